@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
@@ -266,26 +267,32 @@ double realTimeNow()
 // look as old as its start (within two ticks of it, a file time lagging the
 // clock by up to one): never taken for an earlier process's. Only the first
 // moments of a run add to it, so it stays short.
+// Known by device and inode, whatever path names them.
 std::mutex g_earlyTempsMutex;
-std::vector<QByteArray> g_earlyTemps;
+std::vector<std::pair<dev_t, ino_t>> g_earlyTemps;
 
 double earlyTempsEnd()
 {
     return processStartSeconds() + 2.0 * processStartTick();
 }
 
-void noteOwnTemp(const QByteArray& path)
+// The temporary file just made, open as fd.
+void noteOwnTemp(int fd)
 {
-    if (realTimeNow() >= earlyTempsEnd())
+    struct stat st;
+    if (realTimeNow() >= earlyTempsEnd() || ::fstat(fd, &st) != 0)
         return;
     const std::lock_guard<std::mutex> lock(g_earlyTempsMutex);
-    g_earlyTemps.push_back(path);
+    g_earlyTemps.push_back(std::pair<dev_t, ino_t>(dev_t(st.st_dev), ino_t(st.st_ino)));
 }
 
-bool isOwnEarlyTemp(const QByteArray& path)
+bool isOwnEarlyTemp(const struct stat& st)
 {
     const std::lock_guard<std::mutex> lock(g_earlyTempsMutex);
-    return std::find(g_earlyTemps.begin(), g_earlyTemps.end(), path) != g_earlyTemps.end();
+    const dev_t device = st.st_dev;
+    const ino_t inode = st.st_ino;
+    return std::any_of(g_earlyTemps.begin(), g_earlyTemps.end(),
+                       [&](const std::pair<dev_t, ino_t>& t) { return t.first == device && t.second == inode; });
 }
 
 } // namespace
@@ -330,8 +337,8 @@ std::wstring createTempFileFor(const std::wstring& folder, const std::wstring& t
     const int fd = ::mkostemps(name.data(), int(tail.size()), O_CLOEXEC);
     if (fd < 0)
         return std::wstring();
+    noteOwnTemp(fd);
     ::close(fd);
-    noteOwnTemp(name);
     return decoded(name);
 }
 
@@ -362,7 +369,7 @@ int removeStaleTempFiles(const std::wstring& target)
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
             continue;
         const double changed = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
-        if (changed < before && !isOwnEarlyTemp(file) && ::unlink(file.constData()) == 0)
+        if (changed < before && !isOwnEarlyTemp(st) && ::unlink(file.constData()) == 0)
             ++removed;
     }
     ::closedir(dir);
@@ -395,7 +402,7 @@ bool CReplacingFile::begin(const std::wstring& target)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(kReplaceCreate, errno);
-    noteOwnTemp(name);
+    noteOwnTemp(fd);
     m_fd = fd;
     m_owned = true;
     m_temp = decoded(name);
