@@ -35,15 +35,6 @@ source "$(dirname "$0")/lib/trace_steps.sh"
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
 mkdir -p "$data"
 
-start() {
-  trace=$out/trace-$1.txt
-  "$program" >"$trace" 2>&1 &
-  pid=$!
-  trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-  window=$(visible_window '^Marrowlark') || fail "no main window"
-  wait_trace '^marrowlark: ready$'
-  focus_main
-}
 
 # The old good files: settings of the program's own form.
 old_files() {
@@ -64,7 +55,7 @@ for f in .Config.ini.a1B2c3.ini .Config.ini.a1B2c3.ini.lock notes.txt; do
   echo left >"$data/$f"
   touch -d '2001-02-03 04:05:06' "$data/$f"
 done
-start readonly
+start_named readonly
 for f in .Config.ini.a1B2c3.ini .Config.ini.a1B2c3.ini.lock; do
   [ ! -e "$data/$f" ] || fail "the start left $f"
 done
@@ -90,14 +81,14 @@ mount -t tmpfs -o size=1m,mode=0700 tmpfs "$data" || fail "no tmpfs could be mou
 old_files
 # Everything the program needs at start goes in before the disk is filled:
 # a first run, closed the ordinary way, makes its folders and files.
-start first
+start_named first
 finish
 pid=
 old_files
 head -c 2000000 /dev/zero >"$data/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$data" | tail -n 1)" -lt 4096 ] || fail "the disk did not fill up"
 for f in "$data"/*.ini "$data"/*.xml; do cp "$f" "$out/$(basename "$f").old"; done
-start full
+start_named full
 finish
 pid=
 same_as_old Config.ini
