@@ -1,10 +1,15 @@
 #include "core/ini_text.h"
 
+#include "core/replacing_file.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
+#include <QtCore/QTextCodec>
 
 #include <cstring>
 
@@ -345,7 +350,7 @@ void CIniText::parse(const QByteArray& d, TIniValues values)
     }
 }
 
-bool CIniText::readFile(const QString& path, qint64 maxBytes)
+bool CIniText::readFile(const QString& path, qint64 maxBytes, TIniValues values)
 {
     m_values.clear();
     m_damaged = false;
@@ -358,7 +363,7 @@ bool CIniText::readFile(const QString& path, qint64 maxBytes)
     const QByteArray bytes = f.read(maxBytes + 1);
     if (bytes.size() > maxBytes || f.error() != QFileDevice::NoError)
         return false;
-    parse(bytes);
+    parse(bytes, values);
     return true;
 }
 
@@ -394,6 +399,231 @@ QByteArray iniQuotedText(const QString& text)
         }
     }
     return out + '"';
+}
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// A key or group name: letters, digits, "_", "-" and "." as they are, "/"
+// as "\", the rest as %XX or %UXXXX.
+void appendEscapedKey(const QString& key, QByteArray& out)
+{
+    for (const QChar qc : key) {
+        uint c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+                   || c == '-' || c == '.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += kHexDigits[c / 16];
+            out += kHexDigits[c % 16];
+        } else {
+            out += "%U";
+            char hex[4];
+            for (int i = 3; i >= 0; --i, c >>= 4)
+                hex[i] = kHexDigits[c % 16];
+            out.append(hex, 4);
+        }
+    }
+}
+
+// One value text: control characters, quotes and backslashes escaped, a
+// hex escape followed by a hex digit kept apart by escaping that digit too,
+// quotes around it when it holds ";", "," or "=" or starts or ends with a
+// space. Byte strings and objects stay one byte per character.
+void appendEscapedText(const QString& text, QByteArray& out, TIniCharacters characters)
+{
+    static QTextCodec* const utf8 = QTextCodec::codecForName("UTF-8");
+    const bool useCodec = characters == kIniUtf8 && utf8 && !text.startsWith(QLatin1String("@ByteArray("))
+                          && !text.startsWith(QLatin1String("@Variant("));
+    bool needsQuotes = false;
+    bool escapeNextIfDigit = false;
+    const int start = out.size();
+    const QChar* unicode = text.unicode();
+    for (int i = 0; i < text.size(); ++i) {
+        const uint c = unicode[i].unicode();
+        if (c == ';' || c == ',' || c == '=')
+            needsQuotes = true;
+        if (escapeNextIfDigit && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            out += "\\x" + QByteArray::number(c, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (c) {
+        case '\0':
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && !useCodec)) {
+                out += "\\x" + QByteArray::number(c, 16);
+                escapeNextIfDigit = true;
+            } else if (useCodec) {
+                // One UTF-16 unit at a time, as earlier versions wrote it.
+                out += utf8->fromUnicode(&unicode[i], 1);
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    if (needsQuotes || (start < out.size() && (out.at(start) == ' ' || out.at(out.size() - 1) == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+// A value as the text the reader takes back as that value.
+QString valueText(const QVariant& v)
+{
+    switch (v.userType()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray a = v.toByteArray();
+        return QLatin1String("@ByteArray(") + QLatin1String(a.constData(), a.size()) + QLatin1Char(')');
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence: {
+        QString text = v.toString();
+        if (text.contains(QChar::Null))
+            text = QLatin1String("@String(") + text + QLatin1Char(')');
+        else if (text.startsWith(QLatin1Char('@')))
+            text.prepend(QLatin1Char('@'));
+        return text;
+    }
+    case QMetaType::QRect: {
+        const QRect r = v.toRect();
+        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = v.toSize();
+        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = v.toPoint();
+        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+    }
+    default: {
+        const bool dateTime = v.userType() == QMetaType::QDateTime;
+        QByteArray a;
+        {
+            QDataStream s(&a, QIODevice::WriteOnly);
+            s.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            s << v;
+        }
+        return QLatin1String(dateTime ? "@DateTime(" : "@Variant(") + QLatin1String(a.constData(), a.size())
+               + QLatin1Char(')');
+    }
+    }
+}
+
+void appendValue(const QVariant& v, QByteArray& out, TIniCharacters characters)
+{
+    // A list of one stays one object, so that it reads back as a list.
+    if (v.userType() == QMetaType::QStringList
+        || (v.userType() == QMetaType::QVariantList && v.toList().size() != 1)) {
+        const QVariantList list = v.toList();
+        if (list.isEmpty()) {
+            out += "@Invalid()";
+            return;
+        }
+        for (int i = 0; i < list.size(); ++i) {
+            if (i != 0)
+                out += ", ";
+            appendEscapedText(valueText(list[i]), out, characters);
+        }
+        return;
+    }
+    appendEscapedText(valueText(v), out, characters);
+}
+
+} // namespace
+
+QByteArray iniSettingsText(const QMap<QString, QVariant>& values, TIniCharacters characters)
+{
+    // Group -> its keys, each in order of name.
+    QMap<QString, QMap<QString, QVariant>> groups;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int slash = it.key().indexOf(QLatin1Char('/'));
+        const QString group = slash < 0 ? QString() : it.key().left(slash);
+        groups[group].insert(slash < 0 ? it.key() : it.key().mid(slash + 1), it.value());
+    }
+    QByteArray out;
+    for (auto g = groups.constBegin(); g != groups.constEnd(); ++g) {
+        QByteArray head;
+        appendEscapedKey(g.key(), head);
+        if (head.isEmpty())
+            head = "[General]";
+        else if (head.compare("general", Qt::CaseInsensitive) == 0)
+            head = "[%General]";
+        else
+            head = '[' + head + ']';
+        if (g != groups.constBegin())
+            out += '\n';
+        out += head + '\n';
+        for (auto k = g.value().constBegin(); k != g.value().constEnd(); ++k) {
+            appendEscapedKey(k.key(), out);
+            out += '=';
+            appendValue(k.value(), out, characters);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool readIniFileValues(const QString& path, qint64 maxBytes, TIniValues kind, QMap<QString, QVariant>& values)
+{
+    values.clear();
+    CIniText ini;
+    if (!ini.readFile(path, maxBytes, kind))
+        return !QFileInfo::exists(path);
+    for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it)
+        values.insert(it.key(), it.value());
+    return true;
+}
+
+bool writeIniSettingsFile(const QString& path, const QMap<QString, QVariant>& values, TIniCharacters characters,
+                          bool ownerOnly)
+{
+    const QByteArray text = iniSettingsText(values, characters);
+    CReplacingFile file;
+    file.setOwnerOnly(ownerOnly);
+    return file.begin(path.toStdWString()) && file.write(text.constData(), size_t(text.size())) && file.commit();
 }
 
 } // namespace vemo

@@ -20,6 +20,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -44,7 +45,7 @@ public:
 
     // The whole file at path when it is a regular file of at most maxBytes;
     // false, the entries cleared, when it is missing, too long or unreadable.
-    [[nodiscard]] bool readFile(const QString& path, qint64 maxBytes);
+    [[nodiscard]] bool readFile(const QString& path, qint64 maxBytes, TIniValues values = kIniPlainText);
 
     // Keys are "group/key", or "key" outside any group.
     bool contains(const QString& key) const { return m_values.contains(key); }
@@ -69,5 +70,30 @@ private:
 // back as the same text: quotes, backslashes and control characters escaped,
 // a leading "@" doubled. UTF-8.
 QByteArray iniQuotedText(const QString& text);
+
+// How a settings file writes characters past ASCII: as UTF-8 (kIniUtf8), or
+// as "\xHHHH" escapes in plain ASCII (kIniAsciiEscapes, the form of the
+// files written without a text encoding).
+enum TIniCharacters : int { kIniUtf8, kIniAsciiEscapes };
+
+// The whole text of a settings file holding values, keys "group/key" or
+// "key" (in [General]), in the form Qt's settings writer gives it: groups in
+// order of name, keys in order within a group, each value in the form the
+// settings reader takes back ("true", numbers, "@ByteArray(...)",
+// "@Rect(...)", a list between commas, "@Variant(...)" for other objects).
+QByteArray iniSettingsText(const QMap<QString, QVariant>& values, TIniCharacters characters);
+
+// The entries of the INI file at path (at most maxBytes) into values: true,
+// none, for a missing file; false, none, for one that is there but could
+// not be read (a writer keeping its other keys must not write over it).
+[[nodiscard]] bool readIniFileValues(const QString& path, qint64 maxBytes, TIniValues kind,
+                                     QMap<QString, QVariant>& values);
+
+// Writes that text to path through the replacing file: false, the previous
+// file untouched (a read-only one refused), when any step fails; the
+// reason is the thread's last replacement failure. With ownerOnly the file
+// is left readable and writable by its owner only.
+[[nodiscard]] bool writeIniSettingsFile(const QString& path, const QMap<QString, QVariant>& values,
+                                        TIniCharacters characters, bool ownerOnly = false);
 
 } // namespace vemo

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -174,9 +177,12 @@ QByteArray tempStem(const QByteArray& name)
 }
 
 // Whether name is "." + stem + "." + six letters or digits, then nothing or
-// "." and one to eight letters or digits.
-bool isTempNameOf(const QByteArray& name, const QByteArray& stem)
+// "." and one to eight letters or digits; with withLock, also such a name
+// with ".lock" after it.
+bool isTempNameOf(const QByteArray& name, const QByteArray& stem, bool withLock = false)
 {
+    if (withLock && name.endsWith(".lock") && isTempNameOf(name.chopped(5), stem))
+        return true;
     const QByteArray head = '.' + stem + '.';
     if (!name.startsWith(head))
         return false;
@@ -190,6 +196,25 @@ bool isTempNameOf(const QByteArray& name, const QByteArray& stem)
     return rest[6] == '.' && !suffix.isEmpty() && suffix.size() <= 8
            && std::all_of(suffix.begin(), suffix.end(), alnum);
 }
+
+QByteArray withSlash(QByteArray folder)
+{
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
+// Makes a rename in the folder survive a crash; a failure only costs that.
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 // When this process started, in seconds of the real-time clock: the boot
 // moment (the real-time clock less the time since boot) plus the start
@@ -223,21 +248,51 @@ double processStartSeconds()
     return start;
 }
 
-QByteArray withSlash(QByteArray folder)
+double processStartTick()
 {
-    if (!folder.endsWith('/'))
-        folder += '/';
-    return folder;
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    return hz > 0 ? 1.0 / double(hz) : 0.0;
 }
 
-// Makes a rename in the folder survive a crash; a failure only costs that.
-void syncFolder(const QByteArray& folder)
+namespace {
+
+double realTimeNow()
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
+    struct timespec now {};
+    (void)::clock_gettime(CLOCK_REALTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The temporary files this process made while a file made then could still
+// look as old as its start (within two ticks of it, a file time lagging the
+// clock by up to one): never taken for an earlier process's. Only the first
+// moments of a run add to it, so it stays short.
+// Known by device and inode, whatever path names them.
+std::mutex g_earlyTempsMutex;
+std::vector<std::pair<dev_t, ino_t>> g_earlyTemps;
+
+double earlyTempsEnd()
+{
+    return processStartSeconds() + 2.0 * processStartTick();
+}
+
+// The temporary file just made, open as fd.
+void noteOwnTemp(int fd)
+{
+    struct stat st;
+    if (realTimeNow() >= earlyTempsEnd() || ::fstat(fd, &st) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_earlyTempsMutex);
+    g_earlyTemps.push_back(std::pair<dev_t, ino_t>(dev_t(st.st_dev), ino_t(st.st_ino)));
+}
+
+bool isOwnEarlyTemp(const struct stat& st)
+{
+    const std::lock_guard<std::mutex> lock(g_earlyTempsMutex);
+    const dev_t device = st.st_dev;
+    const ino_t inode = st.st_ino;
+    return std::any_of(g_earlyTemps.begin(), g_earlyTemps.end(),
+                       [&](const std::pair<dev_t, ino_t>& t) { return t.first == device && t.second == inode; });
 }
 
 } // namespace
@@ -282,6 +337,7 @@ std::wstring createTempFileFor(const std::wstring& folder, const std::wstring& t
     const int fd = ::mkostemps(name.data(), int(tail.size()), O_CLOEXEC);
     if (fd < 0)
         return std::wstring();
+    noteOwnTemp(fd);
     ::close(fd);
     return decoded(name);
 }
@@ -300,17 +356,20 @@ int removeStaleTempFiles(const std::wstring& target)
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return 0;
+    // The start is rounded down to a tick: a file an earlier process made
+    // just before it may carry a time up to a tick later.
+    const double before = start + processStartTick();
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!isTempNameOf(name, stem))
+        if (!isTempNameOf(name, stem, true))
             continue;
         const QByteArray file = folder + name;
         struct stat st;
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
             continue;
         const double changed = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
-        if (changed < start && ::unlink(file.constData()) == 0)
+        if (changed < before && !isOwnEarlyTemp(st) && ::unlink(file.constData()) == 0)
             ++removed;
     }
     ::closedir(dir);
@@ -343,6 +402,7 @@ bool CReplacingFile::begin(const std::wstring& target)
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(kReplaceCreate, errno);
+    noteOwnTemp(fd);
     m_fd = fd;
     m_owned = true;
     m_temp = decoded(name);
@@ -424,7 +484,7 @@ bool CReplacingFile::commit()
     if (!checkTarget(target, state))
         return fail(state.error, state.systemError);
     // The bits first, so that the flush carries them too.
-    if (::fchmod(m_fd, state.mode) != 0)
+    if (::fchmod(m_fd, m_ownerOnly ? (S_IRUSR | S_IWUSR) : state.mode) != 0)
         return fail(kReplacePermissions, errno);
     if (::fsync(m_fd) != 0)
         return fail(kReplaceSync, errno);

@@ -20,8 +20,9 @@
 // "." + the target's name (cut when long) + "." + six letters or digits,
 // optionally followed by a suffix such as ".kvi", in the target's folder.
 // A process that dies mid-save leaves such files behind; begin and adopt
-// remove those of their target that are older than the running process
-// (removeStaleTempFiles), so the next save of the file cleans up.
+// remove those of their target that an earlier process made
+// (removeStaleTempFiles), so the next save of the file cleans up; a program
+// removes those of its settings files at start the same way.
 //
 // Writers either write through write() (checked: a short write fails the
 // commit), or write tempPath() by name, or through handle(), and close their
@@ -108,6 +109,10 @@ public:
     // appeared while the new content was written (for files the program
     // installs once and a user may have put there first).
     void setKeepExisting(bool keep) { m_keepExisting = keep; }
+    // With owner-only on, the new file is readable and writable by its
+    // owner alone, whatever bits the old one had (for a file that may hold
+    // a key).
+    void setOwnerOnly(bool ownerOnly) { m_ownerOnly = ownerOnly; }
 
     // Flushes the temporary file to disk, gives it the target's permission
     // bits (the umask's for a new target), renames it over the target and
@@ -142,6 +147,7 @@ private:
     TReplaceError m_error = kReplaceOk;
     THook m_hook = nullptr;
     bool m_keepExisting = false;
+    bool m_ownerOnly = false;
 };
 
 // Creates an empty temporary file of the target named targetName (see
@@ -152,9 +158,19 @@ std::wstring createTempFileFor(const std::wstring& folder, const std::wstring& t
                                const std::wstring& suffix);
 
 // Removes the temporary files of target (absolute, links followed) that an
-// earlier process left: regular files of the user, named as above, last
-// changed before this process started. The number removed.
+// earlier process left: regular files of the user, named as above (or so
+// named with ".lock" after them, the lock file a writer of an earlier
+// version kept beside one), last changed before this process started or
+// within one clock tick after the start as the system records it (the
+// start is known to a tick only), and not made by this process. The
+// number removed.
 int removeStaleTempFiles(const std::wstring& target);
+
+// When this process started, in seconds of the real-time clock, rounded
+// down to the system's clock tick; 0 when unknown. The length of that tick
+// in seconds (0 when unknown) is processStartTick().
+double processStartSeconds();
+double processStartTick();
 
 // The whole of data (n bytes) as the new content of target, through a
 // CReplacingFile. False, the target untouched, when any step fails;

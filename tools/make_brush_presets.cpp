@@ -6,12 +6,12 @@
 //
 // make_brush_presets OUT.cpp
 #include "brush/brush_tip_images.h"
+#include "core/replacing_file.h"
 #include "formats/kvp/brush_documents.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
@@ -101,8 +101,7 @@ int main(int argc, char** argv)
     }
     out += "};\nconst int kBrushPresetFileCount = " + QByteArray::number(qulonglong(presets.size())) + ";\n";
 
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    if (!vemo::replaceFileWith(QString::fromLocal8Bit(argv[1]).toStdWString(), out.constData(), size_t(out.size()))) {
         std::fprintf(stderr, "make_brush_presets: %s not written\n", argv[1]);
         return 1;
     }

@@ -4,6 +4,8 @@
 #include "core/ini_text.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 
@@ -99,4 +101,62 @@ TEST(IniText, QuotedTextComesBackAsItWentIn)
         qt.setIniCodec("UTF-8");
         EXPECT_EQ(qt.value(QStringLiteral("0/name")).toString(), text);
     }
+}
+
+// The settings writer gives the file Qt's own settings writer gave it, byte
+// for byte, in both character forms: earlier files and earlier versions of
+// the program read the same text.
+TEST(IniText, SettingsTextIsQtsWritersText)
+{
+    QMap<QString, QVariant> values;
+    values.insert(QStringLiteral("top"), 1);
+    values.insert(QStringLiteral("General/x"), QStringLiteral("general group"));
+    values.insert(QStringLiteral("general/y"), true);
+    values.insert(QStringLiteral("main/geometry2"), QByteArray("\x01\xd9\xd0\xcb\0\x03\0\0\0\0\x07\x80,=;\"\\ ", 20));
+    values.insert(QStringLiteral("main/flag"), false);
+    values.insert(QStringLiteral("main/size"), 12.5);
+    values.insert(QStringLiteral("main/whole"), 30.0);
+    values.insert(QStringLiteral("main/small"), 1e-7);
+    values.insert(QStringLiteral("main/float"), QVariant(1.5f));
+    values.insert(QStringLiteral("main/big"), qint64(1) << 40);
+    values.insert(QStringLiteral("main/box"), QRect(-1, 2, 300, 4));
+    values.insert(QStringLiteral("main/side"), QSize(5, 6));
+    values.insert(QStringLiteral("main/at"), QPoint(7, -8));
+    values.insert(QStringLiteral("main/none"), QVariant());
+    values.insert(QStringLiteral("mru/files"), QStringList{"/a b.kvp", "@x", "c,d"});
+    values.insert(QStringLiteral("mru/one"), QStringList{"only"});
+    values.insert(QStringLiteral("mru/empty"), QStringList());
+    values.insert(QStringLiteral("mru/mixed"), QVariantList{1, QStringLiteral("two")});
+    values.insert(QStringLiteral("text/at"), QStringLiteral("@Variant(not one)"));
+    values.insert(QStringLiteral("text/spaces"), QStringLiteral(" padded "));
+    values.insert(QStringLiteral("text/escapes"), QStringLiteral("tab\there\nline \"q\" back\\slash \x01\x7f""ab"));
+    values.insert(QStringLiteral("text/nul"), QString(QChar(0)) + QStringLiteral("1f"));
+    values.insert(QStringLiteral("text/wide"), QStringLiteral("J\u00fcrgen \u7d75 \U0001F58C"));
+    values.insert(QStringLiteral("text/empty"), QString());
+    values.insert(QStringLiteral("key with/space=and%/sub/key"), QStringLiteral("v"));
+    values.insert(QStringLiteral("\u00e9t\u00e9/\u7d75"), 3);
+    values.insert(QStringLiteral("0/id"), QStringLiteral("file_new"));
+    values.insert(QStringLiteral("10/id"), QStringLiteral("file_open"));
+    values.insert(QStringLiteral("2/id"), QStringLiteral("file_save"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TIniCharacters characters : {kIniUtf8, kIniAsciiEscapes}) {
+        const QString file = dir.filePath(QStringLiteral("qt%1.ini").arg(int(characters)));
+        {
+            QSettings qt(file, QSettings::IniFormat);
+            if (characters == kIniUtf8)
+                qt.setIniCodec("UTF-8");
+            for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                qt.setValue(it.key(), it.value());
+            qt.sync();
+            ASSERT_EQ(qt.status(), QSettings::NoError);
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray expected = f.readAll();
+        const QByteArray written = iniSettingsText(values, characters);
+        EXPECT_EQ(written.toStdString(), expected.toStdString()) << int(characters);
+    }
+    EXPECT_EQ(iniSettingsText({}, kIniUtf8), QByteArray());
 }

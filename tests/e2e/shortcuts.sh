@@ -23,15 +23,6 @@ pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
 
-start() {
-  trace=$out/trace-$1.txt
-  "$program" >"$trace" 2>&1 &
-  pid=$!
-  trap 'kill -KILL $pid 2>/dev/null || true' EXIT
-  window=$(visible_window '^Marrowlark') || fail "no main window"
-  wait_trace '^marrowlark: ready$'
-  focus_main
-}
 
 quit() {
   finish
@@ -53,7 +44,7 @@ focus_dialog() {
 }
 
 # ---- First run: bind File > New to F5.
-start first
+start_named first
 # File > Shortcut Settings, its row clicked once the menu shows.
 open_menu menu_File
 im_import -window root "$out/menu.png" || true
@@ -107,7 +98,7 @@ grep -qx 'id=FileNew' <<<"$record" && grep -qx 'key=F5' <<<"$record" && grep -qx
 quit
 
 # ---- Second run: F5 makes a new document.
-start second
+start_named second
 xdotool key --clearmodifiers F5
 wait_trace '^marrowlark: dialog NewCanvas$'
 dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"

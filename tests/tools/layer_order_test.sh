@@ -29,6 +29,8 @@ cases=(
   "formats/png/png_encoder.cpp|    QSaveFile out(path);|replaces a file around core/replacing_file"
   "brush/brush_tip_presets.cpp|    (void)std::rename(a, b);|replaces a file around core/replacing_file"
   "ui/dialogs/brush_script/dialog_bs.cpp|    QFile::rename(part, path);|replaces a file around core/replacing_file"
+  "ui/texts/language_setting.cpp|    QSettings ini(file, QSettings::IniFormat);|writes a settings file around core/replacing_file"
+  "tools/make_brush_presets.cpp|    QSaveFile out(path);|replaces a file around core/replacing_file"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line words <<<"$c"

@@ -3,7 +3,6 @@
 #include "core/ini_text.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QSettings>
 
 namespace vemo {
 
@@ -264,20 +263,18 @@ QStringList ShortcutManager::dropReservedBindings()
 
 bool ShortcutManager::save(const QString& path) const
 {
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec("UTF-8");
-    ini.clear();
+    // The whole file is ours: nothing of the old one is read or kept.
+    QMap<QString, QVariant> values;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const ShortcutEntry& e = m_entries[i];
         const QString prefix = QString::number(i) + QLatin1Char('/');
-        ini.setValue(prefix + QStringLiteral("id"), e.name);
-        ini.setValue(prefix + QStringLiteral("key"), e.key);
-        ini.setValue(prefix + QStringLiteral("ctrl"), e.ctrl);
-        ini.setValue(prefix + QStringLiteral("shift"), e.shift);
-        ini.setValue(prefix + QStringLiteral("alt"), e.alt);
+        values.insert(prefix + QStringLiteral("id"), e.name);
+        values.insert(prefix + QStringLiteral("key"), e.key);
+        values.insert(prefix + QStringLiteral("ctrl"), e.ctrl);
+        values.insert(prefix + QStringLiteral("shift"), e.shift);
+        values.insert(prefix + QStringLiteral("alt"), e.alt);
     }
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    return writeIniSettingsFile(path, values, kIniUtf8);
 }
 
 void ShortcutManager::load(const QString& path)

@@ -10,6 +10,7 @@
 #include "commands/document_settings.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
+#include "core/replacing_file.h"
 #include "core/timer.h"
 #include "formats/kvp/kvp_document.h"
 #include "ui/app/idle_timers.h"
@@ -262,15 +263,37 @@ void AutosaveManager::save(WidgetCanvas* canvas)
         m_host->showStatusMessage(status);
 }
 
+void AutosaveManager::removeLeftovers(const QString& id) const
+{
+    if (!QFileInfo(m_autosaveFolder + id).isDir())
+        return;
+    const TAutosavePaths paths = filePaths(id);
+    for (const std::wstring* file : {&paths.kvi, &paths.kvibin, &paths.index, &paths.kvp})
+        (void)vemo::removeStaleTempFiles(*file);
+}
+
 void AutosaveManager::restore()
 {
     if (m_autosaveFolder.isEmpty())
         return;
+    // What a run killed while writing left: the temporary files of each
+    // entry's files and of the backups (".<id>.kvp.XXXXXX").
+    if (!m_backupFolder.isEmpty()) {
+        const QStringList hidden = QDir(m_backupFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : hidden) {
+            const int end = name.indexOf(QStringLiteral(".kvp."), 1);
+            int32_t id = 0;
+            if (name.startsWith(QLatin1Char('.')) && end > 1 && readId(name.mid(1, end - 1), &id))
+                (void)vemo::removeStaleTempFiles(wide(m_backupFolder + name.mid(1, end + 3)));
+        }
+    }
     const QStringList entries = QDir(m_autosaveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString& name : entries) {
         int32_t id = 0;
-        if (readId(name, &id))
-            restoreEntry(name, id);
+        if (!readId(name, &id))
+            continue;
+        removeLeftovers(name);
+        restoreEntry(name, id);
     }
 }
 

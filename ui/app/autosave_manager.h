@@ -113,6 +113,10 @@ public:
     static vemo::CAutoSave::TClock clock();
 
 private:
+    // Removes the temporary files an earlier run left beside the files of
+    // the entry id (a run killed while writing them).
+    void removeLeftovers(const QString& id) const;
+
     // One entry of the autosave folder at start.
     void restoreEntry(const QString& name, int32_t id);
     // Whether a tick may write now for the canvas.

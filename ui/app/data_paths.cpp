@@ -2,10 +2,12 @@
 
 #include "brush/paint_state.h"
 #include "color/icc_profile_files.h"
+#include "core/replacing_file.h"
 #include "core/ui_utils.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
 QString standardDataFolder()
@@ -48,8 +50,19 @@ DataPaths makeDataPaths(const QString& dataFolder)
     return p;
 }
 
+void removeLeftoverTemporaries(const DataPaths& paths)
+{
+    const QString reference = paths.dataFolder + QStringLiteral("Reference.ini");
+    for (const QString* file :
+         {&paths.initialize, &paths.config, &paths.brush, &paths.brushGroup, &paths.eraser, &paths.eraserGroup,
+          &paths.brushSize, &paths.brushNew, &paths.eraserNew, &paths.language, &paths.colorHistory,
+          &paths.newHistory, &paths.shortcut, &paths.grad, &reference})
+        (void)vemo::removeStaleTempFiles(QFileInfo(*file).absoluteFilePath().toStdWString());
+}
+
 bool prepareDataFolders(const DataPaths& paths)
 {
+    removeLeftoverTemporaries(paths);
     for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture,
                                   &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
         QDir().mkpath(*folder);

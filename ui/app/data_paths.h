@@ -47,7 +47,13 @@ QString standardDataFolder();
 // Every path for that data folder (which should end with "/").
 DataPaths makeDataPaths(const QString& dataFolder);
 
-// What the main window does with the paths at construction: makes the brush
+// Removes the temporary files (and their lock files) that an earlier run,
+// killed while writing, left beside the settings and list files of the data
+// folder. Nothing else there is touched.
+void removeLeftoverTemporaries(const DataPaths& paths);
+
+// What the main window does with the paths at construction: removes the
+// leftover temporary files (removeLeftoverTemporaries), makes the brush
 // folders, the colour-profile folder and the autosave folders (a folder that
 // cannot be made is not reported), hands the brush folders to the engine,
 // and sets the start-up marker. Returns true when a marker of an earlier run

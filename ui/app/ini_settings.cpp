@@ -1,78 +1,141 @@
 #include "ui/app/ini_settings.h"
 
 #include "core/ini_text.h"
-#include "core/replacing_file.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QUuid>
+
+#include <atomic>
 
 namespace {
 
 // Larger files are no settings of this program.
 constexpr qint64 kMaxSettingsBytes = 16 << 20;
 
-// Reads the INI form as plain values: a value such as "@Variant(...)" would
-// make Qt's reader build whatever object it describes (a pixmap, say).
-bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
+// A name under the resource root that no resource has: QSettings finds no
+// file there to read and can make none there (the resources take no new
+// files), so it keeps its values in memory only. One per object, so that
+// two objects never share QSettings' cache of one file's values.
+QString inMemoryName()
 {
-    const QByteArray bytes = device.read(kMaxSettingsBytes + 1);
-    if (bytes.size() > kMaxSettingsBytes)
-        return false;
-    const vemo::CIniText ini(bytes, vemo::kIniSettingsValues);
-    for (auto it = ini.values().constBegin(); it != ini.values().constEnd(); ++it)
-        map.insert(it.key(), it.value());
-    return true;
+    static std::atomic<quint64> next{0};
+    return QStringLiteral(":/marrowlark-settings-in-memory/%1.ini").arg(++next);
 }
 
-// Writes through Qt's own INI writer, which puts the values in the form
-// the reader above and earlier versions read: into a hidden temporary file
-// beside the settings file (where the next write finds it should a crash
-// leave it), then into the device.
-bool writeSettings(QIODevice& device, const QSettings::SettingsMap& map)
+// Whether the file would hold the same text for both.
+bool sameValue(const QVariant& a, const QVariant& b)
 {
-    auto* file = qobject_cast<QFileDevice*>(&device);
-    if (!file)
-        return false;
-    // The settings may hold a service's key: readable by their owner only.
-    (void)file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QFileInfo target(file->fileName());
-    (void)vemo::removeStaleTempFiles(target.absoluteFilePath().toStdWString());
-    const std::wstring temp = vemo::createTempFileFor(target.absolutePath().toStdWString(),
-                                                      target.fileName().toStdWString(), L".ini");
-    if (temp.empty())
-        return false;
-    const QString tempPath = QString::fromStdWString(temp);
-    QByteArray bytes;
-    bool written = false;
-    {
-        QSettings qt(tempPath, QSettings::IniFormat);
-        qt.setIniCodec("UTF-8");
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            qt.setValue(it.key(), it.value());
-        qt.sync();
-        written = qt.status() == QSettings::NoError;
-    }
-    QFile f(tempPath);
-    if (written && f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    f.close();
-    QFile::remove(tempPath);
-    return written && device.write(bytes) == bytes.size();
+    const QString key = QStringLiteral("k");
+    return vemo::iniSettingsText({{key, a}}, vemo::kIniUtf8) == vemo::iniSettingsText({{key, b}}, vemo::kIniUtf8);
 }
 
-QSettings::Format settingsFormat()
+// The file's values; false when it is there but could not be read.
+bool readValues(const QString& path, QMap<QString, QVariant>& values)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), &readSettings, &writeSettings);
-    return format;
+    return vemo::readIniFileValues(path, kMaxSettingsBytes, vemo::kIniSettingsValues, values);
 }
 
 } // namespace
 
+QMap<QString, QVariant> readIniSettingsValues(const QString& path)
+{
+    QMap<QString, QVariant> values;
+    (void)readValues(path, values);
+    return values;
+}
+
+CIniSettings::CIniSettings(const QString& path) : QSettings(inMemoryName(), QSettings::IniFormat), m_path(path)
+{
+    m_saved = readIniSettingsValues(path);
+    for (auto it = m_saved.constBegin(); it != m_saved.constEnd(); ++it)
+        setValue(it.key(), it.value());
+}
+
+CIniSettings::~CIniSettings()
+{
+    if (!save())
+        qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_path));
+}
+
+QMap<QString, QVariant> CIniSettings::currentValues() const
+{
+    QMap<QString, QVariant> values;
+    for (const QString& key : allKeys())
+        values.insert(key, value(key));
+    return values;
+}
+
+bool CIniSettings::save()
+{
+    // The keys are the whole file's, outside any group.
+    const QString open = group();
+    while (!group().isEmpty())
+        endGroup();
+    const bool saved = saveAll();
+    if (!open.isEmpty())
+        beginGroup(open);
+    return saved;
+}
+
+bool CIniSettings::saveAll()
+{
+    const QMap<QString, QVariant> current = currentValues();
+    QStringList changed, removed;
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it) {
+        const auto saved = m_saved.constFind(it.key());
+        if (saved == m_saved.constEnd() || !sameValue(saved.value(), it.value()))
+            changed << it.key();
+    }
+    for (auto it = m_saved.constBegin(); it != m_saved.constEnd(); ++it)
+        if (!current.contains(it.key()))
+            removed << it.key();
+    if (changed.isEmpty() && removed.isEmpty())
+        return true;
+
+    // The changes go onto the file as it is now; a file that is there but
+    // cannot be read is not written over.
+    QMap<QString, QVariant> merged;
+    if (!readValues(m_path, merged))
+        return false;
+    for (const QString& key : changed)
+        merged.insert(key, current.value(key));
+    for (const QString& key : removed)
+        merged.remove(key);
+    (void)QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (!vemo::writeIniSettingsFile(m_path, merged, vemo::kIniUtf8, true))
+        return false;
+    m_saved = merged;
+    // What another writer changed in the file shows here as well.
+    for (auto it = merged.constBegin(); it != merged.constEnd(); ++it)
+        if (!current.contains(it.key()) || !sameValue(current.value(it.key()), it.value()))
+            setValue(it.key(), it.value());
+    for (auto it = current.constBegin(); it != current.constEnd(); ++it)
+        if (!merged.contains(it.key()))
+            remove(it.key());
+    return true;
+}
+
+bool CIniSettings::event(QEvent* event)
+{
+    // QSettings writes its file on this update; here the file is ours. With
+    // a group open (a caller between its keys) the write waits for the
+    // next one, or the end.
+    if (event->type() == QEvent::UpdateRequest && group().isEmpty() && !save())
+        qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_path));
+    return QSettings::event(event);
+}
+
 std::unique_ptr<QSettings> newIniSettings(const QString& path)
 {
-    return std::make_unique<QSettings>(path, settingsFormat());
+    return std::make_unique<CIniSettings>(path);
+}
+
+bool saveIniSettings(QSettings& settings)
+{
+    auto* ini = dynamic_cast<CIniSettings*>(&settings);
+    return ini && ini->save();
 }
 
 QString installationId(const QSettings& config)

@@ -3,7 +3,6 @@
 #include "_manga/canvas_settings.h"
 #include "ui/app/ini_settings.h"
 
-#include <QtCore/QSettings>
 
 bool writeStartupLayout(const QString& file, const QByteArray& geometry, const QByteArray& state)
 {
@@ -11,8 +10,7 @@ bool writeStartupLayout(const QString& file, const QByteArray& geometry, const Q
     settings->setValue(QStringLiteral("main/geometry2"), geometry);
     settings->setValue(QStringLiteral("main/windowState2"), state);
     settings->setValue(QStringLiteral("main/style"), QStringLiteral("Default"));
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return saveIniSettings(*settings);
 }
 
 void scaleCanvasSizesToUi(vemo::CCanvasSettings& settings, double scale)

@@ -304,8 +304,7 @@ bool MainWindow::saveSettings()
     vemo::keepColorSettings(*this);
     vemo::saveProgramSettings(*config, *AppState::instance());
     vemo::saveOptionBarSettings(*config);
-    config->sync();
-    const bool configSaved = config->status() == QSettings::NoError;
+    const bool configSaved = saveIniSettings(*config);
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);
     return configSaved && languageSaved;
 }

@@ -5,7 +5,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
 namespace vemo {
@@ -102,11 +101,13 @@ bool writeLanguageSetting(const QString& file, int setting)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    settings.setValue(QLatin1String(kKey), setting);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    // Whatever else the file holds stays; a file that is there but cannot
+    // be read is not written over.
+    QMap<QString, QVariant> values;
+    if (!readIniFileValues(file, 1 << 20, kIniPlainText, values))
+        return false;
+    values.insert(QLatin1String(kKey), setting);
+    return writeIniSettingsFile(file, values, kIniUtf8);
 }
 
 int chooseInterfaceLanguage(const QString& file, const QLocale& system)

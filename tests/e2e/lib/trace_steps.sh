@@ -217,6 +217,18 @@ check_messages() {
 # a signal, or showed a message box the scenario did not expect. With
 # "finish discard" the document holds unsaved work: the question whether
 # to save it before closing is expected and answered No.
+# Starts the program (again) as lib/program_start.sh does, with its standard
+# output in trace-NAME.txt of the output folder, which becomes the trace.
+start_named() {
+  trace=$out/trace-$1.txt
+  "$program" >"$trace" 2>&1 &
+  pid=$!
+  trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+  window=$(visible_window '^Marrowlark') || fail "no main window"
+  wait_trace '^marrowlark: ready$'
+  focus_main
+}
+
 finish() {
   local status=0 asked=0 question='^: Save data before closing\? '
   check_messages

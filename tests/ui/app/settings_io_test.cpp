@@ -73,8 +73,7 @@ protected:
     {
         const auto config = newIniSettings(file);
         vemo::saveSettings(*config, state.targets());
-        config->sync();
-        ASSERT_EQ(config->status(), QSettings::NoError);
+        ASSERT_TRUE(saveIniSettings(*config));
     }
 
     QTemporaryDir m_dir;
@@ -439,8 +438,7 @@ TEST_F(SettingsIo, ValuesAreReadWithoutBuildingObjects)
         EXPECT_FALSE(config->value(QStringLiteral("main/none")).isValid());
         config->setValue(QStringLiteral("main/text"), QStringLiteral("@Variant(x)"));
         config->setValue(QStringLiteral("main/list"), QStringList{"a", "@b"});
-        config->sync();
-        ASSERT_EQ(config->status(), QSettings::NoError);
+        ASSERT_TRUE(saveIniSettings(*config));
     }
     // What the writer wrote reads back the same, and no temporary file stays.
     const QString copy = path(QStringLiteral("Copy.ini"));
@@ -522,8 +520,7 @@ TEST(SettingsFileMode, WrittenForTheOwnerOnly)
         {
             const auto config = newIniSettings(file);
             config->setValue(QStringLiteral("web/announcementKey"), QStringLiteral("key%1").arg(round));
-            config->sync();
-            ASSERT_EQ(config->status(), QSettings::NoError);
+            ASSERT_TRUE(saveIniSettings(*config));
         }
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);

@@ -11,6 +11,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "core/timer.h"
+#include "ui/app/ini_settings.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 
@@ -33,7 +34,7 @@ namespace test {
 // A host that answers and records nothing.
 class CQuietCanvasHost : public CanvasWindowHost {
 public:
-    CQuietCanvasHost() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
+    CQuietCanvasHost() : config(dir.filePath("Config.ini")) {}
     void mangaUpdate(uint32_t) override {}
     QSettings* settings() override { return &config; }
     bool isCentralBusy() override { return false; }
@@ -41,7 +42,7 @@ public:
     void hideTransformStrips() override {}
 
     QTemporaryDir dir;
-    QSettings config;
+    CIniSettings config;
 };
 
 // No two nearby pixels alike, so a picture one pixel off shows.

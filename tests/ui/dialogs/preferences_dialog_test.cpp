@@ -7,6 +7,7 @@
 #include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "ui/app/app_state.h"
+#include "ui/app/ini_settings.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/canvas_cursors.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
@@ -34,7 +35,7 @@ class PreferencesTest : public ::testing::Test, public uitest::WithApplication {
 protected:
     PreferencesTest()
         : app(*AppState::instance()), savedEnv(readEnvValues(app)), savedBrush(readEnvBrushValues(app)),
-          config(dir.filePath("Config.ini"), QSettings::IniFormat)
+          config(dir.filePath("Config.ini"))
     {
         storeEnvValues(TEnvValues{}, app, nullptr);
         storeEnvBrushValues(TEnvBrushValues{}, app, nullptr);
@@ -77,7 +78,7 @@ protected:
     TEnvValues savedEnv;
     TEnvBrushValues savedBrush;
     QTemporaryDir dir;
-    QSettings config;
+    CIniSettings config;
     TEnvValues shownValues;
     int relayouts = 0;
     int cursorReloads = 0;
@@ -136,7 +137,7 @@ TEST_F(PreferencesTest, EachSettingIsAppliedAndStoredOnOk)
         EXPECT_TRUE(readEnvValues(app) == expected) << c.key;
         EXPECT_EQ(config.value(c.key), c.stored) << c.key;
         // What the canvas windows read live from the file.
-        QSettings reread(config.fileName(), QSettings::IniFormat);
+        QSettings reread(config.path(), QSettings::IniFormat);
         EXPECT_EQ(reread.value(c.key).toString(), c.stored.toString()) << c.key;
     }
     // The values reach the parts of the program that use them.

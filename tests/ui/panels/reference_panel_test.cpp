@@ -5,12 +5,15 @@
 #include "ui/panels/reference/widget_reference.h"
 
 #include "brush/paint_state.h"
+#include "support/file_size_limit.h"
 #include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
+
+#include <sys/stat.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
@@ -99,6 +102,41 @@ TEST_F(ReferenceDock, APictureShowsEnablesTheBarAndIsKeptForTheNextStart)
     EXPECT_EQ(next.viewer()->picture().size(), QSize(4, 4));
     const QSettings written(settings, QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
+}
+
+TEST_F(ReferenceDock, AFailedOrRefusedWriteKeepsTheOldFileAndSaysSo)
+{
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("blue.png")));
+    // A previous good file, with more in it than a full disk takes.
+    const QByteArray old = "[General]\npath=/old.png\nother=" + QByteArray(6000, 'o') + "\n";
+    const auto writeOld = [&] {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(old), old.size());
+    };
+    const auto readBack = [&] {
+        QFile f(settings);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    writeOld();
+    {
+        CFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(panel->viewer()->saveSettings());
+    }
+    EXPECT_EQ(readBack(), old);
+    ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_FALSE(panel->viewer()->saveSettings()) << "a file without write bits is refused, even for root";
+    EXPECT_EQ(readBack(), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // With room, the slots go in and the rest of the file stays.
+    EXPECT_TRUE(panel->viewer()->saveSettings());
+    EXPECT_TRUE(readBack().contains("other=ooo"));
+    EXPECT_EQ(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("path")).toString(),
+              folder.filePath(QStringLiteral("blue.png")));
 }
 
 TEST_F(ReferenceDock, TheEyedropperPicksOverWhiteAndARightDragPansWithoutPicking)

@@ -3,6 +3,7 @@
 #include "_manga/canvas_settings.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
+#include "ui/app/ini_settings.h"
 #include "ui/app/settings_io.h"
 #include "ui/texts/general_texts.h"
 #include "ui/dialogs/preferences/preference_rows.h"
@@ -117,7 +118,8 @@ void storeEnvValues(const TEnvValues& v, AppState& app, QSettings* config)
     config->setValue(QStringLiteral("env/layerFolderType"), folderType);
     config->setValue(QStringLiteral("env/referenceSync"), v.referenceSync);
     config->setValue(QStringLiteral("env/rightHanded"), v.rightHanded);
-    config->sync();
+    if (!saveIniSettings(*config))
+        qWarning("Marrowlark: the settings could not be written");
 }
 
 } // namespace vemo

@@ -4,6 +4,7 @@
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
+#include "ui/app/ini_settings.h"
 #include "ui/app/settings_io.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
 #include "ui/texts/dialog_texts.h"
@@ -83,7 +84,8 @@ void storeEnvBrushValues(const TEnvBrushValues& v, AppState& app, QSettings* con
     config->setValue(QStringLiteral("env/rightSpoit"), v.rightButtonEyedropper);
     config->setValue(QStringLiteral("env/huion"), v.huion);
     config->setValue(QStringLiteral("env/brushPressureGamma"), paint.brushPressureGamma);
-    config->sync();
+    if (!saveIniSettings(*config))
+        qWarning("Marrowlark: the settings could not be written");
 }
 
 } // namespace vemo

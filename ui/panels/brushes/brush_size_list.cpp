@@ -3,7 +3,6 @@
 #include "core/ini_text.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtCore/QSettings>
 #include <QtCore/QStringList>
 
 #include <cmath>
@@ -40,12 +39,11 @@ std::vector<double> readBrushSizeFile(const QString& path)
 
 bool writeBrushSizeFile(const QString& path, const std::vector<double>& sizes)
 {
-    QSettings ini(path, QSettings::IniFormat);
-    ini.clear();
+    // The whole file is ours: nothing of the old one is read or kept.
+    QMap<QString, QVariant> values;
     for (int i = 0; i < int(sizes.size()); ++i)
-        ini.setValue(sizeKey(i), sizes[size_t(i)]);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+        values.insert(sizeKey(i), sizes[size_t(i)]);
+    return vemo::writeIniSettingsFile(path, values, vemo::kIniAsciiEscapes);
 }
 
 QString brushSizeText(const std::vector<double>& sizes)

@@ -15,7 +15,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
-#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
@@ -143,7 +142,7 @@ bool WidgetReferenceMain::openFile(const QString& path)
     m_picture = image;
     m_rotation = 0.0;
     fit();
-    saveSettings();
+    keepSettings();
     notify();
     if (startupTraceEnabled())
         startupTrace(QStringLiteral("reference shows %1 %2x%3")
@@ -164,7 +163,7 @@ void WidgetReferenceMain::clearPicture()
 {
     m_paths[0].clear();
     m_picture = QImage();
-    saveSettings();
+    keepSettings();
     update();
     notify();
 }
@@ -245,19 +244,29 @@ bool WidgetReferenceMain::pickColor(const QPointF& at, uint32_t& colour) const
     return true;
 }
 
-void WidgetReferenceMain::saveSettings() const
+bool WidgetReferenceMain::saveSettings() const
 {
     if (m_settingsFile.isEmpty())
-        return;
-    if (std::all_of(m_paths.begin(), m_paths.end(), [](const QString& p) { return p.isEmpty(); })) {
-        QFile::remove(m_settingsFile);
-        return;
-    }
+        return true;
+    if (std::all_of(m_paths.begin(), m_paths.end(), [](const QString& p) { return p.isEmpty(); }))
+        return QFile::remove(m_settingsFile) || !QFileInfo::exists(m_settingsFile);
     QDir().mkpath(QFileInfo(m_settingsFile).absolutePath());
-    QSettings settings(m_settingsFile, QSettings::IniFormat);
+    // Whatever else the file holds stays; a file that is there but cannot
+    // be read is not written over.
+    QMap<QString, QVariant> values;
+    if (!vemo::readIniFileValues(m_settingsFile, 1 << 20, vemo::kIniPlainText, values))
+        return false;
     for (int i = 0; i < kSlots; ++i)
         if (!m_paths[i].isEmpty())
-            settings.setValue(slotKey(i), m_paths[i]);
+            values.insert(slotKey(i), m_paths[i]);
+    return vemo::writeIniSettingsFile(m_settingsFile, values, vemo::kIniAsciiEscapes);
+}
+
+void WidgetReferenceMain::keepSettings() const
+{
+    if (!saveSettings())
+        qWarning("Marrowlark: the reference panel's pictures could not be written to %s",
+                 qPrintable(m_settingsFile));
 }
 
 void WidgetReferenceMain::loadSettings()

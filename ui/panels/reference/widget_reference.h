@@ -73,8 +73,9 @@ public:
 
     // Reference.ini: the non-empty slots written ("path", "path2" ..
     // "path10"), the file removed when all are empty; loadSettings reads
-    // and removes it, then loads slot 0 (which writes it again).
-    void saveSettings() const;
+    // and removes it, then loads slot 0 (which writes it again). False, the
+    // previous file as it was, when it could not be written.
+    [[nodiscard]] bool saveSettings() const;
     void loadSettings();
 
 protected:
@@ -89,6 +90,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // saveSettings, a failure only warned of (a slot change has no caller
+    // to tell).
+    void keepSettings() const;
     void zoomBy(int steps);
     void setRotation(double degrees);
     void updateCursor();
