@@ -13,6 +13,7 @@ enum TBrushPanelTextId : int {
     kBrushPanelDuplicate = 1,
     kBrushPanelDelete = 2,
     kBrushPanelDeleteQuestion = 3,
+    kBrushPanelHighLoadScript = 6,
     kBrushPanelAddGroup = 7,
     kBrushPanelAddPreset = 20,
     kBrushPanelStore = 21,
