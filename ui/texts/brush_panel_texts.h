@@ -29,6 +29,10 @@ enum TBrushPanelTextId : int {
     kBrushPanelUnifiedPreset1 = 41,
     kBrushPanelUnifiedPreset4 = 44,
     kBrushPanelDefaultPen = 45,
+    // Untranslated too: the action that adds a plain unified brush, and its
+    // name.
+    kBrushPanelAddUnified = 46,
+    kBrushPanelUnifiedBrush = 47,
 };
 
 enum TBrushGroupTextId : int {
