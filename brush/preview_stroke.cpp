@@ -61,14 +61,18 @@ void paintBitmapTip(const CBrushStroke& s, CImage32& cell, int tip, uint32_t col
 
 void paintPathTip(const CBrushTip& tip, CImage32& cell, double r, uint32_t colour)
 {
-    TBezierPath outline = tip.path.outline();
+    // A shape read from a file is built only when first stamped.
+    CPathShape shape = tip.path;
+    if (!shape.isBuilt())
+        shape.rebuild();
+    TBezierPath outline = shape.outline();
     outline.scale(2.0 * r, 2.0 * r);
     outline.translate(cell.width * 0.5, cell.height * 0.5);
     TPointLists lists;
     outline.flattenSubpaths(lists);
     TPolygonFill fill;
     fill.setQuality(1);
-    if (tip.path.rule() == CPathShape::kNonZero)
+    if (shape.rule() == CPathShape::kNonZero)
         fill.setNonZero();
     (void)fillPolygonsImage32(&fill, cell, lists, colour, 255);
 }

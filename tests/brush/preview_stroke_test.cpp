@@ -152,8 +152,13 @@ TEST(TipCell, PaintsCircleAndPathTipsCentredAtTheStrokesSize)
     EXPECT_EQ(square.getPixel(28, 28), 0xFF000000u);
     EXPECT_EQ(square.getPixel(8, 20), 0xFFFFFFFFu);
     EXPECT_EQ(square.getPixel(31, 20), 0xFFFFFFFFu);
+    // A shape not yet built (as a brush file leaves it) is built to paint.
+    s.addTipForEditor();
+    s.tipAt(2).setType(CBrushTip::kPath);
+    ASSERT_FALSE(s.tipAt(2).path.isBuilt());
+    EXPECT_GT(inked(cellOf(brush, 2), 0xFFFFFFFFu), 20);
     // Out of range: nothing.
-    EXPECT_EQ(inked(cellOf(brush, 2), 0xFFFFFFFFu), 0);
+    EXPECT_EQ(inked(cellOf(brush, 3), 0xFFFFFFFFu), 0);
     EXPECT_EQ(inked(cellOf(brush, -1), 0xFFFFFFFFu), 0);
 }
 
