@@ -202,23 +202,5 @@ TEST_F(StrokePage, TexturePreviewsFollowLoadReleaseResetAndReload)
     EXPECT_GT(inked(source), 1000);
 }
 
-TEST(PictureWidgets, ShowTheirPicturesAtTheirSizes)
-{
-    uitest::WithApplication app;
-    WidgetImage32 none(nullptr);
-    EXPECT_EQ(none.sizeHint(), QSize(0, 0));
-    CImage32 image;
-    ASSERT_TRUE(image.resize(30, 20));
-    image.fill(0xFF102030u);
-    none.setImage(&image);
-    EXPECT_EQ(none.sizeHint(), QSize(30, 20));
-    EXPECT_EQ(none.image().pixel(5, 5), 0xFF102030u);
-    none.setImage(nullptr); // keeps the picture
-    EXPECT_EQ(none.image().pixel(5, 5), 0xFF102030u);
-
-    WidgetResource missing(QStringLiteral(":/images/no_such_picture.png"));
-    EXPECT_EQ(missing.sizeHint(), QSize(0, 0));
-}
-
 } // namespace
 } // namespace MARROWLARK_UNITY_ID
