@@ -122,5 +122,7 @@ shows_stroke 0 pen
 shows_stroke 1 eraser
 shows_stroke 2 mix
 shows_stroke 3 unified
+# The whole screen, to look at the dock and the list's icons afterwards.
+im_import -window root "$out/screen.png" || true
 finish
 echo "$scenario: colours in the preview's stroke: ${results[*]}"
