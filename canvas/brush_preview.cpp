@@ -4,6 +4,7 @@
 #include "blend/blend_param.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
+#include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
 #include "brush/preview_stroke.h"
 #include "brush/stroke_buffers.h"
@@ -14,6 +15,7 @@
 #include "core/ui_utils.h"
 #include "draw/circle_fill.h"
 #include "draw/lines.h"
+#include "formats/kvp/tip_documents.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
@@ -194,7 +196,13 @@ std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint
 {
     if (target.width <= 0 || target.height <= 0)
         return {};
-    previewOnto(brush, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
+    // The icon's copy reads its tip pictures into caches of its own: the
+    // list's brush may point at the caches of the brush in use, which hold
+    // another brush's pictures.
+    CBrushInfo copy = brush;
+    TBrushImageSet images;
+    (void)loadBrushTipImagesWithDocuments(images, copy, brushBitmapFolder());
+    previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
     return {};
 }
 

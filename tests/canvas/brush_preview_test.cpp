@@ -5,6 +5,7 @@
 
 #include "brush/brush_info.h"
 #include "brush/brush_presets.h"
+#include "brush/tip_image_cache.h"
 #include "core/ui_utils.h"
 #include "image/image32.h"
 
@@ -218,4 +219,30 @@ TEST(StrokePreview, DrawsOneStrokeAloneMergedNormallyAndOpaque)
     untouched.fill(0xFF00FF00u);
     EXPECT_TRUE(renderStrokePreview(brush, untouched, 3, 0).empty());
     EXPECT_EQ(untouched.getPixel(4, 4), 0xFF00FF00u);
+}
+
+TEST(BrushListIcon, ReadsTheBrushsOwnTipPictures)
+{
+    // A list entry still pointing at the cache of the brush in use, which
+    // holds another brush's picture; its own file is not there.
+    TTipImageCache inUse;
+    CImage32 picture;
+    ASSERT_TRUE(picture.resize(64, 64));
+    picture.fill(0xFF000000u);
+    ASSERT_TRUE(loadTipImageSlot(inUse, picture, 0, 0));
+    CBrushInfo entry;
+    entry.setBitmapKind();
+    entry.unified.stroke[0].tips[0].setType(CBrushTip::kBitmap);
+    entry.unified.stroke[0].tips[0].uFile = L"no_such_tip.png";
+    entry.unified.stroke[0].setTipImageCache(&inUse);
+    entry.setRadius(20.0, true);
+    CImage32 icon;
+    ASSERT_TRUE(icon.resize(72, 24));
+    (void)renderBrushListIcon(entry, icon, 0);
+    int inked = 0;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            inked += (icon.getPixel(x, y) >> 24) != 0;
+    EXPECT_EQ(inked, 0) << "drawn with another brush's picture";
+    EXPECT_EQ(entry.unified.stroke[0].tipImageCache(), &inUse) << "the entry itself is left alone";
 }
