@@ -4,7 +4,9 @@
 #include "blend/blend_param.h"
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
+#include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
+#include "brush/preview_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
@@ -13,8 +15,11 @@
 #include "core/ui_utils.h"
 #include "draw/circle_fill.h"
 #include "draw/lines.h"
+#include "formats/kvp/tip_documents.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
+#include "image/tile_rows.h"
+#include "image/ui_paint.h"
 #include "image/region_blend.h"
 #include "image/tile_image.h"
 
@@ -25,29 +30,23 @@ namespace vemo {
 
 namespace {
 
-constexpr int kPreviewSamples = 65;
-
-CPenStroke previewStroke(CBrushInfo& brush, int w, int h)
-{
-    CPenStroke stroke;
-    stroke.setBrush(&brush);
-    const double amplitude = std::min(w, h) * 0.25;
-    for (int i = 0; i < kPreviewSamples; ++i) {
-        const double t = double(i) / (kPreviewSamples - 1);
-        TPenSample sample;
-        sample.set(w * (0.05 + 0.9 * t), h * 0.5 + amplitude * std::sin(2.0 * kPi * t),
-                   1.0 - std::fabs(2.0 * t - 1.0), 1.0, 0);
-        stroke.addSample(sample);
-    }
-    if (brush.pp.on)
-        stroke.applyPressureProcessing(brush.pp);
-    return stroke;
-}
-
 // The edge pens keep black on white whatever the theme.
 bool isEdgePen(const CBrushInfo& brush)
 {
     return brush.kind() == 5 || brush.kind() == 6;
+}
+
+// A brush that is not unified paints with its first stroke's colour mode:
+// transparency erases, a specified colour replaces the foreground.
+void setStrokeColourMode(const CBrushInfo& brush, CStrokeEngine& engine, TDabColor& colours)
+{
+    if (brush.isUnified())
+        return;
+    const CBrushStroke& first = brush.unified.stroke[0];
+    if (first.isTransparent())
+        engine.setEraseMode(1);
+    else if (first.isColorSpec())
+        colours.foreground = first.uStrokeColorSpec;
 }
 
 void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
@@ -70,7 +69,9 @@ void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
         colours.foreground = themeTipOutline();
         colours.background = themeTipBackground();
     }
-    const CPenStroke stroke = previewStroke(brush, w, h);
+    setStrokeColourMode(brush, engine, colours);
+    CPenStroke stroke;
+    buildPreviewStroke(w, h, brush, stroke);
     TRect region;
     CDirtyGrid cells(w, h, 128);
     (void)engine.drawWholeStroke(stroke, colours, region, cells);
@@ -99,6 +100,18 @@ void disc(CImage32& box, double radius, uint32_t colour)
 
 namespace {
 
+// The grid starts as the brush's ground, so that erasing and mixing brushes
+// have paint to work.
+void groundOnGrid(const CBrushInfo& brush, CImageTile32& grid)
+{
+    CImage32 ground;
+    if (!ground.resize(grid.width, grid.height))
+        return;
+    ground.fill(0);
+    fillPreviewBackground(brush, ground);
+    (void)fromImage(grid, ground);
+}
+
 // The stroke of the preview on a grid of the target's size, blended onto
 // the target with op after fill has prepared it.
 template <class Fill>
@@ -108,8 +121,10 @@ void previewOnto(const CBrushInfo& brush, CImage32& target, uint32_t seed, Fill 
     CBrushInfo copy = brush;
     copy.curR = std::min(copy.curR, target.height * 0.5);
     CImageTile32 grid;
-    if (grid.resize(target.width, target.height))
+    if (grid.resize(target.width, target.height)) {
+        groundOnGrid(copy, grid);
         strokeOnGrid(copy, grid);
+    }
     fill();
     TBlendParam32 param;
     param.op = op;
@@ -124,7 +139,51 @@ std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint3
     if (target.width <= 0 || target.height <= 0)
         return {};
     previewOnto(brush, target, seed, [&target] { fillBrushPreviewGround(target); }, kBlendNormalOver);
+    drawPreviewColourBadge(brush, target);
     return {};
+}
+
+std::wstring renderStrokePreview(const CBrushInfo& brush, CImage32& target, int strokeIndex, uint32_t seed)
+{
+    if (strokeIndex < 0 || strokeIndex >= CBrushUnified::kStrokeCount)
+        return {};
+    // The stroke alone, as it paints by itself.
+    CBrushInfo alone = brush;
+    for (int i = 0; i < CBrushUnified::kStrokeCount; ++i) {
+        alone.unified.stroke[i].setMergeMode(0);
+        alone.unified.stroke[i].setEnabled(i == strokeIndex);
+    }
+    alone.alpha = 1.0;
+    return renderBrushPreview(alone, target, seed);
+}
+
+void drawPreviewColourBadge(const CBrushInfo& brush, CImage32& target)
+{
+    if (brush.isUnified())
+        return;
+    const CBrushStroke& first = brush.unified.stroke[0];
+    if (!first.isTransparent() && !first.isColorSpec())
+        return;
+    const double scale = uiScale();
+    const int line = scale < 2.0 ? 1 : scale < 4.0 ? 2 : 4;
+    const int b = scaleUi(14);
+    CImage32 badge;
+    if (!badge.resize(b, b))
+        return;
+    if (first.isTransparent()) {
+        // The colour panels' swatch of no colour.
+        const int cell = scale < 2.0 ? 8 : scale < 4.0 ? 16 : 32;
+        (void)badge.fillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 2 * cell);
+        drawRectOutlineThick(badge, 0, 0, b, b, 0xFF808080u, 255, line);
+    } else {
+        badge.fill(first.uStrokeColorSpec | 0xFF000000u);
+        drawRectOutlineThick(badge, 0, 0, b, b, 0xFF000000u, 128, line);
+    }
+    TBlendParam32 param;
+    param.op = kBlendNormalOver;
+    param.opacity = 255;
+    const int c = scaleUi(4);
+    (void)blendImage32ToImage32(param, target, c, c, badge, 0, 0, b, b);
 }
 
 void fillBrushPreviewGround(CImage32& target)
@@ -137,7 +196,13 @@ std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint
 {
     if (target.width <= 0 || target.height <= 0)
         return {};
-    previewOnto(brush, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
+    // The icon's copy reads its tip pictures into caches of its own: the
+    // list's brush may point at the caches of the brush in use, which hold
+    // another brush's pictures.
+    CBrushInfo copy = brush;
+    TBrushImageSet images;
+    (void)loadBrushTipImagesWithDocuments(images, copy, brushBitmapFolder());
+    previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
     return {};
 }
 

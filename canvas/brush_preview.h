@@ -12,12 +12,23 @@ class CBrushInfo;
 class CImage32;
 
 // Fills the target with a checkerboard of the panel colours and draws over
-// it one stroke of the brush: a sine period across the image, pressure
-// rising to 1 at its middle and back to 0, the brush's size clamped to
-// half the image's height. A copy of the brush draws, so a canvas may be
-// painting with the brush meanwhile. The same seed gives the same picture. Returns the error text of a failing script
-// brush (empty otherwise); an empty target draws nothing.
+// it one stroke of the brush (buildPreviewStroke) on the brush's own ground
+// (fillPreviewBackground: grey for erasers, a checkerboard for mixing
+// brushes), then the colour badge. A copy of the brush draws, so a canvas
+// may be painting with the brush meanwhile. The same seed gives the same
+// picture. Returns the error text of a failing script brush (empty
+// otherwise); an empty target draws nothing.
 std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed);
+
+// The preview of stroke strokeIndex of a unified brush alone: in a copy the
+// other strokes are off, every stroke merges normally and the brush is
+// fully opaque. An index outside 0..2 draws nothing.
+std::wstring renderStrokePreview(const CBrushInfo& brush, CImage32& target, int strokeIndex, uint32_t seed);
+
+// The small swatch in the preview's top-left corner of a brush that is not
+// unified and whose first stroke paints transparency (the colour panels'
+// swatch of no colour) or a colour of its own (that colour, outlined).
+void drawPreviewColourBadge(const CBrushInfo& brush, CImage32& target);
 
 // The ground renderBrushPreview draws the stroke on, alone: what the
 // preview shows until its stroke is drawn.

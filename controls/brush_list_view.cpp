@@ -1,6 +1,7 @@
 #include "controls/brush_list_view.h"
 
 #include "blend/blend_param.h"
+#include "core/numeric.h"
 #include "core/ui_utils.h"
 #include "image/region_blend.h"
 #include "image/ui_paint.h"
@@ -350,7 +351,47 @@ void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool h
             drawLabel(label, lx, ly, th, themeListText(), selected);
         }
     }
+    if ((selected || hover) && m_optionIcon.width > 1) {
+        const CImage32& icon = m_optionIcon;
+        (void)blendImage32ToImage32(over, m_image, m_image.width - icon.width - 4, y + (h - icon.height) / 2, icon, 0,
+                                    0, icon.width, icon.height);
+    }
     drawRectOutline(m_image, x, y, w, h + 1, 0xFF808080u, 255);
+}
+
+void CBrushListView::setOptionIcon(const CImage32& icon)
+{
+    (void)m_optionIcon.copyFrom(icon);
+    m_optionWidth = icon.width;
+}
+
+CImage32 makeGearIcon(int size, uint32_t colour)
+{
+    CImage32 icon;
+    if (size <= 0 || !icon.resize(size, size))
+        return icon;
+    icon.fill(0);
+    // Each pixel sampled 4 by 4 times: inside the body or a tooth, outside
+    // the hole.
+    constexpr int kSub = 4;
+    constexpr int kTeeth = 8;
+    const double c = size * 0.5;
+    const double body = size * 0.36, tooth = size * 0.5, hole = size * 0.16;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            int inside = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    const double dx = px + (sx + 0.5) / kSub - c, dy = py + (sy + 0.5) / kSub - c;
+                    const double r = std::sqrt(dx * dx + dy * dy);
+                    const double turn = std::atan2(dy, dx) / (2.0 * kPi) * kTeeth;
+                    const bool onTooth = turn - std::floor(turn) < 0.5;
+                    inside += r >= hole && r <= (onTooth ? tooth : body);
+                }
+            const uint32_t alpha = uint32_t(inside * 255 / (kSub * kSub));
+            icon.setPixel(px, py, (colour & 0xFFFFFFu) | (alpha << 24));
+        }
+    return icon;
 }
 
 void CBrushListView::render(int height)

@@ -105,6 +105,11 @@ public:
     void setScroll(int value) { m_scroll = value; }
     // The option icon's width at the right of each row; 0 for none.
     void setOptionIconWidth(int width) { m_optionWidth = width; }
+    // The option icon, drawn at the right end of the current and the
+    // hovered row, 4 pixels from the list's edge; its width becomes the
+    // option icon's width.
+    void setOptionIcon(const CImage32& icon);
+    const CImage32& optionIcon() const { return m_optionIcon; }
 
     std::vector<TBrushListRow> rows() const;
     int rowCount() const;
@@ -164,6 +169,7 @@ private:
     int m_origin = 0;
     int m_scroll = 0;
     int m_optionWidth = 0;
+    CImage32 m_optionIcon;
     int m_pointerX = 0;
     int m_pointerY = 0;
     bool m_pressed = false;
@@ -175,5 +181,9 @@ private:
     CImageView m_image;
     CTextPainter m_text;
 };
+
+// The rows' option icon: a gear of eight teeth around a hole, size by size
+// pixels, antialiased, in the colour on transparency.
+CImage32 makeGearIcon(int size, uint32_t colour);
 
 } // namespace vemo

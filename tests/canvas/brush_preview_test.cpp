@@ -5,11 +5,13 @@
 
 #include "brush/brush_info.h"
 #include "brush/brush_presets.h"
+#include "brush/tip_image_cache.h"
 #include "core/ui_utils.h"
 #include "image/image32.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -118,4 +120,129 @@ TEST(BrushListIcon, IsTheStrokeAloneAndLeavesTheBrushAsItWas)
     EXPECT_LT(inked, 72 * 24);
     EXPECT_EQ(icon.getPixel(0, 0), 0u); // no checkerboard, nothing left from before
     EXPECT_DOUBLE_EQ(brush.curR, 300.0);
+}
+
+namespace {
+
+// The distinct colours of an image.
+size_t colourCount(const CImage32& image)
+{
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            colours.insert(image.getPixel(x, y));
+    return colours.size();
+}
+
+} // namespace
+
+TEST(BrushPreview, ErasingAndMixingBrushesWorkTheirOwnGround)
+{
+    CBrushInfo eraser;
+    presetEraser(eraser, L"");
+    CBrushInfo finger;
+    presetFinger(finger, L"");
+    CBrushInfo mix;
+    presetMix100(mix, L"");
+    CBrushInfo unified;
+    presetUnifiedBrushA(unified);
+    const struct {
+        const char* name;
+        CBrushInfo* brush;
+    } cases[] = {{"eraser", &eraser}, {"finger", &finger}, {"mix", &mix}, {"unified layer mix", &unified}};
+    for (const auto& c : cases) {
+        c.brush->setRadius(30.0, true);
+        const CImage32 preview = previewOf(*c.brush, 0);
+        // More than the panel checkerboard's two colours and the ground's.
+        EXPECT_GT(colourCount(preview), 4u) << c.name;
+    }
+    // The eraser's ground is grey where the stroke did not pass, and the
+    // checkerboard shows through where it did.
+    const CImage32 erased = previewOf(eraser, 0);
+    EXPECT_EQ(erased.getPixel(kW - 2, kH - 2), 0xFFB0B0B0u);
+    EXPECT_NE(erased.getPixel(kW / 2, kH / 2), 0xFFB0B0B0u);
+}
+
+TEST(BrushPreview, ShowsABadgeForASpecifiedOrTransparentColour)
+{
+    const int c = scaleUi(4);
+    const int b = scaleUi(14);
+    CBrushInfo pen;
+    presetPen(pen, L"");
+    CImage32 plain = previewOf(pen, 0);
+    CBrushInfo own = pen;
+    own.unified.stroke[0].setColorMode(CBrushStroke::kColorSpec);
+    own.unified.stroke[0].uStrokeColorSpec = 0xFF2080C0u;
+    const CImage32 spec = previewOf(own, 0);
+    EXPECT_EQ(spec.getPixel(c + b / 2, c + b / 2), 0xFF2080C0u);
+    EXPECT_NE(spec.getPixel(c, c), 0xFF2080C0u); // the outline
+    EXPECT_EQ(spec.getPixel(c + b + 1, c + b / 2), plain.getPixel(c + b + 1, c + b / 2));
+    EXPECT_NE(plain.getPixel(c + b / 2, c + b / 2), 0xFF2080C0u);
+    CBrushInfo clear = pen;
+    clear.unified.stroke[0].setColorMode(CBrushStroke::kColorTransparent);
+    const CImage32 none = previewOf(clear, 0);
+    EXPECT_EQ(none.getPixel(c, c), 0xFF808080u);
+    EXPECT_EQ(none.getPixel(c + 1, c + 1), 0xFFFFFFFFu);
+    // A unified brush shows none.
+    CBrushInfo unified;
+    presetUnifiedBrushC(unified);
+    unified.unified.stroke[0].setColorMode(CBrushStroke::kColorSpec);
+    unified.unified.stroke[0].uStrokeColorSpec = 0xFF2080C0u;
+    EXPECT_NE(previewOf(unified, 0).getPixel(c + b / 2, c + b / 2), 0xFF2080C0u);
+}
+
+TEST(StrokePreview, DrawsOneStrokeAloneMergedNormallyAndOpaque)
+{
+    CBrushInfo brush;
+    presetUnifiedBrushC(brush);
+    brush.setRadius(30.0, true);
+    CBrushStroke& second = brush.unified.stroke[1];
+    second = brush.unified.stroke[0];
+    second.setEnabled(true);
+    second.setMergeMode(2); // a mask of the first stroke
+    second.setColorMode(CBrushStroke::kColorSpec);
+    second.uStrokeColorSpec = 0xFFFF0000u;
+    brush.alpha = 0.2;
+    CImage32 image;
+    ASSERT_TRUE(image.resize(kW, kH));
+    (void)renderStrokePreview(brush, image, 1, 0);
+    // What the copy the preview makes draws by itself.
+    CBrushInfo alone = brush;
+    alone.unified.stroke[0].setEnabled(false);
+    alone.unified.stroke[1].setMergeMode(0);
+    alone.alpha = 1.0;
+    EXPECT_EQ(differingPixels(image, previewOf(alone, 0)), 0);
+    EXPECT_GT(differingPixels(image, previewOf(brush, 0)), 100);
+    // Stroke 3 does not exist: the image is left alone.
+    CImage32 untouched;
+    ASSERT_TRUE(untouched.resize(8, 8));
+    untouched.fill(0xFF00FF00u);
+    EXPECT_TRUE(renderStrokePreview(brush, untouched, 3, 0).empty());
+    EXPECT_EQ(untouched.getPixel(4, 4), 0xFF00FF00u);
+}
+
+TEST(BrushListIcon, ReadsTheBrushsOwnTipPictures)
+{
+    // A list entry still pointing at the cache of the brush in use, which
+    // holds another brush's picture; its own file is not there.
+    TTipImageCache inUse;
+    CImage32 picture;
+    ASSERT_TRUE(picture.resize(64, 64));
+    picture.fill(0xFF000000u);
+    ASSERT_TRUE(loadTipImageSlot(inUse, picture, 0, 0));
+    CBrushInfo entry;
+    entry.setBitmapKind();
+    entry.unified.stroke[0].tips[0].setType(CBrushTip::kBitmap);
+    entry.unified.stroke[0].tips[0].uFile = L"no_such_tip.png";
+    entry.unified.stroke[0].setTipImageCache(&inUse);
+    entry.setRadius(20.0, true);
+    CImage32 icon;
+    ASSERT_TRUE(icon.resize(72, 24));
+    (void)renderBrushListIcon(entry, icon, 0);
+    int inked = 0;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            inked += (icon.getPixel(x, y) >> 24) != 0;
+    EXPECT_EQ(inked, 0) << "drawn with another brush's picture";
+    EXPECT_EQ(entry.unified.stroke[0].tipImageCache(), &inUse) << "the entry itself is left alone";
 }

@@ -473,5 +473,36 @@ TEST_F(BrushListRender, AHeldBrushWashesTheListAndOutlinesWhereItWouldLand)
     EXPECT_EQ(at(bench.view, 10, bench.y(2)), CBrushListView::kindColor(5)) << "no wash after the drop";
 }
 
+// The gear shows at the right end of the current row and of the hovered
+// one, 4 pixels from the edge, and nowhere else.
+TEST(BrushListView, TheGearShowsOnTheCurrentAndTheHoveredRow)
+{
+    FakeBrushes brushes(brushesUngrouped(4), {});
+    brushes.current = 1;
+    BrushListBench bench(brushes);
+    const CImage32 gear = makeGearIcon(16, 0xFFFF0000u);
+    ASSERT_EQ(gear.width, 16);
+    EXPECT_EQ(gear.getPixel(8, 8) >> 24, 0u) << "the hole";
+    EXPECT_EQ(gear.getPixel(8, 3), 0xFFFF0000u) << "the body";
+    bench.view.setOptionIcon(gear);
+    bench.view.move(50, bench.y(3));
+    bench.view.render(4 * kBrushRow);
+    const auto redIn = [&](int row) {
+        int n = 0;
+        const CImage32& image = bench.view.image();
+        for (int y = row * kBrushRow; y < (row + 1) * kBrushRow; ++y)
+            for (int x = kBrushListWidth - 16 - 4; x < kBrushListWidth - 4; ++x)
+                n += image.getPixel(x, y) == 0xFFFF0000u;
+        return n;
+    };
+    EXPECT_GT(redIn(1), 40) << "current";
+    EXPECT_GT(redIn(3), 40) << "hovered";
+    EXPECT_EQ(redIn(0), 0);
+    EXPECT_EQ(redIn(2), 0);
+    // Its width is the click zone's.
+    const TBrushListRelease r = bench.drag(2, 2, kBrushListWidth - 16 - 4);
+    EXPECT_EQ(r.code, kBrushReleaseOption);
+}
+
 } // namespace
 } // namespace vemo::test

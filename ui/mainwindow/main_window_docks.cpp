@@ -191,6 +191,7 @@ void MainWindowDocks::buildBrushDock()
 
     // The preview, in a dock of its own, shows the size at the canvas's zoom.
     auto* preview = new WidgetBrushPreview(AppState::instance()->paintState());
+    preview->setObjectName(QStringLiteral("BrushPreview"));
     preview->setZoomSource([this] {
         vemo::CCanvasCore* core = m_window.currentCanvasCore();
         return core ? core->view()->transform()->zoom() : 1.0;

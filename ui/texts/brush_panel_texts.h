@@ -13,6 +13,7 @@ enum TBrushPanelTextId : int {
     kBrushPanelDuplicate = 1,
     kBrushPanelDelete = 2,
     kBrushPanelDeleteQuestion = 3,
+    kBrushPanelHighLoadScript = 6,
     kBrushPanelAddGroup = 7,
     kBrushPanelAddPreset = 20,
     kBrushPanelStore = 21,
@@ -28,6 +29,10 @@ enum TBrushPanelTextId : int {
     kBrushPanelUnifiedPreset1 = 41,
     kBrushPanelUnifiedPreset4 = 44,
     kBrushPanelDefaultPen = 45,
+    // Untranslated too: the action that adds a plain unified brush, and its
+    // name.
+    kBrushPanelAddUnified = 46,
+    kBrushPanelUnifiedBrush = 47,
 };
 
 enum TBrushGroupTextId : int {

@@ -105,7 +105,7 @@ TEST_F(BrushFileRows, MaterialAndScriptFilesBecomeBrushesAfterTheCurrentOne)
     ASSERT_TRUE(leaf.save(file("leaf.png")));
     QFile script(file("stars.bs"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("-- stars\n");
+    script.write("-- stars\nfunction main(x, y, p)\nend\n"); // it passes the test run
     script.close();
 
     const int n = list->count();

@@ -4,6 +4,8 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 
 #include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +91,24 @@ TEST_F(BrushListMouse, AClickChoosesWithoutMoving)
     EXPECT_EQ(list.currentIndex(), 4);
     EXPECT_EQ(panel->currentRow(), 4);
     EXPECT_EQ(names()[4], L"B4");
+}
+
+TEST_F(BrushListMouse, AClickOnTheGearOpensTheEditorOnThatEntry)
+{
+    const int gear = panel->viewport()->width() - scaleUi(12) / 2 - 4;
+    const QPoint at(gear, rowPoint(3).y());
+    send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list.currentIndex(), 3);
+    ASSERT_TRUE(panel->isEditorVisible());
+    EXPECT_EQ(panel->editor()->brush(), list.at(3));
+    panel->editor()->hide();
+    // Left of the gear a click only chooses.
+    send(QEvent::MouseButtonPress, rowPoint(5), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, rowPoint(5), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list.currentIndex(), 5);
+    EXPECT_FALSE(panel->isEditorVisible());
 }
 
 TEST_F(BrushListMouse, HeadersOpenAndCloseAndTakeDroppedEntries)

@@ -469,7 +469,7 @@ TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
     EXPECT_EQ(QImage(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))).size(), QSize(8, 8));
 }
 
-TEST_F(BrushDock, ABrushFileDroppedOnTheDockIsAddedAndADamagedOneSkipped)
+TEST_F(BrushDock, ABrushFileDroppedOnTheDockIsAddedAndADamagedOneGivesANewBrush)
 {
     CBrushListData list;
     loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
@@ -488,8 +488,9 @@ TEST_F(BrushDock, ABrushFileDroppedOnTheDockIsAddedAndADamagedOneSkipped)
     const QString damaged = dir.filePath(QStringLiteral("damaged.kvb"));
     writeText(damaged, "PAC but not really");
 
-    ASSERT_EQ(dock.addDroppedFiles({damaged, kvb}), 1);
-    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    ASSERT_EQ(dock.addDroppedFiles({damaged, kvb}), 2);
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 2);
+    EXPECT_EQ(list.at(1)->name, CBrushInfo().name);
     EXPECT_EQ(list.current()->name, L"Fern");
     EXPECT_EQ(list.current()->kind(), kBrushKindBitmap);
     EXPECT_EQ(&paint.currentBrush(), list.current());

@@ -117,5 +117,25 @@ TEST_F(UnifiedPresetDialog, TheBottomBarAddsTheChosenPresetAfterTheCurrentEntry)
     EXPECT_EQ(&paint.currentBrush(), list.at(3));
 }
 
+TEST_F(UnifiedPresetDialog, AddUnifiedAddsAPlainUnifiedBrushAfterTheCurrentEntry)
+{
+    CPaintState paint;
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    WidgetBrush dock(&list, &paint, {});
+    ASSERT_TRUE(dock.brushList()->selectBrush(4));
+    WidgetBrushBottom* bar = dock.bottomBar();
+    QAction* add = bar->addUnifiedAction();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->text(), QStringLiteral("Add Unified"));
+    EXPECT_FALSE(bar->actions().contains(add));
+    add->trigger();
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    const CBrushInfo* added = list.at(5);
+    EXPECT_EQ(added->kind(), kBrushKindUnified);
+    EXPECT_EQ(added->name, L"Unified Brush");
+    EXPECT_EQ(&paint.currentBrush(), added);
+}
+
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

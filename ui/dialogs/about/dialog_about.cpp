@@ -3,6 +3,7 @@
 #include "core/ui_utils.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/about_texts.h"
+#include "ui/widgets/picture_widgets.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialogButtonBox>
@@ -23,6 +24,7 @@ DialogAbout::DialogAbout(QWidget* parent) : QDialog(parent), m_libraries(new QLi
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new WidgetResource(QStringLiteral(":/images/about_free.svg"), this), 0, Qt::AlignHCenter);
     auto* heading = new QLabel(aboutTexts(kAboutTextLibraries), this);
     heading->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(heading);

@@ -48,11 +48,7 @@ void WidgetBrushEditPreview::updateBrushPreview(const vemo::CBrushInfo* brush)
     if (strokeIndex < 0) {
         (void)vemo::renderBrushPreview(*brush, m_render, 0);
     } else if (strokeIndex < vemo::CBrushUnified::kStrokeCount) {
-        // Only this stroke draws: the others are switched off in a copy.
-        vemo::CBrushInfo alone = *brush;
-        for (int i = 0; i < vemo::CBrushUnified::kStrokeCount; ++i)
-            alone.unified.stroke[i].setEnabled(i == strokeIndex);
-        (void)vemo::renderBrushPreview(alone, m_render, 0);
+        (void)vemo::renderStrokePreview(*brush, m_render, strokeIndex, 0);
         QImage& image = const_cast<QImage&>(m_render.qimage());
         if (!image.isNull()) {
             QPainter painter(&image);

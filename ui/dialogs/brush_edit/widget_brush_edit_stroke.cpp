@@ -2,14 +2,17 @@
 
 #include "brush/brush_info.h"
 #include "controls/brush_editor.h"
+#include "controls/brush_stroke_pictures.h"
 #include "core/timer.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/brush_edit/dialog_path_edit.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
+#include "ui/dialogs/brush_edit/widget_brush_tip_list.h"
 #include "ui/dialogs/brush_edit/widget_input_controls.h"
 #include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/widget_color_selector.h"
 
 #include <QtCore/QSignalBlocker>
@@ -32,6 +35,7 @@ using Page = WidgetBrushEditStroke;
 constexpr int kRestMs = 300;
 constexpr int kStrokeTimerMs = 100;
 constexpr int kSpacing = 14;
+constexpr int kTexturePreviewSide = 196;
 
 // The stroke page's labels are the same in every interface language.
 QString strokeFixed(const char* utf8)
@@ -298,6 +302,22 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     row(indented("先端リスト"), m_combos[kTipList], nullptr);
     {
         auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(QStringLiteral("   "), this), 2);
+        m_tipList = new WidgetBrushTipList(this);
+        m_tipList->setSource([this] {
+            WidgetBrushTipList::TSource source;
+            DialogBrushEdit* editor = DialogBrushEdit::instance();
+            source.brush = m_stroke && editor ? editor->brush() : nullptr;
+            source.stroke = strokeIndex;
+            source.tip = currentTip();
+            return source;
+        });
+        m_tipList->setChooseTip([this](int tip) { selectTip(tip); });
+        line->addWidget(m_tipList, 5);
+        column->addLayout(line);
+    }
+    {
+        auto* line = new QHBoxLayout;
         line->addStretch(2);
         m_addTip = new QPushButton(strokeFixed("先端の追加"), this);
         m_duplicateTip = new QPushButton(strokeFixed("複製"), this);
@@ -411,6 +431,22 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     m_combos[kTexture]->setMaxVisibleItems(40);
     row(indented("テクスチャ画像"), m_combos[kTexture], nullptr);
     QPushButton* reloadTextures = buttonRow(nullptr, "テクスチャ画像リスト更新");
+    const char* const previewTitles[2] = {"[元画像]", "[加工後画像]"};
+    for (int i = 0; i < 2; ++i) {
+        auto* title = new QHBoxLayout;
+        title->addStretch(2);
+        title->addWidget(new QLabel(strokeFixed(previewTitles[i]), this), 4);
+        title->addStretch(1);
+        column->addLayout(title);
+        const int side = vemo::scaleUi(kTexturePreviewSide);
+        vemo::renderTexturePreview(nullptr, m_textureImages[i], side);
+        m_texturePreviews[i] = new WidgetImage32(&m_textureImages[i], this);
+        auto* picture = new QHBoxLayout;
+        picture->addStretch(2);
+        picture->addWidget(m_texturePreviews[i], 4);
+        picture->addStretch(1);
+        column->addLayout(picture);
+    }
     m_combos[kTextureOp]->setMaxVisibleItems(40);
     comboRow(kTextureOp, "テクスチャ 演算", true,
              {QStringLiteral("OP_MUL"), QStringLiteral("OP_SUB"), QStringLiteral("OP_MUL2")});
@@ -439,6 +475,7 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         Q_EMIT edited();
         if (DialogBrushEdit* editor = DialogBrushEdit::instance())
             editor->reloadTextures();
+        renderTexturePreviews();
     });
     connect(path, &QPushButton::clicked, this, &WidgetBrushEditStroke::editPath);
     for (QCheckBox* box : m_tipChecks)
@@ -481,6 +518,7 @@ void WidgetBrushEditStroke::connectSlider(QSlider* slider, int signals)
             updateValueLabels();
             m_storePending = false;
             Q_EMIT edited();
+            renderTexturePreviews();
         });
     else
         connect(slider, &QSlider::valueChanged, this, &WidgetBrushEditStroke::updateValueLabels);
@@ -544,6 +582,28 @@ void WidgetBrushEditStroke::getBrushUnified(vemo::CBrushUnified& unified, int st
     enableTipControls();
     m_storePending = false;
     updateValueLabels();
+    renderTexturePreviews();
+    refreshTipList();
+}
+
+void WidgetBrushEditStroke::refreshTipList()
+{
+    m_tipList->updateScrollBar();
+    m_tipList->update();
+}
+
+void WidgetBrushEditStroke::renderTexturePreviews()
+{
+    // "---" shows no texture, whatever images the stroke still points at.
+    const bool chosen = m_stroke && m_combos[kTexture]->currentIndex() > 0 && !m_stroke->textureFile().empty();
+    const vemo::CImage8* textures[2] = {chosen ? m_stroke->textureSource() : nullptr,
+                                        chosen ? m_stroke->textureImage() : nullptr};
+    const int side = vemo::scaleUi(kTexturePreviewSide);
+    for (int i = 0; i < 2; ++i) {
+        vemo::renderTexturePreview(textures[i], m_textureImages[i], side);
+        m_texturePreviews[i]->setImage(&m_textureImages[i]);
+        m_texturePreviews[i]->update();
+    }
 }
 
 void WidgetBrushEditStroke::rebuildTipCombo()
@@ -680,6 +740,8 @@ void WidgetBrushEditStroke::unbind()
     m_stroke = nullptr;
     for (WidgetInputControls* in : m_inputs)
         in->bindInputs(nullptr);
+    renderTexturePreviews();
+    refreshTipList();
 }
 
 double WidgetBrushEditStroke::interval() const
@@ -744,6 +806,7 @@ void WidgetBrushEditStroke::reloadTextureList()
     fillTextureCombo(m_textures, m_combos[kTexture], QString::fromStdWString(vemo::brushTextureFolder()));
     const int entry = m_stroke ? m_textures.indexOf(QString::fromStdWString(m_stroke->textureFile())) : -1;
     m_combos[kTexture]->setCurrentIndex(std::max(entry, 0));
+    renderTexturePreviews();
 }
 
 void WidgetBrushEditStroke::resetTexture()
@@ -754,6 +817,7 @@ void WidgetBrushEditStroke::resetTexture()
     (void)m_stroke->updateTexture();
     getBrushUnified(*m_unified, strokeIndex, currentTip());
     Q_EMIT edited();
+    renderTexturePreviews();
 }
 
 void WidgetBrushEditStroke::updateValueLabels()
@@ -771,4 +835,5 @@ void WidgetBrushEditStroke::timerEvent(QTimerEvent* event)
         return;
     m_storePending = false;
     Q_EMIT edited();
+    renderTexturePreviews();
 }

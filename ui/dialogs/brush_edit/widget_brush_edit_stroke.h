@@ -9,6 +9,7 @@
 // more than 300 ms, and again when it is released.
 #pragma once
 
+#include "canvas/image_view.h"
 #include "core/curve.h"
 
 #include <QtCore/QStringList>
@@ -21,7 +22,9 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
+class WidgetBrushTipList;
 class WidgetColorSelector;
+class WidgetImage32;
 class WidgetInputControls;
 
 namespace vemo {
@@ -150,6 +153,13 @@ public:
     const QStringList& textureNames() const { return m_textures; }
     // The stroke's texture settings back to their defaults, its file kept.
     void resetTexture();
+    // The two texture previews, before and after the stroke's processing:
+    // grey without a texture. Drawn at every load, slider release, store
+    // after a rest, reset and reload.
+    void renderTexturePreviews();
+    WidgetImage32* texturePreview(int i) const { return m_texturePreviews[i]; }
+    // The tip strip, its cells the stroke's tips.
+    WidgetBrushTipList* tipList() const { return m_tipList; }
 
     QComboBox* combo(int i) const { return m_combos[i]; }
     QCheckBox* check(int i) const { return m_checks[i]; }
@@ -174,6 +184,8 @@ protected:
 
 private:
     void rebuildTipCombo();
+    // The strip repainted after the tips or the current tip changed.
+    void refreshTipList();
     void updateTipHeaders();
     void enableTipControls();
     // After a change of the tip list: the tip shown, its images read again
@@ -195,6 +207,9 @@ private:
     QPushButton* m_addTip = nullptr;
     QPushButton* m_duplicateTip = nullptr;
     QPushButton* m_removeTip = nullptr;
+    WidgetBrushTipList* m_tipList = nullptr;
+    WidgetImage32* m_texturePreviews[2] = {};
+    vemo::CImageView m_textureImages[2];
     QStringList m_materials;
     QStringList m_textures;
     std::string m_pathText;

@@ -7,6 +7,7 @@
 #include "ui/texts/about_texts.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/picture_widgets.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
@@ -24,9 +25,20 @@ DialogTabletAPI::DialogTabletAPI(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     const int margin = vemo::scaleUi(6);
     layout->setContentsMargins(margin, margin, margin, margin);
+    // Each choice under a picture of that kind of computer and pen.
     auto* columns = new QHBoxLayout;
-    for (QRadioButton* radio : {m_pcPen, m_tabletPc, m_touchPen})
-        columns->addWidget(radio);
+    const struct {
+        QRadioButton* radio;
+        const char* picture;
+    } choices[] = {{m_pcPen, ":/images/api_wintab.svg"},
+                   {m_tabletPc, ":/images/api_tabletpc.svg"},
+                   {m_touchPen, ":/images/api_touch_wintab.svg"}};
+    for (const auto& c : choices) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new WidgetResource(QLatin1String(c.picture), this), 0, Qt::AlignHCenter);
+        column->addWidget(c.radio);
+        columns->addLayout(column);
+    }
     layout->addLayout(columns);
     layout->addWidget(new QLabel(this));
     layout->addWidget(new QLabel(vemo::dialogTexts(vemo::kDialogTextTabletApiNote), this));

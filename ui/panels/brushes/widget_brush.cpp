@@ -5,6 +5,12 @@
 #include "formats/kvp/brush_documents.h"
 #include "formats/kvp/tip_documents.h"
 #include "brush/paint_state.h"
+#include "brush/brush_script.h"
+#include "brush/pen_stroke.h"
+#include "brush/stroke_engine.h"
+#include "canvas/brush_preview.h"
+#include "core/timer.h"
+#include "core/wait_cursor.h"
 #include "formats/kvp/brush_file.h"
 #include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
@@ -18,6 +24,9 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/texts/brush_panel_texts.h"
+#include "ui/texts/brush_preset_texts.h"
+#include "ui/texts/message_box.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
@@ -42,6 +51,12 @@ vemo::CBrushInfo bitmapBrush(const QString& fileName)
     b.setMinRadius(0.8);
     b.setRadius(70.0, true);
     return b;
+}
+
+// A file's base name: its name up to the first dot.
+std::wstring baseName(const QString& path)
+{
+    return QFileInfo(path).baseName().toStdWString();
 }
 
 bool hasSuffix(const QString& path, const char* suffix)
@@ -78,7 +93,7 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
     : QWidget(parent), m_paint(paint), m_folders(folders),
       m_list(new WidgetBrushList(list, paint, this)), m_bottom(new WidgetBrushBottom(m_list, this)),
       m_size(new WidgetBrushSize(paint, defaultBrushSizes(), this)),
-      m_control(new WidgetBrushControl(paint, this))
+      m_control(new WidgetBrushControl(paint, this)), m_clock(&vemo::elapsedMs)
 {
     setAcceptDrops(true);
     m_list->setObjectName(QStringLiteral("BrushList"));
@@ -160,16 +175,29 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
     int last = -1;
     for (const QString& path : paths) {
         if (hasSuffix(path, "kvb")) {
-            // Its carried script waits for the import command, which asks.
+            // Its carried script waits for the import command, which asks. A
+            // file that does not read still gives an entry: a new brush.
             if (!addBrushFile(path, false)) {
-                debugLog(QStringLiteral("not a brush file: ") + path);
-                continue;
+                debugLog(QStringLiteral("not a brush file, a new brush added: ") + path);
+                m_list->list()->select(m_list->list()->insert(vemo::CBrushInfo(), m_list->list()->currentIndex() + 1));
             }
             last = m_list->list()->currentIndex();
             ++added;
             continue;
         }
-        if (!hasSuffix(path, "png") || QImageReader(path).format().isEmpty()) {
+        if (hasSuffix(path, "bs")) {
+            // The script's test and its messages; the entry is made current.
+            if (addScriptBrushFile(path)) {
+                last = m_list->list()->currentIndex();
+                ++added;
+            }
+            continue;
+        }
+        if (!hasSuffix(path, "png") && !hasSuffix(path, "kvp")) {
+            debugLog(QStringLiteral("not a brush file: ") + path);
+            continue;
+        }
+        if (!isMaterialFile(path, kMaxMaterialSide)) {
             debugLog(QStringLiteral("not a brush image: ") + path);
             continue;
         }
@@ -178,7 +206,9 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
             debugLog(QStringLiteral("brush image not copied: ") + path);
             continue;
         }
-        last = m_list->list()->insert(bitmapBrush(name), m_list->list()->currentIndex() + 1);
+        vemo::CBrushInfo brush = bitmapBrush(name);
+        brush.name = baseName(path);
+        last = m_list->list()->insert(brush, m_list->list()->currentIndex() + 1);
         m_list->list()->select(last);
         ++added;
     }
@@ -187,6 +217,73 @@ int WidgetBrush::addDroppedFiles(const QStringList& paths)
         m_list->selectBrush(last);
     }
     return added;
+}
+
+bool WidgetBrush::addScriptBrushFile(const QString& path)
+{
+    if (m_list->isBusy() || !QFileInfo(path).isFile())
+        return false;
+    if (!passesScriptTest(path))
+        return false;
+    const QString name = adoptTipImage(path, QString::fromStdWString(vemo::brushScriptFolder()));
+    if (name.isEmpty()) {
+        debugLog(QStringLiteral("brush script not copied: ") + path);
+        return false;
+    }
+    vemo::CBrushInfo brush;
+    brush.setScriptKind();
+    brush.options.setScriptFile(name.toStdWString());
+    brush.name = baseName(path);
+    brush.setMinRadius(0.8);
+    brush.setRadius(70.0, true);
+    (void)vemo::loadBrushScript(brush, true, true);
+    addAfterCurrent(brush);
+    return true;
+}
+
+bool WidgetBrush::passesScriptTest(const QString& path)
+{
+    // The script runs where it lies: its folder stands in for the script
+    // folder while it is tried (a brush names its script by file name only).
+    const std::wstring scriptFolder = vemo::brushScriptFolder();
+    const QFileInfo file(path);
+    vemo::setBrushScriptFolder((file.absolutePath() + QLatin1Char('/')).toStdWString());
+    vemo::CBrushInfo test;
+    test.setScriptKind();
+    test.options.setScriptFile(file.fileName().toStdWString());
+    vemo::CPenStroke stroke;
+    stroke.setBrush(&test);
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    int64_t start = m_clock();
+    bool passed = false;
+    std::string error;
+    {
+        vemo::CStrokeEngine engine;
+        passed = engine.testScript(stroke);
+        error = engine.scriptError();
+    }
+    bool tooSlow = m_clock() - start > kScriptTestMs;
+    if (!tooSlow) {
+        // The preview a list row would draw, timed the same way.
+        test.setCurrentRadius(50.0);
+        vemo::CImage32 image;
+        if (image.resize(512, 256)) {
+            start = m_clock();
+            (void)vemo::renderBrushPreview(test, image, 0);
+            tooSlow = m_clock() - start > kScriptTestMs;
+        }
+    }
+    vemo::restoreCursor(cursor);
+    vemo::setBrushScriptFolder(scriptFolder);
+    if (tooSlow) {
+        (void)vemo::execMessageBox(this, QMessageBox::Warning, vemo::brushPanelTexts(vemo::kBrushPanelHighLoadScript));
+        return false;
+    }
+    if (!passed)
+        (void)vemo::execMessageBox(this, QMessageBox::Warning,
+                                   vemo::brushPresetTexts(vemo::kBrushPresetScriptError) + QStringLiteral("\n\n") +
+                                       QString::fromStdString(error));
+    return passed;
 }
 
 bool WidgetBrush::addBrushFile(const QString& path, bool installScript, bool* scriptCarried)
@@ -219,27 +316,14 @@ bool WidgetBrush::addMaterialFile(const QString& path)
         return false;
     }
     vemo::CBrushInfo brush = bitmapBrush(name);
-    brush.name = QFileInfo(path).completeBaseName().toStdWString();
+    brush.name = baseName(path);
     addAfterCurrent(brush);
     return true;
 }
 
 bool WidgetBrush::addScriptFile(const QString& path)
 {
-    if (m_list->isBusy() || !QFileInfo(path).isFile())
-        return false;
-    // The script is copied as it stands; nothing here reads or runs it.
-    const QString name = adoptTipImage(path, QString::fromStdWString(vemo::brushScriptFolder()));
-    if (name.isEmpty()) {
-        debugLog(QStringLiteral("brush script not copied: ") + path);
-        return false;
-    }
-    vemo::CBrushInfo brush;
-    brush.setScriptKind();
-    brush.options.setScriptFile(name.toStdWString());
-    brush.name = QFileInfo(path).completeBaseName().toStdWString();
-    addAfterCurrent(brush);
-    return true;
+    return addScriptBrushFile(path);
 }
 
 bool WidgetBrush::exportCurrentBrush(const QString& path)

@@ -7,8 +7,10 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CBrushListData;
 class WidgetBrushControl;
@@ -45,21 +47,31 @@ public:
     WidgetBrushSize* brushSize() const { return m_size; }
     WidgetBrushBottom* bottomBar() const { return m_bottom; }
 
-    // Adds a brush for every PNG among the files, copied into the tip
-    // folder, and the brush of every brush file (.kvb), its tip images and
-    // textures stored in the dock's folders; the last added becomes current.
-    // Returns how many were added; other files, damaged brush files and
-    // images that do not copy are logged and skipped. Nothing while busy.
+    // Adds, in order, a brush for every PNG or native document (.kvp) among
+    // the files, copied into the tip folder; the brush of every brush file
+    // (.kvb), its tip images and textures stored in the dock's folders (a
+    // brush file that does not read adds a new brush); and a script brush
+    // for every script (.bs) that passes addScriptBrushFile. The last added
+    // becomes current. Returns how many were added; other files, and images
+    // that do not decode or copy, are logged and skipped. Nothing while busy.
     int addDroppedFiles(const QStringList& paths);
+    // Tries the script where it lies: one call of its main, then the
+    // preview a 512 by 256 list row would draw. Either taking more than
+    // kScriptTestMs refuses it with the high-load warning; a script that
+    // fails is refused with "Script Error" and its error text. A script that
+    // passes is copied into the brush-script folder and becomes a script
+    // brush after the current one, named after the file (or as the script
+    // names itself), made current. False when nothing was added.
+    bool addScriptBrushFile(const QString& path);
+    static constexpr int kScriptTestMs = 1000;
+    // The clock the script test is timed by (elapsedMs by default).
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
     // The material row: a PNG or native document (.kvp) copied into the tip
     // folder becomes an image-tip brush after the current one. A document
     // wider or taller than kMaxMaterialSide, a file that is neither or does
     // not read, and a failed copy add nothing. False when nothing was added.
     bool addMaterialFile(const QString& path);
-    // The script row: the script copied into the brush-script folder under
-    // a name not in use there becomes a script brush after the current one,
-    // named after the file. Nothing runs the script here. False when the
-    // file does not read or does not copy.
+    // The script row: addScriptBrushFile.
     bool addScriptFile(const QString& path);
     // Writes the current brush with the files it names; false when there is
     // none or the file could not be written (an earlier file stays whole).
@@ -97,6 +109,8 @@ private:
     bool addBrushFile(const QString& path, bool installScript, bool* scriptCarried = nullptr);
     // The brush after the current entry, made current.
     void addAfterCurrent(const vemo::CBrushInfo& brush);
+    // The test of addScriptBrushFile, with its messages.
+    bool passesScriptTest(const QString& path);
 
     vemo::CPaintState* m_paint;
     TBrushFolders m_folders;
@@ -106,4 +120,5 @@ private:
     WidgetBrushControl* m_control;
     WidgetBrushPreview* m_preview = nullptr;
     std::function<bool()> m_busy;
+    std::function<int64_t()> m_clock;
 };

@@ -102,10 +102,12 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
     m_addPreset = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddPreset) + QStringLiteral("..."), this);
     m_addPreset->setStatusTip(vemo::brushPanelTexts(vemo::kBrushPanelAddPreset));
     m_addUnifiedPreset = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddUnifiedPreset), this);
+    m_addUnified = new QAction(vemo::brushPanelTexts(vemo::kBrushPanelAddUnified), this);
     connect(m_add, &QAction::triggered, this, &WidgetBrushBottom::onAdd);
     connect(m_addNormal, &QAction::triggered, this, &WidgetBrushBottom::onAddNormal);
     connect(m_addPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddPreset);
     connect(m_addUnifiedPreset, &QAction::triggered, this, &WidgetBrushBottom::onAddUnifiedPreset);
+    connect(m_addUnified, &QAction::triggered, this, &WidgetBrushBottom::onAddUnified);
     connect(m_addGroup, &QAction::triggered, this, &WidgetBrushBottom::onAddGroup);
     connect(m_duplicate, &QAction::triggered, this, &WidgetBrushBottom::onDuplicate);
     connect(m_delete, &QAction::triggered, this, &WidgetBrushBottom::onDelete);
@@ -193,6 +195,15 @@ void WidgetBrushBottom::onAddPreset()
 void WidgetBrushBottom::onAddUnifiedPreset()
 {
     addChosenBrush(m_askUnifiedPreset);
+}
+
+void WidgetBrushBottom::onAddUnified()
+{
+    vemo::CBrushInfo brush;
+    brush.setKind(vemo::kBrushKindUnified);
+    brush.name = vemo::brushPanelTexts(vemo::kBrushPanelUnifiedBrush).toStdWString();
+    if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, brush))
+        Q_EMIT changed(flags);
 }
 
 void WidgetBrushBottom::addChosenBrush(TAskPreset ask)

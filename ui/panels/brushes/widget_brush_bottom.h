@@ -40,6 +40,9 @@ public:
     QAction* addPresetAction() const { return m_addPreset; }
     // Created and connected, but shown in no menu or bar.
     QAction* addUnifiedPresetAction() const { return m_addUnifiedPreset; }
+    // "Add Unified": a new unified brush, "Unified Brush", after the current
+    // entry; like the preset action it sits in no menu.
+    QAction* addUnifiedAction() const { return m_addUnified; }
     QAction* addGroupAction() const { return m_addGroup; }
     QAction* duplicateAction() const { return m_duplicate; }
     QAction* deleteAction() const { return m_delete; }
@@ -80,6 +83,7 @@ private:
     void onAddEraser();
     void onAddPreset();
     void onAddUnifiedPreset();
+    void onAddUnified();
     void addChosenBrush(TAskPreset ask);
     void onAddGroup();
     void onDuplicate();
@@ -91,6 +95,7 @@ private:
     QAction* m_addNormal;
     QAction* m_addPreset;
     QAction* m_addUnifiedPreset;
+    QAction* m_addUnified;
     QAction* m_addGroup;
     QAction* m_duplicate;
     QAction* m_delete;

@@ -106,6 +106,7 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     // The row logic counts in pixels.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new BrushRowDelegate(this));
+    m_view.setOptionIcon(vemo::makeGearIcon(vemo::scaleUi(kOptionIconSize), m_optionIconColour));
     // Rows all have the icon's height: the view need not measure each.
     setUniformItemSizes(true);
     // Hovered rows are tinted: moves come without a button too.
@@ -495,6 +496,10 @@ void WidgetBrushList::mouseReleaseEvent(QMouseEvent* event)
     if (held)
         viewport()->update();
     event->accept();
+    // A click on the gear of the entry it made current opens the editor.
+    if (result.code == vemo::kBrushReleaseOption && button == vemo::kBrushButtonLeft && held && !isBusy() &&
+        result.index == m_list->currentIndex())
+        showInEditor(m_list->current());
 }
 
 void WidgetBrushList::mouseDoubleClickEvent(QMouseEvent* event)
@@ -508,6 +513,12 @@ void WidgetBrushList::paintEvent(QPaintEvent*)
     // The rows, the hover, the current entry and the drag feedback are the
     // row logic's picture; the items only lay the rows out for scrolling.
     syncView();
+    // The gear in the list's text colour, made again when the theme changes.
+    const uint32_t iconColour = vemo::themeListText();
+    if (iconColour != m_optionIconColour || m_view.optionIcon().width != vemo::scaleUi(kOptionIconSize)) {
+        m_optionIconColour = iconColour;
+        m_view.setOptionIcon(vemo::makeGearIcon(vemo::scaleUi(kOptionIconSize), iconColour));
+    }
     m_view.render(viewport()->height());
     QPainter painter(viewport());
     m_view.image().drawAt(painter, 0, 0);

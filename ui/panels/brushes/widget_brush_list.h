@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/brush_list_view.h"
+#include "core/ui_utils.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -156,6 +157,9 @@ private:
     void traceGroups();
     void traceHeaders();
 
+    // The rows' gear, its side before scaling and the colour it was made in.
+    static constexpr int kOptionIconSize = 12;
+    uint32_t m_optionIconColour = vemo::themeListText();
     CBrushListData* m_list;
     CBrushListData* m_lists[2];
     int m_mode = kBrushMode;

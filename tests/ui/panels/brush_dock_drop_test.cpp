@@ -1,0 +1,177 @@
+// Files dropped on the brush dock: native documents become image-tip
+// brushes as PNGs do, a brush file that does not read still gives a new
+// brush, and a brush script is tried before it becomes a script brush (a
+// failing one shows "Script Error" with its message, a slow one the
+// high-load warning, and neither leaves anything behind).
+#include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/builtin_brushes.h"
+#include "ui/panels/brushes/widget_brush.h"
+
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
+#include "core/ui_utils.h"
+#include "support/unity_id.h"
+#include "ui/document_file_fixtures.h"
+#include "ui/texts/brush_panel_texts.h"
+#include "ui/texts/message_box.h"
+#include "ui/ui_test_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
+using namespace vemo;
+
+struct Dock : WidgetBrush {
+    using WidgetBrush::WidgetBrush;
+    using WidgetBrush::dropEvent;
+};
+
+class DockDrop : public ::testing::Test, uitest::WithApplication {
+protected:
+    QTemporaryDir dir;
+    QString tipFolder;
+    QString scriptFolder;
+    std::wstring savedScriptFolder;
+    CPaintState paint;
+    CBrushListData list;
+    std::vector<QString> messages;
+    TMessageBoxHook savedHook;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        tipFolder = dir.filePath(QStringLiteral("brush_bitmap"));
+        scriptFolder = dir.filePath(QStringLiteral("brush_script"));
+        ASSERT_TRUE(QDir().mkpath(tipFolder));
+        ASSERT_TRUE(QDir().mkpath(scriptFolder));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("drops"))));
+        savedScriptFolder = brushScriptFolder();
+        setBrushScriptFolder((scriptFolder + '/').toStdWString());
+        addBuiltinBrushes(list);
+        savedHook = setMessageBoxHook([this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            messages.push_back(text);
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        (void)setMessageBoxHook(savedHook);
+        setBrushScriptFolder(savedScriptFolder);
+    }
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(QStringLiteral("drops/") + name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    TBrushFolders folders() const { return {tipFolder + '/', dir.path() + '/'}; }
+    static void drop(Dock& dock, const QStringList& paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        mime.setUrls(urls);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        dock.dropEvent(&event);
+    }
+    QStringList filesIn(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::Files);
+    }
+};
+
+TEST_F(DockDrop, ADocumentBecomesAnImageTipBrushAndAnUnreadableBrushFileANewBrush)
+{
+    Dock dock(&list, &paint, folders());
+    const QString kvp = dir.filePath(QStringLiteral("drops/tree.old.kvp"));
+    ASSERT_TRUE(uitest::writeSampleKvp(kvp));
+    const QString damaged = write(QStringLiteral("damaged.kvb"), "PAC but not really");
+    const QString notes = write(QStringLiteral("notes.txt"), "nothing");
+    drop(dock, {kvp, damaged, notes});
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 2);
+    // In drop order after the entry that was current (0).
+    const CBrushInfo* tip = list.at(1);
+    EXPECT_EQ(tip->kind(), kBrushKindBitmap);
+    EXPECT_EQ(tip->name, L"tree"); // the name ends at the first dot
+    EXPECT_EQ(tip->unified.stroke[0].tips[0].uFile, L"tree.old.kvp");
+    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(QStringLiteral("tree.old.kvp"))));
+    const CBrushInfo* fresh = list.at(2);
+    CBrushInfo defaults;
+    EXPECT_EQ(fresh->kind(), defaults.kind());
+    EXPECT_EQ(fresh->name, defaults.name);
+    EXPECT_EQ(list.currentIndex(), 2);
+    EXPECT_EQ(&paint.currentBrush(), fresh);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DockDrop, AScriptThatPassesItsTestBecomesAScriptBrush)
+{
+    Dock dock(&list, &paint, folders());
+    const QString script = write(QStringLiteral("dots.bs"), "function main(x, y, p)\n  return 0\nend\n");
+    drop(dock, {script});
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    const CBrushInfo* added = list.current();
+    EXPECT_EQ(added->kind(), kBrushKindScript);
+    EXPECT_EQ(added->name, L"dots");
+    EXPECT_EQ(added->options.scriptFile, L"dots.bs");
+    EXPECT_EQ(filesIn(scriptFolder), QStringList{QStringLiteral("dots.bs")});
+    EXPECT_EQ(brushScriptFolder(), (scriptFolder + '/').toStdWString());
+}
+
+TEST_F(DockDrop, AFailingScriptShowsItsErrorAndAddsNothing)
+{
+    Dock dock(&list, &paint, folders());
+    const QString script = write(QStringLiteral("broken.bs"), "function main(x, y, p)\n  error('no ink here')\nend\n");
+    drop(dock, {script});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Script Error\n\n"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("no ink here"))) << messages[0].toStdString();
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    EXPECT_TRUE(filesIn(scriptFolder).isEmpty());
+    EXPECT_EQ(brushScriptFolder(), (scriptFolder + '/').toStdWString());
+}
+
+TEST_F(DockDrop, AScriptSlowerThanTheLimitIsRefused)
+{
+    Dock dock(&list, &paint, folders());
+    // The clock's readings in turn: the test run takes 500 ms, the preview
+    // after it 1001 ms.
+    std::vector<int64_t> readings = {0, 500, 1000, 2001};
+    size_t next = 0;
+    dock.setClock([&] { return readings[std::min(next++, readings.size() - 1)]; });
+    const QString script = write(QStringLiteral("slow.bs"), "function main(x, y, p)\n  return 0\nend\n");
+    drop(dock, {script});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], brushPanelTexts(kBrushPanelHighLoadScript));
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+    EXPECT_TRUE(filesIn(scriptFolder).isEmpty());
+    // A slow test run is refused before the preview.
+    messages.clear();
+    readings = {0, 1001};
+    next = 0;
+    drop(dock, {script});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], brushPanelTexts(kBrushPanelHighLoadScript));
+    EXPECT_EQ(list.count(), kBuiltinBrushCount);
+}
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
