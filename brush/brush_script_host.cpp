@@ -198,8 +198,8 @@ void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 }
 
 // A new call from the engine: the whole instruction budget and the call's
-// time, within what is left of the engine's run.
-void startCall(lua_State* lua)
+// time, within what is left of the engine's run. Gives the clock's time.
+int64_t startCall(lua_State* lua)
 {
     TScriptSandbox* box = sandboxOf(lua);
     box->budget = kInstructionBudget;
@@ -211,6 +211,7 @@ void startCall(lua_State* lua)
     if (run != 0 && run < box->deadline)
         box->deadline = run;
     lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+    return now;
 }
 
 // Runs the function under nargs arguments as one call from the engine,
@@ -222,23 +223,24 @@ void startCall(lua_State* lua)
 int runCall(lua_State* lua, int nargs, int nresults)
 {
     TScriptSandbox* box = sandboxOf(lua);
-    startCall(lua);
-    int status = LUA_ERRRUN;
-    if (clockNow() >= box->deadline) {
+    const int64_t now = startCall(lua);
+    if (now >= box->deadline) {
         lua_pop(lua, nargs + 1);
         box->stopped = true;
-    } else {
-        box->running = true;
-        status = lua_pcall(lua, nargs, nresults, 0);
-        box->running = false;
-        if (status == 0 || !box->stopped)
-            return status;
-        const char* text = lua_tostring(lua, -1);
-        if (text && std::strstr(text, kStoppedMessage))
-            return status;
-        lua_pop(lua, 1);
+        lua_pushstring(lua, kStoppedMessage);
+        markTimedOut(box->key);
+        return LUA_ERRRUN;
     }
-    lua_pushstring(lua, kStoppedMessage);
+    box->running = true;
+    const int status = lua_pcall(lua, nargs, nresults, 0);
+    box->running = false;
+    if (status == 0 || !box->stopped)
+        return status;
+    const char* text = lua_tostring(lua, -1);
+    if (!text || !std::strstr(text, kStoppedMessage)) {
+        lua_pop(lua, 1);
+        lua_pushstring(lua, kStoppedMessage);
+    }
     markTimedOut(box->key);
     return status;
 }
