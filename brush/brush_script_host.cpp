@@ -125,11 +125,14 @@ void countHook(lua_State* lua, lua_Debug*);
 
 // Once stopped, every later instruction fails too, so a script that catches
 // the stop with pcall is stopped again at the next instruction outside it.
-void stopCall(TScriptSandbox* box)
+// The running thread (a coroutine's) stops at its next instruction as well.
+void stopCall(TScriptSandbox* box, lua_State* running)
 {
     box->stopped = true;
     box->budget = 0;
     lua_sethook(box->lua, &countHook, LUA_MASKCOUNT, 1);
+    if (running && running != box->lua)
+        lua_sethook(running, &countHook, LUA_MASKCOUNT, 1);
 }
 
 bool overTime(TScriptSandbox* box)
@@ -141,9 +144,13 @@ bool overTime(TScriptSandbox* box)
 void countHook(lua_State* lua, lua_Debug*)
 {
     TScriptSandbox* box = sandboxOf(lua);
-    box->budget -= kHookInterval;
+    // Each thread counts by its own interval: a coroutine stopped in an
+    // earlier call still counts every instruction until it is set back.
+    box->budget -= lua_gethookcount(lua);
+    if (!box->stopped && lua_gethookcount(lua) != kHookInterval)
+        lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
     if (box->stopped || box->budget <= 0 || overTime(box)) {
-        stopCall(box);
+        stopCall(box, lua);
         luaL_error(lua, kStoppedMessage);
     }
 }
@@ -163,7 +170,7 @@ void charge(lua_State* lua, double units)
         over = box->unchecked >= kClockCheckUnits && overTime(box);
     }
     if (over) {
-        stopCall(box);
+        stopCall(box, lua);
         luaL_error(lua, kStoppedMessage);
     }
 }
@@ -189,7 +196,7 @@ void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
         box->budget -= long(units);
         box->unchecked += units;
         if (!box->stopped && (box->budget <= 0 || (box->unchecked >= kClockCheckUnits && overTime(box))))
-            stopCall(box);
+            stopCall(box, nullptr);
     }
     void* p = std::realloc(ptr, nsize);
     if (p)
@@ -377,9 +384,10 @@ void chargeBefore(lua_State* lua, int kind)
         }
         break;
     case kChargeRemove:
+        // A position outside 1 .. the length moves nothing.
         if (lua_type(lua, 1) == LUA_TTABLE && args >= 2) {
             const double end = double(lua_objlen(lua, 1));
-            charge(lua, std::max(0.0, end - argNumber(lua, 2, end)));
+            charge(lua, std::max(0.0, end - std::max(1.0, argNumber(lua, 2, end))));
         }
         break;
     case kChargeConcat:

@@ -595,6 +595,18 @@ TEST(BrushScriptDrawing, SelectionMasksTheDrawing)
 
 namespace {
 
+// A clock that moves a step at every reading (a millisecond unless a test
+// says otherwise), so what stops a call is the number of times the sandbox
+// looked, not the machine's speed.
+int g_scriptClockReads = 0;
+int64_t g_scriptClockStepUs = 1000;
+int64_t g_scriptClockNow = 0;
+int64_t steppingScriptClock()
+{
+    ++g_scriptClockReads;
+    return g_scriptClockNow += g_scriptClockStepUs;
+}
+
 // The scripts' clock and time limits for one test, set back after it; the
 // scripts that timed out are forgotten before and after.
 class CScriptLimits {
@@ -614,23 +626,12 @@ public:
         setScriptTimeLimits(m_saved);
         setScriptClock(nullptr);
         clearScriptTimeOuts();
+        g_scriptClockStepUs = 1000;
     }
 
 private:
     TScriptTimeLimits m_saved;
 };
-
-// A clock that moves a step at every reading (a millisecond unless a test
-// says otherwise), so what stops a call is the number of times the sandbox
-// looked, not the machine's speed.
-int g_scriptClockReads = 0;
-int64_t g_scriptClockStepUs = 1000;
-int64_t g_scriptClockNow = 0;
-int64_t steppingScriptClock()
-{
-    ++g_scriptClockReads;
-    return g_scriptClockNow += g_scriptClockStepUs;
-}
 
 // Preview of the rig's brush on a small image, as the brush panels draw it.
 void previewScriptBrush(TScriptRig& rig)
@@ -784,5 +785,4 @@ TEST(BrushScriptLimits, APreviewThatRanOutOfTimeIsNotRunAgain)
     TScriptRig fast("function main( x, y, p ) return 1 end\n");
     previewScriptBrush(fast);
     EXPECT_FALSE(scriptTimedOut(fast.brush));
-    g_scriptClockStepUs = 1000;
 }
