@@ -33,11 +33,14 @@ namespace {
 // Limits of one state: its memory and its largest block (a string, or a
 // table's array or hash part), the work of one call from the engine (the
 // chunk, one main, one last or one query) in Lua instructions, and the size
-// of a script file.
+// of a script file. Some single instructions work in C over a whole string
+// (reading a long number text, comparing two long texts): the hook's
+// interval times that work on the largest block is how far past its time a
+// call can run, well under a second.
 constexpr size_t kMemoryLimit = size_t(64) << 20;
-constexpr size_t kBlockLimit = size_t(16) << 20;
+constexpr size_t kBlockLimit = size_t(8) << 20;
 constexpr long kInstructionBudget = 20000000;
-constexpr int kHookInterval = 1000;
+constexpr int kHookInterval = 250;
 constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 // Work done in C is charged in instruction units: a byte copied or made
 // costs an eighth of one. The clock is read at every hook and, in between,

@@ -650,7 +650,7 @@ void previewScriptBrush(TScriptRig& rig)
 // where the instruction count alone never looks.
 TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
 {
-    CScriptLimits limits(200, 200);
+    CScriptLimits limits(100, 100);
     enum TEnd { kStopped, kStoppedOrMemory, kAnyError };
     const struct {
         const char* loop;
@@ -680,6 +680,9 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
         {"local t = {} for i = 1, 300000 do t[i] = { i } end while true do collectgarbage( 'collect' ) end",
          kStopped},
         {"local s = string.rep( 'x', 4e6 ) while true do local u = s:upper() local l = u:lower() end", kStopped},
+        // Each instruction reads a long number text: the hook comes often
+        // enough, and strings are short enough, that the clock still stops it.
+        {"local s = string.rep( '1', 4e6 ) while true do local x = s + 0 end", kStopped},
     };
     const auto check = [](TEnd end, const std::string& error, const std::string& where) {
         const bool stopped = error.find("brush script stopped") != std::string::npos;
