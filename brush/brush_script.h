@@ -15,12 +15,13 @@
 // all of which end the call with an error; chunks are loaded as text only.
 // A preview's calls together get one time limit, and a script that ran out
 // of time is not run by a preview again until its text or options change,
-// so the interface thread is never held by a script for long. The bs_ functions never raise errors: every argument
-// is converted with saturation (a number that is not finite reads as 0),
-// every write is clipped to its image and every size is capped, so no script
-// can write outside an image or make the program allocate without bound.
-// Each state finds its engine through its own allocator record, so scripts
-// of two engines (a canvas and a preview) cannot reach each other's.
+// so the interface thread is never held by a script for long. The bs_
+// functions never raise errors: every argument is converted with saturation
+// (a number that is not finite reads as 0), every write is clipped to its
+// image and every size is capped, so no script can write outside an image
+// or make the program allocate without bound. Each state finds its engine
+// through its own allocator record, so scripts of two engines (a canvas and
+// a preview) cannot reach each other's.
 #pragma once
 
 #include "core/rect.h"

@@ -198,7 +198,8 @@ void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
         const double units = double(nsize - osize) / kBytesPerUnit;
         box->budget -= long(units);
         box->unchecked += units;
-        if (!box->stopped && (box->budget <= 0 || (box->unchecked >= kClockCheckUnits && overTime(box))))
+        if (!box->stopped
+            && (box->budget <= 0 || (box->unchecked >= kClockCheckUnits && overTime(box))))
             stopCall(box, nullptr);
     }
     void* p = std::realloc(ptr, nsize);
@@ -314,9 +315,9 @@ enum TLibraryCharge : int {
     kChargeSort,   // every comparison
     kChargeInsert, // the elements it moves
     kChargeRemove,
-    kChargeConcat, // the elements it joins
+    kChargeConcat,  // the elements it joins
     kChargeCollect, // the whole heap
-    kChargeNumber, // the text it reads
+    kChargeNumber,  // the text it reads
 };
 
 double argNumber(lua_State* lua, int index, double fallback)
@@ -373,7 +374,8 @@ void chargeBefore(lua_State* lua, int kind)
         break;
     }
     case kChargeSort:
-        if (lua_type(lua, 1) == LUA_TTABLE && (args < 2 || lua_isnil(lua, 2) || lua_isfunction(lua, 2))) {
+        if (lua_type(lua, 1) == LUA_TTABLE
+            && (args < 2 || lua_isnil(lua, 2) || lua_isfunction(lua, 2))) {
             const double n = double(lua_objlen(lua, 1));
             charge(lua, n);
             lua_settop(lua, 2);
@@ -632,7 +634,7 @@ bool scriptTimedOut(const CBrushInfo& brush)
 {
     std::string text, error;
     return brush.isScript() && scriptText(brush.options.scriptFile, text, error)
-           && isTimedOut(scriptKey(brush, text));
+        && isTimedOut(scriptKey(brush, text));
 }
 
 void clearScriptTimeOuts()
@@ -693,7 +695,8 @@ const std::string& CStrokeEngine::scriptError() const { return m_script->errorTe
 void CStrokeEngine::setScriptPreview(bool on)
 {
     m_script->preview = on ? 1 : 0;
-    m_script->runDeadline = on ? clockNow() + g_previewLimitMs.load(std::memory_order_relaxed) * 1000 : 0;
+    m_script->runDeadline =
+        on ? clockNow() + g_previewLimitMs.load(std::memory_order_relaxed) * 1000 : 0;
 }
 
 bool CStrokeEngine::prepareScript(const CPenStroke& stroke)

@@ -662,24 +662,33 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
         {"local s = 'x' while true do s = s .. s end", kStoppedOrMemory},
         {"local s = string.rep( 'x', 4e6 ) while true do local t = s .. s end", kStopped},
         {"local t = {} for i = 1, 100000 do t[i] = ( i * 7919 ) % 100000 end "
-         "while true do table.sort( t, function( a, b ) local n = 0 for k = 1, 50 do n = n + k end return a < b end ) end",
+         "while true do table.sort( t, function( a, b ) local n = 0 for k = 1, 50 do n = n + k end "
+         "return a < b end ) end",
          kStopped},
         {"local t = {} for i = 1, 300000 do t[i] = ( i * 7919 ) % 300000 end "
          "while true do table.sort( t, function( a, b ) return true end ) end",
          kAnyError},
-        {"local t = {} for i = 1, 300000 do t[i] = -i end while true do table.sort( t ) end", kStopped},
-        {"local t = {} for i = 1, 300000 do t[i] = 'abcdefgh' end while true do local s = table.concat( t ) end",
+        {"local t = {} for i = 1, 300000 do t[i] = -i end while true do table.sort( t ) end",
+         kStopped},
+        {"local t = {} for i = 1, 300000 do t[i] = 'abcdefgh' end while true do local s = "
+         "table.concat( t ) end",
          kStopped},
         {"while true do local s = string.format( '%99999s', 'x' ) end", kAnyError},
-        {"local s = string.rep( 'x', 1e6 ) while true do local t = string.format( '%s%s%99s', s, s, 'x' ) end",
+        {"local s = string.rep( 'x', 1e6 ) while true do local t = string.format( '%s%s%99s', s, "
+         "s, 'x' ) end",
          kStopped},
-        {"while true do string.gsub( 'abc', '%w', function( c ) while true do end end ) end", kStopped},
+        {"while true do string.gsub( 'abc', '%w', function( c ) while true do end end ) end",
+         kStopped},
         {"local t = {} local i = 0 while true do i = i + 1 t[i] = {} end", kStoppedOrMemory},
-        {"local t = {} for i = 1, 300000 do t[i] = i end while true do table.insert( t, 1, 0 ) table.remove( t, 1 ) end",
+        {"local t = {} for i = 1, 300000 do t[i] = i end while true do table.insert( t, 1, 0 ) "
+         "table.remove( t, 1 ) end",
          kStopped},
-        {"local t = {} for i = 1, 300000 do t[i] = { i } end while true do collectgarbage( 'collect' ) end",
+        {"local t = {} for i = 1, 300000 do t[i] = { i } end while true do collectgarbage( "
+         "'collect' ) end",
          kStopped},
-        {"local s = string.rep( 'x', 4e6 ) while true do local u = s:upper() local l = u:lower() end", kStopped},
+        {"local s = string.rep( 'x', 4e6 ) while true do local u = s:upper() local l = u:lower() "
+         "end",
+         kStopped},
         // Each instruction reads a long number text: the hook comes often
         // enough, and strings are short enough, that the clock still stops it.
         {"local s = string.rep( '1', 4e6 ) while true do local x = s + 0 end", kStopped},
@@ -732,14 +741,16 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
 TEST(BrushScriptLimits, TheClockStopsACall)
 {
     CScriptLimits limits(50, 1000000, &steppingScriptClock);
-    for (const char* loop : {"while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
-                             "local t = {} for i = 1, 1000 do t[i] = -i end "
-                             "while true do table.sort( t ) end"}) {
+    for (const char* loop :
+         {"while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
+          "local t = {} for i = 1, 1000 do t[i] = -i end "
+          "while true do table.sort( t ) end"}) {
         TScriptRig rig(std::string("function main( x, y, p ) ") + loop + " end\n");
         ASSERT_TRUE(rig.prepare());
         g_scriptClockReads = 0;
         EXPECT_FALSE(rig.callMain()) << loop;
-        EXPECT_NE(rig.engine.scriptError().find("brush script stopped: it ran too long"), std::string::npos)
+        EXPECT_NE(rig.engine.scriptError().find("brush script stopped: it ran too long"),
+                  std::string::npos)
             << loop << ": " << rig.engine.scriptError();
         // About one reading per elapsed millisecond, far below the readings
         // the instruction budget would have taken.
@@ -748,7 +759,8 @@ TEST(BrushScriptLimits, TheClockStopsACall)
         EXPECT_FALSE(rig.engine.scriptState(0).ok) << loop;
     }
     // Under the limit nothing is stopped.
-    TScriptRig fine("function main( x, y, p ) local n = 0 for i = 1, 1000 do n = n + i end return n end\n");
+    TScriptRig fine(
+        "function main( x, y, p ) local n = 0 for i = 1, 1000 do n = n + i end return n end\n");
     ASSERT_TRUE(fine.prepare());
     EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
     EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();

@@ -13,8 +13,8 @@
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "core/ui_utils.h"
-#include "support/unity_id.h"
 #include "image/image32.h"
+#include "support/unity_id.h"
 #include "ui/app/first_paint.h"
 #include "ui/ui_test_app.h"
 
@@ -324,7 +324,8 @@ TEST_F(BrushPreviewPanel, AHostileScriptNeverHoldsTheInterface)
     EXPECT_LT(longestGap, 20000) << "the interface thread was held";
 
     // Once edited, the script is drawn again.
-    limits.write(QStringLiteral("hostile0.bs"), "function main( x, y, p ) bs_ellipse( x, y, 4, 4, 0, bs_fore() ) end\n");
+    limits.write(QStringLiteral("hostile0.bs"),
+                 "function main( x, y, p ) bs_ellipse( x, y, 4, 4, 0, bs_fore() ) end\n");
     ASSERT_TRUE(dock.brushList()->selectBrush(entries[0]));
     EXPECT_FALSE(scriptTimedOut(paint.currentBrush()));
     g_previewClockReads = 0;
