@@ -9,14 +9,19 @@
 // A script is outside input (brush files are shared and downloaded), so a
 // state is a sandbox: only the base (without the functions that load code or
 // reach files), string (without dump), table and math libraries are open;
-// every call from the engine runs under an instruction budget and the state
-// under a memory cap, both of which end the call with an error; chunks are
-// loaded as text only. The bs_ functions never raise errors: every argument
-// is converted with saturation (a number that is not finite reads as 0),
-// every write is clipped to its image and every size is capped, so no script
-// can write outside an image or make the program allocate without bound.
-// Each state finds its engine through its own allocator record, so scripts
-// of two engines (a canvas and a preview) cannot reach each other's.
+// every call from the engine runs under an instruction budget and a time
+// limit, the library functions that work in C are charged by their work,
+// and the state is under a memory cap and a cap on any one string or table,
+// all of which end the call with an error; chunks are loaded as text only.
+// A preview's calls together get one time limit, and a script that ran out
+// of time is not run by a preview again until its text or options change,
+// so the interface thread is never held by a script for long. The bs_
+// functions never raise errors: every argument is converted with saturation
+// (a number that is not finite reads as 0), every write is clipped to its
+// image and every size is capped, so no script can write outside an image
+// or make the program allocate without bound. Each state finds its engine
+// through its own allocator record, so scripts of two engines (a canvas and
+// a preview) cannot reach each other's.
 #pragma once
 
 #include "core/rect.h"
@@ -68,6 +73,9 @@ struct TScriptResources {
     int guideMode = 0;
     // Raised while the engine draws a brush preview.
     uint8_t preview = 0;
+    // The script clock's time by which all of the engine's script calls
+    // end (a preview's); 0 for none.
+    int64_t runDeadline = 0;
 
     // The script's drawing state: kept for the engine's life.
     std::vector<TPointD> polygon;
@@ -97,6 +105,25 @@ void renderDabScript(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 // stroke.
 bool strokePointPair(const CPenStroke& stroke, int index, double fraction, TPenSample& a,
                      TPenSample& b);
+
+// The clock of the scripts' time limits: a monotonic time in microseconds.
+// Null (the default) reads the steady clock; tests put in their own.
+using TScriptClock = int64_t (*)();
+void setScriptClock(TScriptClock clock);
+
+// The time one call from the engine may take (the chunk, a main, a last or
+// a query), and all of one preview's calls together.
+struct TScriptTimeLimits {
+    int64_t callMs = 1000;
+    int64_t previewMs = 1000;
+};
+TScriptTimeLimits scriptTimeLimits();
+void setScriptTimeLimits(const TScriptTimeLimits& limits);
+
+// Whether the brush's script, as its file and options are now, once ran out
+// of time (previews do not run it then); and forgetting all such scripts.
+bool scriptTimedOut(const CBrushInfo& brush);
+void clearScriptTimeOuts();
 
 // Registers the bs_ functions as globals of the state.
 void registerBrushScriptApi(lua_State* lua);

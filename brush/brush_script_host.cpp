@@ -13,31 +13,170 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace vemo {
 
 namespace {
 
-// Limits of one state: its memory, the Lua instructions of one call from the
-// engine (the chunk, one main, one last or one query), and the size of a
-// script file.
+// Limits of one state: its memory and its largest block (a string, or a
+// table's array or hash part), the work of one call from the engine (the
+// chunk, one main, one last or one query) in Lua instructions, and the size
+// of a script file. Some single instructions work in C over a whole string
+// (reading a long number text, comparing two long texts): the hook's
+// interval times that work on the largest block is how far past its time a
+// call can run, well under a second.
 constexpr size_t kMemoryLimit = size_t(64) << 20;
+constexpr size_t kBlockLimit = size_t(8) << 20;
 constexpr long kInstructionBudget = 20000000;
-constexpr int kHookInterval = 1000;
+constexpr int kHookInterval = 250;
 constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+// Work done in C is charged in instruction units: a byte copied or made
+// costs an eighth of one. The clock is read at every hook and, in between,
+// after this much work charged by the library wrappers or the allocator.
+constexpr double kBytesPerUnit = 8.0;
+constexpr double kClockCheckUnits = 16384.0;
+
+constexpr char kStoppedMessage[] = "brush script stopped: it ran too long";
+
+std::atomic<TScriptClock> g_clock{nullptr};
+std::atomic<int64_t> g_callLimitMs{TScriptTimeLimits().callMs};
+std::atomic<int64_t> g_previewLimitMs{TScriptTimeLimits().previewMs};
+
+int64_t clockNow()
+{
+    if (const TScriptClock clock = g_clock.load(std::memory_order_relaxed))
+        return clock();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The scripts that ran out of time, by their text and options: a preview
+// does not run them again until one of the two changes.
+std::mutex g_timedOutMutex;
+std::unordered_set<uint64_t> g_timedOut;
+constexpr size_t kMaxTimedOut = 4096;
+
+void markTimedOut(uint64_t key)
+{
+    std::lock_guard<std::mutex> lock(g_timedOutMutex);
+    if (g_timedOut.size() >= kMaxTimedOut)
+        g_timedOut.clear();
+    g_timedOut.insert(key);
+}
+
+bool isTimedOut(uint64_t key)
+{
+    std::lock_guard<std::mutex> lock(g_timedOutMutex);
+    return g_timedOut.count(key) != 0;
+}
+
+uint64_t scriptKey(const CBrushInfo& brush, const std::string& text)
+{
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](const void* data, size_t n) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const std::wstring& file = brush.options.scriptFile;
+    mix(file.data(), file.size() * sizeof(wchar_t));
+    mix(text.data(), text.size());
+    mix(brush.options.value, sizeof(brush.options.value));
+    return h;
+}
 
 // Every state's own record, reached through its allocator: the memory it
-// holds, what is left of the current call's budget and its engine.
+// holds, what is left of the current call's budget and time, and its engine.
 struct TScriptSandbox {
     CStrokeEngine* engine = nullptr;
+    lua_State* lua = nullptr;
     size_t used = 0;
     long budget = kInstructionBudget;
+    int64_t deadline = 0;
+    // Work charged since the clock was last read.
+    double unchecked = 0.0;
+    // The script's key among the timed-out ones.
+    uint64_t key = 0;
+    // A call from the engine runs: the caps and the charges apply. Between
+    // calls the host's own few pushes are never refused, so no allocation
+    // can fail outside a protected call.
+    bool running = false;
+    // The running call is over its budget or its time.
+    bool stopped = false;
 };
+
+TScriptSandbox* sandboxOf(lua_State* lua)
+{
+    void* ud = nullptr;
+    (void)lua_getallocf(lua, &ud);
+    return static_cast<TScriptSandbox*>(ud);
+}
+
+void countHook(lua_State* lua, lua_Debug*);
+
+// Once stopped, every later instruction fails too, so a script that catches
+// the stop with pcall is stopped again at the next instruction outside it.
+// The running thread (a coroutine's) stops at its next instruction as well.
+void stopCall(TScriptSandbox* box, lua_State* running)
+{
+    box->stopped = true;
+    box->budget = 0;
+    lua_sethook(box->lua, &countHook, LUA_MASKCOUNT, 1);
+    if (running && running != box->lua)
+        lua_sethook(running, &countHook, LUA_MASKCOUNT, 1);
+}
+
+bool overTime(TScriptSandbox* box)
+{
+    box->unchecked = 0.0;
+    return clockNow() >= box->deadline;
+}
+
+void countHook(lua_State* lua, lua_Debug*)
+{
+    TScriptSandbox* box = sandboxOf(lua);
+    // Each thread counts by its own interval: a coroutine stopped in an
+    // earlier call still counts every instruction until it is set back.
+    box->budget -= lua_gethookcount(lua);
+    if (!box->stopped && lua_gethookcount(lua) != kHookInterval)
+        lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+    if (box->stopped || box->budget <= 0 || overTime(box)) {
+        stopCall(box, lua);
+        luaL_error(lua, kStoppedMessage);
+    }
+}
+
+// Work a library function does in C, out of the instruction count's reach:
+// charged to the running call, which stops here when the work exceeds what
+// it has left or its time is over.
+void charge(lua_State* lua, double units)
+{
+    TScriptSandbox* box = sandboxOf(lua);
+    if (!box->running)
+        return;
+    bool over = box->stopped || !(units < double(box->budget));
+    if (!over) {
+        box->budget -= long(units);
+        box->unchecked += units;
+        over = box->unchecked >= kClockCheckUnits && overTime(box);
+    }
+    if (over) {
+        stopCall(box, lua);
+        luaL_error(lua, kStoppedMessage);
+    }
+}
 
 void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 {
@@ -47,42 +186,85 @@ void* sandboxAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
         box->used -= osize;
         return nullptr;
     }
-    // Shrinking never fails; growing past the cap does, which Lua turns
+    // Shrinking never fails; growing past the caps does, which Lua turns
     // into a memory error of the running call.
-    if (nsize > osize && box->used - osize + nsize > kMemoryLimit)
-        return nullptr;
+    if (nsize > osize && box->running) {
+        if (nsize > kBlockLimit || box->used - osize + nsize > kMemoryLimit)
+            return nullptr;
+        // Making a block is work too: the operators that copy strings
+        // (concatenation above all) are charged here. The allocator cannot
+        // raise an error; past the budget or the clock the next instruction
+        // does.
+        const double units = double(nsize - osize) / kBytesPerUnit;
+        box->budget -= long(units);
+        box->unchecked += units;
+        if (!box->stopped
+            && (box->budget <= 0 || (box->unchecked >= kClockCheckUnits && overTime(box))))
+            stopCall(box, nullptr);
+    }
     void* p = std::realloc(ptr, nsize);
     if (p)
         box->used = box->used - osize + nsize;
     return p;
 }
 
-TScriptSandbox* sandboxOf(lua_State* lua)
-{
-    void* ud = nullptr;
-    (void)lua_getallocf(lua, &ud);
-    return static_cast<TScriptSandbox*>(ud);
-}
-
-void countHook(lua_State* lua, lua_Debug*)
+// A new call from the engine: the whole instruction budget and the call's
+// time, within what is left of the engine's run. Gives the clock's time.
+int64_t startCall(lua_State* lua)
 {
     TScriptSandbox* box = sandboxOf(lua);
-    box->budget -= kHookInterval;
-    if (box->budget <= 0) {
-        // Once over, every later instruction fails too, so a script that
-        // catches the error with pcall is stopped again at the next
-        // instruction outside it.
-        box->budget = 0;
-        lua_sethook(lua, &countHook, LUA_MASKCOUNT, 1);
-        luaL_error(lua, "brush script stopped: it ran too long");
-    }
+    box->budget = kInstructionBudget;
+    box->stopped = false;
+    box->unchecked = 0.0;
+    const int64_t now = clockNow();
+    box->deadline = now + g_callLimitMs.load(std::memory_order_relaxed) * 1000;
+    const int64_t run = box->engine ? box->engine->scriptResources().runDeadline : 0;
+    if (run != 0 && run < box->deadline)
+        box->deadline = run;
+    lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+    return now;
 }
 
-// A new call from the engine: the whole budget again.
-void startCall(lua_State* lua)
+// Runs the function under nargs arguments as one call from the engine,
+// under its budget and time. A call that is stopped gives the stop's
+// message, whatever error it ended with (a memory error where the stop
+// found the memory full, or the script's own after catching the stop), and
+// marks the script as timed out; a run whose time is already over does not
+// start.
+int runCall(lua_State* lua, int nargs, int nresults)
 {
-    sandboxOf(lua)->budget = kInstructionBudget;
-    lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
+    TScriptSandbox* box = sandboxOf(lua);
+    const int64_t now = startCall(lua);
+    if (now >= box->deadline) {
+        lua_pop(lua, nargs + 1);
+        box->stopped = true;
+        lua_pushstring(lua, kStoppedMessage);
+        markTimedOut(box->key);
+        return LUA_ERRRUN;
+    }
+    box->running = true;
+    const int status = lua_pcall(lua, nargs, nresults, 0);
+    box->running = false;
+    if (status == 0 || !box->stopped)
+        return status;
+    const char* text = lua_tostring(lua, -1);
+    if (!text || !std::strstr(text, kStoppedMessage)) {
+        lua_pop(lua, 1);
+        lua_pushstring(lua, kStoppedMessage);
+    }
+    markTimedOut(box->key);
+    return status;
+}
+
+// Runs a script's text as a chunk of the state; 0 or the error status with
+// its message on the stack.
+int runChunk(lua_State* lua, const std::string& text, const std::string& chunkName)
+{
+    TScriptSandbox* box = sandboxOf(lua);
+    box->running = true;
+    const int status = luaL_loadbuffer(lua, text.data(), text.size(), chunkName.c_str());
+    box->running = false;
+    return status != 0 ? status : runCall(lua, 0, LUA_MULTRET);
 }
 
 // Lua's pattern matching runs in C, out of the instruction count's reach,
@@ -123,37 +305,178 @@ double patternWorstCase(const char* p, size_t lp, size_t n, bool plain)
     return cost;
 }
 
-// The wrapper of string.find, match, gmatch and gsub: upvalue 1 the
-// original; upvalue 2 true when argument 4 may ask for a plain search.
-int guardedMatch(lua_State* lua)
+// The library functions whose work in C grows with their arguments, and
+// what each is charged before it runs.
+enum TLibraryCharge : int {
+    kChargeOutput, // only the strings it gives
+    kChargeMatch,  // the pattern's worst case over the text
+    kChargeFind,   // the same, or the text's length for a plain search
+    kChargeRep,    // the string it will make
+    kChargeSort,   // every comparison
+    kChargeInsert, // the elements it moves
+    kChargeRemove,
+    kChargeConcat,  // the elements it joins
+    kChargeCollect, // the whole heap
+    kChargeNumber,  // the text it reads
+};
+
+double argNumber(lua_State* lua, int index, double fallback)
 {
-    size_t n = 0, lp = 0;
-    const char* text = lua_tolstring(lua, 1, &n);
-    const char* pattern = lua_tolstring(lua, 2, &lp);
-    if (text && pattern) {
-        const bool plain = lua_toboolean(lua, lua_upvalueindex(2)) && lua_toboolean(lua, 4);
-        const double cost = patternWorstCase(pattern, lp, n, plain);
-        TScriptSandbox* box = sandboxOf(lua);
-        if (cost > double(box->budget))
-            return luaL_error(lua, "brush script stopped: a pattern too costly for its text");
-        box->budget -= long(cost);
+    return lua_isnumber(lua, index) ? lua_tonumber(lua, index) : fallback;
+}
+
+double stringLength(lua_State* lua, int index)
+{
+    return lua_type(lua, index) == LUA_TSTRING ? double(lua_objlen(lua, index)) : 0.0;
+}
+
+// A comparison of table.sort: upvalue 1 the script's comparator, or nil
+// for the "<" that sort would use.
+int chargedLess(lua_State* lua)
+{
+    charge(lua, 1.0 + (stringLength(lua, 1) + stringLength(lua, 2)) / (2.0 * kBytesPerUnit));
+    if (lua_isnil(lua, lua_upvalueindex(1))) {
+        lua_pushboolean(lua, lua_lessthan(lua, 1, 2));
+        return 1;
     }
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
-    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
-    return lua_gettop(lua);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
 }
 
-void guardPatterns(lua_State* lua)
+void chargeBefore(lua_State* lua, int kind)
 {
-    lua_getfield(lua, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
-    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getfield(lua, -1, name);
-        lua_pushboolean(lua, std::strcmp(name, "find") == 0);
-        lua_pushcclosure(lua, &guardedMatch, 2);
-        lua_setfield(lua, -2, name);
+    const int args = lua_gettop(lua);
+    switch (kind) {
+    case kChargeMatch:
+    case kChargeFind: {
+        size_t n = 0, lp = 0;
+        const char* text = lua_tolstring(lua, 1, &n);
+        const char* pattern = lua_tolstring(lua, 2, &lp);
+        if (!text || !pattern)
+            break;
+        const bool plain = kind == kChargeFind && lua_toboolean(lua, 4);
+        const double cost = patternWorstCase(pattern, lp, n, plain);
+        TScriptSandbox* box = sandboxOf(lua);
+        if (!(cost < double(box->budget)))
+            luaL_error(lua, "brush script stopped: a pattern too costly for its text");
+        charge(lua, cost);
+        break;
     }
-    lua_pop(lua, 1);
+    case kChargeRep: {
+        // Each repetition costs a step even of an empty string.
+        const double times = std::max(0.0, argNumber(lua, 2, 0.0));
+        const double bytes = times * stringLength(lua, 1);
+        if (bytes > double(kBlockLimit))
+            luaL_error(lua, "brush script stopped: a string too long");
+        charge(lua, times / 4.0 + bytes / kBytesPerUnit);
+        break;
+    }
+    case kChargeSort:
+        if (lua_type(lua, 1) == LUA_TTABLE
+            && (args < 2 || lua_isnil(lua, 2) || lua_isfunction(lua, 2))) {
+            const double n = double(lua_objlen(lua, 1));
+            charge(lua, n);
+            lua_settop(lua, 2);
+            lua_pushcclosure(lua, &chargedLess, 1);
+        }
+        break;
+    case kChargeInsert:
+        if (lua_type(lua, 1) == LUA_TTABLE && args == 3) {
+            const double end = double(lua_objlen(lua, 1)) + 1.0;
+            charge(lua, std::max(0.0, end - argNumber(lua, 2, end)));
+        }
+        break;
+    case kChargeRemove:
+        // A position outside 1 .. the length moves nothing.
+        if (lua_type(lua, 1) == LUA_TTABLE && args >= 2) {
+            const double end = double(lua_objlen(lua, 1));
+            charge(lua, std::max(0.0, end - std::max(1.0, argNumber(lua, 2, end))));
+        }
+        break;
+    case kChargeConcat:
+        if (lua_type(lua, 1) == LUA_TTABLE) {
+            const double first = argNumber(lua, 3, 1.0);
+            const double last = argNumber(lua, 4, double(lua_objlen(lua, 1)));
+            const double count = std::max(0.0, last - first + 1.0);
+            charge(lua, count * (1.0 + stringLength(lua, 2) / kBytesPerUnit));
+        }
+        break;
+    case kChargeCollect:
+        charge(lua, double(sandboxOf(lua)->used) / (2.0 * kBytesPerUnit));
+        break;
+    case kChargeNumber:
+        charge(lua, stringLength(lua, 1) / kBytesPerUnit);
+        break;
+    default:
+        break;
+    }
+}
+
+// The wrapper of a library function: upvalue 1 the original, upvalue 2 its
+// charge. What it charges before the call is the work the call will do in
+// C; the strings it gives are charged after it.
+int chargedLibraryCall(lua_State* lua)
+{
+    chargeBefore(lua, int(lua_tointeger(lua, lua_upvalueindex(2))));
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    const int results = lua_gettop(lua);
+    double bytes = 0.0;
+    for (int i = 1; i <= results; ++i)
+        bytes += stringLength(lua, i);
+    if (bytes > 0.0)
+        charge(lua, bytes / kBytesPerUnit);
+    return results;
+}
+
+void wrapLibraryFunction(lua_State* lua, int table, const char* name, int kind)
+{
+    lua_getfield(lua, table, name);
+    if (!lua_iscfunction(lua, -1)) {
+        lua_pop(lua, 1);
+        return;
+    }
+    lua_pushinteger(lua, kind);
+    lua_pushcclosure(lua, &chargedLibraryCall, 2);
+    lua_setfield(lua, table, name);
+}
+
+// Every function of the string and table libraries, and the base functions
+// whose work grows with their arguments, go through the wrapper.
+void chargeLibraries(lua_State* lua)
+{
+    const struct {
+        const char* name;
+        int kind;
+    } special[] = {
+        {"find", kChargeFind},     {"match", kChargeMatch},   {"gmatch", kChargeMatch},
+        {"gsub", kChargeMatch},    {"rep", kChargeRep},       {"sort", kChargeSort},
+        {"insert", kChargeInsert}, {"remove", kChargeRemove}, {"concat", kChargeConcat},
+    };
+    for (const char* library : {LUA_STRLIBNAME, LUA_TABLIBNAME}) {
+        lua_getfield(lua, LUA_GLOBALSINDEX, library);
+        const int table = lua_gettop(lua);
+        std::vector<std::string> names;
+        lua_pushnil(lua);
+        while (lua_next(lua, table) != 0) {
+            if (lua_type(lua, -2) == LUA_TSTRING)
+                names.emplace_back(lua_tostring(lua, -2));
+            lua_pop(lua, 1);
+        }
+        for (const std::string& name : names) {
+            int kind = kChargeOutput;
+            for (const auto& s : special)
+                if (name == s.name)
+                    kind = s.kind;
+            wrapLibraryFunction(lua, table, name.c_str(), kind);
+        }
+        lua_pop(lua, 1);
+    }
+    wrapLibraryFunction(lua, LUA_GLOBALSINDEX, "collectgarbage", kChargeCollect);
+    wrapLibraryFunction(lua, LUA_GLOBALSINDEX, "tonumber", kChargeNumber);
 }
 
 void openLibrary(lua_State* lua, lua_CFunction open, const char* name)
@@ -241,10 +564,14 @@ bool callQuery(CStrokeEngine& engine, const char* global, int results, Read read
     if (!s.ok || !s.lua)
         return false;
     lua_State* lua = s.lua;
-    startCall(lua);
     lua_getfield(lua, LUA_GLOBALSINDEX, global);
-    if (lua_pcall(lua, 0, results, 0) != 0) {
+    const int status = runCall(lua, 0, results);
+    if (status != 0) {
         engine.scriptResources().errorText = popMessage(lua);
+        // A query stopped at a limit would be stopped again by every later
+        // one: the loader's other queries of the state are not asked.
+        if (status == LUA_ERRMEM || sandboxOf(lua)->stopped)
+            s.ok = 0;
         return false;
     }
     read(lua);
@@ -287,6 +614,35 @@ void readDefaultSize(lua_State* lua, double& size, double& minimum)
 
 } // namespace
 
+void setScriptClock(TScriptClock clock) { g_clock.store(clock, std::memory_order_relaxed); }
+
+TScriptTimeLimits scriptTimeLimits()
+{
+    TScriptTimeLimits limits;
+    limits.callMs = g_callLimitMs.load(std::memory_order_relaxed);
+    limits.previewMs = g_previewLimitMs.load(std::memory_order_relaxed);
+    return limits;
+}
+
+void setScriptTimeLimits(const TScriptTimeLimits& limits)
+{
+    g_callLimitMs.store(std::max<int64_t>(0, limits.callMs), std::memory_order_relaxed);
+    g_previewLimitMs.store(std::max<int64_t>(0, limits.previewMs), std::memory_order_relaxed);
+}
+
+bool scriptTimedOut(const CBrushInfo& brush)
+{
+    std::string text, error;
+    return brush.isScript() && scriptText(brush.options.scriptFile, text, error)
+        && isTimedOut(scriptKey(brush, text));
+}
+
+void clearScriptTimeOuts()
+{
+    std::lock_guard<std::mutex> lock(g_timedOutMutex);
+    g_timedOut.clear();
+}
+
 lua_State* openScriptLua(CStrokeEngine* engine)
 {
     TScriptSandbox* box = new (std::nothrow) TScriptSandbox;
@@ -298,6 +654,7 @@ lua_State* openScriptLua(CStrokeEngine* engine)
         delete box;
         return nullptr;
     }
+    box->lua = lua;
     startCall(lua);
     // Opening the libraries can only fail for memory, far below the cap.
     openLibrary(lua, luaopen_base, "");
@@ -313,7 +670,7 @@ lua_State* openScriptLua(CStrokeEngine* engine)
     lua_pushnil(lua);
     lua_setfield(lua, -2, "dump");
     lua_pop(lua, 1);
-    guardPatterns(lua);
+    chargeLibraries(lua);
     registerBrushScriptApi(lua);
     return lua;
 }
@@ -333,7 +690,14 @@ CStrokeEngine* scriptEngineOf(lua_State* lua) { return lua ? sandboxOf(lua)->eng
 
 const std::string& CStrokeEngine::scriptError() const { return m_script->errorText; }
 
-void CStrokeEngine::setScriptPreview(bool on) { m_script->preview = on ? 1 : 0; }
+// A preview runs on the interface thread: all its script calls together
+// get the preview's time.
+void CStrokeEngine::setScriptPreview(bool on)
+{
+    m_script->preview = on ? 1 : 0;
+    m_script->runDeadline =
+        on ? clockNow() + g_previewLimitMs.load(std::memory_order_relaxed) * 1000 : 0;
+}
 
 bool CStrokeEngine::prepareScript(const CPenStroke& stroke)
 {
@@ -393,15 +757,21 @@ bool CStrokeEngine::prepareScript(const CPenStroke& stroke)
         res.errorText = "brush script refused: precompiled chunks are not run";
         return false;
     }
+    // A script that once ran out of time would only do so again: a
+    // preview, on the interface thread, waits for it to change.
+    const uint64_t key = scriptKey(*brush, text);
+    if (res.preview && isTimedOut(key)) {
+        res.errorText = kStoppedMessage;
+        return false;
+    }
     s.lua = openScriptLua(this);
     if (!s.lua) {
         res.errorText = "brush script: out of memory";
         return false;
     }
-    startCall(s.lua);
+    sandboxOf(s.lua)->key = key;
     const std::string chunkName = "=" + wstringToUtf8(brush->options.scriptFile);
-    if (luaL_loadbuffer(s.lua, text.data(), text.size(), chunkName.c_str()) != 0
-        || lua_pcall(s.lua, 0, LUA_MULTRET, 0) != 0) {
+    if (runChunk(s.lua, text, chunkName) != 0) {
         res.errorText = popMessage(s.lua);
         return false;
     }
@@ -427,22 +797,21 @@ bool CStrokeEngine::callScriptMain(int copy, double x, double y, double pressure
     TScriptState& s = m_scripts[size_t(copy)];
     if (!s.ok || !s.lua)
         return false;
-    startCall(s.lua);
     lua_getfield(s.lua, LUA_GLOBALSINDEX, "main");
     lua_pushnumber(s.lua, x);
     lua_pushnumber(s.lua, y);
     lua_pushnumber(s.lua, pressure);
-    const int status = lua_pcall(s.lua, 3, 1, 0);
+    const int status = runCall(s.lua, 3, 1);
     if (status == 0) {
         lua_pop(s.lua, 1);
         return true;
     }
     m_script->errorText = popMessage(s.lua);
-    // A call stopped at the state's memory cap or instruction budget would
-    // be stopped there again at every later dab, each costing the whole
-    // budget: the rest of the stroke goes without the script (the next
-    // stroke prepares a fresh state).
-    if (status == LUA_ERRMEM || sandboxOf(s.lua)->budget <= 0)
+    // A call stopped at the state's memory cap, instruction budget or time
+    // would be stopped there again at every later dab, each costing the
+    // whole budget: the rest of the stroke goes without the script (the
+    // next stroke prepares a fresh state).
+    if (status == LUA_ERRMEM || sandboxOf(s.lua)->stopped)
         s.ok = 0;
     return false;
 }
@@ -511,11 +880,10 @@ bool CStrokeEngine::runScriptLast(const CPenStroke& stroke, const TDabColor& col
         }
         s.dirtyRect = TRect();
         s.dirtyCells.clear();
-        startCall(s.lua);
         lua_pushnumber(s.lua, x);
         lua_pushnumber(s.lua, y);
         lua_pushnumber(s.lua, pressure);
-        if (lua_pcall(s.lua, 3, 1, 0) == 0)
+        if (runCall(s.lua, 3, 1) == 0)
             lua_pop(s.lua, 1);
         else
             res.errorText = popMessage(s.lua);

@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes as a brush script, loaded, asked for its
-// options and run for a short stroke. Hostile scripts (endless loops, huge
-// allocations, deep recursion, costly patterns) must be stopped by the
-// sandbox's budget and memory cap, quickly and without a crash.
+// options, run for a short stroke and drawn as a brush preview. Hostile
+// scripts (endless loops, huge allocations, deep recursion, costly patterns,
+// long work in the C library) must be stopped by the sandbox's budget, time
+// limits and memory caps, quickly and without a crash. The time limits are
+// short here: what is fuzzed is that they hold, not how long they are.
 #include "brush/brush_info.h"
 #include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
@@ -9,8 +11,10 @@
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
+#include "canvas/brush_preview.h"
 #include "core/ui_utils.h"
 #include "image/dirty_grid.h"
+#include "image/image32.h"
 #include "image/tile_image.h"
 
 #include "fuzz_input_file.h"
@@ -31,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.empty())
         return 0;
     vemo::setBrushScriptFolder((QFileInfo(QString::fromStdWString(path)).absolutePath() + "/").toStdWString());
+    vemo::TScriptTimeLimits limits;
+    limits.callMs = 100;
+    limits.previewMs = 200;
+    vemo::setScriptTimeLimits(limits);
 
     vemo::CBrushInfo brush;
     brush.setScriptKind();
@@ -58,5 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vemo::TRect region;
     vemo::CDirtyGrid cells(kSide, kSide, 128);
     (void)engine.drawWholeStroke(stroke, colours, region, cells);
+
+    vemo::CImage32 preview;
+    if (preview.resize(kSide, kSide / 2))
+        (void)vemo::renderBrushPreview(brush, preview, 0);
     return 0;
 }

@@ -11,9 +11,11 @@
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
+#include "canvas/brush_preview.h"
 #include "core/random.h"
 #include "core/ui_utils.h"
 #include "image/dirty_grid.h"
+#include "image/image32.h"
 #include "image/tile_image.h"
 
 #include <gtest/gtest.h>
@@ -589,4 +591,213 @@ TEST(BrushScriptDrawing, SelectionMasksTheDrawing)
         EXPECT_EQ(alpha32(rig.layer.getPixel(20, 30)), 255u) << body;
         EXPECT_EQ(rig.layer.getPixel(44, 30), 0u) << body;
     }
+}
+
+namespace {
+
+// A clock that moves a step at every reading (a millisecond unless a test
+// says otherwise), so what stops a call is the number of times the sandbox
+// looked, not the machine's speed.
+int g_scriptClockReads = 0;
+int64_t g_scriptClockStepUs = 1000;
+int64_t g_scriptClockNow = 0;
+int64_t steppingScriptClock()
+{
+    ++g_scriptClockReads;
+    return g_scriptClockNow += g_scriptClockStepUs;
+}
+
+// The scripts' clock and time limits for one test, set back after it; the
+// scripts that timed out are forgotten before and after.
+class CScriptLimits {
+public:
+    CScriptLimits(int64_t callMs, int64_t previewMs, TScriptClock clock = nullptr)
+        : m_saved(scriptTimeLimits())
+    {
+        TScriptTimeLimits limits;
+        limits.callMs = callMs;
+        limits.previewMs = previewMs;
+        setScriptTimeLimits(limits);
+        setScriptClock(clock);
+        clearScriptTimeOuts();
+    }
+    ~CScriptLimits()
+    {
+        setScriptTimeLimits(m_saved);
+        setScriptClock(nullptr);
+        clearScriptTimeOuts();
+        g_scriptClockStepUs = 1000;
+    }
+
+private:
+    TScriptTimeLimits m_saved;
+};
+
+// Preview of the rig's brush on a small image, as the brush panels draw it.
+void previewScriptBrush(TScriptRig& rig)
+{
+    CImage32 image;
+    ASSERT_TRUE(image.resize(96, 32));
+    (void)renderBrushPreview(rig.brush, image, 0);
+}
+
+} // namespace
+
+// Each hostile loop, run at the top level of a script, in a dab, in a
+// parameter query and in a preview, ends with an error; where it ran out of
+// budget or time the error says the script was stopped. The loops spend
+// their time in the C library (copying, sorting, joining, formatting),
+// where the instruction count alone never looks.
+TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
+{
+    CScriptLimits limits(100, 100);
+    enum TEnd { kStopped, kStoppedOrMemory, kAnyError };
+    const struct {
+        const char* loop;
+        TEnd end;
+    } cases[] = {
+        {"while true do end", kStopped},
+        {"while true do local s = string.rep( 'x', 1e6 ) end", kStopped},
+        {"while true do local s = string.rep( '', 1e12 ) end", kStopped},
+        {"local s = 'x' while true do s = s .. s end", kStoppedOrMemory},
+        {"local s = string.rep( 'x', 4e6 ) while true do local t = s .. s end", kStopped},
+        {"local t = {} for i = 1, 100000 do t[i] = ( i * 7919 ) % 100000 end "
+         "while true do table.sort( t, function( a, b ) local n = 0 for k = 1, 50 do n = n + k end "
+         "return a < b end ) end",
+         kStopped},
+        {"local t = {} for i = 1, 300000 do t[i] = ( i * 7919 ) % 300000 end "
+         "while true do table.sort( t, function( a, b ) return true end ) end",
+         kAnyError},
+        {"local t = {} for i = 1, 300000 do t[i] = -i end while true do table.sort( t ) end",
+         kStopped},
+        {"local t = {} for i = 1, 300000 do t[i] = 'abcdefgh' end while true do local s = "
+         "table.concat( t ) end",
+         kStopped},
+        {"while true do local s = string.format( '%99999s', 'x' ) end", kAnyError},
+        {"local s = string.rep( 'x', 1e6 ) while true do local t = string.format( '%s%s%99s', s, "
+         "s, 'x' ) end",
+         kStopped},
+        {"while true do string.gsub( 'abc', '%w', function( c ) while true do end end ) end",
+         kStopped},
+        {"local t = {} local i = 0 while true do i = i + 1 t[i] = {} end", kStoppedOrMemory},
+        {"local t = {} for i = 1, 300000 do t[i] = i end while true do table.insert( t, 1, 0 ) "
+         "table.remove( t, 1 ) end",
+         kStopped},
+        {"local t = {} for i = 1, 300000 do t[i] = { i } end while true do collectgarbage( "
+         "'collect' ) end",
+         kStopped},
+        {"local s = string.rep( 'x', 4e6 ) while true do local u = s:upper() local l = u:lower() "
+         "end",
+         kStopped},
+        // Each instruction reads a long number text: the hook comes often
+        // enough, and strings are short enough, that the clock still stops it.
+        {"local s = string.rep( '1', 4e6 ) while true do local x = s + 0 end", kStopped},
+    };
+    const auto check = [](TEnd end, const std::string& error, const std::string& where) {
+        const bool stopped = error.find("brush script stopped") != std::string::npos;
+        const bool memory = error.find("not enough memory") != std::string::npos;
+        if (end == kStopped) {
+            EXPECT_TRUE(stopped) << where << ": " << error;
+        } else if (end == kStoppedOrMemory) {
+            EXPECT_TRUE(stopped || memory) << where << ": " << error;
+        } else {
+            EXPECT_FALSE(error.empty()) << where;
+        }
+    };
+    for (const auto& c : cases) {
+        const std::string loop = c.loop;
+        TScriptRig top(loop + "\n");
+        EXPECT_FALSE(top.prepare()) << loop;
+        check(c.end, top.engine.scriptError(), "top level: " + loop);
+
+        TScriptRig dab("function main( x, y, p ) " + loop + " end\n");
+        ASSERT_TRUE(dab.prepare()) << loop;
+        EXPECT_FALSE(dab.callMain()) << loop;
+        check(c.end, dab.engine.scriptError(), "dab: " + loop);
+
+        TScriptRig query("function param1() " + loop + " end\n");
+        std::wstring name;
+        int lo = 0, hi = 0, def = 0;
+        EXPECT_FALSE(query.engine.scriptParam(query.stroke, 0, name, lo, hi, def)) << loop;
+        check(c.end, query.engine.scriptError(), "query: " + loop);
+        // The loader asks every query of one state: one stopped query ends
+        // the others at once.
+        (void)loadBrushScript(query.brush, true, true);
+        EXPECT_EQ(query.brush.options.count, 0) << loop;
+
+        // A preview draws many dabs; one time limit covers them all. (The
+        // dab above marked the same script as timed out.)
+        clearScriptTimeOuts();
+        TScriptRig shown("function main( x, y, p ) " + loop + " end\n");
+        previewScriptBrush(shown);
+        if (c.end == kStopped) {
+            EXPECT_TRUE(scriptTimedOut(shown.brush)) << loop;
+        }
+    }
+}
+
+// The time limit stops a call by the clock, long before the instruction
+// budget would, both in the Lua code and in the library's C code.
+TEST(BrushScriptLimits, TheClockStopsACall)
+{
+    CScriptLimits limits(50, 1000000, &steppingScriptClock);
+    for (const char* loop :
+         {"while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
+          "local t = {} for i = 1, 1000 do t[i] = -i end "
+          "while true do table.sort( t ) end"}) {
+        TScriptRig rig(std::string("function main( x, y, p ) ") + loop + " end\n");
+        ASSERT_TRUE(rig.prepare());
+        g_scriptClockReads = 0;
+        EXPECT_FALSE(rig.callMain()) << loop;
+        EXPECT_NE(rig.engine.scriptError().find("brush script stopped: it ran too long"),
+                  std::string::npos)
+            << loop << ": " << rig.engine.scriptError();
+        // About one reading per elapsed millisecond, far below the readings
+        // the instruction budget would have taken.
+        EXPECT_GE(g_scriptClockReads, 50) << loop;
+        EXPECT_LT(g_scriptClockReads, 200) << loop;
+        EXPECT_FALSE(rig.engine.scriptState(0).ok) << loop;
+    }
+    // Under the limit nothing is stopped.
+    TScriptRig fine(
+        "function main( x, y, p ) local n = 0 for i = 1, 1000 do n = n + i end return n end\n");
+    ASSERT_TRUE(fine.prepare());
+    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+}
+
+// A preview's dabs share one time limit, each dab well under the limit of
+// one call; the script that ran out of it is not run by the next preview
+// until its text or options change.
+TEST(BrushScriptLimits, APreviewThatRanOutOfTimeIsNotRunAgain)
+{
+    // A tenth of a millisecond at each reading: a dab of the fast script
+    // below reads the clock once, one of the slow one some 40 times.
+    CScriptLimits limits(1000000, 200, &steppingScriptClock);
+    g_scriptClockStepUs = 100;
+    const std::string slow = "function main( x, y, p ) for i = 1, 20000 do end return 1 end\n";
+    TScriptRig rig(slow);
+    g_scriptClockReads = 0;
+    previewScriptBrush(rig);
+    EXPECT_GE(g_scriptClockReads, 2000);
+    EXPECT_TRUE(scriptTimedOut(rig.brush));
+    // Only the preview's start reads the clock now.
+    g_scriptClockReads = 0;
+    previewScriptBrush(rig);
+    EXPECT_LE(g_scriptClockReads, 1);
+    // Painting on the canvas is no preview: the script still runs there.
+    ASSERT_TRUE(rig.prepare());
+    EXPECT_TRUE(rig.callMain()) << rig.engine.scriptError();
+    // Other options, or an edited text, run it again.
+    rig.brush.options.value[0] = 7;
+    EXPECT_FALSE(scriptTimedOut(rig.brush));
+    g_scriptClockReads = 0;
+    previewScriptBrush(rig);
+    EXPECT_GE(g_scriptClockReads, 2000);
+    rig.folder.write("t.bs", slow + "-- edited\n");
+    EXPECT_FALSE(scriptTimedOut(rig.brush));
+    // A fast script is never marked.
+    TScriptRig fast("function main( x, y, p ) return 1 end\n");
+    previewScriptBrush(fast);
+    EXPECT_FALSE(scriptTimedOut(fast.brush));
 }

@@ -9,18 +9,27 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 
+#include "brush/brush_script.h"
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "core/ui_utils.h"
-#include "support/unity_id.h"
 #include "image/image32.h"
+#include "support/unity_id.h"
 #include "ui/app/first_paint.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -211,6 +220,117 @@ TEST_F(BrushPreviewPanel, AtTheStartTheStrokesComeRightAfterTheFirstPaint)
     EXPECT_NE(pixelsOf(drawn), pixelsOf(ground));
     EXPECT_EQ(pixelsOf(panel.strokeImage()), pixelsOf(drawn));
     EXPECT_GT(dock.brushList()->drawnIconCount(), 0) << "the rows in view drew their strokes";
+}
+
+namespace {
+
+// The steady clock, counting how often the scripts' sandbox reads it.
+std::atomic<int> g_previewClockReads{0};
+int64_t countingClock()
+{
+    ++g_previewClockReads;
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Short script time limits and the counting clock for one test, and a
+// script folder of its own.
+struct TScriptLimitsGuard {
+    TScriptTimeLimits saved = scriptTimeLimits();
+    QTemporaryDir folder;
+    TScriptLimitsGuard()
+    {
+        TScriptTimeLimits limits;
+        limits.callMs = 100;
+        limits.previewMs = 200;
+        setScriptTimeLimits(limits);
+        setScriptClock(&countingClock);
+        clearScriptTimeOuts();
+        setBrushScriptFolder((folder.path() + "/").toStdWString());
+    }
+    ~TScriptLimitsGuard()
+    {
+        setBrushScriptFolder(std::wstring());
+        setScriptClock(nullptr);
+        setScriptTimeLimits(saved);
+        clearScriptTimeOuts();
+    }
+    void write(const QString& name, const QByteArray& text)
+    {
+        QFile f(folder.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+} // namespace
+
+// A brush whose script would run for minutes in the C library is chosen in
+// the brush dock: its preview and list row draw on the interface thread
+// under the scripts' time limits, so a timer there keeps ticking; the
+// script is marked, and the preview leaves it alone until it is edited.
+TEST_F(BrushPreviewPanel, AHostileScriptNeverHoldsTheInterface)
+{
+    TScriptLimitsGuard limits;
+    const QByteArray scripts[] = {
+        "function main( x, y, p ) while true do local s = string.rep( 'x', 1e6 ) end end\n",
+        "local t = {} for i = 1, 300000 do t[i] = -i end\n"
+        "function main( x, y, p ) while true do table.sort( t ) end end\n",
+        "while true do local s = string.rep( 'x', 1e6 ) .. 'y' end\n",
+    };
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    std::vector<int> entries;
+    for (size_t i = 0; i < std::size(scripts); ++i) {
+        const QString name = QStringLiteral("hostile%1.bs").arg(i);
+        limits.write(name, scripts[i]);
+        CBrushInfo brush;
+        brush.setScriptKind();
+        brush.options.setScriptFile(name.toStdWString());
+        entries.push_back(list.insert(brush));
+    }
+    WidgetBrush dock(&list, &paint, {});
+    dock.attachPreview(&panel);
+    dock.resize(240, 600);
+    dock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    show(300, 80);
+
+    int ticks = 0;
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    timer.start(10);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            chosen = dock.brushList()->selectBrush(entries[i]);
+            sinceTick.restart();
+        });
+        const int before = ticks;
+        // Generous against the 200 ms limit: only a script run without
+        // bound keeps the ticks from coming.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && ticks >= before + 5; }, 60000)) << i;
+        EXPECT_TRUE(scriptTimedOut(paint.currentBrush())) << i;
+        g_previewClockReads = 0;
+        panel.refresh();
+        EXPECT_LE(g_previewClockReads.load(), 1) << i << ": the marked script is not run again";
+    }
+    EXPECT_LT(longestGap, 20000) << "the interface thread was held";
+
+    // Once edited, the script is drawn again.
+    limits.write(QStringLiteral("hostile0.bs"),
+                 "function main( x, y, p ) bs_ellipse( x, y, 4, 4, 0, bs_fore() ) end\n");
+    ASSERT_TRUE(dock.brushList()->selectBrush(entries[0]));
+    EXPECT_FALSE(scriptTimedOut(paint.currentBrush()));
+    g_previewClockReads = 0;
+    panel.refresh();
+    EXPECT_GT(g_previewClockReads.load(), 1);
 }
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

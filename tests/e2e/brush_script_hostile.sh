@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Scenario: a brush whose script would run for minutes is the current brush
+# when the program starts, and the program still starts and answers.
+#
+# Under a virtual X server with its own folders: starts the program once and
+# ends it, so that it writes its brush list; puts a script into the brush
+# script folder that loops in the C library at every dab (table.sort),
+# points the list's first script brush at it and makes that brush current.
+# Starts the program again: the brush dock's preview draws that brush on the
+# interface thread at the start, under the scripts' time limits, so the main
+# window comes up, its Brush menu opens and closes, and the program ends the
+# ordinary way. The screen is kept for a look.
+#
+# Needs the trace lines
+#   marrowlark: ready
+#   marrowlark: menu NAME open
+#
+#   brush_script_hostile.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+
+scenario=brush_script_hostile.sh
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+data=$XDG_DATA_HOME/Marrowlark/Marrowlark
+list_file=$data/BrushNew.xml
+# shellcheck source=lib/program_start.sh
+source "$(dirname "$0")/lib/program_start.sh"
+finish
+[ -s "$list_file" ] || fail "no $list_file after the first run"
+cp "$list_file" "$out/list-before.xml"
+
+# The script: every dab sorts a big table over and over, in C, where the
+# instruction count alone never looks and nothing is allocated.
+cat >"$data/brush_script/hostile.bs" <<'LUA'
+local t = {}
+for i = 1, 300000 do t[i] = -i end
+function main( x, y, p )
+  while true do table.sort( t ) end
+end
+LUA
+# The list's first script brush ("program") runs it and is current.
+entry=$(grep -E '^ *<Brush ' "$list_file" | grep -nE 'type="program"' | head -n 1 | cut -d: -f1) ||
+  fail "no script brush in the list"
+[ -n "$entry" ] || fail "no script brush in the list"
+index=$((entry - 1))
+sed -i -E "s/(type=\"program\"[^>]*) file=\"marker\.bs\"/\1 file=\"hostile.bs\"/; s/<Active index=\"[0-9]+\"/<Active index=\"$index\"/" \
+  "$list_file"
+grep -q 'file="hostile.bs"' "$list_file" || fail "the list holds no marker.bs to point at the script"
+
+# shellcheck source=lib/program_start.sh
+source "$(dirname "$0")/lib/program_start.sh"
+wait_trace "^marrowlark: brush $index\$"
+im_import -window root "$out/started.png" || true
+# The interface answers: a menu opens and closes.
+open_menu menu_Brush
+xdotool key --clearmodifiers Escape
+open_menu menu_Brush
+xdotool key --clearmodifiers Escape
+finish
+grep -q 'file="hostile.bs"' "$list_file" || fail "the list lost the script brush"
+echo "brush_script_hostile.sh: entry $index started and answered"
