@@ -28,13 +28,16 @@
 // from the image's top-left corner on the screen; shrunk by averaging the
 // pixels each screen pixel covers, enlarged by repeating them.
 //
-//   kvp_probe --differ W H FUZZ A.rgb B.rgb DIFFERENCE.rgb
-//   differing 12
+//   kvp_probe --differ W H FUZZ A.rgb B.rgb DIFFERENCE.rgb [RADIUS]
+//   differing 12 worst 40
 // counts the pixels of two raw 8-bit RGB pictures of W by H that differ:
 // a pixel of one that lies more than FUZZ (0..255) outside the range of
-// the other's pixels around the same place (3 by 3) in any channel, so a
-// shape drawn one pixel off by the screen's rounding is not a difference
-// while anything missing, added or recoloured is. The difference picture
+// the other's pixels around the same place (RADIUS pixels each way, 1 when
+// not given: 3 by 3) in any channel, so a shape drawn one pixel off by the
+// screen's rounding is not a difference while anything missing, added or
+// recoloured is; RADIUS 0 compares each pixel with its own (the pixels
+// within RADIUS of the border are left out). "worst" is the
+// farthest any channel lies outside that range. The difference picture
 // shows them red over a pale copy of B.
 //
 //   kvp_probe --make-objects OUT.kvp
@@ -280,7 +283,8 @@ bool readRaw(const char* path, std::vector<unsigned char>& bytes, size_t size)
 int differ(char** argv)
 {
     const int w = std::atoi(argv[2]), h = std::atoi(argv[3]), fuzz = std::atoi(argv[4]);
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || fuzz < 0) {
+    const int radius = argv[8] ? std::atoi(argv[8]) : 1;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || fuzz < 0 || radius < 0 || radius > 4) {
         std::fprintf(stderr, "kvp_probe: the size or fuzz does not fit\n");
         return 1;
     }
@@ -290,13 +294,15 @@ int differ(char** argv)
         std::fprintf(stderr, "kvp_probe: %s or %s is not %dx%d RGB\n", argv[5], argv[6], w, h);
         return 1;
     }
-    // Whether pixel (x, y) of p lies outside the range of q around it.
+    // How far pixel (x, y) of p lies outside the range of q around it, in
+    // its farthest channel; 0 inside.
     const auto outside = [&](const std::vector<unsigned char>& p, const std::vector<unsigned char>& q, int x,
                              int y) {
+        int farthest = 0;
         for (int c = 0; c < 3; ++c) {
             int low = 255, high = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx) {
                     const int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h)
                         continue;
@@ -305,17 +311,23 @@ int differ(char** argv)
                     high = std::max(high, v);
                 }
             const int v = p[(size_t(y) * w + x) * 3 + c];
-            if (v < low - fuzz || v > high + fuzz)
-                return true;
+            farthest = std::max({farthest, low - v, v - high});
         }
-        return false;
+        return farthest;
     };
     std::vector<unsigned char> picture(size);
     int64_t differing = 0;
+    int worst = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = (size_t(y) * w + x) * 3;
-            const bool off = outside(a, b, x, y) || outside(b, a, x, y);
+            // Within RADIUS of the border a pixel's neighbour across it is
+            // not in the pictures, so a placement a pixel off cannot be told
+            // from a difference there: the border is left out.
+            const bool border = x < radius || y < radius || x >= w - radius || y >= h - radius;
+            const int far = border ? 0 : std::max(outside(a, b, x, y), outside(b, a, x, y));
+            const bool off = far > fuzz;
+            worst = std::max(worst, far);
             differing += off;
             for (int c = 0; c < 3; ++c)
                 picture[i + c] = off ? (c == 0 ? 255 : 0) : static_cast<unsigned char>(192 + b[i + c] / 4);
@@ -328,7 +340,7 @@ int differ(char** argv)
         return 1;
     }
     std::fclose(f);
-    std::printf("differing %" PRId64 "\n", differing);
+    std::printf("differing %" PRId64 " worst %d\n", differing, worst);
     return 0;
 }
 
@@ -524,7 +536,7 @@ int main(int argc, char** argv)
         return comparePlain(argv);
     if (argc == 7 && std::string(argv[1]) == "--shown")
         return writeShown(argv);
-    if (argc == 8 && std::string(argv[1]) == "--differ")
+    if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--differ")
         return differ(argv);
     if (argc == 3 && std::string(argv[1]) == "--make-objects")
         return makeObjects(argv[2]);

@@ -100,6 +100,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("MainWindow"));
     menuBar();
     statusBar();
+    // With the trace on, what the status bar shows, as it shows it: the
+    // scenarios read the line a person reads.
+    if (startupTraceEnabled())
+        connect(statusBar(), &QStatusBar::messageChanged, this,
+                [](const QString& text) { startupTrace(QStringLiteral("status ") + text); });
     g_instance = this;
     vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
 

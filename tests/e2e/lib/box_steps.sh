@@ -106,7 +106,7 @@ screen_away_from_box() {
       -depth 8 "rgb:$out/$label-screen.rgb" || fail "$label: cannot mask the screen"
     result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) 51 "$out/$label-screen.rgb" \
       "$out/$label-document.rgb" "$out/$label-difference.rgb") || fail "$label: kvp_probe cannot compare"
-    differing=${result#differing }
+    read -r _ differing _ _ <<<"$result"
     [[ "$differing" =~ ^[0-9]+$ ]] || fail "$label: no count of differing pixels: $result"
     missing=
     for k in 0 1 2 3; do

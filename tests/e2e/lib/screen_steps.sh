@@ -46,31 +46,40 @@ canvas_place() {
 # saved document composed as the canvas shows it (its background, or the
 # checkerboard under transparency), scaled to the shown size. TOLERANCE is
 # how many pixels may differ (default 0; the caller says why it allows
-# more): by more than a fifth of the channel range from every pixel around
-# the same place in the other picture, so the screen's rounding of an edge
-# by a pixel is no difference. The buttons the canvas windows draw over
+# more): by more than 2 levels at 100 % (40 when the view is scaled; see
+# below) from every pixel around the same place in the other picture, so
+# the screen's rounding of an edge by a pixel is no difference. The buttons the canvas windows draw over
 # the view (their traced places) are left out of both pictures. The canvas
 # paints in steps, so the screen is looked at again until it fits or 60 s pass; then
 # the scenario fails with both pictures and their difference kept in $out
 # as LABEL-screen.png, LABEL-document.png and LABEL-difference.png. The
 # pointer is moved off the canvas first, so the brush outline is not shown.
-# mask_overlays PICTURE X0 Y0
+# mask_overlays PICTURE X0 Y0 [FROM]
 # Paints black, in PICTURE (a crop of the screen whose top left corner is
 # X0,Y0), every place where the trace says a canvas window drew one of its
 # share buttons over the view (each place one was ever put: one that moved
-# since only hides a little more).
+# since only hides a little more); with FROM (a picture of the same size),
+# copies FROM's pixels there instead, so a comparison of the two finds
+# nothing in those places and their surroundings are compared as usual.
 mask_overlays() {
-  local picture=$1 x0=$2 y0=$3 w h x y draws=()
+  local picture=$1 x0=$2 y0=$3 from=${4:-} w h x y draws=()
   while read -r w h x y; do
-    draws+=(-draw "rectangle $((x - x0)),$((y - y0)) $((x - x0 + w - 1)),$((y - y0 + h - 1))")
+    # A pixel wider each way: a scrolled view may place a button a pixel
+    # from its traced place, as it does the image.
+    draws+=(-draw "rectangle $((x - x0 - 1)),$((y - y0 - 1)) $((x - x0 + w)),$((y - y0 + h))")
   done < <(sed -nE 's/^marrowlark: widget share [a-z]+ visible=1 ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2 \3 \4/p' "$trace" | sort -u)
   [ ${#draws[@]} = 0 ] && return 0
-  im_convert "$picture" -fill black "${draws[@]}" "$picture"
+  if [ -z "$from" ]; then
+    im_convert "$picture" -fill black "${draws[@]}" "$picture"
+    return
+  fi
+  im_convert "$picture" -fill black -colorize 100 -fill white "${draws[@]}" "$picture.mask.png" &&
+    im_convert "$picture" "$from" "$picture.mask.png" -composite "$picture"
 }
 
 screen_equals_document() {
   local saved=$1 tolerance=${2:-0} label=${3:-screen} place
-  local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop result differing=
+  local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop result differing= worst= fuzz radius
   check_messages
   [ -s "$saved" ] || fail "$label: no saved document $saved"
   local screen=$out/$label-screen.png document=$out/$label-document.png
@@ -91,14 +100,20 @@ screen_equals_document() {
     im_convert "$whole" -crop "$crop+$((x0 - ix))+$((y0 - iy))" +repage -alpha off "$document" ||
       fail "$label: cannot crop the composed document"
     im_import -window root -crop "$crop+$x0+$y0" +repage "$screen" || fail "$label: no screenshot"
-    mask_overlays "$screen" "$x0" "$y0" && mask_overlays "$document" "$x0" "$y0" ||
+    mask_overlays "$screen" "$x0" "$y0" "$document" ||
       fail "$label: cannot leave the view's buttons out"
     im_convert "$screen" -depth 8 "rgb:$out/$label-screen.rgb" &&
       im_convert "$document" -depth 8 "rgb:$out/$label-document.rgb" || fail "$label: cannot read the pictures"
-    # A fifth of the channel range, beyond the pixels around the same place.
-    result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) 51 "$out/$label-screen.rgb" \
-      "$out/$label-document.rgb" "$out/$label-difference.rgb") || fail "$label: kvp_probe cannot compare"
-    differing=${result#differing }
+    # At 100 % the view shows the document's own pixels: measured, every
+    # scenario's screen equals the composed document exactly, but for the
+    # view's placement, which a scrolled image can round a pixel away from
+    # the traced place (so a pixel may match a neighbour); 2 levels spare.
+    # Shrunk, the canvas's filter and the probe's averaging part by at most
+    # 31 levels (measured over every scenario's plain pictures): 40 allowed.
+    if [ "$zoom" = 1.0000 ]; then fuzz=2; else fuzz=40; fi
+    result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) "$fuzz" "$out/$label-screen.rgb" \
+      "$out/$label-document.rgb" "$out/$label-difference.rgb" 1) || fail "$label: kvp_probe cannot compare"
+    read -r _ differing _ worst <<<"$result"
     [[ "$differing" =~ ^[0-9]+$ ]] || fail "$label: no count of differing pixels: $result"
     [ "$differing" -le "$tolerance" ] && break
     [ "$SECONDS" -lt "$deadline" ] || break
@@ -109,5 +124,5 @@ screen_equals_document() {
   [ "$differing" -le "$tolerance" ] ||
     fail "$label: the canvas does not show $saved: $differing pixels differ (at most $tolerance allowed);" \
       "see $screen, $document and $difference"
-  echo "$scenario: $label: the screen shows $saved ($differing of $((x1 - x0))x$((y1 - y0)) pixels differ at zoom $zoom)"
+  echo "$scenario: $label: the screen shows $saved ($differing of $((x1 - x0))x$((y1 - y0)) pixels differ by more than $fuzz levels at zoom $zoom; the farthest by $worst)"
 }
