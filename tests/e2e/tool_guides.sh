@@ -43,8 +43,8 @@ steady_shot() {
 # Some pixel within 3 of the screen point (x, y) is dark in a view shot:
 # the guide's black line (its white twin lies beside it).
 dark_near() {
-  local v
-  v=$(im_convert "$1" -crop "7x7+$(($2 - dx - 3))+$(($3 - dy - 3))" +repage -colorspace Gray \
+  local v r=${DARK_REACH:-3}
+  v=$(im_convert "$1" -crop "$((2 * r + 1))x$((2 * r + 1))+$(($2 - dx - r))+$(($3 - dy - r))" +repage -colorspace Gray \
     -format "%[fx:minima]" info:) || fail "cannot read $1"
   awk -v v="$v" 'BEGIN { exit !(v < 0.25) }'
 }
@@ -125,11 +125,14 @@ for side in "1 0" "0 1" "-1 0"; do
   read -r ux uy <<<"$side"
   for step in $(seq 1 12); do
     xdotool mousemove $((x0 + ux * step * 10)) $((y0 + uy * step * 10))
+    sleep 0.02
   done
   x0=$((x0 + ux * s)) y0=$((y0 + uy * s))
 done
 lx=$((cx - 120)) ly=$((cy - 120))
-wait_guide lasso-during "$out/lasso-before.png" "$lx" "$ly" $((lx + s)) $((ly + s)) \
+# The lasso smooths what it gathered, the more so when a busy machine
+# hands it fewer of the moves: its sides may lie a few pixels in.
+DARK_REACH=8 wait_guide lasso-during "$out/lasso-before.png" "$lx" "$ly" $((lx + s)) $((ly + s)) \
   "$((lx + s / 2)),$ly" "$((lx + s)),$((ly + s / 2))" "$((lx + s / 2)),$((ly + s))"
 xdotool mouseup 1
 pen_wait
