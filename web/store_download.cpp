@@ -1,5 +1,6 @@
 #include "web/store_download.h"
 
+#include "web/bounded_reply.h"
 #include "web/web_service.h"
 
 #include <QtCore/QFile>
@@ -101,15 +102,11 @@ QNetworkReply* StoreDownloads::start(const QUrl& url)
         return nullptr;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    // A redirect could lead anywhere; the server answers itself or not at all.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The server answers itself or not at all, and no more than a brush.
+    prepareBoundedRequest(request);
     QNetworkReply* reply = m_manager->get(request);
     ++m_pending;
-    const qint64 cap = m_maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
-        if (received > cap || total > cap)
-            reply->abort();
-    });
+    boundReply(reply, m_maxBytes, m_timeoutMs);
     return reply;
 }
 
@@ -128,8 +125,8 @@ bool StoreDownloads::keepAndInstall(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
         return false;
-    const QByteArray body = reply->read(m_maxBytes + 1);
-    if (body.isEmpty() || body.size() > m_maxBytes)
+    const QByteArray body = boundedBody(reply);
+    if (body.isEmpty())
         return false;
     // A folder of its own per download, so two replies never share a file.
     QTemporaryDir folder;

@@ -6,7 +6,9 @@
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
+#include "support/flood_http_server.h"
 #include "support/offscreen_application.h"
+#include "support/process_memory.h"
 #include "support/scripted_http_server.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,9 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using vemo::test::answer;
 using vemo::test::ScriptedServer;
@@ -282,6 +286,52 @@ TEST_F(WebClient, RepliesLargerThanTheLimitAreRefusedEarly)
         // Held: the limit and at most one read beyond it, never the body.
         EXPECT_LE(most, kLimit + 256 * 1024);
     }
+}
+
+TEST_F(WebClient, AFloodWhileTheInterfaceIsBusyStaysNearTheLimit)
+{
+    init();
+    for (const vemo::test::TFlood& c : vemo::test::floods()) {
+        SCOPED_TRACE(c.what);
+        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        ASSERT_TRUE(vemo::test::resetPeakMemory());
+        const qint64 before = vemo::test::processStatusBytes("VmRSS");
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("flood"));
+        ASSERT_NE(reply, nullptr);
+        LarkNet::pushPending(LarkNet::SKETCH_POST, reply);
+        failures.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, kWaitMs));
+        // The interface thread does something else while the body comes.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("larger than 4194304 bytes"))) << qPrintable(failures[0]);
+        const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
+        EXPECT_LE(peak, kMaxReplyBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+    }
+}
+
+TEST_F(WebClient, ACompressedBodyIsTakenAsItWasSent)
+{
+    init();
+    // 64 MB of zeros in 64 KB: inflated, it would pass the limit many times.
+    QByteArray packed = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
+    ScriptedServer server([&packed](const TSeenRequest&) {
+        return answer("200 OK", packed, "Content-Encoding: deflate\r\n", "application/octet-stream");
+    });
+    ASSERT_TRUE(vemo::test::resetPeakMemory());
+    const qint64 before = vemo::test::processStatusBytes("VmRSS");
+    QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("packed"));
+    ASSERT_NE(reply, nullptr);
+    QByteArray body;
+    bool ok = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&] { ok = LarkNet::finishReply(reply, body); });
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].header("Accept-Encoding"), "identity");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(body, packed);
+    EXPECT_LE(vemo::test::processStatusBytes("VmHWM") - before, kMaxReplyBytes + 16 * 1024 * 1024);
 }
 
 TEST_F(WebClient, AReplyThatNeverEndsTimesOutWithAReason)
