@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::wstring path = vemo::fuzz::writeInputFile(data, size, "tips.kvp");
     if (path.empty())
         return 0;
-    loadTips(path, kBrushKindBitmap);
-    loadTips(path, kBrushKindRoller);
+    // One kind per input (the reading is the same, the crop differs): a
+    // whole document's tips and mip levels are the slow part.
+    loadTips(path, size % 2 ? kBrushKindRoller : kBrushKindBitmap);
 
     int width = 0;
     int height = 0;

@@ -10,12 +10,14 @@
 #include "fuzz_app.h"
 #include "fuzz_input_file.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QSettings>
+
+#include <picojson.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -32,15 +34,28 @@ QSettings& settings()
     return *s;
 }
 
-// The rule for a token, read independently of the client's own code.
+// The rule for a token, stated apart from the client's own code.
 bool isToken(const QByteArray& body)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue value = document.isObject() ? document.object().value(QStringLiteral("token")) : QJsonValue();
-    if (!value.isString() || value.toString().isEmpty())
+    picojson::value answer;
+    std::string error;
+    const char* const end = body.constData() + body.size();
+    const char* stop = end;
+    try {
+        stop = picojson::parse(answer, body.constData(), end, &error);
+    } catch (const std::exception&) {
         return false;
-    for (const QChar c : value.toString())
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+    }
+    if (!error.empty() || !answer.is<picojson::object>())
+        return false;
+    for (; stop != end; ++stop)
+        if (*stop != ' ' && *stop != '\t' && *stop != '\r' && *stop != '\n')
+            return false;
+    const picojson::value& token = answer.get("token");
+    if (!token.is<std::string>() || token.get<std::string>().empty())
+        return false;
+    for (const unsigned char c : token.get<std::string>())
+        if (c < 0x20 || c == 0x7f)
             return false;
     return true;
 }

@@ -213,12 +213,17 @@ TEST_F(WebClient, TokenAnswersOfOtherShapesLeaveTheTokenAlone)
     const char* const bodies[] = {
         "not json", "[\"token\"]", "{\"token\":null}", "{\"token\":\"\"}", "{\"token\":42}",
         "{\"token\":{\"a\":1}}", "{\"token\":\"line\\r\\nX-Other: 1\"}", "{}",
+        "{\"token\":\"nul\\u0000byte\"}", "{\"token\":1e999}", "{\"token\":\"t\"} trailing",
     };
     for (const char* body : bodies) {
         LarkNet::onPixivSketchToken(QByteArray(body));
         EXPECT_FALSE(LarkNet::hasPixivSketchToken()) << body;
     }
     LarkNet::onPixivSketchToken(tokenJson());
+    EXPECT_TRUE(LarkNet::hasPixivSketchToken());
+    // A member given twice counts once, the last time.
+    LarkNet::clearPixivSketchToken();
+    LarkNet::onPixivSketchToken("{\"token\":[1,2],\"token\":\"t2\"}\n");
     EXPECT_TRUE(LarkNet::hasPixivSketchToken());
 }
 

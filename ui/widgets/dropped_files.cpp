@@ -13,10 +13,11 @@ QStringList droppedLocalFiles(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        // "file:name" names no place; a NUL from "%00" would cut the path
+        // "file:name" names no place, and "file://host/x" (read as "//host/x")
+        // a file of another machine; a NUL from "%00" would cut the path
         // short where the system reads it, naming another file.
         const QString path = url.toLocalFile();
-        if (path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0)))
+        if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")) && !path.contains(QChar(0)))
             files << path;
     }
     return files;

@@ -9,8 +9,9 @@ class QMimeData;
 
 namespace vemo {
 
-// The absolute local path of every file: URL of data's URL list (none with
-// a NUL); empty for no data or a list without one.
+// The absolute local path of every file: URL of data's URL list that names
+// a file of this machine (no host, no NUL); empty for no data or a list
+// without one.
 QStringList droppedLocalFiles(const QMimeData* data);
 
 } // namespace vemo
