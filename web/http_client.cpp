@@ -2,6 +2,7 @@
 
 #include "core/timer.h"
 #include "web/bounded_reply.h"
+#include "web/http_engine.h"
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
@@ -24,7 +25,7 @@ bool HttpClient::createManager(QObject* parent)
 {
     if (manager)
         return false;
-    manager = new QNetworkAccessManager(parent);
+    manager = new vemo::BoundedNetworkManager(parent);
     QObject::connect(manager, &QObject::destroyed, [this] { managerGone(); });
     return true;
 }

@@ -1,6 +1,7 @@
 #include "web/store_download.h"
 
 #include "web/bounded_reply.h"
+#include "web/http_engine.h"
 #include "web/web_service.h"
 
 #include <QtCore/QFile>
@@ -89,7 +90,7 @@ QString storeBrushName(const QByteArray& contentDisposition)
 }
 
 StoreDownloads::StoreDownloads(TInstall install, QObject* parent)
-    : QObject(parent), m_install(std::move(install)), m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_install(std::move(install)), m_manager(new BoundedNetworkManager(this))
 {
     connect(m_manager, &QNetworkAccessManager::finished, this, &StoreDownloads::onFinished);
 }

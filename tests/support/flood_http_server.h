@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace vemo {
 namespace test {
@@ -148,19 +149,26 @@ private:
     std::thread m_thread;
 };
 
-// The two ways of sending a body of no stated length, a gigabyte each.
+// A gigabyte of body in each way that states no length, and with the
+// statuses whose bodies Qt's own engine holds whole before anyone reads
+// them (it reads them to the end to ask for credentials).
 struct TFlood {
     const char* what;
     FloodServer::Kind kind;
     const char* head;
 };
 constexpr qint64 kFloodBytes = qint64(1) << 30;
-inline const TFlood (&floods())[2]
+inline const std::vector<TFlood>& floods()
 {
-    static const TFlood cases[2] = {
+    static const std::vector<TFlood> cases = {
         {"no length", FloodServer::Plain, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"},
         {"chunked", FloodServer::Chunked,
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"},
+        {"401 without a length", FloodServer::Plain,
+         "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nConnection: close\r\n\r\n"},
+        {"407 chunked", FloodServer::Chunked,
+         "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"x\"\r\n"
+         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"},
     };
     return cases;
 }

@@ -316,6 +316,52 @@ TEST_F(WebClient, AFloodWhileTheInterfaceIsBusyStaysNearTheLimit)
     }
 }
 
+TEST_F(WebClient, EveryFramingOfAnAnswerReadsAsSent)
+{
+    init();
+    const struct {
+        const char* what;
+        QByteArray response;
+        const char* body; // null: the reply fails
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"chunked, with an extension and trailers",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n",
+         "hello"},
+        {"until the end of the connection", "HTTP/1.0 200 OK\r\n\r\nhello", "hello"},
+        {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", "ok"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", ""},
+        {"empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", nullptr},
+        {"chunk cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", nullptr},
+        {"broken chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n",
+         nullptr},
+        {"broken length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", nullptr},
+        {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", nullptr},
+        {"a head without end", "HTTP/1.1 200 OK\r\nX: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n", nullptr},
+        {"nothing", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server([&c](const TSeenRequest&) { return TAnswer{TAnswer::Bytes, c.response}; });
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("x"));
+        ASSERT_NE(reply, nullptr);
+        QByteArray body;
+        bool ok = false;
+        QString failure;
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            ok = LarkNet::finishReply(reply, body);
+            failure = replyFailure(reply);
+        });
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(ok, c.body != nullptr) << qPrintable(failure);
+        if (c.body) {
+            EXPECT_EQ(body, QByteArray(c.body));
+        }
+    }
+}
+
 TEST_F(WebClient, ACompressedBodyIsTakenAsItWasSent)
 {
     init();
