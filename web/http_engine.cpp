@@ -1,6 +1,7 @@
 #include "web/http_engine.h"
 
-#include <QtCore/QHash>
+#include "web/http_answer.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
@@ -16,8 +17,6 @@ namespace vemo {
 
 namespace {
 
-// A status line and headers longer than this are no answer of a service.
-constexpr int kMaxHeadBytes = 64 * 1024;
 // What is read from the connection at a time.
 constexpr qint64 kReadBytes = 64 * 1024;
 
@@ -36,37 +35,26 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    enum State { Connecting, StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
-
     void onConnected();
     void onReadyRead();
     void onDisconnected();
     void onSocketError(QAbstractSocket::SocketError error);
-    // Parses what was read; false once the reply finished.
-    bool parse();
-    // The next line of the head, without its end; false while it is not
-    // all there (or the reply failed).
-    bool takeLine(QByteArray& line);
-    bool headersDone();
+    // Hands on what the answer's reader gives; false once the reply
+    // finished.
+    bool read();
+    bool publishHead();
     bool deliver(const QByteArray& bytes);
     void fail(NetworkError code, const QString& text);
-    void complete();
     void finish();
 
     QTcpSocket* m_socket = nullptr;
     QByteArray m_request;
-    QByteArray m_in;   // read from the connection, not yet parsed
-    QByteArray m_body; // parsed, not yet taken by the reader
-    int m_offset = 0;
-    State m_state = Connecting;
-    int m_status = 0;
-    int m_headBytes = 0;
-    bool m_untilClose = false;
+    CHttpAnswerReader m_answer;
+    bool m_connected = false;
     bool m_closed = false;
-    qint64 m_left = 0;
+    QByteArray m_body; // read, not yet taken by the reader
+    int m_offset = 0;
     qint64 m_received = 0;
-    qint64 m_total = -1;
-    QList<QPair<QByteArray, QByteArray>> m_headers;
 };
 
 QByteArray requestTarget(const QUrl& url)
@@ -157,14 +145,14 @@ void CHttpReply::onConnected()
 {
     if (isFinished())
         return;
-    m_state = StatusLine;
+    m_connected = true;
     m_socket->write(m_request);
     m_request.clear();
 }
 
 void CHttpReply::onReadyRead()
 {
-    while (!isFinished() && m_state != Connecting) {
+    while (!isFinished() && m_connected) {
         // What the reader has not taken holds the connection back.
         const qint64 held = m_body.size() - m_offset;
         if (readBufferSize() > 0 && held >= readBufferSize())
@@ -172,15 +160,13 @@ void CHttpReply::onReadyRead()
         const QByteArray bytes = m_socket->read(kReadBytes);
         if (bytes.isEmpty())
             break;
-        m_in += bytes;
-        if (!parse())
+        m_answer.add(bytes);
+        if (!read())
             return;
     }
     if (!isFinished() && m_closed && m_socket->bytesAvailable() == 0) {
-        if (m_state == Body && m_untilClose)
-            complete();
-        else
-            fail(RemoteHostClosedError, QStringLiteral("the server closed the connection before the answer's end"));
+        m_answer.closed();
+        (void)read();
     }
 }
 
@@ -218,179 +204,45 @@ void CHttpReply::onSocketError(QAbstractSocket::SocketError error)
     fail(code, m_socket->errorString());
 }
 
-bool CHttpReply::takeLine(QByteArray& line)
+bool CHttpReply::read()
 {
-    const int end = m_in.indexOf('\n');
-    const int length = end < 0 ? m_in.size() : end + 1;
-    if (m_headBytes + length > kMaxHeadBytes) {
-        fail(ProtocolFailure, QStringLiteral("the answer's head is longer than %1 bytes").arg(kMaxHeadBytes));
-        return false;
-    }
-    if (end < 0)
-        return false;
-    m_headBytes += length;
-    line = m_in.left(end);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    m_in.remove(0, length);
-    return true;
-}
-
-bool CHttpReply::parse()
-{
-    QByteArray line;
-    while (!isFinished()) {
-        switch (m_state) {
-        case Connecting:
-        case Done:
-            return !isFinished();
-        case StatusLine: {
-            if (!takeLine(line))
-                return !isFinished();
-            const QList<QByteArray> parts = line.split(' ');
-            bool ok = false;
-            const int status = parts.size() >= 2 && parts[0].startsWith("HTTP/1.") && parts[1].size() == 3
-                                   ? parts[1].toInt(&ok)
-                                   : 0;
-            if (!ok || status < 100) {
-                fail(ProtocolFailure, QStringLiteral("the server's answer is no HTTP answer"));
-                return false;
-            }
-            m_status = status;
-            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-            setAttribute(QNetworkRequest::HttpReasonPhraseAttribute,
-                         line.mid(parts[0].size() + 5).trimmed());
-            m_headers.clear();
-            m_state = Headers;
-            break;
-        }
-        case Headers: {
-            if (!takeLine(line))
-                return !isFinished();
-            if (!line.isEmpty()) {
-                const int colon = line.indexOf(':');
-                if (colon <= 0 || line.startsWith(' ') || line.startsWith('\t')) {
-                    fail(ProtocolFailure, QStringLiteral("the server's answer has a broken header"));
-                    return false;
-                }
-                m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-                break;
-            }
-            if (!headersDone())
+    QByteArray part;
+    for (;;) {
+        switch (m_answer.next(part)) {
+        case CHttpAnswerReader::NeedMore:
+            return true;
+        case CHttpAnswerReader::Head:
+            if (!publishHead())
                 return false;
             break;
-        }
-        case Body: {
-            if (m_in.isEmpty())
-                return true;
-            const qint64 n = m_untilClose ? m_in.size() : std::min<qint64>(m_left, m_in.size());
-            const QByteArray part = m_in.left(int(n));
-            m_in.remove(0, int(n));
-            m_left -= n;
-            if (!deliver(part))
-                return false;
-            if (!m_untilClose && m_left == 0)
-                complete();
-            break;
-        }
-        case ChunkSize: {
-            if (!takeLine(line))
-                return !isFinished();
-            const int extension = line.indexOf(';');
-            const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
-            bool ok = false;
-            const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
-            if (!ok || size < 0) {
-                fail(ProtocolFailure, QStringLiteral("the server's answer has a broken chunk"));
-                return false;
-            }
-            m_left = size;
-            m_state = size == 0 ? Trailers : ChunkData;
-            m_headBytes = 0; // each chunk's line is held to the bound alone
-            break;
-        }
-        case ChunkData: {
-            if (m_in.isEmpty())
-                return true;
-            const qint64 n = std::min<qint64>(m_left, m_in.size());
-            const QByteArray part = m_in.left(int(n));
-            m_in.remove(0, int(n));
-            m_left -= n;
-            if (m_left == 0)
-                m_state = ChunkEnd;
+        case CHttpAnswerReader::Body:
             if (!deliver(part))
                 return false;
             break;
-        }
-        case ChunkEnd:
-            if (!takeLine(line))
-                return !isFinished();
-            if (!line.isEmpty()) {
-                fail(ProtocolFailure, QStringLiteral("the server's answer has a broken chunk"));
-                return false;
-            }
-            m_state = ChunkSize;
-            m_headBytes = 0;
-            break;
-        case Trailers:
-            if (!takeLine(line))
-                return !isFinished();
-            if (line.isEmpty())
-                complete();
-            break;
-        }
-    }
-    return false;
-}
-
-bool CHttpReply::headersDone()
-{
-    // An interim answer ("100 Continue") is followed by the real one.
-    if (m_status < 200) {
-        m_state = StatusLine;
-        return true;
-    }
-    m_headBytes = 0; // the trailers of a chunked body have the bound anew
-    QHash<QByteArray, QByteArray> joined;
-    QList<QByteArray> order;
-    for (const auto& header : m_headers) {
-        const QByteArray key = header.first.toLower();
-        if (!joined.contains(key)) {
-            order << header.first;
-            joined.insert(key, header.second);
-        } else {
-            joined[key] += ", " + header.second;
-        }
-    }
-    for (const QByteArray& name : order)
-        setRawHeader(name, joined.value(name.toLower()));
-    const QByteArray location = joined.value("location");
-    if (m_status >= 300 && m_status < 400 && !location.isEmpty())
-        setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl::fromEncoded(location));
-    const QByteArray encoding = joined.value("transfer-encoding").toLower();
-    bool ok = false;
-    const qint64 length = joined.value("content-length").toLongLong(&ok);
-    if (encoding.contains("chunked")) {
-        m_state = ChunkSize;
-    } else if (joined.contains("content-length")) {
-        if (!ok || length < 0) {
-            fail(ProtocolFailure, QStringLiteral("the server's answer has a broken length"));
+        case CHttpAnswerReader::Finished:
+            finish();
+            return false;
+        case CHttpAnswerReader::Broken:
+            fail(m_answer.error().contains(QLatin1String("closed")) ? RemoteHostClosedError : ProtocolFailure,
+                 m_answer.error());
             return false;
         }
-        m_total = length;
-        m_left = length;
-        m_state = Body;
-    } else {
-        m_untilClose = true;
-        m_state = Body;
+    }
+}
+
+bool CHttpReply::publishHead()
+{
+    const int status = m_answer.status();
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+    setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, m_answer.reason());
+    for (const auto& header : m_answer.headers()) {
+        setRawHeader(header.first, header.second);
+        if (status >= 300 && status < 400 && header.first.compare("Location", Qt::CaseInsensitive) == 0)
+            setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl::fromEncoded(header.second));
     }
     QPointer<CHttpReply> self(this);
     Q_EMIT metaDataChanged();
-    if (!self || isFinished())
-        return false;
-    if (m_status == 204 || m_status == 304 || (m_state == Body && !m_untilClose && m_left == 0))
-        complete();
-    return !isFinished();
+    return self && !isFinished();
 }
 
 bool CHttpReply::deliver(const QByteArray& bytes)
@@ -400,7 +252,7 @@ bool CHttpReply::deliver(const QByteArray& bytes)
     m_body += bytes;
     m_received += bytes.size();
     QPointer<CHttpReply> self(this);
-    Q_EMIT downloadProgress(m_received, m_total);
+    Q_EMIT downloadProgress(m_received, m_answer.length());
     if (!self || isFinished())
         return false;
     Q_EMIT readyRead();
@@ -441,14 +293,6 @@ void CHttpReply::fail(NetworkError code, const QString& text)
     Q_EMIT errorOccurred(code);
     if (self)
         finish();
-}
-
-void CHttpReply::complete()
-{
-    if (isFinished())
-        return;
-    m_state = Done;
-    finish();
 }
 
 void CHttpReply::finish()
