@@ -7,6 +7,7 @@
 #include "web/web_service.h"
 
 #include "support/flood_http_server.h"
+#include "support/loopback_tls_identity.h"
 #include "support/offscreen_application.h"
 #include "support/process_memory.h"
 #include "support/scripted_http_server.h"
@@ -18,6 +19,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -97,6 +102,37 @@ protected:
 };
 
 QByteArray tokenJson() { return "{\"token\":\"" + kToken + "\"}"; }
+
+// Answers every request over TLS with the loopback identity, and counts
+// the requests whose head it read.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer() { (void)listen(QHostAddress::LocalHost); }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(serverPort()); }
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor))
+            return;
+        socket->setLocalCertificate(QSslCertificate(vemo::test::loopbackCertificatePem()));
+        socket->setPrivateKey(QSslKey(vemo::test::loopbackKeyPem(), QSsl::Ec));
+        auto* head = new QByteArray;
+        connect(socket, &QObject::destroyed, [head] { delete head; });
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, head] {
+            *head += socket->readAll();
+            if (!head->contains("\r\n\r\n"))
+                return;
+            ++requests;
+            socket->write(vemo::test::answer("200 OK", "over tls").bytes);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+};
 
 // The token service and the upload, as the two services answer.
 TAnswer services(const TSeenRequest& r, const QByteArray& postAnswer)
@@ -360,6 +396,39 @@ TEST_F(WebClient, EveryFramingOfAnAnswerReadsAsSent)
             EXPECT_EQ(body, QByteArray(c.body));
         }
     }
+}
+
+TEST_F(WebClient, TlsAnswersOnlyFromATrustedServer)
+{
+    init();
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    const auto fetch = [](const QString& url, QByteArray& body, QString& failure) {
+        QNetworkReply* reply = httpClient().get(url);
+        if (!reply)
+            return false;
+        bool ok = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+            ok = LarkNet::finishReply(reply, body);
+            failure = replyFailure(reply);
+        });
+        return QTest::qWaitFor([] { return httpClient().inFlight.empty(); }, kWaitMs) && ok;
+    };
+    TlsServer server;
+    QByteArray body;
+    QString failure;
+    // A certificate nobody vouches for: nothing is sent.
+    EXPECT_FALSE(fetch(server.base() + QStringLiteral("x"), body, failure));
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(server.requests, 0);
+
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(vemo::test::loopbackCertificatePem()));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_TRUE(fetch(server.base() + QStringLiteral("x"), body, failure)) << qPrintable(failure);
+    EXPECT_EQ(body, "over tls");
+    EXPECT_EQ(server.requests, 1);
+    QSslConfiguration::setDefaultConfiguration(before);
 }
 
 TEST_F(WebClient, ACompressedBodyIsTakenAsItWasSent)
