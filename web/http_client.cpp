@@ -1,11 +1,12 @@
 #include "web/http_client.h"
 
 #include "core/timer.h"
+#include "web/bounded_reply.h"
+#include "web/http_engine.h"
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkAccessManager>
@@ -16,33 +17,7 @@
 
 namespace {
 
-const char* const kFailureProperty = "marrowlarkFailure";
 const QString kFormType = QStringLiteral("application/x-www-form-urlencoded");
-
-// A reply stopped by the client says why.
-void refuse(QNetworkReply* reply, const QString& why)
-{
-    if (reply->property(kFailureProperty).toString().isEmpty())
-        reply->setProperty(kFailureProperty, why);
-    reply->abort();
-}
-
-// What arrived of a reply's body so far.
-class CReplyBody : public QObject {
-public:
-    using QObject::QObject;
-    QByteArray bytes;
-};
-
-CReplyBody* bodyOf(QNetworkReply* reply)
-{
-    for (QObject* child : reply->children())
-        if (auto* body = dynamic_cast<CReplyBody*>(child))
-            return body;
-    return nullptr;
-}
-
-QString tooLarge(qint64 limit) { return QStringLiteral("the answer is larger than %1 bytes").arg(limit); }
 
 } // namespace
 
@@ -50,7 +25,7 @@ bool HttpClient::createManager(QObject* parent)
 {
     if (manager)
         return false;
-    manager = new QNetworkAccessManager(parent);
+    manager = new vemo::BoundedNetworkManager(parent);
     QObject::connect(manager, &QObject::destroyed, [this] { managerGone(); });
     return true;
 }
@@ -68,9 +43,7 @@ bool HttpClient::prepare(const QString& url, QNetworkRequest& request) const
     if (!manager || !vemo::isWebAddress(parsed))
         return false;
     request.setUrl(parsed);
-    // A redirect could lead anywhere, with whatever header the request
-    // carries; the answer is the server's own or none.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    vemo::prepareBoundedRequest(request);
     return true;
 }
 
@@ -79,36 +52,7 @@ QNetworkReply* HttpClient::started(QNetworkReply* reply)
     if (!reply)
         return nullptr;
     inFlight.push_back(reply);
-    const qint64 limit = maxReplyBytes;
-    // The body is taken from the reply as it arrives, so no more than the
-    // limit and the network's last read is ever held.
-    auto* body = new CReplyBody(reply);
-    QObject::connect(reply, &QNetworkReply::readyRead, body, [reply, body, limit] {
-        const qint64 room = std::max<qint64>(0, limit + 1 - body->bytes.size());
-        body->bytes += reply->read(room);
-        if (body->bytes.size() > limit)
-            refuse(reply, tooLarge(limit));
-    });    // The length a server announces is refused before its body arrives;
-    // one that announces none is stopped once it passed the limit, so no
-    // more than the limit and one network read is ever held.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
-        bool ok = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && length > limit)
-            refuse(reply, tooLarge(limit));
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
-        if (received > limit)
-            refuse(reply, tooLarge(limit));
-    });
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    const int ms = timeoutMs;
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, ms] {
-        if (reply->isRunning())
-            refuse(reply, QStringLiteral("no complete answer within %1 seconds").arg((ms + 999) / 1000));
-    });
-    timer->start(ms);
+    vemo::boundReply(reply, maxReplyBytes, timeoutMs);
     return reply;
 }
 
@@ -189,7 +133,7 @@ HttpClient& httpClient()
 
 QString replyFailure(QNetworkReply* reply)
 {
-    const QString refused = reply->property(kFailureProperty).toString();
+    const QString refused = vemo::boundFailure(reply);
     if (!refused.isEmpty())
         return refused;
     if (reply->error() != QNetworkReply::NoError)
@@ -240,14 +184,7 @@ bool finishReply(QNetworkReply* reply, QByteArray& body)
     QString text = httpClient().forgetReply(reply)
                        ? QStringLiteral("Finished (%1) : ").arg(httpClient().inFlight.size())
                        : QStringLiteral("Reply not found : ");
-    // Never more than the limit, whatever is still buffered.
-    const qint64 limit = httpClient().maxReplyBytes;
-    if (CReplyBody* taken = bodyOf(reply)) {
-        taken->bytes += reply->read(std::max<qint64>(0, limit + 1 - taken->bytes.size()));
-        body = taken->bytes.left(int(std::min<qint64>(limit, taken->bytes.size())));
-    } else {
-        body = reply->read(limit);
-    }
+    body = vemo::boundedBody(reply);
     const QString failure = replyFailure(reply);
     const bool ok = failure.isEmpty();
     if (ok)

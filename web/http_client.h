@@ -3,10 +3,8 @@
 // replies in flight, and the routing of each finished reply to the handler
 // that waits for it.
 //
-// Replies are outside bytes. Every request of the client follows no
-// redirect (a token in a header must not travel to another host), ends
-// after a time limit, and stops reading once its reply is larger than a
-// limit, whether the reply said its length or not.
+// Replies are outside bytes: every request of the client is held to the
+// bounds of web/bounded_reply.h, with the client's size and time limits.
 #pragma once
 
 #include <QtCore/QByteArray>

@@ -4,11 +4,15 @@
 #include "web/http_client.h"
 #include "web/web_service.h"
 
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
+
+#include <picojson.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
 
 namespace LarkNet {
 
@@ -22,19 +26,36 @@ QByteArray& token()
     return value;
 }
 
-// The member of an object, or an undefined value for anything else.
-QJsonValue member(const QJsonValue& object, const char* name)
+// A JSON answer: an object and nothing after it but blanks. Read with
+// PicoJSON, whose depth is bounded and which frees what a repeated member
+// replaces (Qt 5's reader leaks a replaced object or array, so every
+// hostile answer would cost memory for the rest of the run).
+bool parsedObject(const QByteArray& body, picojson::value& out)
 {
-    return object.isObject() ? object.toObject().value(QLatin1String(name)) : QJsonValue(QJsonValue::Undefined);
+    std::string error;
+    const char* const end = body.constData() + body.size();
+    try {
+        const char* const stop = picojson::parse(out, body.constData(), end, &error);
+        if (!error.empty() || !out.is<picojson::object>())
+            return false;
+        return std::all_of(stop, end, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    } catch (const std::exception&) {
+        // A number beyond a double's range.
+        return false;
+    }
 }
 
-QJsonValue parsed(const QByteArray& body)
+// The string member name of an object; false for anything else.
+bool stringMember(const picojson::value& object, const char* name, std::string& out)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return QJsonValue(QJsonValue::Undefined);
-    return document.object();
+    if (!object.is<picojson::object>())
+        return false;
+    const picojson::object& members = object.get<picojson::object>();
+    const auto it = members.find(name);
+    if (it == members.end() || !it->second.is<std::string>())
+        return false;
+    out = it->second.get<std::string>();
+    return true;
 }
 
 } // namespace
@@ -62,17 +83,17 @@ QNetworkReply* requestPixivSketchToken(const QSettings* settings)
 
 void onPixivSketchToken(const QByteArray& body)
 {
-    const QJsonValue value = member(parsed(body), "token");
-    if (!value.isString())
+    picojson::value answer;
+    std::string text;
+    if (!parsedObject(body, answer) || !stringMember(answer, "token", text))
         return;
-    const QByteArray text = value.toString().toUtf8();
     // A token travels in a header: a line break or other control byte in
     // it would start a header of the server's choosing.
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             return;
-    if (!text.isEmpty())
-        token() = text;
+    if (!text.empty())
+        token() = QByteArray::fromStdString(text);
 }
 
 QHttpMultiPart* pixivSketchBody(const QByteArray& png)
@@ -114,10 +135,12 @@ bool isPixivSketchPage(const QUrl& url, const QSettings* settings)
 
 void onPixivSketchPosted(const QByteArray& body, const QSettings* settings)
 {
-    const QJsonValue value = member(member(parsed(body), "data"), "redirect_url");
-    if (!value.isString() || value.toString().isEmpty())
+    picojson::value answer;
+    std::string address;
+    if (!parsedObject(body, answer) || !answer.get<picojson::object>().count("data") ||
+        !stringMember(answer.get<picojson::object>().at("data"), "redirect_url", address) || address.empty())
         return;
-    const QUrl url(value.toString(), QUrl::TolerantMode);
+    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
     if (!isPixivSketchPage(url, settings)) {
         log(QStringLiteral("Pixiv Sketch Post: the answer leads elsewhere; not opened"));
         return;

@@ -1,5 +1,7 @@
 #include "web/store_download.h"
 
+#include "web/bounded_reply.h"
+#include "web/http_engine.h"
 #include "web/web_service.h"
 
 #include <QtCore/QFile>
@@ -88,7 +90,7 @@ QString storeBrushName(const QByteArray& contentDisposition)
 }
 
 StoreDownloads::StoreDownloads(TInstall install, QObject* parent)
-    : QObject(parent), m_install(std::move(install)), m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_install(std::move(install)), m_manager(new BoundedNetworkManager(this))
 {
     connect(m_manager, &QNetworkAccessManager::finished, this, &StoreDownloads::onFinished);
 }
@@ -101,15 +103,11 @@ QNetworkReply* StoreDownloads::start(const QUrl& url)
         return nullptr;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    // A redirect could lead anywhere; the server answers itself or not at all.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The server answers itself or not at all, and no more than a brush.
+    prepareBoundedRequest(request);
     QNetworkReply* reply = m_manager->get(request);
     ++m_pending;
-    const qint64 cap = m_maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
-        if (received > cap || total > cap)
-            reply->abort();
-    });
+    boundReply(reply, m_maxBytes, m_timeoutMs);
     return reply;
 }
 
@@ -128,8 +126,8 @@ bool StoreDownloads::keepAndInstall(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
         return false;
-    const QByteArray body = reply->read(m_maxBytes + 1);
-    if (body.isEmpty() || body.size() > m_maxBytes)
+    const QByteArray body = boundedBody(reply);
+    if (body.isEmpty())
         return false;
     // A folder of its own per download, so two replies never share a file.
     QTemporaryDir folder;

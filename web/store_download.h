@@ -3,7 +3,8 @@
 //
 // A downloaded brush file is outside bytes: a download is taken only from
 // the server's own http or https address, only with a success status and
-// only up to kMaxStoreBrushBytes; anything else is dropped, never handed on.
+// only up to kMaxStoreBrushBytes and within its time limit (the bounds of
+// web/bounded_reply.h); anything else is dropped, never handed on.
 // What a kept file becomes (it is read through the brush import, which asks
 // before a carried script is installed) is the caller's business.
 #pragma once
@@ -50,6 +51,8 @@ QString storeBrushName(const QByteArray& contentDisposition);
 
 // More than this is no brush file; the download stops.
 constexpr qint64 kMaxStoreBrushBytes = 32 * 1024 * 1024;
+// A download not done by then is dropped.
+constexpr int kDefaultStoreTimeoutMs = 120 * 1000;
 
 class StoreDownloads : public QObject {
     Q_OBJECT
@@ -68,6 +71,8 @@ public:
     int pendingCount() const { return m_pending; }
     // A test's cap instead of kMaxStoreBrushBytes.
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
+    // The time limit of the downloads started from now on.
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
 Q_SIGNALS:
     // After each download: installed tells whether the install ran.
@@ -80,6 +85,7 @@ private:
     TInstall m_install;
     QNetworkAccessManager* m_manager;
     qint64 m_maxBytes = kMaxStoreBrushBytes;
+    int m_timeoutMs = kDefaultStoreTimeoutMs;
     int m_pending = 0;
 };
 

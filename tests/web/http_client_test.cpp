@@ -6,7 +6,10 @@
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
+#include "support/flood_http_server.h"
+#include "support/loopback_tls_identity.h"
 #include "support/offscreen_application.h"
+#include "support/process_memory.h"
 #include "support/scripted_http_server.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +19,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslSocket>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using vemo::test::answer;
 using vemo::test::ScriptedServer;
@@ -93,6 +102,37 @@ protected:
 };
 
 QByteArray tokenJson() { return "{\"token\":\"" + kToken + "\"}"; }
+
+// Answers every request over TLS with the loopback identity, and counts
+// the requests whose head it read.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer() { (void)listen(QHostAddress::LocalHost); }
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(serverPort()); }
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor))
+            return;
+        socket->setLocalCertificate(QSslCertificate(vemo::test::loopbackCertificatePem()));
+        socket->setPrivateKey(QSslKey(vemo::test::loopbackKeyPem(), QSsl::Ec));
+        auto* head = new QByteArray;
+        connect(socket, &QObject::destroyed, [head] { delete head; });
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, head] {
+            *head += socket->readAll();
+            if (!head->contains("\r\n\r\n"))
+                return;
+            ++requests;
+            socket->write(vemo::test::answer("200 OK", "over tls").bytes);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+};
 
 // The token service and the upload, as the two services answer.
 TAnswer services(const TSeenRequest& r, const QByteArray& postAnswer)
@@ -209,12 +249,17 @@ TEST_F(WebClient, TokenAnswersOfOtherShapesLeaveTheTokenAlone)
     const char* const bodies[] = {
         "not json", "[\"token\"]", "{\"token\":null}", "{\"token\":\"\"}", "{\"token\":42}",
         "{\"token\":{\"a\":1}}", "{\"token\":\"line\\r\\nX-Other: 1\"}", "{}",
+        "{\"token\":\"nul\\u0000byte\"}", "{\"token\":1e999}", "{\"token\":\"t\"} trailing",
     };
     for (const char* body : bodies) {
         LarkNet::onPixivSketchToken(QByteArray(body));
         EXPECT_FALSE(LarkNet::hasPixivSketchToken()) << body;
     }
     LarkNet::onPixivSketchToken(tokenJson());
+    EXPECT_TRUE(LarkNet::hasPixivSketchToken());
+    // A member given twice counts once, the last time.
+    LarkNet::clearPixivSketchToken();
+    LarkNet::onPixivSketchToken("{\"token\":[1,2],\"token\":\"t2\"}\n");
     EXPECT_TRUE(LarkNet::hasPixivSketchToken());
 }
 
@@ -282,6 +327,131 @@ TEST_F(WebClient, RepliesLargerThanTheLimitAreRefusedEarly)
         // Held: the limit and at most one read beyond it, never the body.
         EXPECT_LE(most, kLimit + 256 * 1024);
     }
+}
+
+TEST_F(WebClient, AFloodWhileTheInterfaceIsBusyStaysNearTheLimit)
+{
+    init();
+    for (const vemo::test::TFlood& c : vemo::test::floods()) {
+        SCOPED_TRACE(c.what);
+        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        ASSERT_TRUE(vemo::test::resetPeakMemory());
+        const qint64 before = vemo::test::processStatusBytes("VmRSS");
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("flood"));
+        ASSERT_NE(reply, nullptr);
+        LarkNet::pushPending(LarkNet::SKETCH_POST, reply);
+        failures.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, kWaitMs));
+        // The interface thread does something else while the body comes.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(settled());
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("larger than 4194304 bytes"))) << qPrintable(failures[0]);
+        const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
+        EXPECT_LE(peak, kMaxReplyBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+    }
+}
+
+TEST_F(WebClient, EveryFramingOfAnAnswerReadsAsSent)
+{
+    init();
+    const struct {
+        const char* what;
+        QByteArray response;
+        const char* body; // null: the reply fails
+    } cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", "hello"},
+        {"chunked, with an extension and trailers",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n",
+         "hello"},
+        {"until the end of the connection", "HTTP/1.0 200 OK\r\n\r\nhello", "hello"},
+        {"an interim answer first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "ok"},
+        {"bare line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", "ok"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", ""},
+        {"empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", nullptr},
+        {"chunk cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", nullptr},
+        {"broken chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n",
+         nullptr},
+        {"broken length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello", nullptr},
+        {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", nullptr},
+        {"a head without end", "HTTP/1.1 200 OK\r\nX: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n", nullptr},
+        {"nothing", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server([&c](const TSeenRequest&) { return TAnswer{TAnswer::Bytes, c.response}; });
+        QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("x"));
+        ASSERT_NE(reply, nullptr);
+        QByteArray body;
+        bool ok = false;
+        QString failure;
+        QObject::connect(reply, &QNetworkReply::finished, [&] {
+            ok = LarkNet::finishReply(reply, body);
+            failure = replyFailure(reply);
+        });
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(ok, c.body != nullptr) << qPrintable(failure);
+        if (c.body) {
+            EXPECT_EQ(body, QByteArray(c.body));
+        }
+    }
+}
+
+TEST_F(WebClient, TlsAnswersOnlyFromATrustedServer)
+{
+    init();
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    const auto fetch = [](const QString& url, QByteArray& body, QString& failure) {
+        QNetworkReply* reply = httpClient().get(url);
+        if (!reply)
+            return false;
+        bool ok = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply] {
+            ok = LarkNet::finishReply(reply, body);
+            failure = replyFailure(reply);
+        });
+        return QTest::qWaitFor([] { return httpClient().inFlight.empty(); }, kWaitMs) && ok;
+    };
+    TlsServer server;
+    QByteArray body;
+    QString failure;
+    // A certificate nobody vouches for: nothing is sent.
+    EXPECT_FALSE(fetch(server.base() + QStringLiteral("x"), body, failure));
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(server.requests, 0);
+
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(QSslCertificate(vemo::test::loopbackCertificatePem()));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    EXPECT_TRUE(fetch(server.base() + QStringLiteral("x"), body, failure)) << qPrintable(failure);
+    EXPECT_EQ(body, "over tls");
+    EXPECT_EQ(server.requests, 1);
+    QSslConfiguration::setDefaultConfiguration(before);
+}
+
+TEST_F(WebClient, ACompressedBodyIsTakenAsItWasSent)
+{
+    init();
+    // 64 MB of zeros in 64 KB: inflated, it would pass the limit many times.
+    QByteArray packed = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
+    ScriptedServer server([&packed](const TSeenRequest&) {
+        return answer("200 OK", packed, "Content-Encoding: deflate\r\n", "application/octet-stream");
+    });
+    ASSERT_TRUE(vemo::test::resetPeakMemory());
+    const qint64 before = vemo::test::processStatusBytes("VmRSS");
+    QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("packed"));
+    ASSERT_NE(reply, nullptr);
+    QByteArray body;
+    bool ok = false;
+    QObject::connect(reply, &QNetworkReply::finished, [&] { ok = LarkNet::finishReply(reply, body); });
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].header("Accept-Encoding"), "identity");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(body, packed);
+    EXPECT_LE(vemo::test::processStatusBytes("VmHWM") - before, kMaxReplyBytes + 16 * 1024 * 1024);
 }
 
 TEST_F(WebClient, AReplyThatNeverEndsTimesOutWithAReason)

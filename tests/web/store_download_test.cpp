@@ -3,7 +3,9 @@
 #include "support/unity_id.h"
 #include "web/dialog_store.h"
 #include "support/canned_http_server.h"
+#include "support/flood_http_server.h"
 #include "support/offscreen_application.h"
+#include "support/process_memory.h"
 #include "web/store_download.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +15,14 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <QtWebKitWidgets/QWebFrame>
 #include <QtWebKitWidgets/QWebPage>
 #include <QtWebKitWidgets/QWebView>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -185,6 +190,51 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
             EXPECT_EQ(installed.bytes, brush);
             EXPECT_EQ(installed.name, QStringLiteral("Soft Pencil"));
         }
+    }
+}
+
+TEST_F(BrushStore, AFloodWhileTheInterfaceIsBusyStaysNearTheCap)
+{
+    for (const vemo::test::TFlood& c : vemo::test::floods()) {
+        SCOPED_TRACE(c.what);
+        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        int calls = 0;
+        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
+        ASSERT_TRUE(vemo::test::resetPeakMemory());
+        const qint64 before = vemo::test::processStatusBytes("VmRSS");
+        ASSERT_NE(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, 60000));
+        // The interface thread does something else while the body comes.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() == 1; }, 60000));
+        EXPECT_FALSE(finished.first().at(0).toBool());
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(downloads.pendingCount(), 0);
+        const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
+        EXPECT_LE(peak, vemo::kMaxStoreBrushBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+    }
+}
+
+TEST_F(BrushStore, AStalledDownloadEndsAtTheTimeLimit)
+{
+    const struct {
+        const char* what;
+        const char* head;
+        qint64 body;
+    } cases[] = {
+        {"no answer", "", 0},
+        {"half a body", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n", 50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemo::test::FloodServer server(vemo::test::FloodServer::Stalled, c.head, c.body);
+        int calls = 0;
+        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        downloads.setTimeoutMs(300);
+        EXPECT_FALSE(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))));
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(downloads.pendingCount(), 0);
     }
 }
 

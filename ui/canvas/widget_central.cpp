@@ -4,6 +4,7 @@
 #include "ui/canvas/widget_processing.h"
 #include "ui/canvas/widget_timeline.h"
 #include "ui/dialogs/logs/debug_log.h"
+#include "ui/widgets/dropped_files.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -68,11 +69,9 @@ void WidgetCentral::dropEvent(QDropEvent* event)
     const QMimeData* data = event->mimeData();
     if (!m_hooks || !data || !data->hasUrls())
         return;
-    for (const QUrl& url : data->urls()) {
+    for (const QString& file : vemo::droppedLocalFiles(data)) {
         if (!m_hooks->hasFreeSlot())
             break;
-        debugLog(url.path(QUrl::FullyDecoded));
-        const QString file = url.toLocalFile();
         debugLog(file);
         m_hooks->openFileByExtension(file, true);
     }

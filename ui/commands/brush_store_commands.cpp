@@ -15,6 +15,7 @@
 #include "ui/texts/message_box.h"
 #include "web/dialog_store.h"
 #include "web/store_download.h"
+#include "web/web_service.h"
 
 #include <QtWidgets/QMainWindow>
 #include <QtCore/QLocale>
@@ -63,7 +64,7 @@ StoreDownloads& storeDownloads(CommandHost& window)
     if (StoreDownloads* downloads = window.frame().findChild<StoreDownloads*>())
         return *downloads;
     QMainWindow* host = &window.frame();
-    return *new StoreDownloads(
+    auto* downloads = new StoreDownloads(
         [host](const QString& path, const QString& name) {
             debugLog(QStringLiteral("Brush Store: ") + name);
             WidgetBrush* dock = host->findChild<WidgetBrush*>();
@@ -74,6 +75,8 @@ StoreDownloads& storeDownloads(CommandHost& window)
             restoreCursor(cursor);
         },
         host);
+    downloads->setTimeoutMs(webTimeoutMs(window.settings()));
+    return *downloads;
 }
 
 void openBrushStore(CommandHost& window)

@@ -103,6 +103,19 @@ TEST_F(CentralTest, DroppedFilesOpenWhileSlotsAreFree)
     delete data;
 }
 
+TEST_F(CentralTest, OnlyLocalFilesOfADropOpen)
+{
+    auto* data = new QMimeData;
+    // Another program's list: addresses elsewhere, a file of another host,
+    // a name without a place and a path cut by a NUL name no file to open.
+    data->setData(QStringLiteral("text/uri-list"),
+                  "https://elsewhere.test/x.kvp\r\nfile:relative.png\r\nfile:///tmp/a%00.kvp\r\n"
+                  "smb://host/share/y.psd\r\nfile://host/tmp/d.png\r\nfile:///tmp/c.png\r\n");
+    drop(data);
+    EXPECT_EQ(hooks.opened, QStringList{QStringLiteral("/tmp/c.png")});
+    delete data;
+}
+
 TEST_F(CentralTest, DropWithoutFilesIsIgnored)
 {
     auto* data = new QMimeData;

@@ -17,6 +17,8 @@
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkReply>
 #include <QtTest/QTest>
+#include <QtWebKitWidgets/QWebFrame>
+#include <QtWebKitWidgets/QWebPage>
 #include <QtWebKitWidgets/QWebView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -302,6 +304,7 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
     vemo::TLarkGetPost post;
     post.country = QStringLiteral("Japan");
     QStringList titles;
+    QString page;
     vemo::setLarkDialogRunner([&](QDialog& dialog) {
         if (auto* settingsDialog = qobject_cast<DialogPostLarkParam*>(&dialog)) {
             settingsDialog->durationBox()->setCurrentIndex(1);
@@ -315,11 +318,14 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
         posting->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return posting->windowTitle() == QStringLiteral("Done"); }, kWaitMs));
         titles << posting->windowTitle();
+        page = posting->view()->page()->mainFrame()->toPlainText();
         posting->hide();
         return int(QDialog::Accepted);
     });
     vemo::shareOnLarkGet(source, post);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Posting image to LarkGET..."), QStringLiteral("Done")}));
+    EXPECT_EQ(page, QStringLiteral("posted"));
+    EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(server.requests.size(), 1);
     const TSeenRequest& r = server.requests[0];
     EXPECT_EQ(r.method, "POST");
@@ -330,6 +336,61 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
     EXPECT_EQ(QByteArray::fromBase64(form.queryItemValue(QStringLiteral("base64"), QUrl::FullyDecoded).toLatin1()),
               QByteArray("PNGBYTES"));
     EXPECT_EQ(canvasAsks, QStringList{QStringLiteral("1 0x0")});
+}
+
+TEST_F(SharePosts, TheImageSharingPostFollowsNoRedirectAndSaysSo)
+{
+    ScriptedServer elsewhere([](const TSeenRequest&) {
+        return answer("200 OK", "<html><body>elsewhere</body></html>", QByteArray(), "text/html");
+    });
+    for (const char* status : {"301 Moved Permanently", "302 Found", "303 See Other", "307 Temporary Redirect",
+                               "308 Permanent Redirect"}) {
+        SCOPED_TRACE(status);
+        const QByteArray location = "Location: " + elsewhere.base().toUtf8() + "p/?\r\n";
+        ScriptedServer server([&](const TSeenRequest&) { return answer(status, QByteArray(), location); });
+        useServer(server);
+        messages.clear();
+        QString title;
+        vemo::setLarkDialogRunner([&](QDialog& dialog) {
+            auto* posting = qobject_cast<DialogPostLark*>(&dialog);
+            if (!posting)
+                return int(QDialog::Accepted);
+            posting->show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return posting->windowTitle() == QStringLiteral("Done"); }, kWaitMs));
+            title = posting->windowTitle();
+            posting->hide();
+            return int(QDialog::Accepted);
+        });
+        vemo::shareOnLarkGet(source, vemo::TLarkGetPost());
+        EXPECT_EQ(title, QStringLiteral("Done"));
+        EXPECT_EQ(posts(server), 1);
+        ASSERT_TRUE(settled());
+        QTest::qWait(100);
+        // Nothing went on to the other server; the user reads why.
+        EXPECT_TRUE(elsewhere.requests.isEmpty());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The picture could not be posted to LarkGET.")))
+            << qPrintable(messages[0]);
+        EXPECT_TRUE(messages[0].contains(QString::fromLatin1(QByteArray(status).left(3)))) << qPrintable(messages[0]);
+    }
+}
+
+TEST_F(SharePosts, ClosingTheImageSharingDialogAbandonsThePost)
+{
+    ScriptedServer server([](const TSeenRequest&) { return vemo::test::TAnswer{vemo::test::TAnswer::Silent, {}}; });
+    useServer(server);
+    vemo::setLarkDialogRunner([&](QDialog& dialog) {
+        if (auto* posting = qobject_cast<DialogPostLark*>(&dialog)) {
+            posting->show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return posts(server) == 1; }, kWaitMs));
+            posting->hide();
+        }
+        return int(QDialog::Accepted);
+    });
+    vemo::shareOnLarkGet(source, vemo::TLarkGetPost());
+    // Nothing waits for the silent server any more, and nobody is told.
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(SharePosts, TooLittleMemoryForThePictureWarnsAndPostsNothing)

@@ -16,6 +16,7 @@
 #include "ui/texts/log_window_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/dropped_files.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -311,9 +312,8 @@ void DialogBS::dropEvent(QDropEvent* event)
 {
     if (!event->mimeData())
         return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        if (path.isEmpty() || QFileInfo(path).suffix().toLower() != QLatin1String("bs"))
+    for (const QString& path : vemo::droppedLocalFiles(event->mimeData())) {
+        if (QFileInfo(path).suffix().toLower() != QLatin1String("bs"))
             continue;
         importScriptFile(path);
         m_save->setEnabled(true);

@@ -7,13 +7,14 @@
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
+#include "web/bounded_reply.h"
 #include "web/http_client.h"
 #include "web/page_view.h"
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
 #include <QtCore/QByteArrayList>
-#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtCore/QSettings>
 #include <QtNetwork/QNetworkRequest>
 #include <QtWebKitWidgets/QWebPage>
@@ -205,7 +206,15 @@ DialogPostLark::DialogPostLark(const vemo::TShareSource& source, const vemo::TLa
     connect(m_view, &QWebView::loadFinished, this, &DialogPostLark::onPostDone);
 }
 
-DialogPostLark::~DialogPostLark() { delete m_view; }
+DialogPostLark::~DialogPostLark()
+{
+    // Closed before the answer came: the post is abandoned with the dialog.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    delete m_view;
+}
 
 QSize DialogPostLark::sizeHint() const { return QSize(vemo::scaleUi(490), vemo::scaleUi(510)); }
 
@@ -228,12 +237,34 @@ bool DialogPostLark::postCanvas(int seconds)
     // The picture is encoded in memory: no file of it is left anywhere.
     if (!m_source.canvasPng || !m_source.canvasPng(transparent, 0, 0, post.png))
         return false;
+    // The program's own client: bounded, and it follows no redirect, so the
+    // picture and the installation id go to the server set and nowhere else.
+    vemo::prepareWebClient(m_source);
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    m_view->load(request, QNetworkAccessManager::PostOperation, vemo::larkGetPostBody(post));
+    QNetworkReply* reply = httpClient().postForm(url.toString(), vemo::larkGetPostBody(post));
     vemo::restoreCursor(cursor);
+    if (!reply) {
+        onPostDone(false);
+        return false;
+    }
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onPostAnswer(reply); });
     return true;
+}
+
+void DialogPostLark::onPostAnswer(QNetworkReply* reply)
+{
+    m_reply = nullptr;
+    const QString failure = replyFailure(reply);
+    if (!failure.isEmpty()) {
+        debugLog(QStringLiteral("LarkGET: ") + failure);
+        vemo::showMessageBox(this, QMessageBox::Warning, vemo::dialogTexts(22) + QStringLiteral("\n\n") + failure);
+        onPostDone(false);
+        return;
+    }
+    // The server's answer becomes the page; its links still go outside.
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    m_view->setContent(vemo::boundedBody(reply), type.isEmpty() ? QStringLiteral("text/html") : type, reply->url());
 }
 
 void DialogPostLark::onLink(const QUrl& url) { (void)vemo::openLinkOutside(url); }

@@ -8,6 +8,7 @@
 #include "ui/dialogs/export/placed_dialog.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPointer>
 #include <QtCore/QUrl>
 
 #include <functional>
@@ -90,8 +91,10 @@ private:
     QCheckBox* m_transparent = nullptr;
 };
 
-// Posts the canvas picture when shown and shows the server's answer; every
-// link of that page goes to the system browser.
+// Posts the canvas picture when shown, through the program's own client
+// (which follows no redirect), and shows the server's answer as its page,
+// or tells why there is none; every link of that page goes to the system
+// browser.
 class DialogPostLark : public QDialog {
     Q_OBJECT
 public:
@@ -115,9 +118,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void onPostAnswer(QNetworkReply* reply);
+
     vemo::TShareSource m_source;
     vemo::TLarkGetPost m_post;
     QWebView* m_view = nullptr;
+    QPointer<QNetworkReply> m_reply; // the post while it is under way
 };
 
 namespace vemo {

@@ -16,6 +16,7 @@
 #include "ui/dialogs/object3d/object3d_editing.h"
 #include "ui/dialogs/text/text_editing.h"
 #include "ui/widgets/scroll_range.h"
+#include "ui/widgets/dropped_files.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QStringList>
@@ -181,10 +182,7 @@ void LayerListWidget::dropEvent(QDropEvent* event)
 {
     if (!readyCanvas() || !event->mimeData()->hasUrls())
         return;
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
+    const QStringList files = vemo::droppedLocalFiles(event->mimeData());
     event->acceptProposedAction();
     // Scenarios wait on this before they look for the new layers.
     startupTrace(QStringLiteral("layer list drop %1").arg(files.size()));

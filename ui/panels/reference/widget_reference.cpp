@@ -10,6 +10,7 @@
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/widgets/dropped_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -379,11 +380,8 @@ void WidgetReferenceMain::dropEvent(QDropEvent* event)
 {
     if (!event->mimeData() || !event->mimeData()->hasUrls())
         return;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        if (!path.isEmpty())
-            (void)openAndFit(path);
-    }
+    for (const QString& path : vemo::droppedLocalFiles(event->mimeData()))
+        (void)openAndFit(path);
     event->acceptProposedAction();
 }
 
