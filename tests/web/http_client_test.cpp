@@ -473,7 +473,9 @@ TEST_F(WebClient, AReplyThatNeverEndsTimesOutWithAReason)
         failures.clear();
         ASSERT_TRUE(settled());
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].contains(QStringLiteral("no complete answer within 1 seconds")))
+        // The reason names the limit the client was given, in whole seconds.
+        const int seconds = (httpClient().timeoutMs + 999) / 1000;
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("no complete answer within %1 seconds").arg(seconds)))
             << qPrintable(failures[0]);
     }
 }
