@@ -154,10 +154,9 @@ protected:
     QString m_python;
 };
 
-// Bottom to top: a gradient, a multiplied block at opacity 160, a hidden
-// block, and a pass-through group holding a masked translucent layer with a
-// Japanese name and a coloured 8-bit screen line.
-void buildSample(TestDoc& doc)
+// The first three layers of both samples, bottom to top: a gradient, a
+// multiplied block at opacity 160 and a hidden block (returned).
+CMangaLayer& addGroundLayers(TestDoc& doc)
 {
     CMangaLayer& base = doc.add(kLayerType32Bit, L"base");
     for (int y = 0; y < 48; ++y)
@@ -170,6 +169,15 @@ void buildSample(TestDoc& doc)
     CMangaLayer& hidden = doc.add(kLayerType32Bit, L"hidden");
     hidden.setVisible(false);
     fill(hidden.grid32, 0, 0, 10, 10, 0xFFFF0000u);
+    return hidden;
+}
+
+// Bottom to top: a gradient, a multiplied block at opacity 160, a hidden
+// block, and a pass-through group holding a masked translucent layer with a
+// Japanese name and a coloured 8-bit screen line.
+void buildSample(TestDoc& doc)
+{
+    addGroundLayers(doc);
     CMangaLayer& lines = doc.add(kLayerType32Bit, L"\u7DDA\u753B");
     fill(lines.grid32, 30, 20, 30, 20, 0xC00000FFu);
     CLayerMask* mask = lines.createMask(0);
@@ -599,17 +607,7 @@ protected:
 // opacities, clipping, a layer's own mask, text, and 8- and 1-bit layers.
 void buildGimpSample(TestDoc& doc)
 {
-    CMangaLayer& base = doc.add(kLayerType32Bit, L"base");
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            base.grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x40u);
-    CMangaLayer& mul = doc.add(kLayerType32Bit, L"multiply");
-    mul.setBlendMode(kModeMul);
-    mul.setOpacity(160);
-    fill(mul.grid32, 5, 10, 35, 20, 0xFFC08040u);
-    CMangaLayer& hidden = doc.add(kLayerType32Bit, L"hidden");
-    hidden.setVisible(false);
-    fill(hidden.grid32, 0, 0, 10, 10, 0xFFFF0000u);
+    CMangaLayer& hidden = addGroundLayers(doc);
     CMangaLayer& ink = doc.add(kLayerType8Bit, L"ink");
     ink.setColor(0xFF20A020u);
     ink.setBlendMode(kModeScreen);
