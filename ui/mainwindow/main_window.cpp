@@ -362,8 +362,11 @@ void MainWindow::openHandedOverFiles(const QStringList& files)
 void MainWindow::showPendingStatus()
 {
     QString text;
-    if (AppState::instance()->takePendingStatus(&text))
+    if (AppState::instance()->takePendingStatus(&text)) {
         statusBar()->showMessage(text);
+        if (startupTraceEnabled())
+            startupTrace(QStringLiteral("status ") + text);
+    }
 }
 
 void MainWindow::traceWidgetTree()
