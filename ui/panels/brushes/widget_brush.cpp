@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/widget_brush.h"
 
+#include "brush/brush_script.h"
 #include "brush/brush_tip_images.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"
@@ -228,7 +229,6 @@ bool WidgetBrush::addScriptFile(const QString& path)
 {
     if (m_list->isBusy() || !QFileInfo(path).isFile())
         return false;
-    // The script is copied as it stands; nothing here reads or runs it.
     const QString name = adoptTipImage(path, QString::fromStdWString(vemo::brushScriptFolder()));
     if (name.isEmpty()) {
         debugLog(QStringLiteral("brush script not copied: ") + path);
@@ -238,6 +238,11 @@ bool WidgetBrush::addScriptFile(const QString& path)
     brush.setScriptKind();
     brush.options.setScriptFile(name.toStdWString());
     brush.name = QFileInfo(path).completeBaseName().toStdWString();
+    // The script's own answers: its parameters (shown in Brush Control),
+    // its size and its name, which replaces the file's when it gives one.
+    const std::string error = vemo::loadBrushScript(brush, true, true);
+    if (!error.empty())
+        debugLog(QStringLiteral("brush script: ") + QString::fromStdString(error));
     addAfterCurrent(brush);
     return true;
 }
