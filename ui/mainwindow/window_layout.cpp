@@ -1,5 +1,6 @@
 #include "ui/mainwindow/window_layout.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -100,6 +101,63 @@ void bringInsideScreen(QMainWindow& window)
     const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
                           frame.right() - client.right(), frame.bottom() - client.bottom());
     window.setGeometry(inside.marginsRemoved(border));
+}
+
+LayoutSaveWatch::LayoutSaveWatch(QMainWindow& window, std::function<void()> save, int delayMs)
+    : QObject(&window), m_window(window), m_save(std::move(save))
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(delayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_stopped)
+            return;
+        // A minimised window keeps the last layout it had shown.
+        if (m_window.isMinimized())
+            return;
+        if (m_save)
+            m_save();
+    });
+    m_window.installEventFilter(this);
+    watchDocks();
+}
+
+void LayoutSaveWatch::watchDocks()
+{
+    for (QDockWidget* dock : m_window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        dock->removeEventFilter(this);
+        dock->installEventFilter(this);
+    }
+}
+
+void LayoutSaveWatch::stop()
+{
+    m_stopped = true;
+    m_timer.stop();
+}
+
+void LayoutSaveWatch::changed()
+{
+    if (!m_stopped)
+        m_timer.start();
+}
+
+bool LayoutSaveWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        changed();
+        break;
+    case QEvent::WindowStateChange:
+        if (watched == &m_window)
+            changed();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void restoreWindowLayout(const QSettings& config, QMainWindow& window)
