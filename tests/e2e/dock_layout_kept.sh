@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Scenario: the dock layout survives a killed run.
 #
-# Shows the reference dock and hides the navigator from the Window menu,
-# waits until Config.ini holds that layout (it is kept a moment after each
+# In a window 700 pixels high, shows the reference dock (the brush list
+# above it must keep three and a half rows at least, the viewer room for
+# a picture)
+# and hides the navigator from the Window menu, waits until Config.ini
+# holds that layout (it is kept a moment after each
 # change, not only at a clean exit), kills the program with SIGKILL and
 # starts it again: the screen must show the reference dock's viewer tall
 # enough for a picture where the dock was, no navigator, and the brush list
-# with at least four rows of brushes.
+# with three and a half rows of brushes at least, and no fewer once the
+# window is as large as the screen.
 #
 #   dock_layout_kept.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -20,8 +24,43 @@ source "$(dirname "$0")/lib/screen_steps.sh"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
+# brush_rows: the brush list's rows as last traced, in tenths.
+brush_rows() {
+  local pos lh row
+  pos=$(where panel BrushList) || fail "no brush list traced"
+  read -r _ _ _ lh <<<"$pos"
+  row=$(grep -E '^marrowlark: widget panel BrushListRow visible=1 ' "$trace" | tail -n 1 | sed -E 's/.* [0-9]+x([0-9]+)\+.*/\1/')
+  [ -n "$row" ] && [ "$row" -gt 0 ] || fail "no brush row traced"
+  echo $((lh * 10 / row))
+}
+# viewer_rows PICTURE: the reference viewer's grey rows down its middle,
+# on a screenshot taken into PICTURE; taken again for up to 30 s until
+# there are at least 80.
+viewer_rows() {
+  local pos vx vy vw vh grey=0
+  for _ in $(seq 60); do
+    pos=$(where panel ReferenceView) || fail "no reference viewer traced"
+    read -r vx vy vw vh <<<"$pos"
+    im_import -window root "$1" || fail "no screenshot"
+    grey=$(im_convert "$1" -crop "1x$((vh + 40))+$((vx + vw / 2))+$((vy - 20))" +repage txt:- | grep -ciE '#707070' || true)
+    [ "$grey" -ge 80 ] && break
+    sleep 0.5
+  done
+  echo "$grey"
+}
+
+# A window of a laptop's height: the right column is full.
+seen=$(trace_count '^marrowlark: layout saved$')
+xdotool windowmove "$window" 0 0 windowsize "$window" 1100 700
+wait_trace '^marrowlark: layout saved$' $((seen + 1))
+seen=$(trace_count '^marrowlark: layout saved$')
 menu_pick menu_Window action_WindowReference
 wait_trace '^marrowlark: widget panel ReferenceView visible=1 '
+wait_trace '^marrowlark: layout saved$' $((seen + 1))
+rows=$(brush_rows)
+[ "$rows" -ge 35 ] || fail "showing the reference dock left the brush list $rows tenths of rows; see $out/shown.png"
+grey=$(viewer_rows "$out/shown.png")
+[ "$grey" -ge 80 ] || fail "the reference viewer is $grey rows tall on the screen; see $out/shown.png"
 menu_pick menu_Window action_WindowNavigator
 # The reference dock shown and the navigator hidden, in Config.ini.
 layout_kept() {
@@ -42,35 +81,22 @@ wait $pid 2>/dev/null || true
 trace=$out/trace2.txt
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
-wait_trace '^marrowlark: widget panel ReferenceView visible=1 '
-sleep 1.5
-pos=$(where panel ReferenceView) || fail "the reference dock is not shown after the restart"
-read -r vx vy vw vh <<<"$pos"
-im_import -window root "$out/after.png" || fail "no screenshot"
-grey=$(im_convert "$out/after.png" -crop "1x$((vh + 40))+$((vx + vw / 2))+$((vy - 20))" +repage txt:- |
-  grep -ciE '#707070' || true)
-[ "$grey" -ge 100 ] || fail "after the restart the reference viewer is $grey rows tall on the screen; see $out/after.png"
+where panel ReferenceView >/dev/null || fail "the reference dock is not shown after the restart"
+grey=$(viewer_rows "$out/after.png")
+[ "$grey" -ge 80 ] || fail "after the restart the reference viewer is $grey rows tall on the screen; see $out/after.png"
 grep -E '^marrowlark: widget dock DockNavi ' "$trace" | tail -n 1 | grep -q ' visible=0 ' ||
   fail "the navigator shows again after the restart; see $out/after.png"
-pos=$(where panel BrushList) || fail "no brush list after the restart"
-read -r _ _ _ lh <<<"$pos"
-row=$(grep -E '^marrowlark: widget panel BrushListRow visible=1 ' "$trace" | tail -n 1 | sed -E 's/.* [0-9]+x([0-9]+)\+.*/\1/')
-[ -n "$row" ] && [ "$row" -gt 0 ] || fail "no brush row traced"
-[ $((lh / row)) -ge 4 ] || fail "the brush list shows $((lh / row)) rows after the restart (${lh} px of ${row} px rows); see $out/after.png"
-rows=$((lh / row))
+rows=$(brush_rows)
+[ "$rows" -ge 35 ] || fail "the brush list shows $rows tenths of rows after the restart; see $out/after.png"
 
 # ---- The window made as large as the screen (as maximising does).
 # Each kept layout traces where the parts now are.
 seen=$(trace_count '^marrowlark: layout saved$')
 xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1024
 wait_trace '^marrowlark: layout saved$' $((seen + 1))
-pos=$(where panel BrushList) || fail "no brush list in the large window"
-read -r _ _ _ lh <<<"$pos"
-im_import -window root "$out/large.png" || true
-[ $((lh / row)) -ge "$rows" ] ||
-  fail "the larger window shows fewer brush rows ($((lh / row))) than before ($rows); see $out/large.png"
-pos=$(where panel ReferenceView) || fail "no reference viewer in the large window"
-read -r _ _ _ vh <<<"$pos"
-[ "$vh" -ge 100 ] || fail "the reference viewer is ${vh} px tall in the large window"
+[ "$(brush_rows)" -ge "$rows" ] ||
+  fail "the larger window shows fewer brush rows ($(brush_rows) tenths) than before ($rows); see $out/large.png"
+grey=$(viewer_rows "$out/large.png")
+[ "$grey" -ge 80 ] || fail "the reference viewer is $grey rows tall in the large window; see $out/large.png"
 finish
-echo "$scenario: viewer ${vw}x$vh, brush list $rows rows, then $((lh / row)) in the large window"
+echo "$scenario: brush list $rows tenths of rows, then $(brush_rows) in the large window; viewer $grey rows"

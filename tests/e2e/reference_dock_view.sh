@@ -33,7 +33,7 @@ im_import -window root "$out/dock.png" || fail "no screenshot"
 # Rows of the viewer's own grey, counted down its middle column.
 grey=$(im_convert "$out/dock.png" -crop "1x$((vh + 40))+$((vx + vw / 2))+$((vy - 20))" +repage txt:- |
   grep -ciE '#707070' || true)
-[ "$grey" -ge 100 ] || fail "the reference viewer is $grey rows tall on the screen (traced ${vw}x$vh): too low to show a picture"
+[ "$grey" -ge 80 ] || fail "the reference viewer is $grey rows tall on the screen (traced ${vw}x$vh): too low to show a picture"
 
 # open_add_menu: the add button clicked, waited for until its menu shows.
 open_add_menu() {

@@ -47,7 +47,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 64.0;
 constexpr double kRotationStep = 15.0;
-constexpr int kMinViewerHeight = 120;
+constexpr int kMinViewerHeight = 90;
 constexpr int kDialogTextFromFile = 2400;
 constexpr int kDialogTextFromClipboard = 2401;
 // Why a file did not open, under "Open failed".
