@@ -178,9 +178,10 @@ protected:
         if (watched == &m_shown && event->type() == QEvent::Hide) {
             m_showing = true;
         } else if (watched == &m_kept && event->type() == QEvent::Resize && m_showing && !m_shown.isHidden() &&
-                   m_height < 0) {
+                   m_height < 0 && m_window.isVisible()) {
             // The column is laid out for the dock being shown before the
             // dock hears of its show: the height before is this one's old.
+            // (A restored layout, before the window shows, stays as saved.)
             m_height = static_cast<QResizeEvent*>(event)->oldSize().height();
         } else if (watched == &m_shown && event->type() == QEvent::Show) {
             m_showing = false;
