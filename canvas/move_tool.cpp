@@ -263,7 +263,7 @@ void pullMeshPoint(CTransformState& st, int handle, double dx, double dy)
 } // namespace
 
 int transformHitTest(const CCanvasView& view, CTransformState& state, double x, double y,
-                     TTransformHit& hit, bool press)
+                     TTransformHit& hit, bool press, bool ctrl)
 {
     hit.handleDrag = hit.moveDrag = hit.rotateDrag = false;
     hit.hoverCode = -1;
@@ -271,7 +271,14 @@ int transformHitTest(const CCanvasView& view, CTransformState& state, double x, 
     if (!state.isActive())
         return -1;
     int r = -1;
-    if (state.isPlainTransform())
+    if (state.isPlainTransform() && ctrl && !state.isMoving()) {
+        state.computeCorners();
+        r = freeHit(view, state, x, y, hit);
+        // Ctrl pressed on a handle frees the box's corners: from here on
+        // it is the free transform of the same box.
+        if (press && r == 0)
+            state.mode = CTransformState::kModeFree;
+    } else if (state.isPlainTransform())
         r = plainHit(view, state, x, y, hit, press);
     else if (state.isFreeTransform())
         r = freeHit(view, state, x, y, hit);
@@ -338,9 +345,12 @@ TUpdateFlags CMoveTool::begin(const TToolEvent& event)
     m_last = event.screen;
     CCanvasView* view = m_controller->view();
     if (CTransformState* state = activeState()) {
+        const bool plain = state->isPlainTransform();
         (void)transformHitTest(*view, *state, event.screen.x, event.screen.y,
-                               m_controller->transformHit, true);
+                               m_controller->transformHit, true, event.modifiers.ctrl);
         m_dragging = true;
+        if (plain != state->isPlainTransform())
+            invalidateWholeView(m_controller->document(), view);
         return update_flag::CHILD_R;
     }
     if (!startFromSelection(event)) {
@@ -432,7 +442,7 @@ TUpdateFlags CMoveTool::hover(const TToolEvent& event)
 {
     if (CTransformState* state = activeState())
         (void)transformHitTest(*m_controller->view(), *state, event.screen.x, event.screen.y,
-                               m_controller->transformHit, false);
+                               m_controller->transformHit, false, event.modifiers.ctrl);
     return 0;
 }
 

@@ -26,9 +26,12 @@ constexpr double kTransformHandleRadius = 8.0;
 // Fills the hit record for the screen point and returns its code: 0 a
 // handle (hit.handle), 1 inside, 2 outside, -1 nothing (no transform, or a
 // degenerate box). With press the drag flag of the code is set and, for the
-// plain transform, the outline at the press is stored.
+// plain transform, the outline at the press is stored. With ctrl a plain
+// transform is met as the free one its box would become: its four corners
+// and four edge midpoints are the handles, numbered as the free ones, and
+// a press on one of them makes it that free transform.
 int transformHitTest(const CCanvasView& view, CTransformState& state, double x, double y,
-                     TTransformHit& hit, bool press);
+                     TTransformHit& hit, bool press, bool ctrl = false);
 
 // The drag from screen point (px, py) to (x, y) after a press: moves,
 // rotates or pulls a handle as the hit record's flags say. Corners and

@@ -186,5 +186,34 @@ TEST(TransformBox, MeshPointsDragAndTheInsideMoves)
     EXPECT_EQ(rig.hit(rig.box(2, 0.25), h, false), 2);
 }
 
+TEST(TransformBox, CtrlOnACornerFreesItAlone)
+{
+    TBoxRig rig;
+    ASSERT_TRUE(rig.state.beginTransform());
+    const TPointD corner = rig.box(1, 1), moved = rig.box(1, 1, 30, 0);
+    const TPointD s = rig.view.canvasToScreen(corner.x, corner.y);
+    const TPointD t = rig.view.canvasToScreen(moved.x, moved.y);
+    TTransformHit h;
+    // Hovering with Ctrl finds the free numbering (2 is the bottom-right
+    // corner) and changes nothing; the press frees the box.
+    EXPECT_EQ(transformHitTest(rig.view, rig.state, s.x, s.y, h, false, true), 0);
+    EXPECT_EQ(h.handle, 2);
+    EXPECT_TRUE(rig.state.isPlainTransform());
+    EXPECT_EQ(transformHitTest(rig.view, rig.state, s.x, s.y, h, true, true), 0);
+    ASSERT_TRUE(rig.state.isFreeTransform());
+    dragTransform(rig.view, rig.state, h, s.x, s.y, t.x, t.y);
+    // Only the dragged corner moved.
+    const TPointD want[4] = {rig.box(0, 0), rig.box(1, 0), moved, rig.box(0, 1)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(rig.state.corner(i).x, want[i].x, 1e-6) << i;
+        EXPECT_NEAR(rig.state.corner(i).y, want[i].y, 1e-6) << i;
+    }
+    // Without Ctrl a press on a plain box's corner keeps it plain.
+    TBoxRig plain;
+    ASSERT_TRUE(plain.state.beginTransform());
+    EXPECT_EQ(plain.hit(plain.box(1, 1), h, true), 0);
+    EXPECT_TRUE(plain.state.isPlainTransform());
+}
+
 } // namespace
 } // namespace vemo

@@ -95,8 +95,15 @@ bool WidgetCanvas::selectionTransform(int kind, int sampling)
     onUpdateDirty();
     refresh(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
     relayout();
-    if (started)
+    if (started) {
+        // The status bar speaks of the transform now, not of the tool the
+        // pointer left for the button.
+        m_core->controller()->updateStatusText();
+        m_core->controller()->showMoveOffset();
+        if (m_host)
+            m_host->updateStatusText();
         traceHandles(*this, *m_core->view(), *transform);
+    }
     return started;
 }
 

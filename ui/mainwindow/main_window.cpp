@@ -299,12 +299,33 @@ void MainWindow::loadSettings()
     (void)vemo::chooseTool(*this, *m_registry, vemo::kToolBrush);
 }
 
+void MainWindow::saveLayout(QSettings& config)
+{
+    config.setValue(kGeometryKey, saveGeometry());
+    config.setValue(kWindowStateKey, saveState());
+    vemo::saveDockVisibility(config, *this);
+}
+
+void MainWindow::saveLayoutNow()
+{
+    if (m_settingsSaved || isMinimized())
+        return;
+    const auto config = newIniSettings(m_paths.config);
+    saveLayout(*config);
+    config->sync();
+    if (config->status() != QSettings::NoError)
+        qWarning("Marrowlark: the window layout could not be written to %s", qPrintable(m_paths.config));
+    else if (startupTraceEnabled()) {
+        startupTrace(QStringLiteral("layout saved"));
+        // Where everything is now, for scenarios.
+        traceWidgetTree();
+    }
+}
+
 bool MainWindow::saveSettings()
 {
     const auto config = newIniSettings(m_paths.config);
-    config->setValue(kGeometryKey, saveGeometry());
-    config->setValue(kWindowStateKey, saveState());
-    vemo::saveDockVisibility(*config, *this);
+    saveLayout(*config);
     config->setValue(QStringLiteral("uuid"), m_installationId);
     vemo::keepColorSettings(*this);
     vemo::saveProgramSettings(*config, *AppState::instance());
@@ -349,6 +370,9 @@ void MainWindow::runStartupStep()
         vemo::bringInsideScreen(*this);
     m_refitRestoredFrame = false;
     m_startupStepDone = true;
+    // From here on every change of the layout is kept soon after it.
+    if (!m_layoutWatch)
+        m_layoutWatch = new vemo::LayoutSaveWatch(*this, [this] { saveLayoutNow(); });
     startupTrace(QStringLiteral("ready"));
     traceWidgetTree();
 }

@@ -61,6 +61,7 @@ class MainWindowDocks;
 namespace vemo {
 class ActionRegistry;
 class CCanvasCore;
+class LayoutSaveWatch;
 }
 
 class MainWindow : public QMainWindow, private CentralDocumentHooks, public vemo::CommandHost {
@@ -218,6 +219,11 @@ private:
     void loadShortcuts();
     void loadSettings();
     [[nodiscard]] bool saveSettings();
+    // The window's geometry, state and dock visibility into config.
+    void saveLayout(QSettings& config);
+    // saveLayout into Config.ini now, for the layout watch: a killed run
+    // keeps the layout it had.
+    void saveLayoutNow();
     void runStartupStep();
     void showPendingStatus();
     void traceWidgetTree();
@@ -285,6 +291,7 @@ private:
     bool m_firstStartLayout = false;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
+    vemo::LayoutSaveWatch* m_layoutWatch = nullptr; // a child, from the start-up step
     int m_tracedHistory = -1; // the undo/redo state last traced
     QString m_installationId;
     DocumentWindows* m_documentWindows = nullptr; // owned by the window as a child

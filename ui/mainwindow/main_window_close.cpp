@@ -6,6 +6,7 @@
 #include "core/wait_cursor.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/mainwindow/window_layout.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
@@ -48,6 +49,8 @@ bool MainWindow::closeCanvasWindows()
 void MainWindow::saveAtClose()
 {
     stopTimers();
+    if (m_layoutWatch)
+        m_layoutWatch->stop();
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     // A run closed the normal way did not die while starting, even when it
     // closes before its start-up step.

@@ -25,6 +25,7 @@
 #include "ui/mainwindow/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/preference_hooks.h"
+#include "ui/mainwindow/window_layout.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -251,6 +252,11 @@ void MainWindowDocks::arrangeDocks()
         palette->raise();
     }
     m_window.setDockNestingEnabled(true);
+    // Shown from the Window menu, the reference dock takes its room from the
+    // view and the layers, not from the brush list above it.
+    if (QDockWidget* reference = dock("DockReference"))
+        if (QDockWidget* brush = dock("DockBrush"))
+            vemo::keepRoomWhenShown(m_window, *reference, *brush);
 }
 
 void MainWindowDocks::applyFirstStartSizes()

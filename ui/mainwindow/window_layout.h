@@ -4,16 +4,53 @@
 // it opens on, since the layout may come from a larger screen.
 #pragma once
 
+#include <QtCore/QObject>
 #include <QtCore/QRect>
+#include <QtCore/QTimer>
 
+#include <functional>
+
+class QDockWidget;
 class QMainWindow;
 class QSettings;
 
 namespace vemo {
 
+// Runs save a moment after the window's layout last changed: the window
+// moved, resized, maximised or restored, a dock shown, hidden, floated,
+// docked elsewhere or resized. So a run that is killed keeps the layout it
+// had, not the one of the last clean exit. Nothing runs while minimised.
+class LayoutSaveWatch : public QObject {
+public:
+    LayoutSaveWatch(QMainWindow& window, std::function<void()> save, int delayMs = 1000);
+    // Called for every dock the window has now.
+    void watchDocks();
+    // A change waits to be saved.
+    bool pending() const { return m_timer.isActive(); }
+    // Stops watching (the close saves by itself).
+    void stop();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void changed();
+
+    QMainWindow& m_window;
+    std::function<void()> m_save;
+    QTimer m_timer;
+    bool m_stopped = false;
+};
+
 // The frame moved, and shrunk where it must, so that it lies inside the
 // available area; a frame inside already, or an empty area, stays.
 QRect keepInside(const QRect& frame, const QRect& available);
+
+// When shown is shown docked beside kept (the reference dock below the
+// brush list), kept keeps the height it had: the new dock's room comes from
+// the other docks of the column. A floating dock or one in another area
+// changes nothing.
+void keepRoomWhenShown(QMainWindow& window, QDockWidget& shown, QDockWidget& kept);
 
 // "<panel>/visible" of every dock the window has, and "statusBar/visible";
 // nothing while the window is minimised, so the last good layout stays.

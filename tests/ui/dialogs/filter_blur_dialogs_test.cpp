@@ -123,6 +123,37 @@ TEST_F(BlurDialogTest, MotionBlurStartsAtTheLastDistanceAndPreviewsOnRelease)
     EXPECT_EQ(canvas.history()->lastEntry()->name, "Filter (Motion Blur)");
 }
 
+TEST_F(BlurDialogTest, MotionBlurKeysReachEveryControl)
+{
+    DialogFilterMotionBlur dialog(host(), nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    // The slider first, then the box, then the direction picker.
+    EXPECT_EQ(dialog.focusWidget(), dialog.slider());
+    QTest::keyClick(dialog.slider(), Qt::Key_PageUp);
+    EXPECT_EQ(dialog.slider()->value(), 20);
+    // What Tab goes to next: the next widget of the chain that takes it.
+    const auto tabFrom = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(w->window()));
+        return w;
+    };
+    EXPECT_EQ(tabFrom(dialog.slider()), dialog.previewBox());
+    EXPECT_EQ(tabFrom(dialog.previewBox()), dialog.picker());
+    // Each arrow is a step, previewed like a release; Left from 0 wraps.
+    const int before = dialog.previewCount();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(dialog.picker(), Qt::Key_Down);
+    EXPECT_NEAR(dialog.angle(), M_PI / 2, 1e-9);
+    EXPECT_EQ(dialog.previewCount(), before + 6);
+    QTest::keyClick(dialog.picker(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(dialog.angle(), M_PI / 2 - M_PI / 180, 1e-9);
+    DialogFilterMotionBlur fresh(host(), nullptr);
+    QTest::keyClick(fresh.picker(), Qt::Key_Left);
+    EXPECT_NEAR(fresh.angle(), 2 * M_PI - M_PI / 12, 1e-9);
+}
+
 TEST_F(BlurDialogTest, MotionBlurApplyOnColourBlursTheLayerOnce)
 {
     {

@@ -14,6 +14,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
+#include "ui/panels/brushes/widget_brush_control.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
@@ -130,6 +131,40 @@ TEST_F(BrushFileRows, MaterialAndScriptFilesBecomeBrushesAfterTheCurrentOne)
     answer.clear(); // cancelled
     action("action_BrushAddMaterial")->trigger();
     EXPECT_EQ(list->count(), n + 2);
+}
+
+TEST_F(BrushFileRows, AnAddedScriptBrushTakesTheScriptsNameSizeAndParameter)
+{
+    QFile script(file("comet.bs"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("function default_name() return \"Comet Tail\" end\n"
+                 "function default_size() return 33, 0.25 end\n"
+                 "function param1() return \"Spread\", 0, 100, 40 end\n"
+                 "function main(x, y, p) return 1 end\n");
+    script.close();
+    answer = QStringList{file("comet.bs")};
+    action("action_BrushAddScript")->trigger();
+    const vemo::CBrushInfo* brush = list->current();
+    ASSERT_TRUE(brush && brush->isScript());
+    EXPECT_EQ(brush->name, L"Comet Tail");
+    EXPECT_DOUBLE_EQ(brush->radius(), 33.0);
+    EXPECT_EQ(brush->options.count, 1);
+    EXPECT_EQ(brush->options.value[0], 40);
+    // Brush Control shows the parameter of the brush now in use.
+    WidgetBrushControl* control = dock->brushControl();
+    EXPECT_FALSE(control->optionName(0)->isHidden());
+    EXPECT_EQ(control->optionName(0)->text(), QStringLiteral("Spread"));
+    EXPECT_EQ(control->optionValue(0)->text(), QStringLiteral("40"));
+    // Without a name of its own the file's name stays.
+    QFile plain(file("dots.bs"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("function main(x, y, p) return 1 end\n");
+    plain.close();
+    answer = QStringList{file("dots.bs")};
+    action("action_BrushAddScript")->trigger();
+    EXPECT_EQ(list->current()->name, L"dots");
+    EXPECT_DOUBLE_EQ(list->current()->radius(), 10.0);
+    EXPECT_TRUE(messages.empty());
 }
 
 // A document as material is taken up to 2048 pixels a side; a larger one,

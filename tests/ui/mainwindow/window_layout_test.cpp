@@ -9,6 +9,7 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStatusBar>
@@ -110,6 +111,33 @@ TEST_F(DockVisibility, AMinimisedWindowKeepsTheLastLayout)
     saveDockVisibility(config, *window);
     EXPECT_FALSE(config.value(QStringLiteral("navi/visible")).toBool());
     EXPECT_FALSE(config.contains(QStringLiteral("layer/visible")));
+}
+
+TEST_F(DockVisibility, ALayoutChangeIsSavedAMomentLater)
+{
+    auto window = makeWindow();
+    int saves = 0;
+    auto* watch = new LayoutSaveWatch(*window, [&saves] { ++saves; }, 20);
+    EXPECT_FALSE(watch->pending());
+    // Hiding and showing a dock, several changes close together: one save.
+    dock(*window, "DockNavi")->hide();
+    dock(*window, "DockLayer")->hide();
+    EXPECT_TRUE(watch->pending());
+    EXPECT_EQ(saves, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!watch->pending(), 10000);
+    EXPECT_EQ(saves, 1);
+    window->resize(window->width() + 30, window->height());
+    QTRY_VERIFY_WITH_TIMEOUT(saves == 2, 10000);
+    // Minimised, the change is not saved; stopped, nothing is watched.
+    window->setWindowState(Qt::WindowMinimized);
+    dock(*window, "DockLayer")->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!watch->pending(), 10000);
+    EXPECT_EQ(saves, 2);
+    window->setWindowState(Qt::WindowNoState);
+    watch->stop();
+    dock(*window, "DockNavi")->show();
+    EXPECT_FALSE(watch->pending());
+    EXPECT_EQ(saves, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "brush/paint_state.h"
 #include "support/file_size_limit.h"
+#include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
 
@@ -175,7 +176,10 @@ TEST_F(ReferenceDock, AFileThatIsNoPictureWarnsAndLeavesTheViewerEmpty)
         });
     EXPECT_FALSE(panel->viewer()->openAndFit(tiff));
     setMessageBoxHook(previous);
-    EXPECT_EQ(warnings, QStringList{QStringLiteral("Open failed")});
+    // The warning names the file and why it is not shown.
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("Open failed\n\nscan.tif\n") + dialogTexts(2402));
+    EXPECT_FALSE(dialogTexts(2402).isEmpty());
     EXPECT_FALSE(panel->viewer()->hasPicture());
     EXPECT_TRUE(panel->viewer()->picture().isNull());
     EXPECT_EQ(enabledActions(), std::vector<int>{0});

@@ -76,6 +76,13 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
         m_thumbnail->update();
     };
 
+    // The slider has the focus first; Tab goes on to the box, then to the
+    // direction picker, whose arrow keys turn it.
+    setTabOrder(m_slider, m_preview);
+    setTabOrder(m_preview, m_picker);
+    setTabOrder(m_picker, buttons);
+    m_slider->setFocus();
+
     setWindowTitle(motionBlurText(0));
     finishConstruction();
 }

@@ -3,6 +3,7 @@
 #include "core/numeric.h"
 #include "core/ui_utils.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPolygonF>
@@ -16,6 +17,8 @@ WidgetImageDir::WidgetImageDir(QWidget* parent) : QWidget(parent), m_side(scaleU
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMouseTracking(true);
     setFixedSize(m_side, m_side);
+    // Tab reaches it, and the arrow keys turn the needle.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void WidgetImageDir::setAngle(double radians)
@@ -49,6 +52,30 @@ void WidgetImageDir::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBrush(Qt::white);
     p.drawPolygon(needle);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void WidgetImageDir::keyPressEvent(QKeyEvent* event)
+{
+    // Right and Down turn clockwise, Left and Up back, by 15 degrees (1
+    // with Shift); each step counts as a release of the mouse.
+    int turn = 0;
+    switch (event->key()) {
+    case Qt::Key_Right: case Qt::Key_Down: turn = 1; break;
+    case Qt::Key_Left: case Qt::Key_Up: turn = -1; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    const double step = (event->modifiers() & Qt::ShiftModifier ? 1.0 : kKeyStepDegrees) * M_PI / 180.0;
+    double a = std::fmod(m_angle + turn * step, 2.0 * M_PI);
+    if (a < 0.0)
+        a += 2.0 * M_PI;
+    setAngle(a);
+    if (onReleased)
+        onReleased();
 }
 
 void WidgetImageDir::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,7 @@
 // The direction picker of the motion blur dialog: a grey disc with a
 // needle pointing along the angle (0 to the right, growing clockwise on
 // screen). A press or a drag points the needle at the mouse; the release
-// tells the dialog.
+// tells the dialog. With the focus the arrow keys turn it in steps.
 #pragma once
 
 #include <QtWidgets/QWidget>
@@ -13,6 +13,8 @@ namespace vemo {
 class WidgetImageDir : public QWidget {
 public:
     explicit WidgetImageDir(QWidget* parent = nullptr);
+
+    static constexpr double kKeyStepDegrees = 15.0;
 
     double angle() const { return m_angle; }
     void setAngle(double radians);
@@ -28,6 +30,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double m_angle = 0.0;

@@ -1,5 +1,6 @@
 #include "ui/panels/brushes/widget_brush.h"
 
+#include "brush/brush_script.h"
 #include "brush/brush_tip_images.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/brush_documents.h"

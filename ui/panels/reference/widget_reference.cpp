@@ -47,8 +47,13 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 64.0;
 constexpr double kRotationStep = 15.0;
+constexpr int kMinViewerHeight = 90;
 constexpr int kDialogTextFromFile = 2400;
 constexpr int kDialogTextFromClipboard = 2401;
+// Why a file did not open, under "Open failed".
+constexpr int kDialogTextNotShownKind = 2402;
+constexpr int kDialogTextUnreadable = 2403;
+constexpr int kDialogTextTooLarge = 2404;
 
 bool isImageSuffix(const QString& suffix)
 {
@@ -64,14 +69,19 @@ constexpr qint64 kMaxPicturePixels = 100000000;
 
 // An image file as 32-bit pixels; null when it does not read or its header
 // names a size beyond the limits, which is checked before any pixel buffer
-// is made.
-QImage readPicture(const QString& path)
+// is made. reason: the text id of why it is null.
+QImage readPicture(const QString& path, int& reason)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
-        qint64(size.width()) * size.height() > kMaxPicturePixels)
+    reason = kDialogTextUnreadable;
+    if (!size.isValid())
         return QImage();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+        qint64(size.width()) * size.height() > kMaxPicturePixels) {
+        reason = kDialogTextTooLarge;
+        return QImage();
+    }
     QImage image;
     if (!reader.read(&image) || image.size() != size)
         return QImage();
@@ -130,13 +140,18 @@ bool WidgetReferenceMain::openFile(const QString& path)
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     QImage image;
-    if (isImageSuffix(suffix))
-        image = readPicture(path);
-    else if (suffix == QLatin1String("kvp"))
+    int reason = kDialogTextNotShownKind;
+    if (isImageSuffix(suffix)) {
+        image = readPicture(path, reason);
+    } else if (suffix == QLatin1String("kvp")) {
         image = flattenedKvp(path);
+        reason = kDialogTextUnreadable;
+    }
     m_paths[0] = path;
     if (image.isNull()) {
-        showMessageBox(this, QMessageBox::Warning, QStringLiteral("Open failed"));
+        // The file's name and why, so a PSD or a damaged file says so.
+        showMessageBox(this, QMessageBox::Warning,
+                       QStringLiteral("Open failed\n\n%1\n%2").arg(QFileInfo(path).fileName(), dialogTexts(reason)));
         clearPicture();
         return false;
     }
@@ -494,6 +509,9 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
     box->setSpacing(0);
     box->addWidget(m_bar, 1);
     box->addWidget(m_viewer, 100);
+    // Shown from the Window menu beside other docks, the dock would get
+    // only the tool bar's height: the viewer keeps room for a picture.
+    m_viewer->setMinimumHeight(scaleUi(kMinViewerHeight));
     updatePanel();
 }
 
