@@ -556,7 +556,7 @@ TEST(PsdToolsFixture, KeptFileWithGroupsAndMasksOpensInOurs)
 
 // GIMP in batch mode, as an independent reader of layered files: it reports
 // every record it cannot take, which the other readers pass over.
-class PsdGimp : public TempFolderTest {
+class PsdGimpInterop : public TempFolderTest {
 protected:
     // GIMP's messages and its view of the file: one line per layer from the
     // top, "layer|depth|name|visible|opacity|mode|mask", groups before their
@@ -646,7 +646,7 @@ void buildGimpSample(TestDoc& doc)
     hidden.setParentId(outer.id());
 }
 
-TEST_F(PsdGimp, OurLayeredFileOpensInGimpWithoutAWordAndWithItsTree)
+TEST_F(PsdGimpInterop, OurLayeredFileOpensInGimpWithoutAWordAndWithItsTree)
 {
     TestDoc doc(64, 48);
     buildGimpSample(doc);
