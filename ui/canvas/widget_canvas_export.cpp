@@ -110,7 +110,7 @@ bool WidgetCanvas::exportImage()
     const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
     const QString path =
         runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
-                          folder.isEmpty() ? vemo::desktopFolder() : folder,
+                          vemo::existingFolder(folder),
                           {QString::fromLatin1(kExportFilters[options.format])});
     if (path.isEmpty())
         return false;

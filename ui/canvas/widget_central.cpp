@@ -69,12 +69,15 @@ void WidgetCentral::dropEvent(QDropEvent* event)
     if (!m_hooks || !data || !data->hasUrls())
         return;
     for (const QUrl& url : data->urls()) {
-        if (!m_hooks->hasFreeSlot())
-            break;
+        // The first file that finds every slot in use is still handed on,
+        // so that the person hears why it does not open; the rest stay.
+        const bool lastSlotTaken = !m_hooks->hasFreeSlot();
         debugLog(url.path(QUrl::FullyDecoded));
         const QString file = url.toLocalFile();
         debugLog(file);
         m_hooks->openFileByExtension(file, true);
+        if (lastSlotTaken)
+            break;
     }
     if (m_hooks->hasCurrentCanvas())
         m_hooks->relayoutCurrentCanvas();
