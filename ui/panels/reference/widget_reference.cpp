@@ -10,13 +10,13 @@
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
@@ -472,7 +472,7 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
             "All (*.png *.jpg *.jpeg *.bmp *.gif *.kvp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;"
             "GIF (*.gif);;KVP (*.kvp)");
         const QString path = QFileDialog::getOpenFileName(
-            m_viewer, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
+            m_viewer, QString(), vemo::desktopFolder(), filter);
         if (!path.isEmpty())
             (void)m_viewer->openAndFit(path);
         updatePanel();
