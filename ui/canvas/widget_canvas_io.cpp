@@ -288,10 +288,13 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
             reason = vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth);
         else if (options.unsupported == vemo::kPsdUnsupportedMode)
             reason = vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode);
-        ioWarn(this, vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, file)
-                         + QStringLiteral("\n\n") + reason);
+        ioWarn(this,
+               vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, file)
+                   + QStringLiteral("\n\n") + reason);
     } else if (!options.complete) {
-        ioWarn(this, file + QStringLiteral("\n\n") + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
+        ioWarn(this,
+               file + QStringLiteral("\n\n")
+                   + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
     }
     setupDocumentView();
     return opened;

@@ -6,12 +6,12 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
-#include "formats/kvp/kvp_document.h"
 #include "color/color_manager.h"
+#include "formats/kvp/kvp_document.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
-#include "image/image32.h"
 #include "formats/psd/psd_writer.h"
+#include "image/image32.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
@@ -33,9 +33,9 @@
 #include <QtWidgets/QWidget>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
-#include <cstring>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -164,7 +164,8 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         {truncated(file("whole.psd"), "short.psd", 0.05), "Failed to open", "Not a valid PSD file"},
         {psdWith("deep.psd", 23, 16), "Failed to open", "16-bit PSD files are not supported"},
         {psdWith("deeper.psd", 23, 32), "Failed to open", "32-bit PSD files are not supported"},
-        {psdWith("lab.psd", 25, 9), "Failed to open", "PSD files in this color mode are not supported"},
+        {psdWith("lab.psd", 25, 9), "Failed to open",
+         "PSD files in this color mode are not supported"},
         {truncated(file("whole.png"), "short.png", 0.5), "Failed to open", damaged},
         {file("huge.bmp"), "Failed to open", "The picture is too large"},
         {file("cut.tif"), "Failed to open", damaged},
@@ -200,7 +201,8 @@ TEST_F(DocumentFiles, ADamagedLayeredPsdOpensWithWhatWasReadAndSaysItIsDamagedNa
     {
         uitest::TSampleDoc sample;
         vemo::TPsdWriteOption options;
-        ASSERT_TRUE(vemo::writePsd(file("whole.psd").toStdWString(), *sample.doc, options, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(vemo::writePsd(file("whole.psd").toStdWString(), *sample.doc, options, nullptr,
+                                   nullptr, nullptr));
     }
     // The end of the merged picture is gone; the layers are whole.
     const QString cut = truncated(file("whole.psd"), "cut.psd", 0.97);
@@ -208,8 +210,10 @@ TEST_F(DocumentFiles, ADamagedLayeredPsdOpensWithWhatWasReadAndSaysItIsDamagedNa
     WidgetCanvas* canvas = m_windows->openFile(cut, true);
     ASSERT_TRUE(canvas) << messages.joined().toStdString();
     ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
-    EXPECT_EQ(messages.texts.first().toStdString(),
-              (cut + QStringLiteral("\n\nThe file is damaged, cut short or not a picture of its kind")).toStdString());
+    EXPECT_EQ(
+        messages.texts.first().toStdString(),
+        (cut + QStringLiteral("\n\nThe file is damaged, cut short or not a picture of its kind"))
+            .toStdString());
     EXPECT_GE(canvas->document()->layerCount(), 1);
 }
 
@@ -231,8 +235,8 @@ TEST_F(DocumentFiles, WithEverySlotInUseOpenAndNewSayTheLimitAndHowManyAreOpen)
         }
         std::vector<vemo::CDocumentSlot*> slots;
     } taken;
-    const std::string limit =
-        "32 documents are open, the most that can be open at once: close one to open or make another.";
+    const std::string limit = "32 documents are open, the most that can be open at once: close one "
+                              "to open or make another.";
     {
         MessageRecorder messages;
         EXPECT_EQ(m_windows->openFile(file("good.kvp"), true), nullptr);

@@ -471,8 +471,8 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         const QString filter = QStringLiteral(
             "All (*.png *.jpg *.jpeg *.bmp *.gif *.kvp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;"
             "GIF (*.gif);;KVP (*.kvp)");
-        const QString path = QFileDialog::getOpenFileName(
-            m_viewer, QString(), vemo::desktopFolder(), filter);
+        const QString path =
+            QFileDialog::getOpenFileName(m_viewer, QString(), vemo::desktopFolder(), filter);
         if (!path.isEmpty())
             (void)m_viewer->openAndFit(path);
         updatePanel();
