@@ -2,14 +2,13 @@
 # Scenario: keys typed into a dock's field stay in the field.
 #
 # A new 400 x 300 canvas. The colour dock's R field is clicked, Ctrl+A and
-# "200" typed, then Tab and "7": Tab moves on to the G field (it does not
-# hide the docks, Window > Show/Hide's key), 7 goes into it (not to the
-# canvas as a snap mode) and Ctrl+A selected the field's text (not the
-# canvas). The screen shows it: the foreground swatch turns to 200, 7, 0;
-# the canvas (no snap guide, no selection) and the layer dock look as
-# before. Then Escape
-# gives the keyboard back to the canvas: Tab there hides the docks, and Tab
-# again shows them.
+# "200" typed, then Tab, Ctrl+A and "7": Tab moves on to the G field (it
+# does not hide the docks, Window > Show/Hide's key), Ctrl+A selects the
+# field's text (not the canvas) and 7 goes into it (not to the canvas as a
+# snap mode). The screen shows it: the foreground swatch turns to 200, 7,
+# 0; the canvas (no snap guide, no selection outline) and the layer dock
+# look as before. Then Escape gives the keyboard back to the canvas: Tab
+# there hides the docks, and Tab again shows them.
 #
 #   field_keys.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -71,6 +70,7 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 200
 wait_swatch "200 0 0"
 xdotool key --clearmodifiers Tab
+xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 50 7
 xdotool mousemove 1279 1023
 wait_swatch "200 7 0"
