@@ -1,8 +1,10 @@
 // The navigator's overview: the thumbnail follows edits by composing only
-// what changed, and drags on it move and zoom the canvas view.
+// what changed and shows what a layer's mask leaves, and drags on it move
+// and zoom the canvas view.
 #include "controls/navigator.h"
 
 #include "_manga/doc_builder.h"
+#include "_manga/layer_mask.h"
 #include "_manga/manga_layer.h"
 #include "canvas/view_transform.h"
 
@@ -68,6 +70,28 @@ TEST(Navigator, AnEditComposesOnlyWhatChanged)
     EXPECT_LT((shown >> 8) & 0xFF, 0x40u) << std::hex << shown;
     // Nothing changed since: nothing composed.
     EXPECT_EQ(n.navi.update(&n.view, kBoxW, kBoxH, false).width, 0);
+}
+
+TEST(Navigator, TheThumbnailShowsWhatTheLayersMaskLeaves)
+{
+    TNavi n;
+    CMangaLayer* layer = n.doc.doc->layerAt(0);
+    ASSERT_NE(layer, nullptr);
+    // A black layer whose mask hides its right half.
+    layer->grid32.fill(0xFF000000u);
+    layer->mip32.updateRect(TRect(0, 0, 1000, 800));
+    CLayerMask* mask = layer->createMask(0);
+    ASSERT_NE(mask, nullptr);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 500; x < 1000; ++x)
+            mask->image.setPixel(x, y, 0xFFFF);
+    mask->updateMipmap();
+    n.view.invalidateAll();
+    (void)n.navi.update(&n.view, kBoxW, kBoxH, true);
+    // The thumbnail is composed from reduced levels, the mask's among them.
+    const CImage32& shown = n.navi.thumbnail().image();
+    EXPECT_EQ(shown.getPixel(40, 80), 0xFF000000u) << std::hex << shown.getPixel(40, 80);
+    EXPECT_GT(shown.getPixel(160, 80) & 0xFFu, 0xC0u) << std::hex << shown.getPixel(160, 80);
 }
 
 TEST(Navigator, LeftDragCentresTheViewOnThePointedPoint)

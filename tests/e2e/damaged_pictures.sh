@@ -29,26 +29,6 @@ head -c $((54 + 64 * 3 * 32)) "$work/whole.bmp" >"$work/cut.bmp"
 damaged='The file is damaged, cut short or not a picture of its kind'
 expect_message "^: $work/cut\\.bmp +$damaged\$"
 
-# The warning box (the program's visible window without a title of its
-# own), waited for on the screen and answered with OK until it is gone.
-box_window() { xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null | head -n 1 || true; }
-answer_box() {
-  for _ in $(seq 600); do
-    [ -n "$(box_window)" ] && break
-    sleep 0.1
-  done
-  for _ in $(seq 600); do
-    box=$(box_window)
-    [ -z "$box" ] && return 0
-    kill -0 $pid 2>/dev/null || fail "the program ended while its warning was answered"
-    # The box takes the keys once it has the focus.
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return 2>/dev/null || true
-    sleep 0.2
-  done
-  fail "the warning does not close"
-}
-
 "$program" "$work/cut.bmp" >"$trace" 2>&1 &
 pid=$!
 window=$(visible_window '^Marrowlark') || fail "no main window"

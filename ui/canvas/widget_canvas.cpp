@@ -726,8 +726,9 @@ void WidgetCanvas::timerEvent(QTimerEvent* event)
         IdleTimers::instance().stayAwake();
     if (flags)
         refresh(flags);
-    if (screenChanged)
-        (void)m_core->paintToWidget(this);
+    // Also what was marked dirty without the window being painted: the text
+    // dialog's preview renders from the dialog's own event loop.
+    (void)m_core->paintToWidget(this);
     captureTimeLapse();
 }
 

@@ -108,10 +108,9 @@ bool WidgetCanvas::exportImage()
     options.limit = dialog.limitSize(options.limitWidth, options.limitHeight);
 
     const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
-    const QString path =
-        runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
-                          folder.isEmpty() ? vemo::desktopFolder() : folder,
-                          {QString::fromLatin1(kExportFilters[options.format])});
+    const QString path = runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
+                                           vemo::existingFolder(folder),
+                                           {QString::fromLatin1(kExportFilters[options.format])});
     if (path.isEmpty())
         return false;
     const int result = underWaitCursor([&] { return vemo::exportFlatImage(*doc, path.toStdWString(), options); });

@@ -25,12 +25,12 @@
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QFileDialog>
 
@@ -217,8 +217,7 @@ QString runSaveDialog(QWidget* parent, const QString& proposal)
 
 QString saveFolderOf(QSettings* config)
 {
-    const QString folder = config ? config->value(kIoSaveFolderKey).toString() : QString();
-    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : folder;
+    return vemo::existingFolder(config ? config->value(kIoSaveFolderKey).toString() : QString());
 }
 
 } // namespace
@@ -279,14 +278,24 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
     vemo::TPsdReadOption options;
     const bool opened = whileBusy([&] { return vemo::readPsd(path, *doc, options, progressCallback); });
     // A file cut short after good layers still opens with what was read,
-    // but the user hears that it is damaged; a sound file of a kind not
-    // read is named as such.
-    if (options.unsupported == vemo::kPsdUnsupportedDepth)
-        ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth));
-    else if (options.unsupported == vemo::kPsdUnsupportedMode)
-        ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode));
-    else if (!opened || !options.complete)
-        ioWarn(this, QStringLiteral("Not a valid PSD file"));
+    // but the user hears that it is damaged; one that does not open is
+    // named with the reason (a kind the reader does not take, or not a
+    // PSD it can read).
+    const QString file = QDir::toNativeSeparators(QString::fromStdWString(path));
+    if (!opened) {
+        QString reason = vemo::saveMessageTexts(vemo::kSaveMessageNotPsd);
+        if (options.unsupported == vemo::kPsdUnsupportedDepth)
+            reason = vemo::saveMessageTexts(vemo::kSaveMessagePsdDepth).arg(options.depth);
+        else if (options.unsupported == vemo::kPsdUnsupportedMode)
+            reason = vemo::saveMessageTexts(vemo::kSaveMessagePsdColorMode);
+        ioWarn(this,
+               vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, file)
+                   + QStringLiteral("\n\n") + reason);
+    } else if (!options.complete) {
+        ioWarn(this,
+               file + QStringLiteral("\n\n")
+                   + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
+    }
     setupDocumentView();
     return opened;
 }
@@ -294,9 +303,8 @@ bool WidgetCanvas::openPsdDocument(const std::wstring& path)
 void WidgetCanvas::openAsLayer()
 {
     QSettings* config = m_host ? m_host->settings() : nullptr;
-    QString folder = config ? config->value(kOpenLayerFolderKey).toString() : QString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder =
+        vemo::existingFolder(config ? config->value(kOpenLayerFolderKey).toString() : QString());
     const QStringList files = QFileDialog::getOpenFileNames(
         this, vemo::saveMessageTexts(kSaveMessageImportAsLayer), folder,
         vemo::generalTexts(kIoGeneralTextImages)

@@ -70,10 +70,13 @@ void WidgetCentral::dropEvent(QDropEvent* event)
     if (!m_hooks || !data || !data->hasUrls())
         return;
     for (const QString& file : vemo::droppedLocalFiles(data)) {
-        if (!m_hooks->hasFreeSlot())
-            break;
+        // The first file that finds every slot in use is still handed on,
+        // so that the person hears why it does not open; the rest stay.
+        const bool lastSlotTaken = !m_hooks->hasFreeSlot();
         debugLog(file);
         m_hooks->openFileByExtension(file, true);
+        if (lastSlotTaken)
+            break;
     }
     if (m_hooks->hasCurrentCanvas())
         m_hooks->relayoutCurrentCanvas();

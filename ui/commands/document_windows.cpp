@@ -30,11 +30,11 @@
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMdiArea>
@@ -277,6 +277,8 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
             return nullptr;
         }
     }
+    if (!hasFreeSlotOrWarn())
+        return nullptr;
     if (remember && m_settings)
         m_settings->setValue(kOpenFolderKey, QFileInfo(path).absolutePath());
 
@@ -439,8 +441,7 @@ void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen, co
     QString folder = inFolder;
     if (folder.isEmpty() && m_settings)
         folder = m_settings->value(kOpenFolderKey).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    folder = vemo::existingFolder(folder);
     auto* dialog = new QFileDialog(m_parent, vemo::generalTexts(kGeneralTextOpenImage), folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -453,7 +454,7 @@ void DocumentWindows::askOpenFile(std::function<void(const QString&)> chosen, co
 
 void DocumentWindows::newCanvas()
 {
-    if (!hasFreeSlot())
+    if (!hasFreeSlotOrWarn())
         return;
     const std::optional<TNewCanvasChoice> choice = askNewCanvas(m_parent, m_settings, m_newHistoryPath);
     if (!choice)
@@ -476,7 +477,7 @@ void DocumentWindows::newCanvas()
 
 void DocumentWindows::newCanvasFromClipboard()
 {
-    if (!hasFreeSlot())
+    if (!hasFreeSlotOrWarn())
         return;
     const vemo::TPasteSource source = vemo::choosePasteSource(m_parent);
     if (source == vemo::kPasteNothing)
@@ -530,6 +531,15 @@ void DocumentWindows::dropCanvasAutosave(WidgetCanvas* canvas)
 }
 
 bool DocumentWindows::hasFreeSlot() { return AppState::instance()->hasFreeSlot(); }
+
+bool DocumentWindows::hasFreeSlotOrWarn()
+{
+    if (hasFreeSlot())
+        return true;
+    vemo::showMessageBox(m_parent, QMessageBox::Warning,
+                         vemo::documentLimitText(AppState::instance()->slotsInUse()));
+    return false;
+}
 bool DocumentWindows::hasCurrentCanvas() { return currentCanvasWindow() != nullptr; }
 void DocumentWindows::openFileByExtension(const QString& path, bool remember) { openFile(path, remember); }
 void DocumentWindows::openFileDialog() { openWithDialog(); }

@@ -125,6 +125,8 @@ private:
     WidgetCanvas* openAnimatedPng(const QString& path, bool& handled);
     // "Failed to open", the path and why.
     void warnOpenFailed(const QString& nativePath, const QString& reason);
+    // hasFreeSlot; when every slot is in use, a warning says so first.
+    bool hasFreeSlotOrWarn();
 
     // The file side of a canvas window's host, for windows without another.
     class FileHost : public CanvasWindowHost {

@@ -1,13 +1,18 @@
 #include "ui/mainwindow/dock_keys.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QKeySequenceEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 
@@ -46,13 +51,116 @@ bool DockKeyRouter::isInDock(const QWidget* widget) const
     return false;
 }
 
+bool DockKeyRouter::isField(const QWidget* widget)
+{
+    return takesText(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
+bool DockKeyRouter::fieldUsesKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int code = key.key();
+    if (mods == Qt::NoModifier) {
+        switch (code) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            return true;
+        default:
+            break;
+        }
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+    if (mods == Qt::ControlModifier) {
+        switch (code) {
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Z:
+        case Qt::Key_Y:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool DockKeyRouter::givesFocusBack(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool DockKeyRouter::inMainWindow(const QWidget* widget) const
+{
+    return widget->window() == &m_window || isInDock(widget);
+}
+
+void DockKeyRouter::focusCanvas()
+{
+    QWidget* target = &m_window;
+    if (auto* area = m_window.findChild<QMdiArea*>())
+        if (QMdiSubWindow* sub = area->activeSubWindow())
+            if (sub->widget())
+                target = sub->widget();
+    // A floating dock is a window of its own.
+    if (!m_window.isActiveWindow())
+        m_window.activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool DockKeyRouter::fieldKeyEvent(QWidget* field, QEvent* event)
+{
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Taken here, no shortcut of the window fires for it: the key
+        // reaches the field (Tab moves on to the next field).
+        if (!fieldUsesKey(*key))
+            return false;
+        event->accept();
+        return true;
+    }
+    // The field finishes with the key first; then the canvas, and with it
+    // the tool keys, has the keyboard again.
+    if (event->type() == QEvent::KeyPress && givesFocusBack(key->key()) && inMainWindow(field)) {
+        QPointer<QWidget> typed(field);
+        QTimer::singleShot(0, this, [this, typed] {
+            if (typed && typed->hasFocus())
+                focusCanvas();
+        });
+    }
+    return false;
+}
+
 bool DockKeyRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget == &m_window || !isInDock(widget) || takesText(widget))
+    if (!widget || widget == &m_window)
+        return false;
+    if (isField(widget))
+        return fieldKeyEvent(widget, event);
+    if (!isInDock(widget))
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Not wanted here: the window's shortcut for the key may fire.

@@ -1,13 +1,19 @@
 // Keys pressed while a dock's list, button or slider holds the keyboard:
 // the window's shortcuts (the tool keys among them) fire, and the keys the
 // canvas tools hold down (space, the modifiers) reach the canvas, as if the
-// canvas had the keyboard; the list keeps its own navigation keys. A text
-// field in a dock keeps all its keys, so a name or a number can still be
-// typed there.
+// canvas had the keyboard; the list keeps its own navigation keys.
+//
+// A field (a text, number or list field, anywhere) keeps the keys it uses:
+// what it types, Tab, Backspace, the arrows and its Ctrl+A/C/V/X/Z/Y reach
+// it, never a shortcut of the window (Tab would hide the docks, digits pick
+// snap modes). Escape or Enter in a field of the main window or its docks
+// gives the keyboard back to the current canvas once the field has taken
+// the key. Other shortcuts (Ctrl+S, the F keys) still fire from a field.
 #pragma once
 
 #include <QtCore/QObject>
 
+class QKeyEvent;
 class QMainWindow;
 class QWidget;
 
@@ -21,6 +27,12 @@ public:
 
     // A widget that takes typed text (line edits, spin boxes, text editors).
     static bool takesText(const QWidget* widget);
+    // One that takes text, or a list field (a combo box).
+    static bool isField(const QWidget* widget);
+    // The keys a focused field uses itself.
+    static bool fieldUsesKey(const QKeyEvent& key);
+    // Escape, Return and Enter.
+    static bool givesFocusBack(int key);
     // Space and the modifier keys.
     static bool isHeldToolKey(int key);
     // Inside one of window's docks, docked or floating, and not in a menu,
@@ -31,6 +43,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool fieldKeyEvent(QWidget* field, QEvent* event);
+    bool inMainWindow(const QWidget* widget) const;
+    // The keyboard to the current canvas window, or the main window.
+    void focusCanvas();
+
     QMainWindow& m_window;
 };
 

@@ -54,6 +54,11 @@ QString memoryPressureText(qint64 mebibytes)
                          QString::number(mebibytes) + QStringLiteral(" MB"));
 }
 
+QString documentLimitText(int openDocuments)
+{
+    return saveMessageTexts(kSaveMessageDocumentLimit).arg(openDocuments);
+}
+
 QString timeLapseSourceLine(const QString& path)
 {
     return saveMessageTexts(kSaveMessageSourceFile) + QStringLiteral("  ") + path;

@@ -3,13 +3,14 @@
 // captions and small labels. Every message box that shows them has an empty
 // title (see message_box.h).
 //
-// Ids 0 to 26 (no 1) and 30 to 36. 0 asks to save before closing; 2, 8, 12,
+// Ids 0 to 26 (no 1) and 30 to 38. 0 asks to save before closing; 2, 8, 12,
 // 15, 16, 18 and 21 are file-dialog captions; 3 reports a failed save; 4
 // warns that a flat format loses the layers; 5 and 26 are memory warnings;
 // 11 lists layers whose data is missing; 23 to 25 label the time-lapse
 // conversion; 20 holds a "%1" that the table leaves in place; 30 and 31
-// report a video that could not be made; 32 to 36 say why a file did not
-// open (32 takes the PSD file's bits per channel for its "%1").
+// report a video that could not be made; 32 to 36 and 38 say why a file did
+// not open (32 takes the PSD file's bits per channel for its "%1"); 37 says
+// that every document slot is in use.
 #pragma once
 
 #include <QtCore/QString>
@@ -36,6 +37,8 @@ enum TSaveMessageId : int {
     kSaveMessageDamagedFile = 34,
     kSaveMessageUnsupportedKind = 35,
     kSaveMessageTooLarge = 36,
+    kSaveMessageDocumentLimit = 37,
+    kSaveMessageNotPsd = 38,
 };
 
 // The text of id in the current interface language, English where that
@@ -61,6 +64,10 @@ QString missingLayerDataText(const QStringList& layerNames);
 // The warning after the memory probe before a save failed: text 26, a blank
 // line, the probed size in whole mebibytes and " MB".
 QString memoryPressureText(qint64 mebibytes);
+
+// Why no document can be opened or made: text 37 with the number of open
+// documents for its "%1".
+QString documentLimitText(int openDocuments);
 
 // The first information line of the time-lapse conversion: text 25, two
 // blanks and the recording's path.

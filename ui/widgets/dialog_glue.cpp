@@ -1,5 +1,7 @@
 #include "ui/widgets/dialog_glue.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QDoubleValidator>
 #include <QtWidgets/QDialog>
@@ -49,7 +51,23 @@ void setDoubleValidator(QLineEdit* edit, QObject* parent)
 QString desktopFolder()
 {
     const QStringList places = QStandardPaths::standardLocations(QStandardPaths::DesktopLocation);
-    return places.isEmpty() ? QString() : places.first();
+    if (!places.isEmpty() && QFileInfo(places.first()).isDir())
+        return places.first();
+    return QDir::homePath();
+}
+
+QString existingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return desktopFolder();
+    QString at = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(at).isDir()) {
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return desktopFolder();
+        at = up;
+    }
+    return at;
 }
 
 } // namespace vemo

@@ -21,7 +21,12 @@ void centerOnWidget(QWidget* widget, const QWidget* other);
 // 0.01 to 30000 with two decimals, owned by `parent`: the size fields of the
 // canvas dialogs.
 void setDoubleValidator(QLineEdit* edit, QObject* parent);
-// The first desktop location, the default folder of the file dialogs.
+// The first desktop location, the default folder of the file dialogs; the
+// home folder when there is no such folder (a file dialog given a missing
+// folder would propose its name as the file name).
 QString desktopFolder();
+// folder when it exists, else its nearest existing parent; desktopFolder
+// for an empty one.
+QString existingFolder(const QString& folder);
 
 } // namespace vemo

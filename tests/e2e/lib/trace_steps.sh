@@ -212,6 +212,27 @@ check_messages() {
   [ -z "$unexpected" ] || fail "unexpected message box: $unexpected"
 }
 
+# A message box (the program's visible window without a title of its
+# own), waited for on the screen and answered with OK until it is gone.
+box_window() { xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null | head -n 1 || true; }
+answer_box() {
+  local box
+  for _ in $(seq 600); do
+    [ -n "$(box_window)" ] && break
+    sleep 0.1
+  done
+  for _ in $(seq 600); do
+    box=$(box_window)
+    [ -z "$box" ] && return 0
+    kill -0 $pid 2>/dev/null || fail "the program ended while its warning was answered"
+    # The box takes the keys once it has the focus.
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return 2>/dev/null || true
+    sleep 0.2
+  done
+  fail "the warning does not close"
+}
+
 # Ends the program the ordinary way (TERM, which closes its window) and
 # waits for it; fails when it does not end, ends with a non-zero status or
 # a signal, or showed a message box the scenario did not expect. With

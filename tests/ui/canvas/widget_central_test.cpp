@@ -24,6 +24,7 @@ public:
     int freeSlots = 32;
     bool canvas = false;
     QStringList opened;
+    QStringList refused; // handed on with every slot in use (the real open says so)
     int dialogs = 0;
     int relayouts = 0;
 
@@ -32,6 +33,10 @@ public:
     void openFileByExtension(const QString& path, bool remember) override
     {
         EXPECT_TRUE(remember);
+        if (freeSlots <= 0) {
+            refused << path;
+            return;
+        }
         opened << path;
         --freeSlots;
         canvas = true;
@@ -91,7 +96,7 @@ TEST_F(CentralTest, DocumentsAboveTheHiddenStripsInTheirOrder)
     EXPECT_EQ(WidgetProcessing::current(), central->processing());
 }
 
-TEST_F(CentralTest, DroppedFilesOpenWhileSlotsAreFree)
+TEST_F(CentralTest, DroppedFilesOpenWhileSlotsAreFreeAndTheFirstOneLeftOverIsRefusedAloud)
 {
     hooks.freeSlots = 1; // 31 documents open already
     auto* data = new QMimeData;
@@ -99,6 +104,7 @@ TEST_F(CentralTest, DroppedFilesOpenWhileSlotsAreFree)
                    QUrl::fromLocalFile(QStringLiteral("/c.png"))});
     drop(data);
     EXPECT_EQ(hooks.opened, QStringList{QStringLiteral("/a/ä.kvp")});
+    EXPECT_EQ(hooks.refused, QStringList{QStringLiteral("/b.psd")});
     EXPECT_EQ(hooks.relayouts, 1);
     delete data;
 }

@@ -6,13 +6,14 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
-#include "formats/kvp/kvp_document.h"
 #include "color/color_manager.h"
+#include "formats/kvp/kvp_document.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/png_reader.h"
-#include "image/image32.h"
 #include "formats/psd/psd_writer.h"
+#include "image/image32.h"
 #include "support/unity_id.h"
+#include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/document_file_fixtures.h"
@@ -33,6 +34,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -158,10 +161,11 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         {truncated(file("good.kvp"), "short.kvp", 0.5), "Invalid KVP file", nullptr},
         {truncated(file("good.kvp"), "tiny.kvp", 0.0), "Invalid KVP file", nullptr},
         {file("scrambled.kvp"), "Invalid KVP file", nullptr},
-        {truncated(file("whole.psd"), "short.psd", 0.05), "Not a valid PSD file", nullptr},
-        {psdWith("deep.psd", 23, 16), "16-bit PSD files are not supported", nullptr},
-        {psdWith("deeper.psd", 23, 32), "32-bit PSD files are not supported", nullptr},
-        {psdWith("lab.psd", 25, 9), "PSD files in this color mode are not supported", nullptr},
+        {truncated(file("whole.psd"), "short.psd", 0.05), "Failed to open", "Not a valid PSD file"},
+        {psdWith("deep.psd", 23, 16), "Failed to open", "16-bit PSD files are not supported"},
+        {psdWith("deeper.psd", 23, 32), "Failed to open", "32-bit PSD files are not supported"},
+        {psdWith("lab.psd", 25, 9), "Failed to open",
+         "PSD files in this color mode are not supported"},
         {truncated(file("whole.png"), "short.png", 0.5), "Failed to open", damaged},
         {file("huge.bmp"), "Failed to open", "The picture is too large"},
         {file("cut.tif"), "Failed to open", damaged},
@@ -190,6 +194,71 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         EXPECT_EQ(open->document()->layerCount(), 1);
         EXPECT_FALSE(open->document()->isModified());
     }
+}
+
+TEST_F(DocumentFiles, ADamagedLayeredPsdOpensWithWhatWasReadAndSaysItIsDamagedNamingTheFile)
+{
+    {
+        uitest::TSampleDoc sample;
+        vemo::TPsdWriteOption options;
+        ASSERT_TRUE(vemo::writePsd(file("whole.psd").toStdWString(), *sample.doc, options, nullptr,
+                                   nullptr, nullptr));
+    }
+    // The end of the merged picture is gone; the layers are whole.
+    const QString cut = truncated(file("whole.psd"), "cut.psd", 0.97);
+    MessageRecorder messages;
+    WidgetCanvas* canvas = m_windows->openFile(cut, true);
+    ASSERT_TRUE(canvas) << messages.joined().toStdString();
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_EQ(
+        messages.texts.first().toStdString(),
+        (cut + QStringLiteral("\n\nThe file is damaged, cut short or not a picture of its kind"))
+            .toStdString());
+    EXPECT_GE(canvas->document()->layerCount(), 1);
+}
+
+TEST_F(DocumentFiles, WithEverySlotInUseOpenAndNewSayTheLimitAndHowManyAreOpen)
+{
+    WidgetCanvas* open = openGood();
+    ASSERT_TRUE(open);
+    // Every slot left, taken; given back whatever the test finds.
+    struct TakenSlots {
+        TakenSlots()
+        {
+            while (AppState::instance()->hasFreeSlot())
+                slots.push_back(AppState::instance()->allocSlot());
+        }
+        ~TakenSlots()
+        {
+            for (vemo::CDocumentSlot* slot : slots)
+                AppState::instance()->releaseSlot(slot);
+        }
+        std::vector<vemo::CDocumentSlot*> slots;
+    } taken;
+    const std::string limit = "32 documents are open, the most that can be open at once: close one "
+                              "to open or make another.";
+    {
+        MessageRecorder messages;
+        EXPECT_EQ(m_windows->openFile(file("good.kvp"), true), nullptr);
+        ASSERT_EQ(messages.texts.size(), 2) << messages.joined().toStdString();
+        EXPECT_TRUE(messages.texts.first().contains(QStringLiteral("already opened")));
+        EXPECT_EQ(messages.texts.last().toStdString(), limit);
+    }
+    {
+        ASSERT_TRUE(uitest::writeSampleKvp(file("other.kvp")));
+        MessageRecorder messages;
+        EXPECT_EQ(m_windows->openFile(file("other.kvp"), true), nullptr);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.first().toStdString(), limit);
+    }
+    for (const auto& make : {std::function<void()>([&] { m_windows->newCanvas(); }),
+                             std::function<void()>([&] { m_windows->newCanvasFromClipboard(); })}) {
+        MessageRecorder messages;
+        make();
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.first().toStdString(), limit);
+    }
+    EXPECT_EQ(m_windows->canvasWindows().size(), 1);
 }
 
 TEST_F(DocumentFiles, AFlatPictureOpensAsOneLayerWithItsPixels)

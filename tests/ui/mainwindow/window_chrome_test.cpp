@@ -1,9 +1,11 @@
 // The window as a painter meets it: the docks a first start shows and the
 // room they get, a Window row for every dock, tool keys that keep working
-// after a click in a panel, and the modified mark on a document's tab.
+// after a click in a panel, the keys a focused field keeps, and the
+// modified mark on a document's tab.
 #include "main_window_fixture.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/snap_state.h"
 #include "canvas/manga_event.h"
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
@@ -22,6 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTabBar>
@@ -168,6 +171,51 @@ TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
     menu.setActiveAction(first);
     QTest::keyClick(&menu, Qt::Key_Down);
     EXPECT_EQ(menu.activeAction(), second);
+}
+
+TEST_F(WindowChrome, AFocusedFieldKeepsTabDigitsAndItsEditKeysAndEscapeGivesTheCanvasTheKeys)
+{
+    showActive();
+    WidgetCanvas* canvas = addCanvas();
+    vemo::CSnapState& snap = *AppState::instance()->snapState();
+    const int snapBefore = snap.snapKind();
+    auto* red = window->findChild<QLineEdit*>(QStringLiteral("ColorRed"));
+    auto* green = window->findChild<QLineEdit*>(QStringLiteral("ColorGreen"));
+    ASSERT_TRUE(red && green);
+    red->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(red->hasFocus());
+
+    // Ctrl+A selects the field's text, not the canvas; what is typed
+    // replaces it.
+    QTest::keyClick(red, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(canvas->document()->hasSelection());
+    QTest::keyClicks(red, QStringLiteral("200"));
+    EXPECT_EQ(red->text(), QStringLiteral("200"));
+    QTest::keyClick(red, Qt::Key_Backspace);
+    EXPECT_EQ(red->text(), QStringLiteral("20"));
+
+    // Tab moves on to the next field; the docks stay.
+    QTest::keyClick(red, Qt::Key_Tab);
+    EXPECT_TRUE(dock("DockColor")->isVisible()) << "Tab reached Window > Show/Hide";
+    EXPECT_TRUE(dock("DockLayer")->isVisible());
+    EXPECT_TRUE(green->hasFocus());
+    // A digit is typed, not a snap mode.
+    QTest::keyClick(green, Qt::Key_7, Qt::NoModifier);
+    EXPECT_EQ(green->text(), QStringLiteral("7"));
+    EXPECT_EQ(snap.snapKind(), snapBefore);
+
+    // Escape: the canvas has the keyboard, and a tool key works again.
+    QTest::keyClick(green, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(canvas->hasFocus());
+    action("action_ToolBrush")->trigger();
+    QTest::keyClick(canvas, Qt::Key_E);
+    EXPECT_EQ(currentTool(), 1) << "E chooses the eraser";
+    // Enter in a field does the same.
+    red->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(red, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(canvas->hasFocus());
 }
 
 TEST_F(WindowChrome, TheTabMarksUnsavedChangesUntilSavedOrUndoneBackToTheFile)

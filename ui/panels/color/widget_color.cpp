@@ -95,10 +95,12 @@ WidgetRGBCode::WidgetRGBCode(QWidget* parent) : QWidget(parent)
     auto* validator = new QIntValidator(0, 9999, this);
     // The channel letters are the colour model's own names, not words.
     const char* letters[3] = {"R", "G", "B"};
+    const char* names[3] = {"ColorRed", "ColorGreen", "ColorBlue"};
     for (int i = 0; i < 3; ++i) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromLatin1(letters[i]), this));
         edits[i] = new QLineEdit(QStringLiteral("0"), this);
+        edits[i]->setObjectName(QLatin1String(names[i]));
         edits[i]->setValidator(validator);
         row->addWidget(edits[i]);
         box->addLayout(row);
@@ -115,6 +117,7 @@ WidgetColorInfo::WidgetColorInfo(WidgetColor& panel, QWidget* parent)
     box->setContentsMargins(2, 2, 2, 2);
     auto* swatches = new QHBoxLayout;
     foreBG = new WidgetForeBG(panel, this);
+    foreBG->setObjectName(QStringLiteral("ColorForeBack"));
     toumei = new WidgetToumei(panel, this);
     swatches->addWidget(foreBG);
     swatches->addWidget(toumei);

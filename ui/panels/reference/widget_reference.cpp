@@ -11,12 +11,12 @@
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/widgets/dropped_files.h"
+#include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QCursor>
@@ -493,8 +493,8 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         const QString filter = QStringLiteral(
             "All (*.png *.jpg *.jpeg *.bmp *.gif *.kvp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;"
             "GIF (*.gif);;KVP (*.kvp)");
-        const QString path = QFileDialog::getOpenFileName(
-            m_viewer, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), filter);
+        const QString path =
+            QFileDialog::getOpenFileName(m_viewer, QString(), vemo::desktopFolder(), filter);
         if (!path.isEmpty())
             (void)m_viewer->openAndFit(path);
         updatePanel();

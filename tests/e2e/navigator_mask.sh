@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Scenario: the navigator shows what the canvas shows, masks included.
+#
+# A new 400 x 300 canvas; a Pen stroke across it; Layer > Add Mask (8 bit)
+# and a stroke down the middle on the mask, which hides the first stroke
+# there. The canvas shows the gap as the saved document does, and the
+# navigator's thumbnail comes to show it too (looked at until its next
+# refresh, within 60 s): dark on both sides of the mask, light where the
+# mask hides the stroke.
+#
+#   navigator_mask.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=navigator_mask.sh
+seconds=120
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+work=$out/work
+data=$XDG_DATA_HOME/Marrowlark/Marrowlark
+
+mkdir -p "$data"
+printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
+
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+
+place=$(canvas_place) || fail "the program traced no canvas image"
+read -r ix iy _ _ <<<"$place"
+drag $((ix + 40)) $((iy + 150)) $((ix + 360)) $((iy + 150)) 16
+menu_row l 4
+wait_trace '^marrowlark: layers 2 current 1( |$)'
+drag $((ix + 200)) $((iy + 20)) $((ix + 200)) $((iy + 280)) 16
+save_as "$work/mask.kvp"
+screen_equals_document "$work/mask.kvp" 0 mask
+
+# The thumbnail lies fitted and centred in the navigator's overview; the
+# grey of a canvas point there, 0 black to 255 white.
+pos=$(where panel NaviMain) || fail "no navigator"
+read -r nx ny nw nh <<<"$pos"
+navi_grey() {
+  local x y
+  x=$(awk -v w="$nw" -v h="$nh" -v cx="$1" 'BEGIN { s = w / 400 < h / 300 ? w / 400 : h / 300; printf "%d", (w - 400 * s) / 2 + cx * s }')
+  y=$(awk -v w="$nw" -v h="$nh" -v cy="$2" 'BEGIN { s = w / 400 < h / 300 ? w / 400 : h / 300; printf "%d", (h - 300 * s) / 2 + cy * s }')
+  im_convert "$out/navi.png" -crop "1x1+$x+$y" +repage -colorspace gray -depth 8 -format '%[fx:int(255*r+0.5)]' info:
+}
+xdotool mousemove 1279 1023
+seen=
+for _ in $(seq 120); do
+  im_import -window root -crop "${nw}x${nh}+${nx}+${ny}" +repage "$out/navi.png" || fail "no screenshot"
+  left=$(navi_grey 120 150) middle=$(navi_grey 200 150) right=$(navi_grey 280 150)
+  seen="left $left, middle $middle, right $right"
+  [ "$left" -lt 100 ] && [ "$right" -lt 100 ] && [ "$middle" -gt 150 ] && break
+  sleep 0.5
+done
+[ "$left" -lt 100 ] && [ "$right" -lt 100 ] && [ "$middle" -gt 150 ] ||
+  fail "the navigator does not show the masked stroke as the canvas does ($seen; see $out/navi.png)"
+
+finish
+echo "navigator_mask.sh: the navigator shows the stroke with the mask's gap ($seen)"
