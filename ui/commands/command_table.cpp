@@ -176,7 +176,7 @@ const TActionRow kRows[] = {
     {"action_ToolBrush", kTextTableMenuTool, 1, "Brush", kTextIsLabel, nullptr, nullptr, "ToolBrush", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 0, RUN(toolRow)},
     {"action_ToolEraser", kTextTableMenuTool, 2, "Eraser", kTextIsLabel, nullptr, nullptr, "ToolEraser", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 1, RUN(toolRow)},
     {"action_ToolDotBrush", kTextTableMenuTool, 3, "Dot Brush", kTextIsLabel, nullptr, nullptr, "ToolDotBrush", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 2, RUN(toolRow)},
-    {"action_ToolLiquify", kTextTableMenuTool, 19, "Liquify", kTextIsLabel, nullptr, nullptr, nullptr, kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 3, RUN(toolRow)},
+    {"action_ToolLiquify", kTextTableMenuTool, 19, "Liquify", kTextIsLabel, nullptr, nullptr, nullptr, kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleNever, 3, RUN(toolRow)},
     {"action_ToolMove", kTextTableMenuTool, 4, "Move", kTextIsLabel, nullptr, nullptr, "ToolMove", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 4, RUN(toolRow)},
     {"action_ToolFill", kTextTableMenuTool, 5, "Fill", kTextIsLabel, nullptr, nullptr, "ToolFill", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 7, RUN(toolRow)},
     {"action_ToolFillLasso", kTextTableMenuTool, 18, "Fill Lasso", kTextIsLabel, nullptr, nullptr, "ToolFillLasso", kGroupToolMenu, true, false, kEnableAlways, kCheckTool, kVisibleAlways, 8, RUN(toolRow)},

@@ -24,18 +24,6 @@ void showFolderInFileBrowser(const QString& folder)
     restoreCursor(cursor);
 }
 
-void refreshFileMenu(ActionRegistry& registry)
-{
-    // No recent lists are kept yet: the recent rows stay hidden.
-    const QStringList files;
-    const QStringList folders;
-    registry.setRecentTexts(files, folders);
-    TRuleContext context = programRuleContext();
-    context.recentFileCount = int(files.size());
-    context.recentFolderCount = int(folders.size());
-    registry.refresh(context);
-}
-
 void refreshEditMenu(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());

@@ -55,7 +55,6 @@ int g_refreshCount = 0;
 constexpr int kEdgeScrollStep = 30;
 
 // The main window's panels as the refresh by update flags reaches them.
-// The panels not built yet keep the entries' defaults, which do nothing.
 class MainWindowPanels : public vemo::PanelRefreshTargets {
 public:
     explicit MainWindowPanels(MainWindow& window)
