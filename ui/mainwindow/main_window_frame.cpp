@@ -343,6 +343,14 @@ void MainWindow::refreshPanelsForNewCanvas()
     vemo::refreshPanelsForNewCanvas(panels);
 }
 
+void MainWindow::canvasKeyChanged(bool pressed)
+{
+    if (vemo::LayerPanel* layers = m_docks ? m_docks->layerPanel() : nullptr) {
+        layers->list()->canvasKeyChanged(pressed);
+        layers->update();
+    }
+}
+
 void MainWindow::pushColorHistory()
 {
     if (m_docks)

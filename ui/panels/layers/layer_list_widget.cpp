@@ -361,6 +361,18 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
     });
 }
 
+void LayerListWidget::canvasKeyChanged(bool pressed)
+{
+    const int before = m_view.ctrlHoverRow();
+    CCanvasCore* canvas = readyCanvas();
+    if (pressed && canvas)
+        m_view.updateCtrlHoverAtPointer(canvas->view());
+    else
+        m_view.clearCtrlHover();
+    if (m_view.ctrlHoverRow() != before)
+        update();
+}
+
 void LayerListWidget::leaveEvent(QEvent*)
 {
     CCanvasCore* canvas = readyCanvas();
