@@ -14,6 +14,7 @@
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/palette_texts.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QToolBar>
 
 #include <utility>
 
@@ -197,6 +199,11 @@ void colorGradEditCommand(CommandHost& window)
         return;
     window.commandDocks()->showGradientEditor();
     chooseTool(window.frame(), *window.actionRegistry(), kToolGradient);
+    // The editor edits the custom gradient: the bar's fill follows.
+    if (auto* bar = window.frame().findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+        selectCustomGradientFill(*bar);
+        updateGradPreview(*bar, *AppState::instance()->paintState());
+    }
 }
 
 void applyColorSettings(CommandHost& window, const QSettings& config)
