@@ -117,8 +117,8 @@ bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, Q
     return d && d->run(host, centreOver);
 }
 
-uint32_t filterMenuCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }
+uint32_t onFilterCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }
 
-uint32_t filterMenuSand(CCanvasCore* canvas) { return cloudSand(canvas, 1); }
+uint32_t onFilterSand(CCanvasCore* canvas) { return cloudSand(canvas, 1); }
 
 } // namespace vemo

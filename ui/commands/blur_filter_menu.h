@@ -30,7 +30,7 @@ bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, Q
 
 // "Cloud" and "Sand" on the current layer, seeded from the clock so each
 // run draws a new pattern.
-uint32_t filterMenuCloud(CCanvasCore* canvas);
-uint32_t filterMenuSand(CCanvasCore* canvas);
+uint32_t onFilterCloud(CCanvasCore* canvas);
+uint32_t onFilterSand(CCanvasCore* canvas);
 
 } // namespace vemo

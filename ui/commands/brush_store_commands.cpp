@@ -76,7 +76,7 @@ StoreDownloads& storeDownloads(CommandHost& window)
         host);
 }
 
-void openBrushStore(CommandHost& window)
+void onBrushStore(CommandHost& window)
 {
     window.endFloating(true);
     CommandHost* host = &window;

@@ -19,14 +19,14 @@ void refreshEditMenu(ActionRegistry& registry);
 
 // The File menu's document commands, on the installed document windows
 // (nothing without them).
-void fileNew();
+void onFileNew();
 void fileNewClip();
-void fileSave();
+void onFileSave();
 // File > Open as Layer on the current document window.
-void fileOpenAsLayer();
-void fileSaveAs();
-void fileSaveAsDate();
-void fileClose();
+void onFileOpenAsLayer();
+void onFileSaveAs();
+void onFileSaveAsDate();
+void onFileClose();
 
 // How a file is opened, by its suffix (compared in lower case).
 enum TOpenRoad : int {

@@ -89,9 +89,9 @@ constexpr TActionRow kRows[] = {
     ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey),
     HIDDEN("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
     ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
-    RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
-    RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", filterMenuMonoY, colourPixels),
-    RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", filterMenuMonoRGB, colourPixels),
+    RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", onFilterNegaPosi, anyDepth),
+    RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", onFilterMonoY, colourPixels),
+    RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", onFilterMonoRGB, colourPixels),
     ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", channelOp),
     ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", colourPixels),
     ROW("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, colourOrGreyPixels),
@@ -104,8 +104,8 @@ constexpr TActionRow kRows[] = {
     ROW("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels),
     HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
     HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
-    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", filterMenuCloud, pattern),
-    RUN("action_FilterSand", "Sand", 34, "FilterSand", filterMenuSand, pattern),
+    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", onFilterCloud, pattern),
+    RUN("action_FilterSand", "Sand", 34, "FilterSand", onFilterSand, pattern),
     ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
     ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
     ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, lines),
@@ -200,7 +200,7 @@ bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidg
     return applied;
 }
 
-TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
+TUpdateFlags onFilterNegaPosi(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     if (!menuCommandController(canvas, committed))
@@ -211,8 +211,8 @@ TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
     return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
 }
 
-TUpdateFlags filterMenuMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
+TUpdateFlags onFilterMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
 
-TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
+TUpdateFlags onFilterMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
 
 } // namespace vemo

@@ -39,9 +39,9 @@ bool isFilterDialogRow(const TActionRow& row);
 bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
 
 // "Negative-Positive Inversion", at once on every filter target.
-TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas);
+TUpdateFlags onFilterNegaPosi(CCanvasCore* canvas);
 // "Monochrome (Brightness)" and "Monochrome (RGB Average)", at once.
-TUpdateFlags filterMenuMonoY(CCanvasCore* canvas);
-TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas);
+TUpdateFlags onFilterMonoY(CCanvasCore* canvas);
+TUpdateFlags onFilterMonoRGB(CCanvasCore* canvas);
 
 } // namespace vemo

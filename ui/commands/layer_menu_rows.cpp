@@ -49,7 +49,7 @@ TUpdateFlags canvasCommandRow(TCommandContext& context)
     return row && row->canvasCommand && context.canvas ? row->canvasCommand(context.canvas) : 0;
 }
 
-TUpdateFlags layerMergeAllRow(TCommandContext& context)
+TUpdateFlags onLayerMergeAll(TCommandContext& context)
 {
     if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
         return 0;
@@ -59,10 +59,10 @@ TUpdateFlags layerMergeAllRow(TCommandContext& context)
     return layerMergeAll(context.host.currentCanvasCore(), dialog.options());
 }
 
-TUpdateFlags layerMaterialPropertyRow(TCommandContext& c) { return materialDialog(c, execMaterialPropDialog); }
-TUpdateFlags layerMaterialDivideRow(TCommandContext& c) { return materialDialog(c, execMaterialDivideDialog); }
+TUpdateFlags onLayerMaterialProperty(TCommandContext& c) { return materialDialog(c, execMaterialPropDialog); }
+TUpdateFlags onLayerMaterialDivide(TCommandContext& c) { return materialDialog(c, execMaterialDivideDialog); }
 
-TUpdateFlags layerRotateRow(TCommandContext& context)
+TUpdateFlags onLayerRotateDegree(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())
         return 0;
@@ -105,7 +105,7 @@ TUpdateFlags selectAmountRow(TCommandContext& context)
                 : selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
 }
 
-TUpdateFlags selectBorderRow(TCommandContext& context)
+TUpdateFlags onSelectBorder(TCommandContext& context)
 {
     if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
         return 0;
@@ -118,7 +118,7 @@ TUpdateFlags selectBorderRow(TCommandContext& context)
     return flags;
 }
 
-TUpdateFlags selectHighlightRow(TCommandContext& context)
+TUpdateFlags onSelectHighlight(TCommandContext& context)
 {
     if (CCanvasSettings* settings = context.app.canvasSettings())
         selectMenuHighlight(*settings, context.checked);

@@ -11,12 +11,12 @@ namespace vemo {
 struct TCommandContext;
 
 // The options asked, then the merge under the wait cursor.
-TUpdateFlags layerMergeAllRow(TCommandContext& context);
+TUpdateFlags onLayerMergeAll(TCommandContext& context);
 // A material row's dialog and command once a transform in progress is put
 // back, refused while commands are.
-TUpdateFlags layerMaterialPropertyRow(TCommandContext& context);
-TUpdateFlags layerMaterialDivideRow(TCommandContext& context);
-TUpdateFlags layerRotateRow(TCommandContext& context);
+TUpdateFlags onLayerMaterialProperty(TCommandContext& context);
+TUpdateFlags onLayerMaterialDivide(TCommandContext& context);
+TUpdateFlags onLayerRotateDegree(TCommandContext& context);
 
 // The filter dialog of the row run: the preview on the current canvas while
 // it is open, OK applies the filter as one record. The gradient map runs the
@@ -26,10 +26,10 @@ TUpdateFlags filterDialogRow(TCommandContext& context);
 // Parameter: 1 expand, 0 contract; the dialog's amount, once a transform in
 // progress is put back.
 TUpdateFlags selectAmountRow(TCommandContext& context);
-TUpdateFlags selectBorderRow(TCommandContext& context);
+TUpdateFlags onSelectBorder(TCommandContext& context);
 // The highlight needs no document: its tick sets the display mode, and the
 // current canvas shows it at once.
-TUpdateFlags selectHighlightRow(TCommandContext& context);
+TUpdateFlags onSelectHighlight(TCommandContext& context);
 // Parameter: the transform's kind (TSelectTransformKind).
 TUpdateFlags selectTransformRow(TCommandContext& context);
 

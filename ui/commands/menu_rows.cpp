@@ -43,15 +43,15 @@ ActionRegistry& registry(TCommandContext& context) { return *context.host.action
 
 TUpdateFlags colorTransparentRow(TCommandContext& c)
 {
-    return colorTransparentCommand(c.checked);
+    return onColorTrans(c.checked);
 }
 TUpdateFlags colorSwapRow(TCommandContext&)
 {
-    return colorSwapCommand();
+    return onColorSwap();
 }
 TUpdateFlags colorInitializeRow(TCommandContext&)
 {
-    return colorInitializeCommand();
+    return onColorInitialize();
 }
 TUpdateFlags colorNoEffectRow(TCommandContext& c)
 {
@@ -65,42 +65,42 @@ TUpdateFlags colorPickerModeRow(TCommandContext& c)
 }
 TUpdateFlags colorClearPaletteRow(TCommandContext& c)
 {
-    colorClearPaletteCommand(c.host);
+    onColorClearPalette(c.host);
     return 0;
 }
 TUpdateFlags colorImportPaletteRow(TCommandContext& c)
 {
-    colorImportPaletteCommand(c.host);
+    onColorImportPalette(c.host);
     return 0;
 }
 TUpdateFlags colorExportPaletteRow(TCommandContext& c)
 {
-    colorExportPaletteCommand(c.host);
+    onColorExportPalette(c.host);
     return 0;
 }
 TUpdateFlags colorImportAcoRow(TCommandContext& c)
 {
-    colorImportAcoCommand(c.host);
+    onColorImportACO(c.host);
     return 0;
 }
 TUpdateFlags colorExportAcoRow(TCommandContext& c)
 {
-    colorExportAcoCommand(c.host);
+    onColorExportACO(c.host);
     return 0;
 }
 TUpdateFlags colorLargePaletteRow(TCommandContext& c)
 {
-    colorLargePaletteCommand(c.host);
+    onColorLargePalette(c.host);
     return 0;
 }
 TUpdateFlags colorLockPaletteRow(TCommandContext& c)
 {
-    colorLockPaletteCommand(c.host);
+    onColorLockPalette(c.host);
     return 0;
 }
 TUpdateFlags colorGradEditRow(TCommandContext& c)
 {
-    colorGradEditCommand(c.host);
+    onColorGradEdit(c.host);
     return 0;
 }
 
@@ -108,12 +108,12 @@ TUpdateFlags colorGradEditRow(TCommandContext& c)
 
 TUpdateFlags brushStoreRow(TCommandContext& c)
 {
-    openBrushStore(c.host);
+    onBrushStore(c.host);
     return 0;
 }
 TUpdateFlags brushScriptEditorRow(TCommandContext& c)
 {
-    toggleBrushScriptEditor(c.host);
+    onBrushBS(c.host);
     return 0;
 }
 TUpdateFlags brushStepSizeRow(TCommandContext& c)
@@ -123,7 +123,7 @@ TUpdateFlags brushStepSizeRow(TCommandContext& c)
 }
 TUpdateFlags brushSizeEditRow(TCommandContext& c)
 {
-    editBrushSizes(c.host.frame());
+    onBrushSizeEdit(c.host.frame());
     return 0;
 }
 TUpdateFlags brushStepRow(TCommandContext& c)
@@ -138,7 +138,7 @@ TUpdateFlags brushBarRow(TCommandContext& c)
 }
 TUpdateFlags brushAddMaterialRow(TCommandContext& c)
 {
-    addMaterialBrush(c.host.frame());
+    onBrushAddMaterial(c.host.frame());
     return 0;
 }
 TUpdateFlags brushAddCanvasRow(TCommandContext& c)
@@ -148,22 +148,22 @@ TUpdateFlags brushAddCanvasRow(TCommandContext& c)
 }
 TUpdateFlags brushAddScriptRow(TCommandContext& c)
 {
-    addScriptBrush(c.host.frame());
+    onBrushAddScript(c.host.frame());
     return 0;
 }
 TUpdateFlags brushExportRow(TCommandContext& c)
 {
-    exportBrush(c.host.frame());
+    onBrushExport(c.host.frame());
     return 0;
 }
 TUpdateFlags brushImportRow(TCommandContext& c)
 {
-    importBrushes(c.host.frame());
+    onBrushImport(c.host.frame());
     return 0;
 }
 TUpdateFlags brushInitBaseRow(TCommandContext& c)
 {
-    initBrushBase(c.host);
+    onBrushInitBase(c.host);
     return 0;
 }
 TUpdateFlags brushListViewRow(TCommandContext& c)
@@ -173,7 +173,7 @@ TUpdateFlags brushListViewRow(TCommandContext& c)
 }
 TUpdateFlags brushEditorRow(TCommandContext& c)
 {
-    toggleBrushEditor(c.host.frame());
+    onBrushEdit(c.host.frame());
     return 0;
 }
 
@@ -191,22 +191,22 @@ TUpdateFlags viewDisplayRow(TCommandContext& c)
 }
 TUpdateFlags viewGridSettingsRow(TCommandContext& c)
 {
-    runGridSettings(c.host);
+    onViewGridSettings(c.host);
     return 0;
 }
 TUpdateFlags viewColorManagementRow(TCommandContext& c)
 {
-    runColorManagementSettings(c.host);
+    onViewCMSSettings(c.host);
     return 0;
 }
 TUpdateFlags viewComicSettingsRow(TCommandContext& c)
 {
-    runComicGuideSettings(c.host);
+    onViewComicSettings(c.host);
     return 0;
 }
 TUpdateFlags viewBackgroundRow(TCommandContext& c)
 {
-    return runBackgroundColor(c.host);
+    return onViewBG(c.host);
 }
 TUpdateFlags viewRulersRow(TCommandContext& c)
 {
@@ -231,12 +231,12 @@ TUpdateFlags animeStepRow(TCommandContext& c)
 }
 TUpdateFlags animeOnionSettingsRow(TCommandContext& c)
 {
-    runOnionColorSettings(c.host);
+    onViewAnimeSettings(c.host);
     return 0;
 }
 TUpdateFlags animePlayRow(TCommandContext& c)
 {
-    toggleOnionPlayback(c.host);
+    onViewAnimePlay(c.host);
     return 0;
 }
 
@@ -249,27 +249,27 @@ TUpdateFlags toolRow(TCommandContext& c)
 }
 TUpdateFlags snapKindRow(TCommandContext& c)
 {
-    chooseSnapKind(registry(c), c.parameter);
+    onSnap(registry(c), c.parameter);
     return 0;
 }
 TUpdateFlags snapSettingRow(TCommandContext& c)
 {
-    chooseSnapSetting(registry(c));
+    onSnapSettingButton(registry(c));
     return 0;
 }
 TUpdateFlags snapParallelSettingRow(TCommandContext& c)
 {
-    chooseParallelSnapSetting(registry(c));
+    onSnapParaShortcut(registry(c));
     return 0;
 }
 TUpdateFlags snapAddPerspectiveRow(TCommandContext& c)
 {
-    (void)addPerspectiveLayer(c.host);
+    (void)onSnapAdd3D(c.host);
     return 0;
 }
 TUpdateFlags snapSaveRow(TCommandContext& c)
 {
-    (void)runSaveSnap(c.dialogParent);
+    (void)onSnapSave(c.dialogParent);
     return 0;
 }
 TUpdateFlags snapDrawRow(TCommandContext& c)
@@ -279,7 +279,7 @@ TUpdateFlags snapDrawRow(TCommandContext& c)
 }
 TUpdateFlags snapRecordRow(TCommandContext& c)
 {
-    loadSnapRecord(registry(c), c.parameter);
+    loadSnap(registry(c), c.parameter);
     return 0;
 }
 
@@ -293,20 +293,20 @@ TUpdateFlags windowDockRow(TCommandContext& c)
 }
 TUpdateFlags windowStatusRow(TCommandContext& c)
 {
-    toggleStatusBar(c.host.frame());
+    onWindowStatus(c.host.frame());
     return 0;
 }
 TUpdateFlags windowShowHideRow(TCommandContext& c)
 {
-    toggleAllDocks(c.host.frame());
+    onWindowShowHide(c.host.frame());
     return 0;
 }
-TUpdateFlags windowNewViewRow(TCommandContext& c)
+TUpdateFlags onWindowNewView(TCommandContext& c)
 {
     (void)c.host.openNewView();
     return 0;
 }
-TUpdateFlags windowInitializeRow(TCommandContext& c)
+TUpdateFlags onWindowInitialize(TCommandContext& c)
 {
     if (restoreInitialLayout(c.host.frame(), c.host.paths().initialize))
         (void)chooseTool(c.host.frame(), registry(c), kToolBrush);
@@ -317,7 +317,7 @@ TUpdateFlags windowInitializeRow(TCommandContext& c)
 
 TUpdateFlags helpOfficialRow(TCommandContext& c)
 {
-    (void)openOfficialWebsite(c.host.settings());
+    (void)onHelpOfficial(c.host.settings());
     return 0;
 }
 TUpdateFlags helpAboutQtRow(TCommandContext&)
@@ -325,22 +325,22 @@ TUpdateFlags helpAboutQtRow(TCommandContext&)
     QApplication::aboutQt();
     return 0;
 }
-TUpdateFlags helpAboutRow(TCommandContext& c)
+TUpdateFlags onHelpAbout(TCommandContext& c)
 {
     runAboutBox(c.dialogParent);
     return 0;
 }
-TUpdateFlags helpStaffRow(TCommandContext& c)
+TUpdateFlags onHelpStaff(TCommandContext& c)
 {
     runStaffDialog(c.dialogParent, c.host.settings(), staffPageTexts(kStaffTextTitle));
     return 0;
 }
 TUpdateFlags helpDebugDialogRow(TCommandContext& c)
 {
-    showDebugDialog(c.host);
+    onHelpDebugDialog(c.host);
     return 0;
 }
-TUpdateFlags helpUseFreeConfigRow(TCommandContext& c)
+TUpdateFlags onHelpUseMlConfig(TCommandContext& c)
 {
     if (switchFreeEditionConfig(c.dialogParent, c.host.paths()))
         c.host.frame().close();
@@ -348,12 +348,12 @@ TUpdateFlags helpUseFreeConfigRow(TCommandContext& c)
 }
 TUpdateFlags helpRestoreBrushesRow(TCommandContext& c)
 {
-    (void)restorePresetBrushes(c.host);
+    (void)onHelpRestoreBrushML(c.host);
     return 0;
 }
 TUpdateFlags helpRestoreGradientsRow(TCommandContext& c)
 {
-    (void)restoreGradients(c.host);
+    (void)onHelpRestoreGrads(c.host);
     return 0;
 }
 TUpdateFlags helpSwitchRow(TCommandContext& c)
@@ -365,12 +365,12 @@ TUpdateFlags helpDebugRow(TCommandContext& c)
 {
     return toggleHelpDebug(c.host, THelpSwitch(c.parameter));
 }
-TUpdateFlags helpConfigFolderRow(TCommandContext& c)
+TUpdateFlags onHelpConfig(TCommandContext& c)
 {
     showFolderInFileBrowser(c.host.paths().dataFolder);
     return 0;
 }
-TUpdateFlags helpLanguageRow(TCommandContext& c)
+TUpdateFlags onHelpLangIndex(TCommandContext& c)
 {
     if (!confirmLanguageChange(c.dialogParent, c.host.languageIndex(), c.parameter))
         return 0;
@@ -381,7 +381,7 @@ TUpdateFlags helpLanguageRow(TCommandContext& c)
 
 // ---- Layer
 
-TUpdateFlags layerAddPanelMaterialRow(TCommandContext& c)
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& c)
 {
     TUpdateFlags flags = 0;
     addPanelMaterialFromWindow(c.host.frame(), [&flags](uint32_t f) { flags |= f; });

@@ -90,20 +90,20 @@ TUpdateFlags snapRecordRow(TCommandContext& context);
 TUpdateFlags windowDockRow(TCommandContext& context);
 TUpdateFlags windowStatusRow(TCommandContext& context);
 TUpdateFlags windowShowHideRow(TCommandContext& context);
-TUpdateFlags windowNewViewRow(TCommandContext& context);
+TUpdateFlags onWindowNewView(TCommandContext& context);
 // The layout of the first start, then the brush.
-TUpdateFlags windowInitializeRow(TCommandContext& context);
+TUpdateFlags onWindowInitialize(TCommandContext& context);
 
 // ---- Help
 TUpdateFlags helpOfficialRow(TCommandContext& context);
 TUpdateFlags helpAboutQtRow(TCommandContext& context);
-TUpdateFlags helpAboutRow(TCommandContext& context);
-TUpdateFlags helpStaffRow(TCommandContext& context);
+TUpdateFlags onHelpAbout(TCommandContext& context);
+TUpdateFlags onHelpStaff(TCommandContext& context);
 // The hidden debug window over the current layer's buffers, made once.
 TUpdateFlags helpDebugDialogRow(TCommandContext& context);
 // Switches between this edition's settings and the free edition's after a
 // question, then closes the window (a restart takes it).
-TUpdateFlags helpUseFreeConfigRow(TCommandContext& context);
+TUpdateFlags onHelpUseMlConfig(TCommandContext& context);
 TUpdateFlags helpRestoreBrushesRow(TCommandContext& context);
 TUpdateFlags helpRestoreGradientsRow(TCommandContext& context);
 // Parameter: the switch (THelpSwitch): the program's switches, or the
@@ -111,14 +111,14 @@ TUpdateFlags helpRestoreGradientsRow(TCommandContext& context);
 TUpdateFlags helpSwitchRow(TCommandContext& context);
 TUpdateFlags helpDebugRow(TCommandContext& context);
 // Opens the data folder in the system's file browser.
-TUpdateFlags helpConfigFolderRow(TCommandContext& context);
+TUpdateFlags onHelpConfig(TCommandContext& context);
 // Parameter: the language choice; after the notice the window closes, and
 // the next start shows the chosen language.
-TUpdateFlags helpLanguageRow(TCommandContext& context);
+TUpdateFlags onHelpLangIndex(TCommandContext& context);
 
 // ---- Layer
 // The panel dialog, its frames, then the divide tool (also the divide
 // bar's button).
-TUpdateFlags layerAddPanelMaterialRow(TCommandContext& context);
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& context);
 
 } // namespace vemo

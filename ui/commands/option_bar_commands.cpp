@@ -157,14 +157,14 @@ void connectOptionBars(QMainWindow& window)
             if (!host || !host->commandDocks())
                 return;
             if (custom)
-                colorGradEditCommand(*host);
+                onColorGradEdit(*host);
             else
                 host->commandDocks()->hideGradientEditor();
         };
         hooks.customGradient = [] { return AppState::instance()->customGradient(); };
         hooks.openEditor = [w] {
             if (auto* host = dynamic_cast<CommandHost*>(w))
-                colorGradEditCommand(*host);
+                onColorGradEdit(*host);
         };
         connectGradientBar(*gradient, *AppState::instance()->paintState(), std::move(hooks));
     }
@@ -189,7 +189,7 @@ void connectOptionBars(QMainWindow& window)
         hooks.liquifyDone = endCurrentFloating;
         hooks.addPanelMaterial = [w = &window] {
             if (auto* host = dynamic_cast<CommandHost*>(w))
-                (void)runCommand(*host, layerAddPanelMaterialRow);
+                (void)runCommand(*host, onLayerMaterialAddKoma);
         };
         hooks.nudge = [](int dx, int dy) {
             if (CCanvasCore* canvas = currentCanvasCore())

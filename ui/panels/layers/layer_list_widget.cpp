@@ -121,10 +121,10 @@ void LayerListWidget::runMenuEntry(int entry)
         }
         break;
     case kMenuCombineInFolder:
-        flags = layerCombineInFolder(canvas) | kFolderFlags;
+        flags = onLayerCombineInFolder(canvas) | kFolderFlags;
         break;
     case kMenuMergeFolder:
-        flags = layerMergeFolder(canvas) | kFolderFlags;
+        flags = onLayerMergeFolder(canvas) | kFolderFlags;
         break;
     case kMenuImportAsSelection:
     case kMenuImportAsSelectionAdd: {
@@ -142,7 +142,7 @@ void LayerListWidget::runMenuEntry(int entry)
             m_files.openAsLayer();
         break;
     case kMenuTextToImage:
-        flags = layerConvert32(canvas);
+        flags = onLayerConvert32(canvas);
         break;
     default:
         break;

@@ -93,13 +93,13 @@ struct TBottomButton {
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32, mayAdd, true, false},
-    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8, mayAdd, false, false},
-    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1, mayAdd, false, false},
-    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder, mayAdd, true, true},
-    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate, mayDuplicate, true, false},
-    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge, mayMergeDown, true, true},
-    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove, mayDelete, true, false},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAdd32, mayAdd, true, false},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", onLayerAdd8, mayAdd, false, false},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", onLayerAdd1, mayAdd, false, false},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", onLayerAddFolder, mayAdd, true, true},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", onLayerDuplicate, mayDuplicate, true, false},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", onLayerMerge, mayMergeDown, true, true},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", onLayerRemove, mayDelete, true, false},
 };
 
 } // namespace
@@ -137,9 +137,9 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_protect = checkBox(kLayerTextProtectAlpha, this);
     m_clip = checkBox(kLayerTextClipping, this);
     m_lock = checkBox(kLayerTextLock, this);
-    connect(m_protect, &QCheckBox::clicked, this, [this] { run(layerProtectAlpha); });
-    connect(m_clip, &QCheckBox::clicked, this, [this] { run(layerClipping); });
-    connect(m_lock, &QCheckBox::clicked, this, [this] { run(layerLock); });
+    connect(m_protect, &QCheckBox::clicked, this, [this] { run(onLayerProtectAlpha); });
+    connect(m_clip, &QCheckBox::clicked, this, [this] { run(onLayerClipping); });
+    connect(m_lock, &QCheckBox::clicked, this, [this] { run(onLayerLock); });
     m_showActive = checkBox(kLayerTextActiveOnly, this);
     connect(m_showActive, &QCheckBox::clicked, this, [this] { onShowActive(); });
 
