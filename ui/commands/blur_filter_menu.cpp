@@ -12,8 +12,6 @@
 #include "ui/dialogs/filters/dialog_filter_wagara.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
-#include <cstring>
-
 namespace vemo {
 
 namespace {
@@ -78,43 +76,6 @@ bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
     return blurFilterMenuRunDialog<DialogFilterLineUrchin>(host, centreOver);
-}
-
-namespace {
-
-struct TDialogRow {
-    const char* id;
-    bool (*run)(const TFilterDialogHost&, QWidget*);
-};
-
-constexpr TDialogRow kDialogRows[] = {
-    {"action_FilterMotionBlur", runMotionBlurDialog},
-    {"action_FilterLensBlur", runLensBlurDialog},
-    {"action_FilterUnsharpMask", runUnsharpMaskDialog},
-    {"action_FilterWagara", runWagaraDialog},
-    {"action_FilterLineConcent", runLineConcentDialog},
-    {"action_FilterLineRyusen", runLineRyusenDialog},
-    {"action_FilterLineUrchin", runLineUrchinDialog},
-};
-
-const TDialogRow* dialogRowOf(const TActionRow& row)
-{
-    if (!row.id)
-        return nullptr;
-    for (const TDialogRow& d : kDialogRows)
-        if (std::strcmp(row.id, d.id) == 0)
-            return &d;
-    return nullptr;
-}
-
-} // namespace
-
-bool isBlurFilterDialogRow(const TActionRow& row) { return dialogRowOf(row) != nullptr; }
-
-bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver)
-{
-    const TDialogRow* d = dialogRowOf(row);
-    return d && d->run(host, centreOver);
 }
 
 uint32_t onFilterCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }

@@ -24,10 +24,6 @@ bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver);
 
-// The rows whose dialog one of the functions above opens, and the run.
-bool isBlurFilterDialogRow(const TActionRow& row);
-bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
-
 // "Cloud" and "Sand" on the current layer, seeded from the clock so each
 // run draws a new pattern.
 uint32_t onFilterCloud(CCanvasCore* canvas);

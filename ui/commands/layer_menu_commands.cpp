@@ -248,19 +248,19 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", onLayerFill, canFill),
     layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", onLayerClear, canClear),
     layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", onLayerClearThrough, layerMenuCommandsSelected),
-    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", layerMenuCommandsRun<flipLayerVertical>, canFlip),
-    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", layerMenuCommandsRun<flipLayerHorizontal>, canFlip),
+    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", onLayerRotateV, canFlip),
+    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", onLayerRotateH, canFlip),
     // Its handler asks the angle, then turns the layer.
     layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, onLayerRotateDegree, hasLayer),
-    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, onLayerAlign<0>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, onLayerAlign<1>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, onLayerAlign<2>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, onLayerAlign<3>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, onLayerAlign<4>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, onLayerAlign<5>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, onLayerAlign<6>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, onLayerAlign<7>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, onLayerAlign<8>, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, onLayerAlign0, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, onLayerAlign1, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, onLayerAlign2, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, onLayerAlign3, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, onLayerAlign4, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, onLayerAlign5, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, onLayerAlign6, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, onLayerAlign7, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, onLayerAlign8, canAlign),
 };
 
 } // namespace
@@ -323,6 +323,23 @@ TUpdateFlags onLayerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fill
 TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
 TUpdateFlags onLayerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
 TUpdateFlags onLayerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
+TUpdateFlags onLayerRotateV(CCanvasCore* canvas)
+{
+    return layerMenuCommandsRun<flipLayerVertical>(canvas);
+}
+TUpdateFlags onLayerRotateH(CCanvasCore* canvas)
+{
+    return layerMenuCommandsRun<flipLayerHorizontal>(canvas);
+}
+TUpdateFlags onLayerAlign0(CCanvasCore* canvas) { return onLayerAlign<0>(canvas); }
+TUpdateFlags onLayerAlign1(CCanvasCore* canvas) { return onLayerAlign<1>(canvas); }
+TUpdateFlags onLayerAlign2(CCanvasCore* canvas) { return onLayerAlign<2>(canvas); }
+TUpdateFlags onLayerAlign3(CCanvasCore* canvas) { return onLayerAlign<3>(canvas); }
+TUpdateFlags onLayerAlign4(CCanvasCore* canvas) { return onLayerAlign<4>(canvas); }
+TUpdateFlags onLayerAlign5(CCanvasCore* canvas) { return onLayerAlign<5>(canvas); }
+TUpdateFlags onLayerAlign6(CCanvasCore* canvas) { return onLayerAlign<6>(canvas); }
+TUpdateFlags onLayerAlign7(CCanvasCore* canvas) { return onLayerAlign<7>(canvas); }
+TUpdateFlags onLayerAlign8(CCanvasCore* canvas) { return onLayerAlign<8>(canvas); }
 
 TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {

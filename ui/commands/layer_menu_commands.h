@@ -83,6 +83,20 @@ TUpdateFlags onLayerConvert1(CCanvasCore* canvas);
 TUpdateFlags onLayerFill(CCanvasCore* canvas);
 TUpdateFlags onLayerClear(CCanvasCore* canvas);
 TUpdateFlags onLayerClearThrough(CCanvasCore* canvas);
+// The current layer flipped vertically (V) or horizontally (H).
+TUpdateFlags onLayerRotateV(CCanvasCore* canvas);
+TUpdateFlags onLayerRotateH(CCanvasCore* canvas);
+// The current layer's content moved to one of nine places of the canvas, 0 to 8
+// in reading order (top left to bottom right).
+TUpdateFlags onLayerAlign0(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign1(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign2(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign3(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign4(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign5(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign6(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign7(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign8(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
 TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas);
 

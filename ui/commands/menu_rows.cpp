@@ -24,18 +24,101 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
-#include <iterator>
-
 namespace vemo {
 
 namespace {
 
-// The Window menu's dock rows in their order.
-const char* const kDockNames[] = {"DockColor",        "DockColorHistory", "DockPalette", "DockBrushPreview",
-                                  "DockBrushControl", "DockBrush",        "DockNavi",    "DockLayer",
-                                  "DockReference",    "DockBrushSize"};
-
 ActionRegistry& registry(TCommandContext& context) { return *context.host.actionRegistry(); }
+
+TUpdateFlags colourPickerMode(TCommandContext& c, int mode)
+{
+    colorPickerModeCommand(c.host, mode);
+    return 0;
+}
+
+TUpdateFlags colourRowWithoutEffect(TCommandContext& c)
+{
+    (void)c.host.isMenuForbidden();
+    return 0;
+}
+
+TUpdateFlags brushSizeStep(TCommandContext& c, bool larger)
+{
+    stepBrushSize(c.host.frame(), larger);
+    return 0;
+}
+
+TUpdateFlags brushListStep(TCommandContext& c, int by)
+{
+    stepBrush(c.host.frame(), by);
+    return 0;
+}
+
+TUpdateFlags brushBarCommand(TCommandContext& c, TBrushBarRow row)
+{
+    runBrushBarRow(c.host.frame(), row);
+    return 0;
+}
+
+TUpdateFlags brushListLook(TCommandContext& c, bool icons)
+{
+    setBrushListView(c.host.frame(), icons);
+    return 0;
+}
+
+TUpdateFlags viewCommandOf(TCommandContext& c, TViewCommand command)
+{
+    runViewCommand(c.host, command);
+    return 0;
+}
+
+TUpdateFlags viewDisplayOf(TCommandContext& c, TViewDisplay display)
+{
+    toggleViewDisplay(c.host, display);
+    return 0;
+}
+
+TUpdateFlags onionCompositeOf(TCommandContext& c, bool byOpacity)
+{
+    setOnionComposite(c.host, byOpacity);
+    return 0;
+}
+
+TUpdateFlags chosenTool(TCommandContext& c, int index)
+{
+    (void)chooseTool(c.host.frame(), registry(c), index);
+    return 0;
+}
+
+TUpdateFlags snapKindOf(TCommandContext& c, int kind)
+{
+    onSnap(registry(c), kind);
+    return 0;
+}
+
+TUpdateFlags snapDrawOf(TCommandContext& c, bool fade)
+{
+    (void)drawAlongSnapCurve(c.host, fade);
+    return 0;
+}
+
+TUpdateFlags savedSnapOf(TCommandContext& c, int index)
+{
+    loadSnap(registry(c), index);
+    return 0;
+}
+
+TUpdateFlags dockShownOrHidden(TCommandContext& c, const char* name)
+{
+    toggleDock(c.host.frame(), name);
+    return 0;
+}
+
+TUpdateFlags helpSwitchOf(TCommandContext& c, THelpSwitch which)
+{
+    toggleHelpSwitch(which, c.host.settings());
+    return 0;
+}
 
 } // namespace
 
@@ -53,16 +136,10 @@ TUpdateFlags colorInitializeRow(TCommandContext&)
 {
     return onColorInitialize();
 }
-TUpdateFlags colorNoEffectRow(TCommandContext& c)
-{
-    (void)c.host.isMenuForbidden();
-    return 0;
-}
-TUpdateFlags colorPickerModeRow(TCommandContext& c)
-{
-    colorPickerModeCommand(c.host, c.parameter);
-    return 0;
-}
+TUpdateFlags onColorRestore(TCommandContext& c) { return colourRowWithoutEffect(c); }
+TUpdateFlags onColorSelectedPalette(TCommandContext& c) { return colourRowWithoutEffect(c); }
+TUpdateFlags onColorBar(TCommandContext& c) { return colourPickerMode(c, 0); }
+TUpdateFlags onColorWheel(TCommandContext& c) { return colourPickerMode(c, 1); }
 TUpdateFlags colorClearPaletteRow(TCommandContext& c)
 {
     onColorClearPalette(c.host);
@@ -116,26 +193,19 @@ TUpdateFlags brushScriptEditorRow(TCommandContext& c)
     onBrushBS(c.host);
     return 0;
 }
-TUpdateFlags brushStepSizeRow(TCommandContext& c)
-{
-    stepBrushSize(c.host.frame(), c.parameter != 0);
-    return 0;
-}
+TUpdateFlags onBrushPrevSize(TCommandContext& c) { return brushSizeStep(c, false); }
+TUpdateFlags onBrushNextSize(TCommandContext& c) { return brushSizeStep(c, true); }
 TUpdateFlags brushSizeEditRow(TCommandContext& c)
 {
     onBrushSizeEdit(c.host.frame());
     return 0;
 }
-TUpdateFlags brushStepRow(TCommandContext& c)
-{
-    stepBrush(c.host.frame(), c.parameter);
-    return 0;
-}
-TUpdateFlags brushBarRow(TCommandContext& c)
-{
-    runBrushBarRow(c.host.frame(), TBrushBarRow(c.parameter));
-    return 0;
-}
+TUpdateFlags onBrushPrev(TCommandContext& c) { return brushListStep(c, -1); }
+TUpdateFlags onBrushNext(TCommandContext& c) { return brushListStep(c, 1); }
+TUpdateFlags onBrushAdd(TCommandContext& c) { return brushBarCommand(c, kBrushBarAdd); }
+TUpdateFlags onBrushAddGroup(TCommandContext& c) { return brushBarCommand(c, kBrushBarAddGroup); }
+TUpdateFlags onBrushDuplicate(TCommandContext& c) { return brushBarCommand(c, kBrushBarDuplicate); }
+TUpdateFlags onBrushRemove(TCommandContext& c) { return brushBarCommand(c, kBrushBarRemove); }
 TUpdateFlags brushAddMaterialRow(TCommandContext& c)
 {
     onBrushAddMaterial(c.host.frame());
@@ -166,11 +236,8 @@ TUpdateFlags brushInitBaseRow(TCommandContext& c)
     onBrushInitBase(c.host);
     return 0;
 }
-TUpdateFlags brushListViewRow(TCommandContext& c)
-{
-    setBrushListView(c.host.frame(), c.parameter != 0);
-    return 0;
-}
+TUpdateFlags onBrushType0(TCommandContext& c) { return brushListLook(c, false); }
+TUpdateFlags onBrushType1(TCommandContext& c) { return brushListLook(c, true); }
 TUpdateFlags brushEditorRow(TCommandContext& c)
 {
     onBrushEdit(c.host.frame());
@@ -179,16 +246,28 @@ TUpdateFlags brushEditorRow(TCommandContext& c)
 
 // ---- View
 
-TUpdateFlags viewCommandRow(TCommandContext& c)
+TUpdateFlags onViewZoomIn(TCommandContext& c) { return viewCommandOf(c, kViewZoomIn); }
+TUpdateFlags onViewZoomOut(TCommandContext& c) { return viewCommandOf(c, kViewZoomOut); }
+TUpdateFlags onViewZoomAdjust(TCommandContext& c) { return viewCommandOf(c, kViewZoomFit); }
+TUpdateFlags onViewZoom100(TCommandContext& c) { return viewCommandOf(c, kViewZoom100); }
+TUpdateFlags onViewZoom200(TCommandContext& c) { return viewCommandOf(c, kViewZoom200); }
+TUpdateFlags onViewLeft(TCommandContext& c) { return viewCommandOf(c, kViewRotateLeft); }
+TUpdateFlags onViewFlipInit(TCommandContext& c) { return viewCommandOf(c, kViewReleaseRotation); }
+TUpdateFlags onViewRight(TCommandContext& c) { return viewCommandOf(c, kViewRotateRight); }
+TUpdateFlags onViewFlip(TCommandContext& c) { return viewCommandOf(c, kViewFlip); }
+TUpdateFlags onViewActiveLayer(TCommandContext& c)
 {
-    runViewCommand(c.host, TViewCommand(c.parameter));
-    return 0;
+    return viewCommandOf(c, kViewActiveLayerOnly);
 }
-TUpdateFlags viewDisplayRow(TCommandContext& c)
-{
-    toggleViewDisplay(c.host, TViewDisplay(c.parameter));
-    return 0;
-}
+TUpdateFlags onViewGrid(TCommandContext& c) { return viewDisplayOf(c, kViewGrid); }
+TUpdateFlags onViewPixelGrid(TCommandContext& c) { return viewDisplayOf(c, kViewPixelGrid); }
+TUpdateFlags onViewGuides(TCommandContext& c) { return viewDisplayOf(c, kViewGuides); }
+TUpdateFlags onViewBrushSize(TCommandContext& c) { return viewDisplayOf(c, kViewBrushSize); }
+TUpdateFlags onViewComicShow(TCommandContext& c) { return viewDisplayOf(c, kViewComicGuide); }
+TUpdateFlags onViewTrans(TCommandContext& c) { return viewDisplayOf(c, kViewTransparent); }
+TUpdateFlags onViewCheckerDark(TCommandContext& c) { return viewDisplayOf(c, kViewCheckerDark); }
+TUpdateFlags onViewCMS(TCommandContext& c) { return viewDisplayOf(c, kViewColorManaged); }
+TUpdateFlags onViewCMSProof(TCommandContext& c) { return viewDisplayOf(c, kViewSoftProof); }
 TUpdateFlags viewGridSettingsRow(TCommandContext& c)
 {
     onViewGridSettings(c.host);
@@ -216,19 +295,27 @@ TUpdateFlags viewRulersRow(TCommandContext& c)
 
 // ---- Animation
 
-TUpdateFlags animeOptionRow(TCommandContext& c)
+TUpdateFlags onViewAnime(TCommandContext& c) { return toggleAnimationOption(c.host, kAnimeMode); }
+TUpdateFlags onViewAnimeBase(TCommandContext& c)
 {
-    return toggleAnimationOption(c.host, TAnimeOption(c.parameter));
+    return toggleAnimationOption(c.host, kAnimeFirstFrame);
 }
-TUpdateFlags animeCompositeRow(TCommandContext& c)
+TUpdateFlags onViewAnimeNextPrev(TCommandContext& c)
 {
-    setOnionComposite(c.host, c.parameter != 0);
-    return 0;
+    return toggleAnimationOption(c.host, kAnimeNextPrev);
 }
-TUpdateFlags animeStepRow(TCommandContext& c)
+TUpdateFlags onViewTimeline(TCommandContext& c)
 {
-    return stepAnimationFrame(c.host, c.parameter != 0);
+    return toggleAnimationOption(c.host, kAnimeTimelineStrip);
 }
+TUpdateFlags onViewTimelineSettings(TCommandContext& c)
+{
+    return toggleAnimationOption(c.host, kAnimeTimelineSettings);
+}
+TUpdateFlags onViewAnimeBright(TCommandContext& c) { return onionCompositeOf(c, false); }
+TUpdateFlags onViewAnimeOpacity(TCommandContext& c) { return onionCompositeOf(c, true); }
+TUpdateFlags onViewAnimeLower(TCommandContext& c) { return stepAnimationFrame(c.host, false); }
+TUpdateFlags onViewAnimeUpper(TCommandContext& c) { return stepAnimationFrame(c.host, true); }
 TUpdateFlags animeOnionSettingsRow(TCommandContext& c)
 {
     onViewAnimeSettings(c.host);
@@ -242,16 +329,34 @@ TUpdateFlags animePlayRow(TCommandContext& c)
 
 // ---- Tools and snaps
 
-TUpdateFlags toolRow(TCommandContext& c)
-{
-    (void)chooseTool(c.host.frame(), registry(c), c.parameter);
-    return 0;
-}
-TUpdateFlags snapKindRow(TCommandContext& c)
-{
-    onSnap(registry(c), c.parameter);
-    return 0;
-}
+TUpdateFlags setBrushTool(TCommandContext& c) { return chosenTool(c, kToolBrush); }
+TUpdateFlags setEraserTool(TCommandContext& c) { return chosenTool(c, kToolEraser); }
+TUpdateFlags setDotTool(TCommandContext& c) { return chosenTool(c, kToolDot); }
+TUpdateFlags setLiquifyTool(TCommandContext& c) { return chosenTool(c, kToolLiquify); }
+TUpdateFlags setMoveTool(TCommandContext& c) { return chosenTool(c, kToolMove); }
+TUpdateFlags setBucketTool(TCommandContext& c) { return chosenTool(c, kToolBucket); }
+TUpdateFlags setGradTool(TCommandContext& c) { return chosenTool(c, kToolGradient); }
+TUpdateFlags setFillTool(TCommandContext& c) { return chosenTool(c, kToolFill); }
+TUpdateFlags setFillLassoTool(TCommandContext& c) { return chosenTool(c, kToolFillLasso); }
+TUpdateFlags setSelectTool(TCommandContext& c) { return chosenTool(c, kToolSelect); }
+TUpdateFlags setLassoTool(TCommandContext& c) { return chosenTool(c, kToolLasso); }
+TUpdateFlags setWandTool(TCommandContext& c) { return chosenTool(c, kToolWand); }
+TUpdateFlags setSelectPenTool(TCommandContext& c) { return chosenTool(c, kToolSelectPen); }
+TUpdateFlags setSelectEraseTool(TCommandContext& c) { return chosenTool(c, kToolSelectErase); }
+TUpdateFlags setTextTool(TCommandContext& c) { return chosenTool(c, kToolText); }
+TUpdateFlags setPathTool(TCommandContext& c) { return chosenTool(c, kToolPath); }
+TUpdateFlags setDivTool(TCommandContext& c) { return chosenTool(c, kToolDivide); }
+TUpdateFlags setSpoitTool(TCommandContext& c) { return chosenTool(c, kToolSpoit); }
+TUpdateFlags setHandTool(TCommandContext& c) { return chosenTool(c, kToolHand); }
+TUpdateFlags onSnapOff(TCommandContext& c) { return snapKindOf(c, 0); }
+TUpdateFlags onSnapParaButton(TCommandContext& c) { return snapKindOf(c, 1); }
+TUpdateFlags onSnapXY(TCommandContext& c) { return snapKindOf(c, 2); }
+TUpdateFlags onSnapFour(TCommandContext& c) { return snapKindOf(c, 3); }
+TUpdateFlags onSnapRadial(TCommandContext& c) { return snapKindOf(c, 4); }
+TUpdateFlags onSnapCircle(TCommandContext& c) { return snapKindOf(c, 5); }
+TUpdateFlags onSnapCurve(TCommandContext& c) { return snapKindOf(c, 6); }
+TUpdateFlags onSnap3D(TCommandContext& c) { return snapKindOf(c, 7); }
+TUpdateFlags onSnapGrid(TCommandContext& c) { return snapKindOf(c, 8); }
 TUpdateFlags snapSettingRow(TCommandContext& c)
 {
     onSnapSettingButton(registry(c));
@@ -272,25 +377,40 @@ TUpdateFlags snapSaveRow(TCommandContext& c)
     (void)onSnapSave(c.dialogParent);
     return 0;
 }
-TUpdateFlags snapDrawRow(TCommandContext& c)
-{
-    (void)drawAlongSnapCurve(c.host, c.parameter != 0);
-    return 0;
-}
-TUpdateFlags snapRecordRow(TCommandContext& c)
-{
-    loadSnap(registry(c), c.parameter);
-    return 0;
-}
+TUpdateFlags onSnapDraw(TCommandContext& c) { return snapDrawOf(c, false); }
+TUpdateFlags onSnapDrawFade(TCommandContext& c) { return snapDrawOf(c, true); }
+TUpdateFlags onSnap0(TCommandContext& c) { return savedSnapOf(c, 0); }
+TUpdateFlags onSnap1(TCommandContext& c) { return savedSnapOf(c, 1); }
+TUpdateFlags onSnap2(TCommandContext& c) { return savedSnapOf(c, 2); }
+TUpdateFlags onSnap3(TCommandContext& c) { return savedSnapOf(c, 3); }
+TUpdateFlags onSnap4(TCommandContext& c) { return savedSnapOf(c, 4); }
+TUpdateFlags onSnap5(TCommandContext& c) { return savedSnapOf(c, 5); }
+TUpdateFlags onSnap6(TCommandContext& c) { return savedSnapOf(c, 6); }
+TUpdateFlags onSnap7(TCommandContext& c) { return savedSnapOf(c, 7); }
+TUpdateFlags onSnap8(TCommandContext& c) { return savedSnapOf(c, 8); }
+TUpdateFlags onSnap9(TCommandContext& c) { return savedSnapOf(c, 9); }
 
 // ---- Window
 
-TUpdateFlags windowDockRow(TCommandContext& c)
+TUpdateFlags onWindowColor(TCommandContext& c) { return dockShownOrHidden(c, "DockColor"); }
+TUpdateFlags onWindowColorHistory(TCommandContext& c)
 {
-    if (c.parameter >= 0 && c.parameter < int(std::size(kDockNames)))
-        toggleDock(c.host.frame(), kDockNames[c.parameter]);
-    return 0;
+    return dockShownOrHidden(c, "DockColorHistory");
 }
+TUpdateFlags onWindowPalette(TCommandContext& c) { return dockShownOrHidden(c, "DockPalette"); }
+TUpdateFlags onWindowBrushPreview(TCommandContext& c)
+{
+    return dockShownOrHidden(c, "DockBrushPreview");
+}
+TUpdateFlags onWindowBrushControl(TCommandContext& c)
+{
+    return dockShownOrHidden(c, "DockBrushControl");
+}
+TUpdateFlags onWindowBrush(TCommandContext& c) { return dockShownOrHidden(c, "DockBrush"); }
+TUpdateFlags onWindowNavigator(TCommandContext& c) { return dockShownOrHidden(c, "DockNavi"); }
+TUpdateFlags onWindowLayer(TCommandContext& c) { return dockShownOrHidden(c, "DockLayer"); }
+TUpdateFlags onWindowReference(TCommandContext& c) { return dockShownOrHidden(c, "DockReference"); }
+TUpdateFlags onWindowBrushSize(TCommandContext& c) { return dockShownOrHidden(c, "DockBrushSize"); }
 TUpdateFlags windowStatusRow(TCommandContext& c)
 {
     onWindowStatus(c.host.frame());
@@ -356,28 +476,53 @@ TUpdateFlags helpRestoreGradientsRow(TCommandContext& c)
     (void)onHelpRestoreGrads(c.host);
     return 0;
 }
-TUpdateFlags helpSwitchRow(TCommandContext& c)
+TUpdateFlags onHelpMT(TCommandContext& c) { return helpSwitchOf(c, kHelpMultiThreading); }
+TUpdateFlags onHelpBrushDirty(TCommandContext& c) { return helpSwitchOf(c, kHelpBrushDirty); }
+TUpdateFlags onHelpFastKVP(TCommandContext& c) { return helpSwitchOf(c, kHelpFastKvp); }
+TUpdateFlags onHelpEventThread(TCommandContext& c) { return helpSwitchOf(c, kHelpEventThread); }
+TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& c)
 {
-    toggleHelpSwitch(THelpSwitch(c.parameter), c.host.settings());
-    return 0;
+    return toggleHelpDebug(c.host, kHelpDebugUpdateRegion);
 }
-TUpdateFlags helpDebugRow(TCommandContext& c)
+TUpdateFlags onHelpDebugShowStroke(TCommandContext& c)
 {
-    return toggleHelpDebug(c.host, THelpSwitch(c.parameter));
+    return toggleHelpDebug(c.host, kHelpDebugShowStroke);
+}
+TUpdateFlags onHelpDebugShowFragment(TCommandContext& c)
+{
+    return toggleHelpDebug(c.host, kHelpDebugShowFragment);
+}
+TUpdateFlags onHelpDebugLayer(TCommandContext& c)
+{
+    return toggleHelpDebug(c.host, kHelpDebugLayer);
 }
 TUpdateFlags onHelpConfig(TCommandContext& c)
 {
     showFolderInFileBrowser(c.host.paths().dataFolder);
     return 0;
 }
-TUpdateFlags onHelpLangIndex(TCommandContext& c)
+TUpdateFlags onHelpLangIndex(TCommandContext& c, int index)
 {
-    if (!confirmLanguageChange(c.dialogParent, c.host.languageIndex(), c.parameter))
+    if (!confirmLanguageChange(c.dialogParent, c.host.languageIndex(), index))
         return 0;
-    c.host.setLanguageIndex(c.parameter);
+    c.host.setLanguageIndex(index);
     c.host.frame().close();
     return 0;
 }
+TUpdateFlags onHelpLangAuto(TCommandContext& c) { return onHelpLangIndex(c, 0); }
+TUpdateFlags onHelpLangEnglish(TCommandContext& c) { return onHelpLangIndex(c, 1); }
+TUpdateFlags onHelpLangJapanese(TCommandContext& c) { return onHelpLangIndex(c, 2); }
+TUpdateFlags onHelpLangChineseSimp(TCommandContext& c) { return onHelpLangIndex(c, 3); }
+TUpdateFlags onHelpLangChineseTrad(TCommandContext& c) { return onHelpLangIndex(c, 4); }
+TUpdateFlags onHelpLangKorean(TCommandContext& c) { return onHelpLangIndex(c, 5); }
+TUpdateFlags onHelpLangPortugues(TCommandContext& c) { return onHelpLangIndex(c, 6); }
+TUpdateFlags onHelpLangSpanish(TCommandContext& c) { return onHelpLangIndex(c, 7); }
+TUpdateFlags onHelpLangGerman(TCommandContext& c) { return onHelpLangIndex(c, 8); }
+TUpdateFlags onHelpLangFrench(TCommandContext& c) { return onHelpLangIndex(c, 9); }
+TUpdateFlags onHelpLangRussian(TCommandContext& c) { return onHelpLangIndex(c, 10); }
+TUpdateFlags onHelpLangHindi(TCommandContext& c) { return onHelpLangIndex(c, 11); }
+TUpdateFlags onHelpLangBengali(TCommandContext& c) { return onHelpLangIndex(c, 12); }
+TUpdateFlags onHelpLangPolish(TCommandContext& c) { return onHelpLangIndex(c, 13); }
 
 // ---- Layer
 

@@ -111,8 +111,8 @@ constexpr TActionRow kRows[] = {
     runs("action_SelectAll", "&All", 1, "SelectAll", onSelectAll, always),
     runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", onSelectDeselect, selected),
     runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", onSelectInverse, selected),
-    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", selectAmountRow, 1, selected),
-    asks("action_SelectContract", "&Contract...", 5, "SelectContract", selectAmountRow, 0, selected),
+    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", onSelectExpand, 1, selected),
+    asks("action_SelectContract", "&Contract...", 5, "SelectContract", onSelectContract, 0, selected),
     runs("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity",
          onSelectFromLayerOpacity, layerGivesSelection),
     runs("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness",
@@ -122,9 +122,9 @@ constexpr TActionRow kRows[] = {
     asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", onSelectBorder, 0,
          rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", selectTransformRow, kSelectTransformPlain,
+    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", onSelectTransform, kSelectTransformPlain,
          canTransform),
-    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", selectTransformRow, kSelectTransformMesh,
+    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", onSelectMesh, kSelectTransformMesh,
          canTransform),
 };
 
