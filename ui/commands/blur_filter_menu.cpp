@@ -4,6 +4,7 @@
 #include "commands/blur_filters.h"
 #include "core/timer.h"
 #include "history/update_flags.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
 #include "ui/dialogs/filters/dialog_filter_lines.h"
@@ -15,16 +16,6 @@
 namespace vemo {
 
 namespace {
-
-template <class Dialog>
-bool blurFilterMenuRunDialog(const TFilterDialogHost& host, QWidget* centreOver)
-{
-    Dialog dialog(host, centreOver);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.apply();
-    return true;
-}
 
 uint32_t cloudSand(CCanvasCore* canvas, int mode)
 {
@@ -45,37 +36,37 @@ uint32_t cloudSand(CCanvasCore* canvas, int mode)
 
 bool runMotionBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterMotionBlur>(host, centreOver);
+    return runModalFilterDialog<DialogFilterMotionBlur>(host, centreOver);
 }
 
 bool runLensBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLensBlur>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLensBlur>(host, centreOver);
 }
 
 bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterUnsharpMask>(host, centreOver);
+    return runModalFilterDialog<DialogFilterUnsharpMask>(host, centreOver);
 }
 
 bool runWagaraDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterWagara>(host, centreOver);
+    return runModalFilterDialog<DialogFilterWagara>(host, centreOver);
 }
 
 bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineConcent>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineConcent>(host, centreOver);
 }
 
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineRyusen>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineRyusen>(host, centreOver);
 }
 
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineUrchin>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineUrchin>(host, centreOver);
 }
 
 uint32_t onFilterCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }

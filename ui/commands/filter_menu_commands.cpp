@@ -118,16 +118,6 @@ constexpr TActionRow kRows[] = {
 #undef RUN
 #undef HIDDEN
 
-template <class Dialog>
-bool runModal(const TFilterDialogHost& host, QWidget* centreOver)
-{
-    Dialog dialog(host, centreOver);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.apply();
-    return true;
-}
-
 uint32_t runMonoCommand(CCanvasCore* canvas, int mode)
 {
     uint32_t committed = 0;
@@ -149,27 +139,27 @@ bool isFilterDialogRow(const TActionRow& row) { return row.run && !row.canvasCom
 
 bool runLevelDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runModal<DialogFilterLevel>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLevel>(host, centreOver);
 }
 
 bool runBrightDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runModal<DialogFilterBright>(host, centreOver);
+    return runModalFilterDialog<DialogFilterBright>(host, centreOver);
 }
 
 bool runPosterDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runModal<DialogFilterPoster>(host, centreOver);
+    return runModalFilterDialog<DialogFilterPoster>(host, centreOver);
 }
 
 bool runGaussDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runModal<DialogFilterGauss>(host, centreOver);
+    return runModalFilterDialog<DialogFilterGauss>(host, centreOver);
 }
 
 bool runToneCurveDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return runModal<DialogFilterToneCurve>(host, centreOver);
+    return runModalFilterDialog<DialogFilterToneCurve>(host, centreOver);
 }
 
 bool runFilterDialog(TFilterDialogRun dialog, const TFilterDialogHost& host, QWidget* centreOver)

@@ -15,6 +15,8 @@
 
 #include "ui/actions/action_table.h"
 
+#include <QtWidgets/QDialog>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +38,17 @@ bool isFilterDialogRow(const TActionRow& row);
 // A filter's dialog run modally on the host's canvas; true when OK applied
 // the filter (the caller opens and ends the preview around it).
 using TFilterDialogRun = bool (*)(const TFilterDialogHost& host, QWidget* centreOver);
+
+// The run of one dialog class: OK applies the filter (the dialog's apply).
+template <class Dialog>
+bool runModalFilterDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    Dialog dialog(host, centreOver);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.apply();
+    return true;
+}
 
 // The dialogs of the levels, brightness and contrast, posterization, the
 // Gaussian blur and the tone curve.
