@@ -1,6 +1,7 @@
 #include "_manga/layer_materials.h"
 
 #include "blend/blend_param.h"
+#include "blend/pixel_color.h"
 #include "draw/polygon_fill.h"
 #include "image/region_blend.h"
 #include "image/tile_memory.h"
@@ -300,6 +301,28 @@ void CMaterial::relativePosition(double px, double py, double& u, double& v) con
     v = hh > 0.0 ? std::fabs(py - placement.y) / hh : 0.0;
 }
 
+uint32_t CMaterial::pixelAt(double px, double py) const
+{
+    const TMaterialPlacement& p = placement;
+    // A stretch can bring a scale to 0; nothing maps back through it.
+    constexpr double kTinyScale = 1e-9;
+    if (kind != kMaterialBitmap || !(std::fabs(p.mulx) > kTinyScale)
+        || !(std::fabs(p.muly) > kTinyScale))
+        return 0;
+    // The drawing scales first and turns after, so the way back turns
+    // first and then unscales (also right for unequal scales).
+    const double dx = px - p.x, dy = py - p.y;
+    const double c = std::cos(-p.rot), s = std::sin(-p.rot);
+    const double u = (dx * c - dy * s) / p.mulx, v = (dx * s + dy * c) / p.muly;
+    const int w = pixels.width, h = pixels.height;
+    if (!(std::fabs(u) < double(w) + 1.0) || !(std::fabs(v) < double(h) + 1.0))
+        return 0;
+    const int x = w / 2 + int(std::trunc(u)), y = h / 2 + int(std::trunc(v));
+    if (x < 0 || y < 0 || x >= w || y >= h)
+        return 0;
+    return pixels.getPixel(x, y);
+}
+
 void CMaterial::normalizeFrame()
 {
     TMaterialPlacement& p = placement;
@@ -494,6 +517,42 @@ bool CMaterialList::hitTest(double x, double y, int& index) const
         }
     index = -1;
     return false;
+}
+
+uint32_t CMaterialList::pixelHitTest(double x, double y, int& index) const
+{
+    for (int i = items.count() - 1; i >= 0; --i) {
+        const CMaterial* m = items.at(i);
+        const uint32_t c = m ? m->pixelAt(x, y) : 0u;
+        if (c >= 0x01000000u) {
+            index = i;
+            return c;
+        }
+    }
+    index = -1;
+    return 0;
+}
+
+void CMaterialList::convertToGray()
+{
+    for (int i = 0; i < items.count(); ++i) {
+        CMaterial* m = items.at(i);
+        if (!m || m->kind != kMaterialBitmap)
+            continue;
+        for (int row = 0; row < m->pixels.rows; ++row)
+            for (int col = 0; col < m->pixels.cols; ++col) {
+                if (CImage32* tile = m->pixels.tile(col, row)) {
+                    (void)tile->applyBitOp(7, 0);
+                    continue;
+                }
+                // A uniform tile stays uniform: its value greyed is the
+                // tile greyed, without 64 KB for it.
+                const uint32_t fill = m->pixels.fillValue(col, row);
+                const unsigned l = unsigned(luma32(fill));
+                m->pixels.setFillValue(col, row, makeColor32(l, l, l, fill >> 24));
+            }
+        (void)m->levels.rebuild();
+    }
 }
 
 int64_t CMaterialList::memoryUsage() const

@@ -97,6 +97,9 @@ public:
     // How far the point lies from a bitmap's centre along the canvas axes,
     // in halves of its unscaled width and height.
     void relativePosition(double px, double py, double& u, double& v) const;
+    // The picture's pixel under a canvas point (the placement undone); 0
+    // outside the picture, for a frame, and for a scale too small to undo.
+    uint32_t pixelAt(double px, double py) const;
     // A rectangle frame's corners ordered and made whole, a polygon frame's
     // points made whole (halves away from zero); a bitmap unchanged.
     void normalizeFrame();
@@ -157,6 +160,14 @@ public:
     // The topmost material whose outline holds the point: true and its
     // index, or false and -1.
     bool hitTest(double x, double y, int& index) const;
+    // The topmost bitmap material with a drawn pixel (alpha at least 1) at
+    // the point: its index and that colour, or -1 and 0. Frames have no
+    // pixels, so a frame under a transparent spot is no hit.
+    uint32_t pixelHitTest(double x, double y, int& index) const;
+    // Every bitmap material's picture grey by luma, alpha kept (uniform
+    // tiles too), and its levels rebuilt: what a layer that loses its
+    // colours shows. Frames and the composite stay; the caller redraws.
+    void convertToGray();
     // The materials' own estimates; the composite is not counted.
     int64_t memoryUsage() const;
 

@@ -35,8 +35,10 @@ bool CMangaDoc::layerHasPixelAt(int index, int x, int y)
     CMangaLayer* layer = layerAt(index);
     if (!layer)
         return false;
+    // A frame has no pixels: the pick sees only the pictures' own.
+    int material = -1;
     if (layer->materials().hasMaterials()
-        && (layer->materials().composite.getPixel(x, y) >> 24) != 0)
+        && (layer->materials().pixelHitTest(x, y, material) >> 24) != 0)
         return true;
     const int lx = x - layer->offsetX(), ly = y - layer->offsetY();
     if (layer->is64bpp())

@@ -149,6 +149,11 @@ bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
 {
     if (layer.type() == kind || !hasEditedGrid(layer) || !undoName(kind))
         return false;
+    // The layer's pictures lose their colours with it.
+    if (kind == kLayerType1Bit || kind == kLayerType8Bit) {
+        layer.materials().convertToGray();
+        layer.materials().render();
+    }
     switch (kind) {
     case kLayerType1Bit: writeBits(layer); break;
     case kLayerType8Bit: writeGrey(layer); break;

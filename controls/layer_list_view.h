@@ -106,6 +106,13 @@ public:
     const std::vector<TLayerRowLabel>& labels() const { return m_labels; }
 
     int hoverRow() const { return m_hoverRow; }
+    // The row whose thumbnail a Ctrl click would take a selection from, -1
+    // none. It follows the pointer while Ctrl is held, and the canvas window
+    // reports Ctrl pressed and released on it too: a press asks again for
+    // the hovered row at the stored pointer, a release clears it.
+    int ctrlHoverRow() const { return m_ctrlHoverRow; }
+    void updateCtrlHoverAtPointer(const CCanvasView* view) { updateCtrlHover(view, m_hoverRow, m_pointerX); }
+    void clearCtrlHover() { m_ctrlHoverRow = -1; }
     int draggedLayer() const { return m_draggedLayer; }
     bool dropIndicatorShown() const { return m_dropShown; }
     const TRect& thumbnailHitRect() const { return m_thumbRect; }

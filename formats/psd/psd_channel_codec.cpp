@@ -303,6 +303,17 @@ void psdCmykTilesToRgbManaged(CImageTile32& image, const CImageTile8* alpha, con
     });
 }
 
+void psdCmykPlanesToRgb(CImageTile32& image, const TRect& rect)
+{
+    // No transparency image: every pixel comes out opaque.
+    psdCmykTilesToRgb(image, nullptr, rect);
+}
+
+void psdCmykPlanesToRgbManaged(CImageTile32& image, const TRect& rect, void* transform)
+{
+    psdCmykTilesToRgbManaged(image, nullptr, rect, transform);
+}
+
 // ---- Writing
 
 int64_t psdWriteChannelRows(CPsdOutput& out, bool compress, int width, int height,

@@ -72,6 +72,12 @@ void psdCmykTilesToRgb(CImageTile32& image, const CImageTile8* alpha, const TRec
 // 8-bit RGB out); the fixed formula without one.
 void psdCmykTilesToRgbManaged(CImageTile32& image, const CImageTile8* alpha, const TRect& rect,
                               void* transform);
+// The merged image: its cyan, magenta, yellow and black planes placed by
+// psdPlaceCmykPlane's rule (cyan in the alpha position, magenta green, yellow
+// blue, black red) become RGB over the rectangle (clipped) with alpha 255,
+// by the fixed formula or, with a transform, through it.
+void psdCmykPlanesToRgb(CImageTile32& image, const TRect& rect);
+void psdCmykPlanesToRgbManaged(CImageTile32& image, const TRect& rect, void* transform);
 
 // ---- Writing (writer side). Each writes the channel's data after its
 // 2-byte compression field (the caller's) and returns the byte count

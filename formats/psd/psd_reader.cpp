@@ -842,7 +842,7 @@ bool CPsdReader::readMergedImage()
         layer.contentBounds = layer.grid8.tileBounds();
     } else {
         if (m_header.mode == kPsdModeCmyk)
-            psdCmykTilesToRgbManaged(layer.grid32, nullptr, TRect(0, 0, w, h), m_cmyk.transform);
+            psdCmykPlanesToRgbManaged(layer.grid32, TRect(0, 0, w, h), m_cmyk.transform);
         layer.grid32.compact();
         layer.mip32.rebuildFull();
         layer.mip32.compactLevels(0, 0, w, h);

@@ -1,6 +1,7 @@
 // The layers that show a drawn pixel at a canvas point, topmost first: what
 // the A key's click of the canvas picks from.
 #include "_manga/manga_doc.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_layer.h"
 #include "doc_builder.h"
 
@@ -71,6 +72,27 @@ TEST(LayerPick, AMovedLayerIsFoundWhereItLies)
     std::vector<int> found;
     EXPECT_FALSE(doc->pickLayersAt(10, 10, true, found));
     EXPECT_TRUE(doc->pickLayersAt(15, 17, true, found));
+}
+
+// A layer's materials count by their pictures' own pixels: a panel frame
+// is no pixel to pick, even on its band.
+TEST(LayerPick, APictureIsPickedAndAFrameIsNot)
+{
+    CTestDoc doc({{k32, kTopLevel, 0}});
+    CMaterialList& materials = doc->layerAt(0)->materials();
+    TMaterialPlacement frame;
+    frame.setFrameRect(0, 0, 40, 40, 4);
+    ASSERT_NE(materials.add(frame, true, true), nullptr);
+    std::vector<int> found;
+    EXPECT_FALSE(doc->pickLayersAt(1, 20, true, found)) << "on the frame's band";
+    CImage32 pic(6, 6);
+    pic.fill(0xFF0000FFu);
+    TMaterialPlacement place;
+    place.setTransform(20, 20, 1, 1, 0);
+    ASSERT_NE(materials.addImage(pic, place, true), nullptr);
+    EXPECT_TRUE(doc->pickLayersAt(20, 20, true, found));
+    EXPECT_EQ(found, std::vector<int>{0});
+    EXPECT_FALSE(doc->pickLayersAt(1, 20, true, found));
 }
 
 } // namespace

@@ -859,3 +859,72 @@ TEST(MangaLayerPenStrokes, WorkGridsAreFreedWithTheStrokes)
 
 } // namespace
 } // namespace vemo
+
+// A layer that loses its colours takes its pictures along: every pixel grey
+// by luma (0.299 R + 0.587 G + 0.114 B in 16.16), the alpha kept, uniform
+// tiles too, and the reduced levels follow; frames keep their colour.
+TEST(MangaLayerMaterials, ConvertToGrayGreysThePicturesOnly)
+{
+    CMaterialList list;
+    list.resize(400, 300);
+    CImage32 pic(200, 130); // one tile column and row beyond the first
+    pic.fill(0xFFFF0000u);
+    pic.setPixel(3, 4, 0x800000FFu);
+    TMaterialPlacement p;
+    p.setTransform(100, 65, 1, 1, 0);
+    CMaterial* m = list.addImage(pic, p, false);
+    ASSERT_NE(m, nullptr);
+    // A uniform tile that stands in for its pixels is greyed as a whole.
+    m->pixels.setTileUniform(1, 1, 0xFF00FF00u);
+    TMaterialPlacement f;
+    f.setFrameRect(0, 0, 50, 50, 2);
+    f.color = 0xFFFF0000u;
+    ASSERT_NE(list.add(f, true, false), nullptr);
+
+    list.convertToGray();
+    EXPECT_EQ(m->pixels.getPixel(0, 0), 0xFF4C4C4Cu);   // red: 19595 * 255 >> 16 = 76
+    EXPECT_EQ(m->pixels.getPixel(3, 4), 0x801D1D1Du);   // blue, half: 7471 * 255 >> 16 = 29
+    EXPECT_EQ(m->pixels.getPixel(150, 129), 0xFF959595u); // green: 38469 * 255 >> 16 = 149
+    EXPECT_EQ(m->levels.level(1)->getPixel(10, 10), 0xFF4C4C4Cu);
+    EXPECT_EQ(list.items.at(1)->placement.color, 0xFFFF0000u);
+    list.render();
+    EXPECT_EQ(list.composite.getPixel(0, 0), 0xFFFF0000u) << "the frame's band, drawn over the picture";
+    EXPECT_EQ(list.composite.getPixel(100, 60), 0xFF4C4C4Cu);
+}
+
+// The pick asks the pictures for their own pixel at the point: the topmost
+// drawn one answers with its colour; frames and transparent spots do not.
+TEST(MangaLayerMaterials, PixelHitTestSeesPicturesNotFrames)
+{
+    CMaterialList list;
+    list.resize(300, 300);
+    TMaterialPlacement f;
+    f.setFrameRect(0, 0, 200, 200, 5);
+    ASSERT_NE(list.add(f, true, false), nullptr);
+    CImage32 pic(40, 20);
+    pic.fill(0u);
+    pic.fillRect(0, 0, 20, 20, 0xFF00FF00u); // the left half drawn
+    TMaterialPlacement p;
+    p.setTransform(100, 100, 2, 1, std::acos(-1.0) / 2); // left half turned to the top
+    ASSERT_NE(list.addImage(pic, p, false), nullptr);
+    const struct {
+        double x, y;
+        int index;
+        uint32_t colour;
+    } cases[] = {
+        {100, 70, 1, 0xFF00FF00u},
+        {100, 130, -1, 0u},  // the picture's transparent half
+        {2, 100, -1, 0u},    // on the frame's band: frames have no pixels
+        {250, 250, -1, 0u},
+    };
+    for (const auto& c : cases) {
+        int index = 7;
+        EXPECT_EQ(list.pixelHitTest(c.x, c.y, index), c.colour) << c.x << "," << c.y;
+        EXPECT_EQ(index, c.index) << c.x << "," << c.y;
+    }
+    // A stretch that squeezed the picture to nothing maps no point back.
+    list.items.at(1)->placement.mulx = 0.0;
+    int index = 7;
+    EXPECT_EQ(list.pixelHitTest(100, 70, index), 0u);
+    EXPECT_EQ(index, -1);
+}

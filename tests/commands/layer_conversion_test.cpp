@@ -4,6 +4,7 @@
 
 #include "blend/pixel_color.h"
 #include "commands/layer_conversion.h"
+#include "_manga/layer_materials.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,27 @@ TEST(LayerConversionTest, OnlyTheSelectedShownUnlockedLayersChange)
     EXPECT_EQ(b.doc.layer(1).type(), k8);
     EXPECT_EQ(b.doc.layer(2).type(), k8);
     EXPECT_EQ(b.doc.layer(3).type(), k32);
+}
+
+// A layer that becomes 8- or 1-bit greys its pictures with it, and the
+// composite shows them grey at once; to 32 bits they keep their colour.
+TEST(LayerConversionTest, PicturesTurnGreyWithTheLayer)
+{
+    for (int to : {k8, k1, k64}) {
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
+        CMaterialList& materials = b.doc.layer(0).materials();
+        materials.resize(b.doc.layer(0).grid32.width, b.doc.layer(0).grid32.height);
+        CImage32 pic(4, 4);
+        pic.fill(0xFFFF0000u);
+        TMaterialPlacement place;
+        place.setTransform(20, 20, 1, 1, 0);
+        ASSERT_NE(materials.addImage(pic, place, true), nullptr);
+        ASSERT_NE(convertLayersCommand(&b.controller, to), 0u) << to;
+        const uint32_t grey = 0xFF4C4C4Cu; // luma of red: 19595 * 255 >> 16
+        const uint32_t want = to == k64 ? 0xFFFF0000u : grey;
+        EXPECT_EQ(materials.items.at(0)->pixels.getPixel(1, 1), want) << to;
+        EXPECT_EQ(materials.composite.getPixel(20, 20), want) << to;
+    }
 }
 
 } // namespace

@@ -236,4 +236,36 @@ TEST(PsdChannelCodec, CmykByTheFixedFormula)
     EXPECT_EQ(image.getPixel(2, 0), 0xFFFFFF00u) << "outside the rectangle: untouched";
 }
 
+// The merged image's four planes (stored as 255 - ink) placed and turned
+// into opaque RGB. With the stored values C', M', Y', K' and
+// k = 1 - (255 - K') / 255, each channel is k x (1 - (255 - X') / 255) x 255,
+// truncated:
+//   inks c 51, m 102, y 0, k 128: C' 204, M' 153, Y' 255, K' 127, k = 127/255,
+//     red 127 x 204 / 255 = 101.6 -> 101, green 127 x 153 / 255 = 76.2 -> 76,
+//     blue k x 1 x 255 = 127, but 1 - 128/255 falls a hair short of 127/255
+//     in floating point: 126.99.. -> 126;
+//   inks c 255, m 0, y 255, k 0: red 0, green 255, blue 0;
+//   no ink: white.
+TEST(PsdChannelCodec, CmykPlanesBecomeOpaqueRgb)
+{
+    const Bytes cyan = {204, 0, 255}, magenta = {153, 255, 255}, yellow = {255, 0, 255},
+                black = {127, 255, 255};
+    const Bytes* planes[] = {&cyan, &magenta, &yellow, &black};
+    // Without a colour transform the managed form is the fixed formula.
+    for (const bool managed : {false, true}) {
+        CImageTile32 image(4, 1);
+        image.setPixel(3, 0, 0x12345678u);
+        for (int p = 0; p < 4; ++p)
+            psdPlaceCmykPlane(image, nullptr, {planes[p]->data(), 3, 0, 0}, p);
+        if (managed)
+            psdCmykPlanesToRgbManaged(image, TRect(0, 0, 3, 1), nullptr);
+        else
+            psdCmykPlanesToRgb(image, TRect(0, 0, 3, 1));
+        EXPECT_EQ(image.getPixel(0, 0), 0xFF654C7Eu) << managed;
+        EXPECT_EQ(image.getPixel(1, 0), 0xFF00FF00u) << managed;
+        EXPECT_EQ(image.getPixel(2, 0), 0xFFFFFFFFu) << managed;
+        EXPECT_EQ(image.getPixel(3, 0), 0x12345678u) << "outside the rectangle: untouched";
+    }
+}
+
 } // namespace

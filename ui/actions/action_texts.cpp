@@ -3,6 +3,7 @@
 #include "core/ui_language.h"
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/texts/document_dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/layer_menu_texts.h"
 #include "ui/texts/layer_texts.h"
@@ -10,29 +11,6 @@
 #include "ui/texts/transform_texts.h"
 
 namespace vemo {
-
-namespace {
-
-struct TPlaceholder {
-    TTextTable table;
-    int id;
-    const char* english;
-};
-
-// Until its table is written: the text of it the strips use, in English.
-const TPlaceholder kPlaceholders[] = {
-    {kTextTableRotateAngle, 2, "Degree"},
-};
-
-QString placeholder(TTextTable table, int id)
-{
-    for (const TPlaceholder& p : kPlaceholders)
-        if (p.table == table && p.id == id)
-            return QString::fromUtf8(p.english);
-    return QString();
-}
-
-} // namespace
 
 QString actionText(TTextTable table, int id)
 {
@@ -70,7 +48,7 @@ QString actionText(TTextTable table, int id)
     case kTextTableMenuSelect:
         return menuSelectTexts(id);
     case kTextTableRotateAngle:
-        return placeholder(table, id);
+        return rotateAngleTexts(id);
     case kTextTableNone:
         break;
     }

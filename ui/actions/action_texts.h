@@ -30,7 +30,7 @@ enum TTextTable : int {
 };
 
 // The table's text for id in the current interface language; empty where the
-// table has none (or is not built yet).
+// table has none.
 QString actionText(TTextTable table, int id);
 
 // What a menu row or title shows: the English text while the interface is in

@@ -478,6 +478,8 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
     (void)m_core->paintToWidget(this);
     refresh(flags);
     updateCursor();
+    if (m_host)
+        m_host->canvasKeyChanged(true);
     updateTitle();
     if (m_host)
         m_host->updateStatusText();
@@ -497,6 +499,8 @@ void WidgetCanvas::keyRelease(QKeyEvent* event)
     if (m_host)
         m_host->updateSnapButton();
     updateCursor();
+    if (m_host)
+        m_host->canvasKeyChanged(false);
     updateTitle();
     if (m_host)
         m_host->updateStatusText();

@@ -42,6 +42,9 @@ public:
     virtual void pushColorHistory() {}
     virtual void updateWindowTitle(WidgetCanvas* canvas) { (void)canvas; }
     virtual void updateStatusText() {}
+    // A key went down (pressed) or up on the canvas: the layer list's Ctrl
+    // mark follows it.
+    virtual void canvasKeyChanged(bool pressed) { (void)pressed; }
     // Hides the transform and mesh-transform strips of the central area.
     virtual void hideTransformStrips() {}
     // The interpolation chosen on the visible transform strip (the mesh

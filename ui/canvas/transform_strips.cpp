@@ -4,6 +4,7 @@
 #include "core/ui_utils.h"
 #include "ui/actions/action_texts.h"
 #include "ui/canvas/transform_strip_host.h"
+#include "ui/texts/document_dialog_texts.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -106,7 +107,7 @@ QString transformAngleText(double radians)
     const double tenth = std::trunc(degrees * 10.0) / 10.0;
     // -0.4 truncates to a negative zero; it reads as 0.
     return QString::number(tenth == 0.0 ? 0.0 : tenth, 'g', 6) + QLatin1Char(' ') +
-           actionText(kTextTableRotateAngle, 2);
+           rotateAngleTexts(2);
 }
 
 WidgetTransform::WidgetTransform(TransformStripHost& host, QWidget* parent)

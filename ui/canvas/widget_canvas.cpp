@@ -106,8 +106,8 @@ WidgetCanvas::WidgetCanvas(QWidget* parent, vemo::CDocumentSlot* slot,
     vemo::connectToolCommits(m_core->controller(), &AppState::instance()->bucketChoice(),
                              [] { return AppState::instance()->customGradient(); });
 
-    // The two share panels. Their actions come with the share services;
-    // until then they stay hidden whatever the settings say.
+    // The two share panels, hidden until their actions are made; the
+    // settings decide from then on.
     if (m_core->view()) {
         setCurveIcons(*m_core->view()->overlayPainter());
         setMaterialIcons(*m_core->view()->overlayPainter());

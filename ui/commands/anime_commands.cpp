@@ -122,7 +122,7 @@ TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward)
     return update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYERACTIVE;
 }
 
-void runOnionColorSettings(CommandHost& window)
+void onViewAnimeSettings(CommandHost& window)
 {
     CCanvasSettings& settings = *AppState::instance()->canvasSettings();
     const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
@@ -138,7 +138,7 @@ void runOnionColorSettings(CommandHost& window)
     relayout();
 }
 
-void toggleOnionPlayback(CommandHost& window)
+void onViewAnimePlay(CommandHost& window)
 {
     auto* play = window.frame().findChild<DialogOnionPlay*>();
     if (!play) {

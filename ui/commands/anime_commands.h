@@ -36,12 +36,12 @@ TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward);
 // Onion Skin Settings, with or without a canvas window: the two tints
 // change as they are chosen; Cancel puts both back and lays the current
 // canvas out again.
-void runOnionColorSettings(CommandHost& window);
+void onViewAnimeSettings(CommandHost& window);
 
 // AutoPlay: the one playback window, made at the first call over the main
 // window; it takes the current document's speed and is hidden when shown,
 // shown when hidden.
-void toggleOnionPlayback(CommandHost& window);
+void onViewAnimePlay(CommandHost& window);
 // The playback window while one exists and shows.
 bool isOnionPlaybackShown(const CommandHost& window);
 // The playback window's kept frames dropped, when the window exists.

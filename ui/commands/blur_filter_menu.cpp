@@ -4,6 +4,7 @@
 #include "commands/blur_filters.h"
 #include "core/timer.h"
 #include "history/update_flags.h"
+#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
 #include "ui/dialogs/filters/dialog_filter_lines.h"
@@ -12,21 +13,9 @@
 #include "ui/dialogs/filters/dialog_filter_wagara.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
-#include <cstring>
-
 namespace vemo {
 
 namespace {
-
-template <class Dialog>
-bool blurFilterMenuRunDialog(const TFilterDialogHost& host, QWidget* centreOver)
-{
-    Dialog dialog(host, centreOver);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.apply();
-    return true;
-}
 
 uint32_t cloudSand(CCanvasCore* canvas, int mode)
 {
@@ -47,78 +36,41 @@ uint32_t cloudSand(CCanvasCore* canvas, int mode)
 
 bool runMotionBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterMotionBlur>(host, centreOver);
+    return runModalFilterDialog<DialogFilterMotionBlur>(host, centreOver);
 }
 
 bool runLensBlurDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLensBlur>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLensBlur>(host, centreOver);
 }
 
 bool runUnsharpMaskDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterUnsharpMask>(host, centreOver);
+    return runModalFilterDialog<DialogFilterUnsharpMask>(host, centreOver);
 }
 
 bool runWagaraDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterWagara>(host, centreOver);
+    return runModalFilterDialog<DialogFilterWagara>(host, centreOver);
 }
 
 bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineConcent>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineConcent>(host, centreOver);
 }
 
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineRyusen>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineRyusen>(host, centreOver);
 }
 
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    return blurFilterMenuRunDialog<DialogFilterLineUrchin>(host, centreOver);
+    return runModalFilterDialog<DialogFilterLineUrchin>(host, centreOver);
 }
 
-namespace {
+uint32_t onFilterCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }
 
-struct TDialogRow {
-    const char* id;
-    bool (*run)(const TFilterDialogHost&, QWidget*);
-};
-
-constexpr TDialogRow kDialogRows[] = {
-    {"action_FilterMotionBlur", runMotionBlurDialog},
-    {"action_FilterLensBlur", runLensBlurDialog},
-    {"action_FilterUnsharpMask", runUnsharpMaskDialog},
-    {"action_FilterWagara", runWagaraDialog},
-    {"action_FilterLineConcent", runLineConcentDialog},
-    {"action_FilterLineRyusen", runLineRyusenDialog},
-    {"action_FilterLineUrchin", runLineUrchinDialog},
-};
-
-const TDialogRow* dialogRowOf(const TActionRow& row)
-{
-    if (!row.id)
-        return nullptr;
-    for (const TDialogRow& d : kDialogRows)
-        if (std::strcmp(row.id, d.id) == 0)
-            return &d;
-    return nullptr;
-}
-
-} // namespace
-
-bool isBlurFilterDialogRow(const TActionRow& row) { return dialogRowOf(row) != nullptr; }
-
-bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver)
-{
-    const TDialogRow* d = dialogRowOf(row);
-    return d && d->run(host, centreOver);
-}
-
-uint32_t filterMenuCloud(CCanvasCore* canvas) { return cloudSand(canvas, 0); }
-
-uint32_t filterMenuSand(CCanvasCore* canvas) { return cloudSand(canvas, 1); }
+uint32_t onFilterSand(CCanvasCore* canvas) { return cloudSand(canvas, 1); }
 
 } // namespace vemo

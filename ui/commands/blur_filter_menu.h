@@ -24,13 +24,9 @@ bool runLineConcentDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineRyusenDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runLineUrchinDialog(const TFilterDialogHost& host, QWidget* centreOver);
 
-// The rows whose dialog one of the functions above opens, and the run.
-bool isBlurFilterDialogRow(const TActionRow& row);
-bool runBlurFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
-
 // "Cloud" and "Sand" on the current layer, seeded from the clock so each
 // run draws a new pattern.
-uint32_t filterMenuCloud(CCanvasCore* canvas);
-uint32_t filterMenuSand(CCanvasCore* canvas);
+uint32_t onFilterCloud(CCanvasCore* canvas);
+uint32_t onFilterSand(CCanvasCore* canvas);
 
 } // namespace vemo

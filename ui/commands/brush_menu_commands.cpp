@@ -98,7 +98,7 @@ TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook)
     return before;
 }
 
-void addMaterialBrush(QMainWindow& window)
+void onBrushAddMaterial(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -136,7 +136,7 @@ bool addCanvasBrush(CommandHost& host, int kind)
     return added;
 }
 
-void addScriptBrush(QMainWindow& window)
+void onBrushAddScript(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -146,7 +146,7 @@ void addScriptBrush(QMainWindow& window)
         warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
 }
 
-void exportBrush(QMainWindow& window)
+void onBrushExport(QMainWindow& window)
 {
     WidgetBrush* dock = window.findChild<WidgetBrush*>();
     const CBrushInfo* brush = dock ? dock->brushList()->list()->current() : nullptr;
@@ -157,7 +157,7 @@ void exportBrush(QMainWindow& window)
         warnAboutFiles(window, kBrushPanelExportFailed, files.mid(0, 1));
 }
 
-void importBrushes(QMainWindow& window)
+void onBrushImport(QMainWindow& window)
 {
     WidgetBrush* dock = dockForCommand(window);
     if (!dock)
@@ -176,7 +176,7 @@ void importBrushes(QMainWindow& window)
         warnAboutFiles(window, kBrushPanelNotBrushFiles, damaged);
 }
 
-void initBrushBase(CommandHost& host)
+void onBrushInitBase(CommandHost& host)
 {
     WidgetBrushList* list = dockList(host.frame());
     if (!list || list->isBusy())
@@ -205,7 +205,7 @@ void stepBrushSize(QMainWindow& window, bool larger)
         sizes->selectPrevious();
 }
 
-void editBrushSizes(QMainWindow& window)
+void onBrushSizeEdit(QMainWindow& window)
 {
     if (WidgetBrushSize* sizes = window.findChild<WidgetBrushSize*>())
         sizes->onMenuEdit();
@@ -246,7 +246,7 @@ void runBrushBarRow(QMainWindow& window, TBrushBarRow row)
         action->trigger();
 }
 
-void toggleBrushEditor(QMainWindow& window)
+void onBrushEdit(QMainWindow& window)
 {
     if (WidgetBrushList* list = dockList(window))
         list->editBrush();

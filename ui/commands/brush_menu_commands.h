@@ -16,7 +16,7 @@ class CommandHost;
 // Nothing while the window shows no brush size panel.
 void stepBrushSize(QMainWindow& window, bool larger);
 // The size panel's list editor.
-void editBrushSizes(QMainWindow& window);
+void onBrushSizeEdit(QMainWindow& window);
 
 // The brush before (step -1) or after (step 1) the current one in the brush
 // dock's list becomes current; nothing at either end of the list or while
@@ -49,28 +49,28 @@ using TBrushFileDialogHook = std::function<QStringList(TBrushFileDialog dialog)>
 TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook);
 
 // An image-tip brush from a PNG or native document.
-void addMaterialBrush(QMainWindow& window);
+void onBrushAddMaterial(QMainWindow& window);
 // An image-tip brush made from the current document: kind 0 its picture
 // flattened, kind 1 every layer as its own material (TCanvasTipKind). A
 // document over 1024 pixels on a side is refused with a message. False
 // when nothing was added.
 bool addCanvasBrush(CommandHost& host, int kind);
 // A script brush from a script file; the script is copied, not run.
-void addScriptBrush(QMainWindow& window);
+void onBrushAddScript(QMainWindow& window);
 // The current brush written as a brush file; a failure is reported.
-void exportBrush(QMainWindow& window);
+void onBrushExport(QMainWindow& window);
 // Every chosen brush file's brush after the current one. A file that is no
 // brush file is reported and skipped; before a carried script is installed
 // the user is asked, file by file.
-void importBrushes(QMainWindow& window);
+void onBrushImport(QMainWindow& window);
 // The current brush forgets its base point; the canvas shows it so.
-void initBrushBase(CommandHost& host);
+void onBrushInitBase(CommandHost& host);
 // The list's simple (false) or preview (true) rows.
 void setBrushListView(QMainWindow& window, bool large);
 
 // The brush editor hidden when it is visible, else shown for the current
 // brush; nothing without a brush dock.
-void toggleBrushEditor(QMainWindow& window);
+void onBrushEdit(QMainWindow& window);
 
 // The menu's own states after the rule refresh: Previous Brush while the
 // list holds two brushes or more and the current one is not the first, Next

@@ -17,7 +17,7 @@ namespace vemo {
 
 DialogBS* brushScriptEditor(CommandHost& window) { return window.frame().findChild<DialogBS*>(); }
 
-void toggleBrushScriptEditor(CommandHost& window)
+void onBrushBS(CommandHost& window)
 {
     DialogBS* editor = brushScriptEditor(window);
     if (!editor) {

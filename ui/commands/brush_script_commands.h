@@ -9,7 +9,7 @@ namespace vemo {
 
 class CommandHost;
 
-void toggleBrushScriptEditor(CommandHost& window);
+void onBrushBS(CommandHost& window);
 // The editor, or null before its first use.
 DialogBS* brushScriptEditor(CommandHost& window);
 // The Brush Script Editor row's check mark from the editor's state.

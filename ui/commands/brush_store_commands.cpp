@@ -79,7 +79,7 @@ StoreDownloads& storeDownloads(CommandHost& window)
     return *downloads;
 }
 
-void openBrushStore(CommandHost& window)
+void onBrushStore(CommandHost& window)
 {
     window.endFloating(true);
     CommandHost* host = &window;

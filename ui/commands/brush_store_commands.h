@@ -21,7 +21,7 @@ TStoreClient storeClient(const CommandHost& window);
 
 // Commits floating work, then runs the store's dialog over the window. Its
 // downloads go on after the dialog closed.
-void openBrushStore(CommandHost& window);
+void onBrushStore(CommandHost& window);
 
 // The window's one set of store downloads, made on first use; each kept
 // file is installed into the window's brush dock.

@@ -14,6 +14,7 @@
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/palette_texts.h"
@@ -24,6 +25,7 @@
 #include <QtCore/QSettings>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QToolBar>
 
 #include <utility>
 
@@ -124,18 +126,18 @@ bool swapPaintColors(CPaintState& paint)
     return true;
 }
 
-TUpdateFlags colorTransparentCommand(bool on)
+TUpdateFlags onColorTrans(bool on)
 {
     paintState().foreTransparent = on;
     return update_flag::COLOR;
 }
 
-TUpdateFlags colorSwapCommand()
+TUpdateFlags onColorSwap()
 {
     return swapPaintColors(paintState()) ? update_flag::COLOR : 0;
 }
 
-TUpdateFlags colorInitializeCommand()
+TUpdateFlags onColorInitialize()
 {
     paintState().resetColors();
     return update_flag::COLOR;
@@ -149,54 +151,59 @@ void colorPickerModeCommand(CommandHost& window, int mode)
         color->picker()->setMode(mode);
 }
 
-void colorClearPaletteCommand(CommandHost& window)
+void onColorClearPalette(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
         palette->clearPalette();
 }
 
-void colorImportPaletteCommand(CommandHost& window)
+void onColorImportPalette(CommandHost& window)
 {
     runPaletteFile(window, false, kTextImportPalette, kGeneralTextPaletteFilter, &WidgetPalette::importPaletteFile,
                    -1);
 }
 
-void colorExportPaletteCommand(CommandHost& window)
+void onColorExportPalette(CommandHost& window)
 {
     runPaletteFile(window, true, kTextExportPalette, kGeneralTextPaletteFilter, &WidgetPalette::exportPaletteFile,
                    -1);
 }
 
-void colorImportAcoCommand(CommandHost& window)
+void onColorImportACO(CommandHost& window)
 {
     runPaletteFile(window, false, kTextImportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::importAcoPalette,
                    kTextAcoImportFailed);
 }
 
-void colorExportAcoCommand(CommandHost& window)
+void onColorExportACO(CommandHost& window)
 {
     runPaletteFile(window, true, kTextExportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::exportAcoPalette,
                    kTextAcoExportFailed);
 }
 
-void colorLargePaletteCommand(CommandHost& window)
+void onColorLargePalette(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
         setLargeCells(*window.commandDocks(), !palette->list()->grid().isLarge());
 }
 
-void colorLockPaletteCommand(CommandHost& window)
+void onColorLockPalette(CommandHost& window)
 {
     if (WidgetPalette* palette = paletteForCommand(window))
         palette->list()->grid().setLocked(!palette->list()->grid().isLocked());
 }
 
-void colorGradEditCommand(CommandHost& window)
+void onColorGradEdit(CommandHost& window)
 {
     if (window.isMenuForbidden() || !window.commandDocks())
         return;
     window.commandDocks()->showGradientEditor();
     chooseTool(window.frame(), *window.actionRegistry(), kToolGradient);
+    // The editor edits the custom gradient: the bar's fill follows.
+    if (auto* bar = window.frame().findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+        selectCustomGradientFill(*bar);
+        updateGradPreview(*bar, *AppState::instance()->paintState());
+    }
 }
 
 void applyColorSettings(CommandHost& window, const QSettings& config)

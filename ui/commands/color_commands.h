@@ -27,26 +27,26 @@ bool swapPaintColors(CPaintState& paint);
 // refresh (COLOR, or none when nothing changed): the foreground erases
 // while Transparent is on; Initialize gives opaque black on white with
 // Transparent off.
-TUpdateFlags colorTransparentCommand(bool on);
-TUpdateFlags colorSwapCommand();
-TUpdateFlags colorInitializeCommand();
+TUpdateFlags onColorTrans(bool on);
+TUpdateFlags onColorSwap();
+TUpdateFlags onColorInitialize();
 
 // The colour picker as bars (0) or a wheel (1).
 void colorPickerModeCommand(CommandHost& window, int mode);
 // Asks, then empties the palette shown.
-void colorClearPaletteCommand(CommandHost& window);
+void onColorClearPalette(CommandHost& window);
 // A file chosen in a dialog over the window into, or from, the palette
 // shown; a cancelled dialog does nothing. An ACO file that does not read,
 // or cannot be written, is reported in a box.
-void colorImportPaletteCommand(CommandHost& window);
-void colorExportPaletteCommand(CommandHost& window);
-void colorImportAcoCommand(CommandHost& window);
-void colorExportAcoCommand(CommandHost& window);
+void onColorImportPalette(CommandHost& window);
+void onColorExportPalette(CommandHost& window);
+void onColorImportACO(CommandHost& window);
+void onColorExportACO(CommandHost& window);
 // Large cells of the palette and colour history lists together.
-void colorLargePaletteCommand(CommandHost& window);
-void colorLockPaletteCommand(CommandHost& window);
+void onColorLargePalette(CommandHost& window);
+void onColorLockPalette(CommandHost& window);
 // The gradient editor shown over the gradient tool.
-void colorGradEditCommand(CommandHost& window);
+void onColorGradEdit(CommandHost& window);
 
 // At start, after the settings were read: the picker's form, the palette
 // lists' cell size and lock, the palette shown, Restore's check mark and

@@ -50,6 +50,8 @@ public:
     virtual std::vector<CGradient>& gradients() = 0;
     virtual int& currentGradient() = 0;
     virtual void showGradientEditor() = 0;
+    // Hidden when it exists (another fill than the custom gradient chosen).
+    virtual void hideGradientEditor() = 0;
     virtual bool isGradientEditorVisible() const = 0;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.

@@ -39,9 +39,9 @@ TUpdateFlags editRedo(CCanvasCore* canvas)
     return historyStep(canvas, &LarkCanvasThread::redo, &CCanvasCore::redo);
 }
 
-TUpdateFlags editCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
+TUpdateFlags onEditCut(CCanvasCore* canvas) { return runMenuCommand<cutSelection>(canvas); }
 
-bool editCopy(CCanvasCore* canvas)
+bool onEditCopy(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -53,14 +53,14 @@ bool editCopy(CCanvasCore* canvas)
     return copyToOwnClipboard(canvas) || copied;
 }
 
-bool editCopyMerged(CCanvasCore* canvas)
+bool onEditCopyMerged(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
     return controller && copyMerged(controller);
 }
 
-TUpdateFlags editPaste(CCanvasCore* canvas)
+TUpdateFlags onEditPaste(CCanvasCore* canvas)
 {
     return canvas ? pasteFromClipboard(canvas, choosePasteSource(QApplication::activeWindow())) : 0;
 }

@@ -20,10 +20,10 @@ TUpdateFlags editRedo(CCanvasCore* canvas);
 // cut and paste return the update flags of the change. The paste takes the
 // system or the own clipboard, asking which when both hold something
 // (own_clipboard.h).
-TUpdateFlags editCut(CCanvasCore* canvas);
-bool editCopy(CCanvasCore* canvas);
-bool editCopyMerged(CCanvasCore* canvas);
-TUpdateFlags editPaste(CCanvasCore* canvas);
+TUpdateFlags onEditCut(CCanvasCore* canvas);
+bool onEditCopy(CCanvasCore* canvas);
+bool onEditCopyMerged(CCanvasCore* canvas);
+TUpdateFlags onEditPaste(CCanvasCore* canvas);
 
 // The canvas turned (TCanvasTurn of commands/canvas_commands.h) or cut to
 // the selection, the pixels outside dropped with crop.

@@ -24,18 +24,6 @@ void showFolderInFileBrowser(const QString& folder)
     restoreCursor(cursor);
 }
 
-void refreshFileMenu(ActionRegistry& registry)
-{
-    // No recent lists are kept yet: the recent rows stay hidden.
-    const QStringList files;
-    const QStringList folders;
-    registry.setRecentTexts(files, folders);
-    TRuleContext context = programRuleContext();
-    context.recentFileCount = int(files.size());
-    context.recentFolderCount = int(folders.size());
-    registry.refresh(context);
-}
-
 void refreshEditMenu(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
@@ -55,19 +43,19 @@ void onDocumentWindows(TCommand command)
         command(*windows);
 }
 
-void fileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
+void onFileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
 void fileNewClip() { onDocumentWindows([](DocumentWindows& w) { w.newCanvasFromClipboard(); }); }
-void fileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
-void fileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
-void fileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
-void fileOpenAsLayer()
+void onFileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
+void onFileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
+void onFileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
+void onFileOpenAsLayer()
 {
     onDocumentWindows([](DocumentWindows& w) {
         if (WidgetCanvas* canvas = w.currentCanvasWindow())
             canvas->openAsLayer();
     });
 }
-void fileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
+void onFileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
 
 TOpenRoad openRoadForPath(const QString& path)
 {

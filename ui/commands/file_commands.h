@@ -12,21 +12,21 @@ class ActionRegistry;
 // Shows the folder in the system's file browser, under the wait cursor.
 void showFolderInFileBrowser(const QString& folder);
 
-// The menu rows' enabled, visible and checked states from the program's
-// state; the File menu's recent rows show the recent lists first.
-void refreshFileMenu(ActionRegistry& registry);
+// The Edit menu rows' enabled, visible and checked states from the
+// program's state (the File menu's refresh, with its recent lists, is
+// refreshFileMenuWithRecent).
 void refreshEditMenu(ActionRegistry& registry);
 
 // The File menu's document commands, on the installed document windows
 // (nothing without them).
-void fileNew();
+void onFileNew();
 void fileNewClip();
-void fileSave();
+void onFileSave();
 // File > Open as Layer on the current document window.
-void fileOpenAsLayer();
-void fileSaveAs();
-void fileSaveAsDate();
-void fileClose();
+void onFileOpenAsLayer();
+void onFileSaveAs();
+void onFileSaveAsDate();
+void onFileClose();
 
 // How a file is opened, by its suffix (compared in lower case).
 enum TOpenRoad : int {

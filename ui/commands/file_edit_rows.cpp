@@ -86,25 +86,25 @@ TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
 
 TUpdateFlags fileNewRow(TCommandContext&)
 {
-    fileNew();
+    onFileNew();
     return 0;
 }
 
 // The dialogs commit what floats themselves and bring the windows up to
 // date after OK; nothing is left for the refresh.
-TUpdateFlags fileEnvRow(TCommandContext& context)
+TUpdateFlags onFileEnv(TCommandContext& context)
 {
     context.host.runPreferences(false);
     return 0;
 }
 
-TUpdateFlags fileEnvBrushRow(TCommandContext& context)
+TUpdateFlags onFileEnvBrush(TCommandContext& context)
 {
     context.host.runPreferences(true);
     return 0;
 }
 
-TUpdateFlags fileNewClipRow(TCommandContext& context)
+TUpdateFlags onFileNewClip(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())
         return 0;
@@ -113,7 +113,7 @@ TUpdateFlags fileNewClipRow(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags fileOpenRow(TCommandContext&)
+TUpdateFlags onFileOpen(TCommandContext&)
 {
     if (DocumentWindows* windows = DocumentWindows::instance())
         windows->openFileDialog();
@@ -122,11 +122,11 @@ TUpdateFlags fileOpenRow(TCommandContext&)
 
 TUpdateFlags fileOpenAsLayerRow(TCommandContext&)
 {
-    fileOpenAsLayer();
+    onFileOpenAsLayer();
     return 0;
 }
 
-TUpdateFlags fileAutoBackupRow(TCommandContext& context)
+TUpdateFlags onFileAutoBackup(TCommandContext& context)
 {
     showFolderInFileBrowser(context.host.paths().autosaveBackup);
     return 0;
@@ -134,53 +134,53 @@ TUpdateFlags fileAutoBackupRow(TCommandContext& context)
 
 TUpdateFlags fileSaveRow(TCommandContext&)
 {
-    fileSave();
+    onFileSave();
     return 0;
 }
 
 TUpdateFlags fileSaveAsRow(TCommandContext&)
 {
-    fileSaveAs();
+    onFileSaveAs();
     return 0;
 }
 
 TUpdateFlags fileSaveAsDateRow(TCommandContext&)
 {
-    fileSaveAsDate();
+    onFileSaveAsDate();
     return 0;
 }
 
 TUpdateFlags fileCloseRow(TCommandContext&)
 {
-    fileClose();
+    onFileClose();
     return 0;
 }
 
-TUpdateFlags fileExportRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
-TUpdateFlags fileExportCmykRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }
-TUpdateFlags fileExportIcoRow(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportIco); }
-TUpdateFlags fileExportBase64Row(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportBase64); }
-TUpdateFlags fileExportGifRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportAnimatedGif); }
-TUpdateFlags fileExportApngRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportApng); }
-TUpdateFlags fileExportMp4Row(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::fileExportMP4); }
-TUpdateFlags fileSerialRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportSerialImages); }
-TUpdateFlags fileLapseBeginRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::beginTimeLapse); }
-TUpdateFlags fileLapseEndRow(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::endTimeLapse); }
+TUpdateFlags onFileExport(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
+TUpdateFlags onFileExportCMYK(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }
+TUpdateFlags onFileExportICO(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportIco); }
+TUpdateFlags onFileExportBase64(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportBase64); }
+TUpdateFlags onFileExportAGIF(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportAnimatedGif); }
+TUpdateFlags onFileExportAPNG(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportApng); }
+TUpdateFlags onFileExportMP4(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::fileExportMP4); }
+TUpdateFlags onFileSerial(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportSerialImages); }
+TUpdateFlags onFileLapseBegin(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::beginTimeLapse); }
+TUpdateFlags onFileLapseEnd(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::endTimeLapse); }
 
-TUpdateFlags filePrintRow(TCommandContext& context)
+TUpdateFlags onFilePrint(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = documentWindow(context, true))
         (void)printDocument(context.dialogParent, canvas);
     return 0;
 }
 
-TUpdateFlags fileStylusApiRow(TCommandContext& context)
+TUpdateFlags onFileStylusAPI(TCommandContext& context)
 {
     (void)execTabletApiDialog(context.dialogParent);
     return 0;
 }
 
-TUpdateFlags fileShortcutRow(TCommandContext& context)
+TUpdateFlags onFileShortcut(TCommandContext& context)
 {
     context.host.endFloating(true);
     ShortcutManager& shortcuts = UIRegistry::instance()->shortcuts;
@@ -193,40 +193,56 @@ TUpdateFlags fileShortcutRow(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags fileRecentRow(TCommandContext& context)
+TUpdateFlags onFileMRU(TCommandContext& context, int index)
 {
     context.host.endFloating(true);
-    openRecentFile(context.dialogParent, context.parameter);
+    openRecentFile(context.dialogParent, index);
     return 0;
 }
+TUpdateFlags onFileMRU0(TCommandContext& c) { return onFileMRU(c, 0); }
+TUpdateFlags onFileMRU1(TCommandContext& c) { return onFileMRU(c, 1); }
+TUpdateFlags onFileMRU2(TCommandContext& c) { return onFileMRU(c, 2); }
+TUpdateFlags onFileMRU3(TCommandContext& c) { return onFileMRU(c, 3); }
+TUpdateFlags onFileMRU4(TCommandContext& c) { return onFileMRU(c, 4); }
+TUpdateFlags onFileMRU5(TCommandContext& c) { return onFileMRU(c, 5); }
+TUpdateFlags onFileMRU6(TCommandContext& c) { return onFileMRU(c, 6); }
+TUpdateFlags onFileMRU7(TCommandContext& c) { return onFileMRU(c, 7); }
 
-TUpdateFlags fileRecentFolderRow(TCommandContext& context)
+TUpdateFlags onFileMRUFolder(TCommandContext& context, int index)
 {
     context.host.endFloating(true);
-    openRecentFolder(context.dialogParent, context.parameter);
+    openRecentFolder(context.dialogParent, index);
     return 0;
 }
+TUpdateFlags onFileMRUFolder0(TCommandContext& c) { return onFileMRUFolder(c, 0); }
+TUpdateFlags onFileMRUFolder1(TCommandContext& c) { return onFileMRUFolder(c, 1); }
+TUpdateFlags onFileMRUFolder2(TCommandContext& c) { return onFileMRUFolder(c, 2); }
+TUpdateFlags onFileMRUFolder3(TCommandContext& c) { return onFileMRUFolder(c, 3); }
+TUpdateFlags onFileMRUFolder4(TCommandContext& c) { return onFileMRUFolder(c, 4); }
+TUpdateFlags onFileMRUFolder5(TCommandContext& c) { return onFileMRUFolder(c, 5); }
+TUpdateFlags onFileMRUFolder6(TCommandContext& c) { return onFileMRUFolder(c, 6); }
+TUpdateFlags onFileMRUFolder7(TCommandContext& c) { return onFileMRUFolder(c, 7); }
 
-TUpdateFlags editUndoRow(TCommandContext& context)
+TUpdateFlags onEditUndo(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = canvasForHistoryStep(context.host))
         canvas->undo();
     return 0;
 }
 
-TUpdateFlags editRedoRow(TCommandContext& context)
+TUpdateFlags onEditRedo(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = canvasForHistoryStep(context.host))
         canvas->redo();
     return 0;
 }
 
-TUpdateFlags editCutRow(TCommandContext& c) { return clipboardEdit(c, editCut); }
-TUpdateFlags editCopyRow(TCommandContext& c) { return clipboardCopy(c, editCopy); }
-TUpdateFlags editCopyMergedRow(TCommandContext& c) { return clipboardCopy(c, editCopyMerged); }
-TUpdateFlags editPasteRow(TCommandContext& c) { return clipboardEdit(c, editPaste); }
+TUpdateFlags editCutRow(TCommandContext& c) { return clipboardEdit(c, onEditCut); }
+TUpdateFlags editCopyRow(TCommandContext& c) { return clipboardCopy(c, onEditCopy); }
+TUpdateFlags editCopyMergedRow(TCommandContext& c) { return clipboardCopy(c, onEditCopyMerged); }
+TUpdateFlags editPasteRow(TCommandContext& c) { return clipboardEdit(c, onEditPaste); }
 
-TUpdateFlags editTrimRow(TCommandContext& context)
+TUpdateFlags onEditTrimming(TCommandContext& context)
 {
     CommandHost& host = context.host;
     if (host.isMenuForbidden() || !host.currentCanvasCore())
@@ -240,28 +256,28 @@ TUpdateFlags editTrimRow(TCommandContext& context)
     return flags ? flags | update_flag::CHILD_SCROLL : 0;
 }
 
-TUpdateFlags editRotateLeftRow(TCommandContext& context)
+TUpdateFlags onEditRotateLeft(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = context.host.currentCanvas())
         canvas->rotateCanvasLeft();
     return 0;
 }
 
-TUpdateFlags editRotateRightRow(TCommandContext& context)
+TUpdateFlags onEditRotateRight(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = context.host.currentCanvas())
         canvas->rotateCanvasRight();
     return 0;
 }
 
-TUpdateFlags editMirrorRow(TCommandContext& context)
+TUpdateFlags onEditMirror(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = context.host.currentCanvas())
         canvas->mirrorCanvas();
     return 0;
 }
 
-TUpdateFlags editResolutionRow(TCommandContext& c) { return sizeDialog(c, execResolutionDialog); }
-TUpdateFlags editResizeRow(TCommandContext& c) { return sizeDialog(c, execCanvasResizeDialog); }
+TUpdateFlags onEditResolution(TCommandContext& c) { return sizeDialog(c, execResolutionDialog); }
+TUpdateFlags onEditResize(TCommandContext& c) { return sizeDialog(c, execCanvasResizeDialog); }
 
 } // namespace vemo

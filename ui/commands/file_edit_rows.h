@@ -10,42 +10,59 @@ namespace vemo {
 struct TCommandContext;
 
 TUpdateFlags fileNewRow(TCommandContext& context);
-TUpdateFlags fileEnvRow(TCommandContext& context);
-TUpdateFlags fileEnvBrushRow(TCommandContext& context);
+TUpdateFlags onFileEnv(TCommandContext& context);
+TUpdateFlags onFileEnvBrush(TCommandContext& context);
 // Refused while the canvas is busy; what floats is committed first.
-TUpdateFlags fileNewClipRow(TCommandContext& context);
-TUpdateFlags fileOpenRow(TCommandContext& context);
+TUpdateFlags onFileNewClip(TCommandContext& context);
+TUpdateFlags onFileOpen(TCommandContext& context);
 TUpdateFlags fileOpenAsLayerRow(TCommandContext& context);
-TUpdateFlags fileAutoBackupRow(TCommandContext& context);
+TUpdateFlags onFileAutoBackup(TCommandContext& context);
 TUpdateFlags fileSaveRow(TCommandContext& context);
 TUpdateFlags fileSaveAsRow(TCommandContext& context);
 TUpdateFlags fileSaveAsDateRow(TCommandContext& context);
 TUpdateFlags fileCloseRow(TCommandContext& context);
 // The exports, the print and the time-lapse rows on the current document
 // window; those over several layers or frames commit what floats first.
-TUpdateFlags fileExportRow(TCommandContext& context);
-TUpdateFlags fileExportCmykRow(TCommandContext& context);
-TUpdateFlags fileExportIcoRow(TCommandContext& context);
-TUpdateFlags fileExportBase64Row(TCommandContext& context);
-TUpdateFlags fileExportGifRow(TCommandContext& context);
-TUpdateFlags fileExportApngRow(TCommandContext& context);
-TUpdateFlags fileExportMp4Row(TCommandContext& context);
-TUpdateFlags fileSerialRow(TCommandContext& context);
-TUpdateFlags filePrintRow(TCommandContext& context);
-TUpdateFlags fileLapseBeginRow(TCommandContext& context);
-TUpdateFlags fileLapseEndRow(TCommandContext& context);
-TUpdateFlags fileStylusApiRow(TCommandContext& context);
+TUpdateFlags onFileExport(TCommandContext& context);
+TUpdateFlags onFileExportCMYK(TCommandContext& context);
+TUpdateFlags onFileExportICO(TCommandContext& context);
+TUpdateFlags onFileExportBase64(TCommandContext& context);
+TUpdateFlags onFileExportAGIF(TCommandContext& context);
+TUpdateFlags onFileExportAPNG(TCommandContext& context);
+TUpdateFlags onFileExportMP4(TCommandContext& context);
+TUpdateFlags onFileSerial(TCommandContext& context);
+TUpdateFlags onFilePrint(TCommandContext& context);
+TUpdateFlags onFileLapseBegin(TCommandContext& context);
+TUpdateFlags onFileLapseEnd(TCommandContext& context);
+TUpdateFlags onFileStylusAPI(TCommandContext& context);
 // The shortcut settings change the store at once; the actions take the new
 // keys, and Shortcut.ini keeps them, only when the dialog is accepted.
-TUpdateFlags fileShortcutRow(TCommandContext& context);
-// The recent file or folder at the row's place in its list.
-TUpdateFlags fileRecentRow(TCommandContext& context);
-TUpdateFlags fileRecentFolderRow(TCommandContext& context);
+TUpdateFlags onFileShortcut(TCommandContext& context);
+// The recent file or folder at that place in its list, and the rows of the
+// eight places.
+TUpdateFlags onFileMRU(TCommandContext& context, int index);
+TUpdateFlags onFileMRUFolder(TCommandContext& context, int index);
+TUpdateFlags onFileMRU0(TCommandContext& context);
+TUpdateFlags onFileMRU1(TCommandContext& context);
+TUpdateFlags onFileMRU2(TCommandContext& context);
+TUpdateFlags onFileMRU3(TCommandContext& context);
+TUpdateFlags onFileMRU4(TCommandContext& context);
+TUpdateFlags onFileMRU5(TCommandContext& context);
+TUpdateFlags onFileMRU6(TCommandContext& context);
+TUpdateFlags onFileMRU7(TCommandContext& context);
+TUpdateFlags onFileMRUFolder0(TCommandContext& context);
+TUpdateFlags onFileMRUFolder1(TCommandContext& context);
+TUpdateFlags onFileMRUFolder2(TCommandContext& context);
+TUpdateFlags onFileMRUFolder3(TCommandContext& context);
+TUpdateFlags onFileMRUFolder4(TCommandContext& context);
+TUpdateFlags onFileMRUFolder5(TCommandContext& context);
+TUpdateFlags onFileMRUFolder6(TCommandContext& context);
+TUpdateFlags onFileMRUFolder7(TCommandContext& context);
 
 // Undo and redo first settle a transform in progress, then run on the
 // current document window, which repaints and refreshes itself.
-TUpdateFlags editUndoRow(TCommandContext& context);
-TUpdateFlags editRedoRow(TCommandContext& context);
+TUpdateFlags onEditUndo(TCommandContext& context);
+TUpdateFlags onEditRedo(TCommandContext& context);
 // The clipboard rows refuse while the canvas is busy; the Edit menu's
 // states follow what the clipboard now holds.
 TUpdateFlags editCutRow(TCommandContext& context);
@@ -54,13 +71,13 @@ TUpdateFlags editCopyMergedRow(TCommandContext& context);
 TUpdateFlags editPasteRow(TCommandContext& context);
 // The trim asks first whether what falls outside goes: Yes drops it, No
 // keeps it beyond the edge, Cancel does nothing.
-TUpdateFlags editTrimRow(TCommandContext& context);
-TUpdateFlags editRotateLeftRow(TCommandContext& context);
-TUpdateFlags editRotateRightRow(TCommandContext& context);
-TUpdateFlags editMirrorRow(TCommandContext& context);
+TUpdateFlags onEditTrimming(TCommandContext& context);
+TUpdateFlags onEditRotateLeft(TCommandContext& context);
+TUpdateFlags onEditRotateRight(TCommandContext& context);
+TUpdateFlags onEditMirror(TCommandContext& context);
 // The size dialogs over the document once nothing floats on it; the canvas
 // lays itself out for the new size.
-TUpdateFlags editResolutionRow(TCommandContext& context);
-TUpdateFlags editResizeRow(TCommandContext& context);
+TUpdateFlags onEditResolution(TCommandContext& context);
+TUpdateFlags onEditResize(TCommandContext& context);
 
 } // namespace vemo

@@ -19,7 +19,6 @@
 #include "ui/dialogs/filters/dialog_filter_tone_curve.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace vemo {
@@ -69,12 +68,12 @@ bool lines(const CCanvasCore& c) { return one(c) && anyDepthPixels(c); }
 constexpr TTextTable kMenu = kTextTableMenuLayer;
 constexpr TTextTable kNone = kTextTableNone;
 
-// The row kinds: a row whose dialog filterDialogRow opens, a row that runs
-// its canvas command at once, a row never shown. Each with: id, English text,
+// The row kinds: a row whose handler opens its dialog, a row that runs its
+// canvas command at once, a row never shown. Each with: id, English text,
 // text id (0: the English text in every language), shortcut command, (the
-// command,) the enable rule.
-#define ROW(id, english, textId, command, rule) \
-    documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, filterDialogRow, nullptr, rule)
+// handler or the command,) the enable rule.
+#define ROW(id, english, textId, command, handler, rule) \
+    documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, handler, nullptr, rule)
 #define RUN(id, english, textId, command, run, rule) \
     documentRow(kGroupFilter, id, english, textId ? kMenu : kNone, textId, command, nullptr, run, rule)
 #define HIDDEN(id, english, textId, command, rule) \
@@ -82,62 +81,42 @@ constexpr TTextTable kNone = kTextTableNone;
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kRows[] = {
-    ROW("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey),
-    ROW("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness", colourOrGreyPixels),
-    ROW("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels),
-    ROW("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels),
-    ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey),
-    HIDDEN("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", colourPixels),
-    ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap),
-    RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", filterMenuNegaPosi, anyDepth),
-    RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", filterMenuMonoY, colourPixels),
-    RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", filterMenuMonoRGB, colourPixels),
-    ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", channelOp),
-    ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", colourPixels),
-    ROW("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, colourOrGreyPixels),
-    ROW("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss", colourOrGrey),
-    ROW("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur),
+    ROW("action_FilterLevel", "&Levels...", 10, "FilterLevel", onFilterLevel, colourOrGrey),
+    ROW("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness", onFilterBright, colourOrGreyPixels),
+    ROW("action_FilterHue", "&Hue...", 11, "FilterHue", onFilterHue, colourPixels),
+    ROW("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", onFilterToneCurve, colourOrGreyPixels),
+    ROW("action_FilterPoster", "&Posterization...", 78, "FilterPoster", onFilterPoster, colourOrGrey),
+    hiddenRow(ROW("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance", onFilterColorBalance,
+                  colourPixels)),
+    ROW("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", onFilterGradMap, gradationMap),
+    RUN("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi", onFilterNegaPosi, anyDepth),
+    RUN("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", onFilterMonoY, colourPixels),
+    RUN("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB", onFilterMonoRGB, colourPixels),
+    ROW("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp", onFilterChannelOp, channelOp),
+    ROW("action_FilterChromaticAberration", "Chromatic Aberration...", 49, "FilterChromaticAberration", onFilterChromaticAberration,
+        colourPixels),
+    ROW("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, onFilterUnsharpMask, colourOrGreyPixels),
+    ROW("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss", onFilterGauss, colourOrGrey),
+    ROW("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, onFilterMotionBlur, motionBlur),
     HIDDEN("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur),
-    ROW("action_FilterLensBlur", "&Lens Blur...", 59, nullptr, lensBlur),
+    ROW("action_FilterLensBlur", "&Lens Blur...", 59, nullptr, onFilterLensBlur, lensBlur),
     HIDDEN("action_FilterMedian", "Median...", 0, nullptr, never),
-    ROW("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic", colourOrGrey),
-    ROW("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels),
+    ROW("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic", onFilterMosaic, colourOrGrey),
+    ROW("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", onFilterExtract, colourPixels),
     HIDDEN("action_FilterSwirl", "Swirl...", 0, nullptr, never),
     HIDDEN("action_FilterWave", "Wave...", 0, nullptr, never),
-    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", filterMenuCloud, pattern),
-    RUN("action_FilterSand", "Sand", 34, "FilterSand", filterMenuSand, pattern),
-    ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, anyDepthPixels),
-    ROW("action_FilterNoise", "Noise...", 76, nullptr, anyDepth),
-    ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, lines),
-    ROW("action_FilterLineRyusen", "Line (Parallel)...", 56, nullptr, lines),
-    ROW("action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, nullptr, lines),
+    RUN("action_FilterCloud", "Cloud", 33, "FilterCloud", onFilterCloud, pattern),
+    RUN("action_FilterSand", "Sand", 34, "FilterSand", onFilterSand, pattern),
+    ROW("action_FilterWagara", "Japanese Pattern...", 60, nullptr, onFilterWagara, anyDepthPixels),
+    ROW("action_FilterNoise", "Noise...", 76, nullptr, onFilterNoise, anyDepth),
+    ROW("action_FilterLineConcent", "Line (Concentrated)...", 55, nullptr, onFilterLineConcent, lines),
+    ROW("action_FilterLineRyusen", "Line (Parallel)...", 56, nullptr, onFilterLineRyusen, lines),
+    ROW("action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, nullptr, onFilterLineUrchin, lines),
 };
 
 #undef ROW
 #undef RUN
 #undef HIDDEN
-
-// The colour filter rows and their dialogs.
-const struct {
-    const char* id;
-    bool (*run)(const TFilterDialogHost&, QWidget*);
-} kColourDialogs[] = {
-    {"action_FilterHue", runHueDialog},
-    {"action_FilterColorBalance", runColorBalanceDialog},
-    {"action_FilterChannelOp", runChannelOpDialog},
-    {"action_FilterChromaticAberration", runChromaticAberrationDialog},
-    {"action_FilterMosaic", runMosaicDialog},
-    {"action_FilterExtract", runLineExtractDialog},
-    {"action_FilterNoise", runNoiseDialog},
-};
-
-bool (*colourDialogOf(const TActionRow& row))(const TFilterDialogHost&, QWidget*)
-{
-    for (const auto& d : kColourDialogs)
-        if (row.id && std::strcmp(row.id, d.id) == 0)
-            return d.run;
-    return nullptr;
-}
 
 uint32_t runMonoCommand(CCanvasCore* canvas, int mode)
 {
@@ -156,51 +135,47 @@ const TActionRow* filterMenuRows() { return kRows; }
 
 std::size_t filterMenuRowCount() { return std::size(kRows); }
 
-bool isFilterDialogRow(const TActionRow& row)
+bool isFilterDialogRow(const TActionRow& row) { return row.run && !row.canvasCommand; }
+
+bool runLevelDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
-    if (!row.id)
-        return false;
-    for (const char* id : {"action_FilterLevel", "action_FilterBright", "action_FilterToneCurve", "action_FilterPoster",
-                           "action_FilterGauss", "action_FilterGradMap"})
-        if (std::strcmp(row.id, id) == 0)
-            return true;
-    return colourDialogOf(row) != nullptr || isBlurFilterDialogRow(row);
+    return runModalFilterDialog<DialogFilterLevel>(host, centreOver);
 }
 
-bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver)
+bool runBrightDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runModalFilterDialog<DialogFilterBright>(host, centreOver);
+}
+
+bool runPosterDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runModalFilterDialog<DialogFilterPoster>(host, centreOver);
+}
+
+bool runGaussDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runModalFilterDialog<DialogFilterGauss>(host, centreOver);
+}
+
+bool runToneCurveDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    return runModalFilterDialog<DialogFilterToneCurve>(host, centreOver);
+}
+
+bool runFilterDialog(TFilterDialogRun dialog, const TFilterDialogHost& host, QWidget* centreOver)
 {
     TFilterCore core;
-    if (!row.id || !host.currentCore || !host.currentCore(core))
+    if (!dialog || !host.currentCore || !host.currentCore(core))
         return false;
-    beginFilterPreview(core);
     // OK applies while the preview still stands; the preview ends after.
-    const auto run = [](auto&& dialog) {
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        dialog.apply();
-        return true;
-    };
-    bool applied = false;
-    if (std::strcmp(row.id, "action_FilterLevel") == 0)
-        applied = run(DialogFilterLevel(host, centreOver));
-    else if (std::strcmp(row.id, "action_FilterBright") == 0)
-        applied = run(DialogFilterBright(host, centreOver));
-    else if (std::strcmp(row.id, "action_FilterPoster") == 0)
-        applied = run(DialogFilterPoster(host, centreOver));
-    else if (std::strcmp(row.id, "action_FilterGauss") == 0)
-        applied = run(DialogFilterGauss(host, centreOver));
-    else if (std::strcmp(row.id, "action_FilterToneCurve") == 0)
-        applied = run(DialogFilterToneCurve(host, centreOver));
-    else if (const auto colour = colourDialogOf(row))
-        applied = colour(host, centreOver);
-    else if (isBlurFilterDialogRow(row))
-        applied = runBlurFilterDialog(row, host, centreOver);
+    beginFilterPreview(core);
+    const bool applied = dialog(host, centreOver);
     if (host.currentCore(core))
         endFilterPreview(core);
     return applied;
 }
 
-TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
+TUpdateFlags onFilterNegaPosi(CCanvasCore* canvas)
 {
     uint32_t committed = 0;
     if (!menuCommandController(canvas, committed))
@@ -211,8 +186,8 @@ TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas)
     return committed | update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
 }
 
-TUpdateFlags filterMenuMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
+TUpdateFlags onFilterMonoY(CCanvasCore* canvas) { return runMonoCommand(canvas, 0); }
 
-TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
+TUpdateFlags onFilterMonoRGB(CCanvasCore* canvas) { return runMonoCommand(canvas, 1); }
 
 } // namespace vemo

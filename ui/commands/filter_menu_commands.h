@@ -6,14 +6,16 @@
 // exactly one such layer is selected; whether the current layer's pixels
 // (not its mask) are the edit target; whether at most one layer would be
 // filtered; whether anything is selected. A row is offered only where its
-// filter exists: a row that opens a dialog names one of isFilterDialogRow,
-// and one with neither a command nor a dialog stays disabled. Five rows are
+// filter exists: a row that opens a dialog has a handler (isFilterDialogRow),
+// and one with neither a command nor a handler stays disabled. Five rows are
 // never shown.
 #pragma once
 
 #include "history/update_flags.h"
 
 #include "ui/actions/action_table.h"
+
+#include <QtWidgets/QDialog>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,20 +30,43 @@ struct TFilterDialogHost;
 const TActionRow* filterMenuRows();
 std::size_t filterMenuRowCount();
 
-// The rows whose dialog the menu's handler opens (levels, brightness and
-// contrast, tone curve, posterization, the Gaussian blur, the gradient map
-// and the colour filters of colour_filter_dialogs.h).
+// The rows whose handler opens a dialog (levels, brightness and contrast,
+// tone curve, posterization, the Gaussian blur, the gradient map, the colour
+// filters of colour_filter_dialogs.h and the dialogs of blur_filter_menu.h).
 bool isFilterDialogRow(const TActionRow& row);
 
-// Runs the filter dialog of a dialog row other than the gradient map on the
-// host's canvas, modal: the preview from the dialog's opening to its end,
-// and on OK the filter applied as one record. True when it was applied.
-bool runFilterDialog(const TActionRow& row, const TFilterDialogHost& host, QWidget* centreOver);
+// A filter's dialog run modally on the host's canvas; true when OK applied
+// the filter (the caller opens and ends the preview around it).
+using TFilterDialogRun = bool (*)(const TFilterDialogHost& host, QWidget* centreOver);
+
+// The run of one dialog class: OK applies the filter (the dialog's apply).
+template <class Dialog>
+bool runModalFilterDialog(const TFilterDialogHost& host, QWidget* centreOver)
+{
+    Dialog dialog(host, centreOver);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.apply();
+    return true;
+}
+
+// The dialogs of the levels, brightness and contrast, posterization, the
+// Gaussian blur and the tone curve.
+bool runLevelDialog(const TFilterDialogHost& host, QWidget* centreOver);
+bool runBrightDialog(const TFilterDialogHost& host, QWidget* centreOver);
+bool runPosterDialog(const TFilterDialogHost& host, QWidget* centreOver);
+bool runGaussDialog(const TFilterDialogHost& host, QWidget* centreOver);
+bool runToneCurveDialog(const TFilterDialogHost& host, QWidget* centreOver);
+
+// Runs a filter dialog on the host's canvas, modal: the preview from the
+// dialog's opening to its end, and on OK the filter applied as one record.
+// True when it was applied.
+bool runFilterDialog(TFilterDialogRun dialog, const TFilterDialogHost& host, QWidget* centreOver);
 
 // "Negative-Positive Inversion", at once on every filter target.
-TUpdateFlags filterMenuNegaPosi(CCanvasCore* canvas);
+TUpdateFlags onFilterNegaPosi(CCanvasCore* canvas);
 // "Monochrome (Brightness)" and "Monochrome (RGB Average)", at once.
-TUpdateFlags filterMenuMonoY(CCanvasCore* canvas);
-TUpdateFlags filterMenuMonoRGB(CCanvasCore* canvas);
+TUpdateFlags onFilterMonoY(CCanvasCore* canvas);
+TUpdateFlags onFilterMonoRGB(CCanvasCore* canvas);
 
 } // namespace vemo

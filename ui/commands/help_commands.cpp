@@ -123,7 +123,7 @@ TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which)
     return which == kHelpDebugLayer ? update_flag::LAYER : 0;
 }
 
-bool restorePresetBrushes(CommandHost& window)
+bool onHelpRestoreBrushML(CommandHost& window)
 {
     CommandDocks* docks = window.commandDocks();
     WidgetBrushList* panel = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
@@ -145,7 +145,7 @@ bool restorePresetBrushes(CommandHost& window)
     return restored;
 }
 
-bool restoreGradients(CommandHost& window)
+bool onHelpRestoreGrads(CommandHost& window)
 {
     CommandDocks* docks = window.commandDocks();
     if (!docks || !confirmRestore(&window.frame(), kDialogTextInitGradients))
@@ -175,7 +175,7 @@ QUrl officialWebsiteUrl(const QSettings* settings)
     return QUrl(kPlaceholderUrl);
 }
 
-bool openOfficialWebsite(const QSettings* settings)
+bool onHelpOfficial(const QSettings* settings)
 {
     const TCursorHandle cursor = beginWaitCursor();
     const bool opened = QDesktopServices::openUrl(officialWebsiteUrl(settings));
@@ -218,7 +218,7 @@ bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths)
     return true;
 }
 
-void showDebugDialog(CommandHost& window)
+void onHelpDebugDialog(CommandHost& window)
 {
     DialogDebug2* dialog = window.frame().findChild<DialogDebug2*>();
     if (!dialog) {

@@ -22,7 +22,7 @@ class ActionRegistry;
 QUrl officialWebsiteUrl(const QSettings* settings);
 
 // Opens it with the system's handler; false when none took it.
-bool openOfficialWebsite(const QSettings* settings);
+bool onHelpOfficial(const QSettings* settings);
 
 // The Help menu's program switches. Multi-threading and the display-update
 // optimisation are process-wide, the separate brush thread a canvas setting
@@ -57,8 +57,8 @@ TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which);
 // gradients: the list replaced, the current index kept when the new list
 // still holds it, else the last one. False on Cancel or when nothing could
 // be restored.
-bool restorePresetBrushes(CommandHost& window);
-bool restoreGradients(CommandHost& window);
+bool onHelpRestoreBrushML(CommandHost& window);
+bool onHelpRestoreGrads(CommandHost& window);
 
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
@@ -74,7 +74,7 @@ bool setStandardConfigMarker(const DataPaths& paths, bool present);
 bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths);
 
 // The debug dialog of the window, made on first use and kept, then shown.
-void showDebugDialog(CommandHost& window);
+void onHelpDebugDialog(CommandHost& window);
 
 // Every row's state from its rules, then the switches checked from what
 // they switch and the Language submenu: always enabled (a choice closes

@@ -87,7 +87,7 @@ TUpdateFlags alignTo(CMangaEvent* controller)
 }
 
 template <int Alignment>
-TUpdateFlags layerAlign(CCanvasCore* canvas)
+TUpdateFlags onLayerAlign(CCanvasCore* canvas)
 {
     return layerMenuCommandsRun<alignTo<Alignment>>(canvas);
 }
@@ -211,56 +211,56 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     hidden("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0),
     hidden("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0),
     hidden("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0),
-    layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", layerAdd32, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", layerAdd8, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", layerAdd1, canAdd),
-    layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", layerAddFolder, canAdd),
-    layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", layerAddMask, canAdd),
-    layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", layerAddStencil, canAdd),
+    layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", onLayerAdd32, canAdd),
+    layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", onLayerAdd8, canAdd),
+    layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", onLayerAdd1, canAdd),
+    layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", onLayerAddFolder, canAdd),
+    layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", onLayerAddMask, canAdd),
+    layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", onLayerAddStencil, canAdd),
     hidden("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100),
     hidden("action_LayerRemoveLM", "Remove Layer Mask", kLayerMenuCommandsMenu, 101),
     hidden("action_LayerApplyLM", "Apply Layer Mask", kLayerMenuCommandsMenu, 102),
     hidden("action_LayerEnableLM", "Enable Layer Mask", kLayerMenuCommandsMenu, 103, true),
-    layerMenuCommandsRuns("action_LayerDuplicate", "Dupli&cate", kLayerMenuCommandsMenu, 2, "LayerDuplicate", layerDuplicate, canDuplicate),
-    layerMenuCommandsRuns("action_LayerMerge", "&Merge Down", kLayerMenuCommandsMenu, 3, "LayerMerge", layerMerge, canMerge),
-    layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", layerMergeFolder, canMergeFolder),
-    layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", layerCombineInFolder, canCombine),
-    layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", layerRemove, canDelete),
+    layerMenuCommandsRuns("action_LayerDuplicate", "Dupli&cate", kLayerMenuCommandsMenu, 2, "LayerDuplicate", onLayerDuplicate, canDuplicate),
+    layerMenuCommandsRuns("action_LayerMerge", "&Merge Down", kLayerMenuCommandsMenu, 3, "LayerMerge", onLayerMerge, canMerge),
+    layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", onLayerMergeFolder, canMergeFolder),
+    layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", onLayerCombineInFolder, canCombine),
+    layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", onLayerRemove, canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
-    layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", layerMergeAllRow, severalLayers),
-    layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", layerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
-    layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", layerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
-    layerMenuCommandsRuns("action_LayerClipping", "Clipping", kLayerMenuCommandsLayer, kLayerTextClipping, "LayerPropClipping", layerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
-    layerMenuCommandsRuns("action_LayerLock", "Lock", kLayerMenuCommandsLayer, kLayerTextLock, "LayerPropLock", layerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
-    layerMenuCommandsRuns("action_LayerDraft", "Draft", kLayerMenuCommandsLayer, kLayerTextDraft, "LayerPropDraft", layerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
-    hiddenRow(layerMenuCommandsRuns("action_LayerConvert64", "Convert to &64 bit Layer", kLayerMenuCommandsNone, 0, nullptr, layerConvert64, canConvert<kLayerType64Bit>)),
-    layerMenuCommandsRuns("action_LayerConvert32", "Convert to Color Layer", kLayerMenuCommandsMenu, 18, nullptr, layerConvert32, canConvert<kLayerType32Bit>),
-    layerMenuCommandsRuns("action_LayerConvert8", "Convert to &8 bit Layer", kLayerMenuCommandsMenu, 19, nullptr, layerConvert8, canConvert<kLayerType8Bit>),
-    layerMenuCommandsRuns("action_LayerConvert1", "Convert to 1 bit Layer", kLayerMenuCommandsMenu, 23, nullptr, layerConvert1, canConvert<kLayerType1Bit>),
-    layerMenuCommandsRuns("action_LayerConvertMask", "&Mask Layer", kLayerMenuCommandsMenu, 50, nullptr, layerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
-    layerMenuCommandsRuns("action_LayerConvertStencil", "&Stencil Layer", kLayerMenuCommandsMenu, 51, nullptr, layerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
+    layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", onLayerMergeAll, severalLayers),
+    layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", onLayerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
+    layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", onLayerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuCommandsRuns("action_LayerClipping", "Clipping", kLayerMenuCommandsLayer, kLayerTextClipping, "LayerPropClipping", onLayerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
+    layerMenuCommandsRuns("action_LayerLock", "Lock", kLayerMenuCommandsLayer, kLayerTextLock, "LayerPropLock", onLayerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
+    layerMenuCommandsRuns("action_LayerDraft", "Draft", kLayerMenuCommandsLayer, kLayerTextDraft, "LayerPropDraft", onLayerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
+    hiddenRow(layerMenuCommandsRuns("action_LayerConvert64", "Convert to &64 bit Layer", kLayerMenuCommandsNone, 0, nullptr, onLayerConvert64, canConvert<kLayerType64Bit>)),
+    layerMenuCommandsRuns("action_LayerConvert32", "Convert to Color Layer", kLayerMenuCommandsMenu, 18, nullptr, onLayerConvert32, canConvert<kLayerType32Bit>),
+    layerMenuCommandsRuns("action_LayerConvert8", "Convert to &8 bit Layer", kLayerMenuCommandsMenu, 19, nullptr, onLayerConvert8, canConvert<kLayerType8Bit>),
+    layerMenuCommandsRuns("action_LayerConvert1", "Convert to 1 bit Layer", kLayerMenuCommandsMenu, 23, nullptr, onLayerConvert1, canConvert<kLayerType1Bit>),
+    layerMenuCommandsRuns("action_LayerConvertMask", "&Mask Layer", kLayerMenuCommandsMenu, 50, nullptr, onLayerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
+    layerMenuCommandsRuns("action_LayerConvertStencil", "&Stencil Layer", kLayerMenuCommandsMenu, 51, nullptr, onLayerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
-    layerMenuCommandsAsks("action_LayerMaterialProperty", "Property...", kLayerMenuCommandsMenu, 27, nullptr, layerMaterialPropertyRow, canEditFrame),
-    layerMenuCommandsAsks("action_LayerMaterialDivide", "Divide...", kLayerMenuCommandsMenu, 28, nullptr, layerMaterialDivideRow, canDivideFrame),
-    layerMenuCommandsAsks("action_LayerAddKoma", "Add Panel Material...", kLayerMenuCommandsMenu, 25, "LayerAddKoma", layerAddPanelMaterialRow, canAddPanel),
-    layerMenuCommandsRuns("action_LayerRasterizeMaterial", "Rasterize Material", kLayerMenuCommandsMenu, 26, "LayerRasterMaterial", layerRasterizeMaterial, canRasterize),
-    layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", layerFill, canFill),
-    layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", layerClear, canClear),
-    layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", layerClearThrough, layerMenuCommandsSelected),
-    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", layerMenuCommandsRun<flipLayerVertical>, canFlip),
-    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", layerMenuCommandsRun<flipLayerHorizontal>, canFlip),
+    layerMenuCommandsAsks("action_LayerMaterialProperty", "Property...", kLayerMenuCommandsMenu, 27, nullptr, onLayerMaterialProperty, canEditFrame),
+    layerMenuCommandsAsks("action_LayerMaterialDivide", "Divide...", kLayerMenuCommandsMenu, 28, nullptr, onLayerMaterialDivide, canDivideFrame),
+    layerMenuCommandsAsks("action_LayerAddKoma", "Add Panel Material...", kLayerMenuCommandsMenu, 25, "LayerAddKoma", onLayerMaterialAddKoma, canAddPanel),
+    layerMenuCommandsRuns("action_LayerRasterizeMaterial", "Rasterize Material", kLayerMenuCommandsMenu, 26, "LayerRasterMaterial", onLayerMaterialRasterize, canRasterize),
+    layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", onLayerFill, canFill),
+    layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", onLayerClear, canClear),
+    layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", onLayerClearThrough, layerMenuCommandsSelected),
+    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", onLayerRotateV, canFlip),
+    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", onLayerRotateH, canFlip),
     // Its handler asks the angle, then turns the layer.
-    layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, layerRotateRow, hasLayer),
-    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, layerAlign<0>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, layerAlign<1>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, layerAlign<2>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, layerAlign<3>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, layerAlign<4>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, layerAlign<5>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, layerAlign<6>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, layerAlign<7>, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, layerAlign<8>, canAlign),
+    layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, onLayerRotateDegree, hasLayer),
+    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, onLayerAlign0, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, onLayerAlign1, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, onLayerAlign2, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, onLayerAlign3, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, onLayerAlign4, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, onLayerAlign5, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, onLayerAlign6, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, onLayerAlign7, canAlign),
+    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, onLayerAlign8, canAlign),
 };
 
 } // namespace
@@ -289,17 +289,17 @@ const TActionRow* layerMenuRows() { return kLayerMenuCommandsRows; }
 
 std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
 
-TUpdateFlags layerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer32>>(canvas); }
-TUpdateFlags layerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
-TUpdateFlags layerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
-TUpdateFlags layerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
-TUpdateFlags layerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
-TUpdateFlags layerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
-TUpdateFlags layerDuplicate(CCanvasCore* canvas) { return layerMenuCommandsRun<duplicateLayersCommand>(canvas); }
-TUpdateFlags layerMerge(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeDownCommand>(canvas); }
-TUpdateFlags layerMergeFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeFolderCommand>(canvas); }
-TUpdateFlags layerCombineInFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<combineInFolder>(canvas); }
-TUpdateFlags layerRemove(CCanvasCore* canvas) { return layerMenuCommandsRun<deleteLayersCommand>(canvas); }
+TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer32>>(canvas); }
+TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
+TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
+TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags onLayerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
+TUpdateFlags onLayerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
+TUpdateFlags onLayerDuplicate(CCanvasCore* canvas) { return layerMenuCommandsRun<duplicateLayersCommand>(canvas); }
+TUpdateFlags onLayerMerge(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeDownCommand>(canvas); }
+TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeFolderCommand>(canvas); }
+TUpdateFlags onLayerCombineInFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<combineInFolder>(canvas); }
+TUpdateFlags onLayerRemove(CCanvasCore* canvas) { return layerMenuCommandsRun<deleteLayersCommand>(canvas); }
 
 TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
@@ -308,21 +308,38 @@ TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-TUpdateFlags layerVisible(CCanvasCore* canvas) { return layerMenuCommandsRun<visibleToggle>(canvas); }
-TUpdateFlags layerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
-TUpdateFlags layerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
-TUpdateFlags layerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
-TUpdateFlags layerDraft(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleDraftCommand>(canvas); }
-TUpdateFlags layerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
-TUpdateFlags layerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
-TUpdateFlags layerConvert64(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType64Bit>>(canvas); }
-TUpdateFlags layerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
-TUpdateFlags layerConvert8(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType8Bit>>(canvas); }
-TUpdateFlags layerConvert1(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType1Bit>>(canvas); }
-TUpdateFlags layerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fillWithForeColour>(canvas); }
-TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
-TUpdateFlags layerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
-TUpdateFlags layerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
+TUpdateFlags onLayerVisible(CCanvasCore* canvas) { return layerMenuCommandsRun<visibleToggle>(canvas); }
+TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
+TUpdateFlags onLayerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
+TUpdateFlags onLayerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
+TUpdateFlags onLayerDraft(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleDraftCommand>(canvas); }
+TUpdateFlags onLayerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
+TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
+TUpdateFlags onLayerConvert64(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType64Bit>>(canvas); }
+TUpdateFlags onLayerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
+TUpdateFlags onLayerConvert8(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType8Bit>>(canvas); }
+TUpdateFlags onLayerConvert1(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType1Bit>>(canvas); }
+TUpdateFlags onLayerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fillWithForeColour>(canvas); }
+TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
+TUpdateFlags onLayerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
+TUpdateFlags onLayerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
+TUpdateFlags onLayerRotateV(CCanvasCore* canvas)
+{
+    return layerMenuCommandsRun<flipLayerVertical>(canvas);
+}
+TUpdateFlags onLayerRotateH(CCanvasCore* canvas)
+{
+    return layerMenuCommandsRun<flipLayerHorizontal>(canvas);
+}
+TUpdateFlags onLayerAlign0(CCanvasCore* canvas) { return onLayerAlign<0>(canvas); }
+TUpdateFlags onLayerAlign1(CCanvasCore* canvas) { return onLayerAlign<1>(canvas); }
+TUpdateFlags onLayerAlign2(CCanvasCore* canvas) { return onLayerAlign<2>(canvas); }
+TUpdateFlags onLayerAlign3(CCanvasCore* canvas) { return onLayerAlign<3>(canvas); }
+TUpdateFlags onLayerAlign4(CCanvasCore* canvas) { return onLayerAlign<4>(canvas); }
+TUpdateFlags onLayerAlign5(CCanvasCore* canvas) { return onLayerAlign<5>(canvas); }
+TUpdateFlags onLayerAlign6(CCanvasCore* canvas) { return onLayerAlign<6>(canvas); }
+TUpdateFlags onLayerAlign7(CCanvasCore* canvas) { return onLayerAlign<7>(canvas); }
+TUpdateFlags onLayerAlign8(CCanvasCore* canvas) { return onLayerAlign<8>(canvas); }
 
 TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {

@@ -52,39 +52,53 @@ TUpdateFlags runMenuCommand(CCanvasCore* canvas)
 
 // ---- The rows' commands
 
-TUpdateFlags layerAdd32(CCanvasCore* canvas);
-TUpdateFlags layerAdd8(CCanvasCore* canvas);
-TUpdateFlags layerAdd1(CCanvasCore* canvas);
-TUpdateFlags layerAddFolder(CCanvasCore* canvas);
-TUpdateFlags layerAddMask(CCanvasCore* canvas);
-TUpdateFlags layerAddStencil(CCanvasCore* canvas);
-TUpdateFlags layerDuplicate(CCanvasCore* canvas);
-TUpdateFlags layerMerge(CCanvasCore* canvas);
-TUpdateFlags layerMergeFolder(CCanvasCore* canvas);
-TUpdateFlags layerCombineInFolder(CCanvasCore* canvas);
-TUpdateFlags layerRemove(CCanvasCore* canvas);
+TUpdateFlags onLayerAdd32(CCanvasCore* canvas);
+TUpdateFlags onLayerAdd8(CCanvasCore* canvas);
+TUpdateFlags onLayerAdd1(CCanvasCore* canvas);
+TUpdateFlags onLayerAddFolder(CCanvasCore* canvas);
+TUpdateFlags onLayerAddMask(CCanvasCore* canvas);
+TUpdateFlags onLayerAddStencil(CCanvasCore* canvas);
+TUpdateFlags onLayerDuplicate(CCanvasCore* canvas);
+TUpdateFlags onLayerMerge(CCanvasCore* canvas);
+TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas);
+TUpdateFlags onLayerCombineInFolder(CCanvasCore* canvas);
+TUpdateFlags onLayerRemove(CCanvasCore* canvas);
 // The merge-all dialog's choices, merged under the wait cursor.
 TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options);
-TUpdateFlags layerVisible(CCanvasCore* canvas);
-TUpdateFlags layerProtectAlpha(CCanvasCore* canvas);
-TUpdateFlags layerClipping(CCanvasCore* canvas);
-TUpdateFlags layerLock(CCanvasCore* canvas);
-TUpdateFlags layerDraft(CCanvasCore* canvas);
-TUpdateFlags layerConvertMask(CCanvasCore* canvas);
-TUpdateFlags layerConvertStencil(CCanvasCore* canvas);
+TUpdateFlags onLayerVisible(CCanvasCore* canvas);
+TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas);
+TUpdateFlags onLayerClipping(CCanvasCore* canvas);
+TUpdateFlags onLayerLock(CCanvasCore* canvas);
+TUpdateFlags onLayerDraft(CCanvasCore* canvas);
+TUpdateFlags onLayerConvertMask(CCanvasCore* canvas);
+TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas);
 // The selected layers with pixels of another kind rewritten as 64-bit,
 // colour, 8-bit or 1-bit layers (the 64-bit row stays hidden in the menu).
-TUpdateFlags layerConvert64(CCanvasCore* canvas);
-TUpdateFlags layerConvert32(CCanvasCore* canvas);
-TUpdateFlags layerConvert8(CCanvasCore* canvas);
-TUpdateFlags layerConvert1(CCanvasCore* canvas);
+TUpdateFlags onLayerConvert64(CCanvasCore* canvas);
+TUpdateFlags onLayerConvert32(CCanvasCore* canvas);
+TUpdateFlags onLayerConvert8(CCanvasCore* canvas);
+TUpdateFlags onLayerConvert1(CCanvasCore* canvas);
 // The selection filled with the foreground colour (opaque), cleared on the
 // current or selected layers, cleared through every shown layer under it.
-TUpdateFlags layerFill(CCanvasCore* canvas);
-TUpdateFlags layerClear(CCanvasCore* canvas);
-TUpdateFlags layerClearThrough(CCanvasCore* canvas);
+TUpdateFlags onLayerFill(CCanvasCore* canvas);
+TUpdateFlags onLayerClear(CCanvasCore* canvas);
+TUpdateFlags onLayerClearThrough(CCanvasCore* canvas);
+// The current layer flipped vertically (V) or horizontally (H).
+TUpdateFlags onLayerRotateV(CCanvasCore* canvas);
+TUpdateFlags onLayerRotateH(CCanvasCore* canvas);
+// The current layer's content moved to one of nine places of the canvas, 0 to 8
+// in reading order (top left to bottom right).
+TUpdateFlags onLayerAlign0(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign1(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign2(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign3(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign4(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign5(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign6(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign7(CCanvasCore* canvas);
+TUpdateFlags onLayerAlign8(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
-TUpdateFlags layerRasterizeMaterial(CCanvasCore* canvas);
+TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas);
 
 // ---- The material rows' commands, with their dialogs' answers
 

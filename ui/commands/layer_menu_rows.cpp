@@ -4,21 +4,22 @@
 #include "commands/filter_command.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/blur_filter_menu.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/dialogs/material_divide/dialog_material_divide.h"
 #include "ui/dialogs/material_prop/dialog_material_prop.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
+#include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/texts/general_texts.h"
-
-#include <cstring>
 
 namespace vemo {
 
@@ -49,7 +50,7 @@ TUpdateFlags canvasCommandRow(TCommandContext& context)
     return row && row->canvasCommand && context.canvas ? row->canvasCommand(context.canvas) : 0;
 }
 
-TUpdateFlags layerMergeAllRow(TCommandContext& context)
+TUpdateFlags onLayerMergeAll(TCommandContext& context)
 {
     if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
         return 0;
@@ -59,40 +60,82 @@ TUpdateFlags layerMergeAllRow(TCommandContext& context)
     return layerMergeAll(context.host.currentCanvasCore(), dialog.options());
 }
 
-TUpdateFlags layerMaterialPropertyRow(TCommandContext& c) { return materialDialog(c, execMaterialPropDialog); }
-TUpdateFlags layerMaterialDivideRow(TCommandContext& c) { return materialDialog(c, execMaterialDivideDialog); }
+TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
+{
+    return materialDialog(c, execMaterialPropDialog);
+}
+TUpdateFlags onLayerMaterialDivide(TCommandContext& c)
+{
+    return materialDialog(c, execMaterialDivideDialog);
+}
 
-TUpdateFlags layerRotateRow(TCommandContext& context)
+TUpdateFlags onLayerRotateDegree(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())
         return 0;
     return layerRotateFromMenu(context.host.currentCanvasCore());
 }
 
-TUpdateFlags filterDialogRow(TCommandContext& context)
+namespace {
+
+TUpdateFlags filterDialog(TCommandContext& context, TFilterDialogRun dialog)
 {
-    if (!context.row || !context.row->id)
-        return 0;
-    const TActionRow& row = *context.row;
     CommandHost& window = context.host;
-    if (std::strcmp(row.id, "action_FilterGradMap") == 0) {
-        if (CommandDocks* docks = window.commandDocks())
-            docks->runGradientMap();
-        return 0;
-    }
     if (window.isMenuForbidden() || !window.currentCanvasCore())
         return 0;
     window.endFloating(true);
     TFilterDialogHost host;
     host.currentCore = [&window](TFilterCore& core) { return filterCoreOf(window.currentCanvasCore(), core); };
     host.requestRepaint = [&window] { window.mangaUpdate(update_flag::CHILD); };
-    const bool applied = runFilterDialog(row, host, window.currentCanvas());
+    const bool applied = runFilterDialog(dialog, host, window.currentCanvas());
     return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD : update_flag::CHILD;
 }
 
-TUpdateFlags selectAmountRow(TCommandContext& context)
+} // namespace
+
+TUpdateFlags onFilterLevel(TCommandContext& c) { return filterDialog(c, runLevelDialog); }
+TUpdateFlags onFilterBright(TCommandContext& c) { return filterDialog(c, runBrightDialog); }
+TUpdateFlags onFilterHue(TCommandContext& c) { return filterDialog(c, runHueDialog); }
+TUpdateFlags onFilterColorBalance(TCommandContext& c)
 {
-    const bool grow = context.parameter != 0;
+    return filterDialog(c, runColorBalanceDialog);
+}
+TUpdateFlags onFilterToneCurve(TCommandContext& c) { return filterDialog(c, runToneCurveDialog); }
+TUpdateFlags onFilterPoster(TCommandContext& c) { return filterDialog(c, runPosterDialog); }
+TUpdateFlags onFilterChannelOp(TCommandContext& c) { return filterDialog(c, runChannelOpDialog); }
+TUpdateFlags onFilterChromaticAberration(TCommandContext& c)
+{
+    return filterDialog(c, runChromaticAberrationDialog);
+}
+TUpdateFlags onFilterUnsharpMask(TCommandContext& c)
+{
+    return filterDialog(c, runUnsharpMaskDialog);
+}
+TUpdateFlags onFilterGauss(TCommandContext& c) { return filterDialog(c, runGaussDialog); }
+TUpdateFlags onFilterMotionBlur(TCommandContext& c) { return filterDialog(c, runMotionBlurDialog); }
+TUpdateFlags onFilterLensBlur(TCommandContext& c) { return filterDialog(c, runLensBlurDialog); }
+TUpdateFlags onFilterMosaic(TCommandContext& c) { return filterDialog(c, runMosaicDialog); }
+TUpdateFlags onFilterExtract(TCommandContext& c) { return filterDialog(c, runLineExtractDialog); }
+TUpdateFlags onFilterWagara(TCommandContext& c) { return filterDialog(c, runWagaraDialog); }
+TUpdateFlags onFilterNoise(TCommandContext& c) { return filterDialog(c, runNoiseDialog); }
+TUpdateFlags onFilterLineConcent(TCommandContext& c)
+{
+    return filterDialog(c, runLineConcentDialog);
+}
+TUpdateFlags onFilterLineRyusen(TCommandContext& c) { return filterDialog(c, runLineRyusenDialog); }
+TUpdateFlags onFilterLineUrchin(TCommandContext& c) { return filterDialog(c, runLineUrchinDialog); }
+
+TUpdateFlags onFilterGradMap(TCommandContext& context)
+{
+    if (CommandDocks* docks = context.host.commandDocks())
+        docks->runGradientMap();
+    return 0;
+}
+
+namespace {
+
+TUpdateFlags selectAmount(TCommandContext& context, bool grow)
+{
     putBackTransform(context.host);
     if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
         return 0;
@@ -105,7 +148,12 @@ TUpdateFlags selectAmountRow(TCommandContext& context)
                 : selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
 }
 
-TUpdateFlags selectBorderRow(TCommandContext& context)
+} // namespace
+
+TUpdateFlags onSelectExpand(TCommandContext& c) { return selectAmount(c, true); }
+TUpdateFlags onSelectContract(TCommandContext& c) { return selectAmount(c, false); }
+
+TUpdateFlags onSelectBorder(TCommandContext& context)
 {
     if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
         return 0;
@@ -118,16 +166,22 @@ TUpdateFlags selectBorderRow(TCommandContext& context)
     return flags;
 }
 
-TUpdateFlags selectHighlightRow(TCommandContext& context)
+TUpdateFlags onSelectHighlight(TCommandContext& context)
 {
     if (CCanvasSettings* settings = context.app.canvasSettings())
         selectMenuHighlight(*settings, context.checked);
     return update_flag::CHILD;
 }
 
-TUpdateFlags selectTransformRow(TCommandContext& context)
+TUpdateFlags onSelectTransform(TCommandContext& context)
 {
-    context.host.selectionTransform(context.parameter);
+    context.host.selectionTransform(kSelectTransformPlain);
+    return 0;
+}
+
+TUpdateFlags onSelectMesh(TCommandContext& context)
+{
+    context.host.selectionTransform(kSelectTransformMesh);
     return 0;
 }
 

@@ -24,18 +24,101 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
-#include <iterator>
-
 namespace vemo {
 
 namespace {
 
-// The Window menu's dock rows in their order.
-const char* const kDockNames[] = {"DockColor",        "DockColorHistory", "DockPalette", "DockBrushPreview",
-                                  "DockBrushControl", "DockBrush",        "DockNavi",    "DockLayer",
-                                  "DockReference",    "DockBrushSize"};
-
 ActionRegistry& registry(TCommandContext& context) { return *context.host.actionRegistry(); }
+
+TUpdateFlags colourPickerMode(TCommandContext& c, int mode)
+{
+    colorPickerModeCommand(c.host, mode);
+    return 0;
+}
+
+TUpdateFlags colourRowWithoutEffect(TCommandContext& c)
+{
+    (void)c.host.isMenuForbidden();
+    return 0;
+}
+
+TUpdateFlags brushSizeStep(TCommandContext& c, bool larger)
+{
+    stepBrushSize(c.host.frame(), larger);
+    return 0;
+}
+
+TUpdateFlags brushListStep(TCommandContext& c, int by)
+{
+    stepBrush(c.host.frame(), by);
+    return 0;
+}
+
+TUpdateFlags brushBarCommand(TCommandContext& c, TBrushBarRow row)
+{
+    runBrushBarRow(c.host.frame(), row);
+    return 0;
+}
+
+TUpdateFlags brushListLook(TCommandContext& c, bool icons)
+{
+    setBrushListView(c.host.frame(), icons);
+    return 0;
+}
+
+TUpdateFlags viewCommandOf(TCommandContext& c, TViewCommand command)
+{
+    runViewCommand(c.host, command);
+    return 0;
+}
+
+TUpdateFlags viewDisplayOf(TCommandContext& c, TViewDisplay display)
+{
+    toggleViewDisplay(c.host, display);
+    return 0;
+}
+
+TUpdateFlags onionCompositeOf(TCommandContext& c, bool byOpacity)
+{
+    setOnionComposite(c.host, byOpacity);
+    return 0;
+}
+
+TUpdateFlags chosenTool(TCommandContext& c, int index)
+{
+    (void)chooseTool(c.host.frame(), registry(c), index);
+    return 0;
+}
+
+TUpdateFlags snapKindOf(TCommandContext& c, int kind)
+{
+    onSnap(registry(c), kind);
+    return 0;
+}
+
+TUpdateFlags snapDrawOf(TCommandContext& c, bool fade)
+{
+    (void)drawAlongSnapCurve(c.host, fade);
+    return 0;
+}
+
+TUpdateFlags savedSnapOf(TCommandContext& c, int index)
+{
+    loadSnap(registry(c), index);
+    return 0;
+}
+
+TUpdateFlags dockShownOrHidden(TCommandContext& c, const char* name)
+{
+    toggleDock(c.host.frame(), name);
+    return 0;
+}
+
+TUpdateFlags helpSwitchOf(TCommandContext& c, THelpSwitch which)
+{
+    toggleHelpSwitch(which, c.host.settings());
+    return 0;
+}
 
 } // namespace
 
@@ -43,64 +126,58 @@ ActionRegistry& registry(TCommandContext& context) { return *context.host.action
 
 TUpdateFlags colorTransparentRow(TCommandContext& c)
 {
-    return colorTransparentCommand(c.checked);
+    return onColorTrans(c.checked);
 }
 TUpdateFlags colorSwapRow(TCommandContext&)
 {
-    return colorSwapCommand();
+    return onColorSwap();
 }
 TUpdateFlags colorInitializeRow(TCommandContext&)
 {
-    return colorInitializeCommand();
+    return onColorInitialize();
 }
-TUpdateFlags colorNoEffectRow(TCommandContext& c)
-{
-    (void)c.host.isMenuForbidden();
-    return 0;
-}
-TUpdateFlags colorPickerModeRow(TCommandContext& c)
-{
-    colorPickerModeCommand(c.host, c.parameter);
-    return 0;
-}
+TUpdateFlags onColorRestore(TCommandContext& c) { return colourRowWithoutEffect(c); }
+TUpdateFlags onColorSelectedPalette(TCommandContext& c) { return colourRowWithoutEffect(c); }
+TUpdateFlags onColorBar(TCommandContext& c) { return colourPickerMode(c, 0); }
+TUpdateFlags onColorWheel(TCommandContext& c) { return colourPickerMode(c, 1); }
 TUpdateFlags colorClearPaletteRow(TCommandContext& c)
 {
-    colorClearPaletteCommand(c.host);
+    onColorClearPalette(c.host);
     return 0;
 }
 TUpdateFlags colorImportPaletteRow(TCommandContext& c)
 {
-    colorImportPaletteCommand(c.host);
+    onColorImportPalette(c.host);
     return 0;
 }
 TUpdateFlags colorExportPaletteRow(TCommandContext& c)
 {
-    colorExportPaletteCommand(c.host);
+    onColorExportPalette(c.host);
     return 0;
 }
 TUpdateFlags colorImportAcoRow(TCommandContext& c)
 {
-    colorImportAcoCommand(c.host);
+    onColorImportACO(c.host);
     return 0;
 }
 TUpdateFlags colorExportAcoRow(TCommandContext& c)
 {
-    colorExportAcoCommand(c.host);
+    onColorExportACO(c.host);
     return 0;
 }
 TUpdateFlags colorLargePaletteRow(TCommandContext& c)
 {
-    colorLargePaletteCommand(c.host);
+    onColorLargePalette(c.host);
     return 0;
 }
 TUpdateFlags colorLockPaletteRow(TCommandContext& c)
 {
-    colorLockPaletteCommand(c.host);
+    onColorLockPalette(c.host);
     return 0;
 }
 TUpdateFlags colorGradEditRow(TCommandContext& c)
 {
-    colorGradEditCommand(c.host);
+    onColorGradEdit(c.host);
     return 0;
 }
 
@@ -108,37 +185,30 @@ TUpdateFlags colorGradEditRow(TCommandContext& c)
 
 TUpdateFlags brushStoreRow(TCommandContext& c)
 {
-    openBrushStore(c.host);
+    onBrushStore(c.host);
     return 0;
 }
 TUpdateFlags brushScriptEditorRow(TCommandContext& c)
 {
-    toggleBrushScriptEditor(c.host);
+    onBrushBS(c.host);
     return 0;
 }
-TUpdateFlags brushStepSizeRow(TCommandContext& c)
-{
-    stepBrushSize(c.host.frame(), c.parameter != 0);
-    return 0;
-}
+TUpdateFlags onBrushPrevSize(TCommandContext& c) { return brushSizeStep(c, false); }
+TUpdateFlags onBrushNextSize(TCommandContext& c) { return brushSizeStep(c, true); }
 TUpdateFlags brushSizeEditRow(TCommandContext& c)
 {
-    editBrushSizes(c.host.frame());
+    onBrushSizeEdit(c.host.frame());
     return 0;
 }
-TUpdateFlags brushStepRow(TCommandContext& c)
-{
-    stepBrush(c.host.frame(), c.parameter);
-    return 0;
-}
-TUpdateFlags brushBarRow(TCommandContext& c)
-{
-    runBrushBarRow(c.host.frame(), TBrushBarRow(c.parameter));
-    return 0;
-}
+TUpdateFlags onBrushPrev(TCommandContext& c) { return brushListStep(c, -1); }
+TUpdateFlags onBrushNext(TCommandContext& c) { return brushListStep(c, 1); }
+TUpdateFlags onBrushAdd(TCommandContext& c) { return brushBarCommand(c, kBrushBarAdd); }
+TUpdateFlags onBrushAddGroup(TCommandContext& c) { return brushBarCommand(c, kBrushBarAddGroup); }
+TUpdateFlags onBrushDuplicate(TCommandContext& c) { return brushBarCommand(c, kBrushBarDuplicate); }
+TUpdateFlags onBrushRemove(TCommandContext& c) { return brushBarCommand(c, kBrushBarRemove); }
 TUpdateFlags brushAddMaterialRow(TCommandContext& c)
 {
-    addMaterialBrush(c.host.frame());
+    onBrushAddMaterial(c.host.frame());
     return 0;
 }
 TUpdateFlags brushAddCanvasRow(TCommandContext& c)
@@ -148,65 +218,74 @@ TUpdateFlags brushAddCanvasRow(TCommandContext& c)
 }
 TUpdateFlags brushAddScriptRow(TCommandContext& c)
 {
-    addScriptBrush(c.host.frame());
+    onBrushAddScript(c.host.frame());
     return 0;
 }
 TUpdateFlags brushExportRow(TCommandContext& c)
 {
-    exportBrush(c.host.frame());
+    onBrushExport(c.host.frame());
     return 0;
 }
 TUpdateFlags brushImportRow(TCommandContext& c)
 {
-    importBrushes(c.host.frame());
+    onBrushImport(c.host.frame());
     return 0;
 }
 TUpdateFlags brushInitBaseRow(TCommandContext& c)
 {
-    initBrushBase(c.host);
+    onBrushInitBase(c.host);
     return 0;
 }
-TUpdateFlags brushListViewRow(TCommandContext& c)
-{
-    setBrushListView(c.host.frame(), c.parameter != 0);
-    return 0;
-}
+TUpdateFlags onBrushType0(TCommandContext& c) { return brushListLook(c, false); }
+TUpdateFlags onBrushType1(TCommandContext& c) { return brushListLook(c, true); }
 TUpdateFlags brushEditorRow(TCommandContext& c)
 {
-    toggleBrushEditor(c.host.frame());
+    onBrushEdit(c.host.frame());
     return 0;
 }
 
 // ---- View
 
-TUpdateFlags viewCommandRow(TCommandContext& c)
+TUpdateFlags onViewZoomIn(TCommandContext& c) { return viewCommandOf(c, kViewZoomIn); }
+TUpdateFlags onViewZoomOut(TCommandContext& c) { return viewCommandOf(c, kViewZoomOut); }
+TUpdateFlags onViewZoomAdjust(TCommandContext& c) { return viewCommandOf(c, kViewZoomFit); }
+TUpdateFlags onViewZoom100(TCommandContext& c) { return viewCommandOf(c, kViewZoom100); }
+TUpdateFlags onViewZoom200(TCommandContext& c) { return viewCommandOf(c, kViewZoom200); }
+TUpdateFlags onViewLeft(TCommandContext& c) { return viewCommandOf(c, kViewRotateLeft); }
+TUpdateFlags onViewFlipInit(TCommandContext& c) { return viewCommandOf(c, kViewReleaseRotation); }
+TUpdateFlags onViewRight(TCommandContext& c) { return viewCommandOf(c, kViewRotateRight); }
+TUpdateFlags onViewFlip(TCommandContext& c) { return viewCommandOf(c, kViewFlip); }
+TUpdateFlags onViewActiveLayer(TCommandContext& c)
 {
-    runViewCommand(c.host, TViewCommand(c.parameter));
-    return 0;
+    return viewCommandOf(c, kViewActiveLayerOnly);
 }
-TUpdateFlags viewDisplayRow(TCommandContext& c)
-{
-    toggleViewDisplay(c.host, TViewDisplay(c.parameter));
-    return 0;
-}
+TUpdateFlags onViewGrid(TCommandContext& c) { return viewDisplayOf(c, kViewGrid); }
+TUpdateFlags onViewPixelGrid(TCommandContext& c) { return viewDisplayOf(c, kViewPixelGrid); }
+TUpdateFlags onViewGuides(TCommandContext& c) { return viewDisplayOf(c, kViewGuides); }
+TUpdateFlags onViewBrushSize(TCommandContext& c) { return viewDisplayOf(c, kViewBrushSize); }
+TUpdateFlags onViewComicShow(TCommandContext& c) { return viewDisplayOf(c, kViewComicGuide); }
+TUpdateFlags onViewTrans(TCommandContext& c) { return viewDisplayOf(c, kViewTransparent); }
+TUpdateFlags onViewCheckerDark(TCommandContext& c) { return viewDisplayOf(c, kViewCheckerDark); }
+TUpdateFlags onViewCMS(TCommandContext& c) { return viewDisplayOf(c, kViewColorManaged); }
+TUpdateFlags onViewCMSProof(TCommandContext& c) { return viewDisplayOf(c, kViewSoftProof); }
 TUpdateFlags viewGridSettingsRow(TCommandContext& c)
 {
-    runGridSettings(c.host);
+    onViewGridSettings(c.host);
     return 0;
 }
 TUpdateFlags viewColorManagementRow(TCommandContext& c)
 {
-    runColorManagementSettings(c.host);
+    onViewCMSSettings(c.host);
     return 0;
 }
 TUpdateFlags viewComicSettingsRow(TCommandContext& c)
 {
-    runComicGuideSettings(c.host);
+    onViewComicSettings(c.host);
     return 0;
 }
 TUpdateFlags viewBackgroundRow(TCommandContext& c)
 {
-    return runBackgroundColor(c.host);
+    return onViewBG(c.host);
 }
 TUpdateFlags viewRulersRow(TCommandContext& c)
 {
@@ -216,97 +295,138 @@ TUpdateFlags viewRulersRow(TCommandContext& c)
 
 // ---- Animation
 
-TUpdateFlags animeOptionRow(TCommandContext& c)
+TUpdateFlags onViewAnime(TCommandContext& c) { return toggleAnimationOption(c.host, kAnimeMode); }
+TUpdateFlags onViewAnimeBase(TCommandContext& c)
 {
-    return toggleAnimationOption(c.host, TAnimeOption(c.parameter));
+    return toggleAnimationOption(c.host, kAnimeFirstFrame);
 }
-TUpdateFlags animeCompositeRow(TCommandContext& c)
+TUpdateFlags onViewAnimeNextPrev(TCommandContext& c)
 {
-    setOnionComposite(c.host, c.parameter != 0);
-    return 0;
+    return toggleAnimationOption(c.host, kAnimeNextPrev);
 }
-TUpdateFlags animeStepRow(TCommandContext& c)
+TUpdateFlags onViewTimeline(TCommandContext& c)
 {
-    return stepAnimationFrame(c.host, c.parameter != 0);
+    return toggleAnimationOption(c.host, kAnimeTimelineStrip);
 }
+TUpdateFlags onViewTimelineSettings(TCommandContext& c)
+{
+    return toggleAnimationOption(c.host, kAnimeTimelineSettings);
+}
+TUpdateFlags onViewAnimeBright(TCommandContext& c) { return onionCompositeOf(c, false); }
+TUpdateFlags onViewAnimeOpacity(TCommandContext& c) { return onionCompositeOf(c, true); }
+TUpdateFlags onViewAnimeLower(TCommandContext& c) { return stepAnimationFrame(c.host, false); }
+TUpdateFlags onViewAnimeUpper(TCommandContext& c) { return stepAnimationFrame(c.host, true); }
 TUpdateFlags animeOnionSettingsRow(TCommandContext& c)
 {
-    runOnionColorSettings(c.host);
+    onViewAnimeSettings(c.host);
     return 0;
 }
 TUpdateFlags animePlayRow(TCommandContext& c)
 {
-    toggleOnionPlayback(c.host);
+    onViewAnimePlay(c.host);
     return 0;
 }
 
 // ---- Tools and snaps
 
-TUpdateFlags toolRow(TCommandContext& c)
-{
-    (void)chooseTool(c.host.frame(), registry(c), c.parameter);
-    return 0;
-}
-TUpdateFlags snapKindRow(TCommandContext& c)
-{
-    chooseSnapKind(registry(c), c.parameter);
-    return 0;
-}
+TUpdateFlags setBrushTool(TCommandContext& c) { return chosenTool(c, kToolBrush); }
+TUpdateFlags setEraserTool(TCommandContext& c) { return chosenTool(c, kToolEraser); }
+TUpdateFlags setDotTool(TCommandContext& c) { return chosenTool(c, kToolDot); }
+TUpdateFlags setLiquifyTool(TCommandContext& c) { return chosenTool(c, kToolLiquify); }
+TUpdateFlags setMoveTool(TCommandContext& c) { return chosenTool(c, kToolMove); }
+TUpdateFlags setBucketTool(TCommandContext& c) { return chosenTool(c, kToolBucket); }
+TUpdateFlags setGradTool(TCommandContext& c) { return chosenTool(c, kToolGradient); }
+TUpdateFlags setFillTool(TCommandContext& c) { return chosenTool(c, kToolFill); }
+TUpdateFlags setFillLassoTool(TCommandContext& c) { return chosenTool(c, kToolFillLasso); }
+TUpdateFlags setSelectTool(TCommandContext& c) { return chosenTool(c, kToolSelect); }
+TUpdateFlags setLassoTool(TCommandContext& c) { return chosenTool(c, kToolLasso); }
+TUpdateFlags setWandTool(TCommandContext& c) { return chosenTool(c, kToolWand); }
+TUpdateFlags setSelectPenTool(TCommandContext& c) { return chosenTool(c, kToolSelectPen); }
+TUpdateFlags setSelectEraseTool(TCommandContext& c) { return chosenTool(c, kToolSelectErase); }
+TUpdateFlags setTextTool(TCommandContext& c) { return chosenTool(c, kToolText); }
+TUpdateFlags setPathTool(TCommandContext& c) { return chosenTool(c, kToolPath); }
+TUpdateFlags setDivTool(TCommandContext& c) { return chosenTool(c, kToolDivide); }
+TUpdateFlags setSpoitTool(TCommandContext& c) { return chosenTool(c, kToolSpoit); }
+TUpdateFlags setHandTool(TCommandContext& c) { return chosenTool(c, kToolHand); }
+TUpdateFlags onSnapOff(TCommandContext& c) { return snapKindOf(c, 0); }
+TUpdateFlags onSnapParaButton(TCommandContext& c) { return snapKindOf(c, 1); }
+TUpdateFlags onSnapXY(TCommandContext& c) { return snapKindOf(c, 2); }
+TUpdateFlags onSnapFour(TCommandContext& c) { return snapKindOf(c, 3); }
+TUpdateFlags onSnapRadial(TCommandContext& c) { return snapKindOf(c, 4); }
+TUpdateFlags onSnapCircle(TCommandContext& c) { return snapKindOf(c, 5); }
+TUpdateFlags onSnapCurve(TCommandContext& c) { return snapKindOf(c, 6); }
+TUpdateFlags onSnap3D(TCommandContext& c) { return snapKindOf(c, 7); }
+TUpdateFlags onSnapGrid(TCommandContext& c) { return snapKindOf(c, 8); }
 TUpdateFlags snapSettingRow(TCommandContext& c)
 {
-    chooseSnapSetting(registry(c));
+    onSnapSettingButton(registry(c));
     return 0;
 }
 TUpdateFlags snapParallelSettingRow(TCommandContext& c)
 {
-    chooseParallelSnapSetting(registry(c));
+    onSnapParaShortcut(registry(c));
     return 0;
 }
 TUpdateFlags snapAddPerspectiveRow(TCommandContext& c)
 {
-    (void)addPerspectiveLayer(c.host);
+    (void)onSnapAdd3D(c.host);
     return 0;
 }
 TUpdateFlags snapSaveRow(TCommandContext& c)
 {
-    (void)runSaveSnap(c.dialogParent);
+    (void)onSnapSave(c.dialogParent);
     return 0;
 }
-TUpdateFlags snapDrawRow(TCommandContext& c)
-{
-    (void)drawAlongSnapCurve(c.host, c.parameter != 0);
-    return 0;
-}
-TUpdateFlags snapRecordRow(TCommandContext& c)
-{
-    loadSnapRecord(registry(c), c.parameter);
-    return 0;
-}
+TUpdateFlags onSnapDraw(TCommandContext& c) { return snapDrawOf(c, false); }
+TUpdateFlags onSnapDrawFade(TCommandContext& c) { return snapDrawOf(c, true); }
+TUpdateFlags onSnap0(TCommandContext& c) { return savedSnapOf(c, 0); }
+TUpdateFlags onSnap1(TCommandContext& c) { return savedSnapOf(c, 1); }
+TUpdateFlags onSnap2(TCommandContext& c) { return savedSnapOf(c, 2); }
+TUpdateFlags onSnap3(TCommandContext& c) { return savedSnapOf(c, 3); }
+TUpdateFlags onSnap4(TCommandContext& c) { return savedSnapOf(c, 4); }
+TUpdateFlags onSnap5(TCommandContext& c) { return savedSnapOf(c, 5); }
+TUpdateFlags onSnap6(TCommandContext& c) { return savedSnapOf(c, 6); }
+TUpdateFlags onSnap7(TCommandContext& c) { return savedSnapOf(c, 7); }
+TUpdateFlags onSnap8(TCommandContext& c) { return savedSnapOf(c, 8); }
+TUpdateFlags onSnap9(TCommandContext& c) { return savedSnapOf(c, 9); }
 
 // ---- Window
 
-TUpdateFlags windowDockRow(TCommandContext& c)
+TUpdateFlags onWindowColor(TCommandContext& c) { return dockShownOrHidden(c, "DockColor"); }
+TUpdateFlags onWindowColorHistory(TCommandContext& c)
 {
-    if (c.parameter >= 0 && c.parameter < int(std::size(kDockNames)))
-        toggleDock(c.host.frame(), kDockNames[c.parameter]);
-    return 0;
+    return dockShownOrHidden(c, "DockColorHistory");
 }
+TUpdateFlags onWindowPalette(TCommandContext& c) { return dockShownOrHidden(c, "DockPalette"); }
+TUpdateFlags onWindowBrushPreview(TCommandContext& c)
+{
+    return dockShownOrHidden(c, "DockBrushPreview");
+}
+TUpdateFlags onWindowBrushControl(TCommandContext& c)
+{
+    return dockShownOrHidden(c, "DockBrushControl");
+}
+TUpdateFlags onWindowBrush(TCommandContext& c) { return dockShownOrHidden(c, "DockBrush"); }
+TUpdateFlags onWindowNavigator(TCommandContext& c) { return dockShownOrHidden(c, "DockNavi"); }
+TUpdateFlags onWindowLayer(TCommandContext& c) { return dockShownOrHidden(c, "DockLayer"); }
+TUpdateFlags onWindowReference(TCommandContext& c) { return dockShownOrHidden(c, "DockReference"); }
+TUpdateFlags onWindowBrushSize(TCommandContext& c) { return dockShownOrHidden(c, "DockBrushSize"); }
 TUpdateFlags windowStatusRow(TCommandContext& c)
 {
-    toggleStatusBar(c.host.frame());
+    onWindowStatus(c.host.frame());
     return 0;
 }
 TUpdateFlags windowShowHideRow(TCommandContext& c)
 {
-    toggleAllDocks(c.host.frame());
+    onWindowShowHide(c.host.frame());
     return 0;
 }
-TUpdateFlags windowNewViewRow(TCommandContext& c)
+TUpdateFlags onWindowNewView(TCommandContext& c)
 {
     (void)c.host.openNewView();
     return 0;
 }
-TUpdateFlags windowInitializeRow(TCommandContext& c)
+TUpdateFlags onWindowInitialize(TCommandContext& c)
 {
     if (restoreInitialLayout(c.host.frame(), c.host.paths().initialize))
         (void)chooseTool(c.host.frame(), registry(c), kToolBrush);
@@ -317,7 +437,7 @@ TUpdateFlags windowInitializeRow(TCommandContext& c)
 
 TUpdateFlags helpOfficialRow(TCommandContext& c)
 {
-    (void)openOfficialWebsite(c.host.settings());
+    (void)onHelpOfficial(c.host.settings());
     return 0;
 }
 TUpdateFlags helpAboutQtRow(TCommandContext&)
@@ -325,22 +445,22 @@ TUpdateFlags helpAboutQtRow(TCommandContext&)
     QApplication::aboutQt();
     return 0;
 }
-TUpdateFlags helpAboutRow(TCommandContext& c)
+TUpdateFlags onHelpAbout(TCommandContext& c)
 {
     runAboutBox(c.dialogParent);
     return 0;
 }
-TUpdateFlags helpStaffRow(TCommandContext& c)
+TUpdateFlags onHelpStaff(TCommandContext& c)
 {
     runStaffDialog(c.dialogParent, c.host.settings(), staffPageTexts(kStaffTextTitle));
     return 0;
 }
 TUpdateFlags helpDebugDialogRow(TCommandContext& c)
 {
-    showDebugDialog(c.host);
+    onHelpDebugDialog(c.host);
     return 0;
 }
-TUpdateFlags helpUseFreeConfigRow(TCommandContext& c)
+TUpdateFlags onHelpUseMlConfig(TCommandContext& c)
 {
     if (switchFreeEditionConfig(c.dialogParent, c.host.paths()))
         c.host.frame().close();
@@ -348,40 +468,65 @@ TUpdateFlags helpUseFreeConfigRow(TCommandContext& c)
 }
 TUpdateFlags helpRestoreBrushesRow(TCommandContext& c)
 {
-    (void)restorePresetBrushes(c.host);
+    (void)onHelpRestoreBrushML(c.host);
     return 0;
 }
 TUpdateFlags helpRestoreGradientsRow(TCommandContext& c)
 {
-    (void)restoreGradients(c.host);
+    (void)onHelpRestoreGrads(c.host);
     return 0;
 }
-TUpdateFlags helpSwitchRow(TCommandContext& c)
+TUpdateFlags onHelpMT(TCommandContext& c) { return helpSwitchOf(c, kHelpMultiThreading); }
+TUpdateFlags onHelpBrushDirty(TCommandContext& c) { return helpSwitchOf(c, kHelpBrushDirty); }
+TUpdateFlags onHelpFastKVP(TCommandContext& c) { return helpSwitchOf(c, kHelpFastKvp); }
+TUpdateFlags onHelpEventThread(TCommandContext& c) { return helpSwitchOf(c, kHelpEventThread); }
+TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& c)
 {
-    toggleHelpSwitch(THelpSwitch(c.parameter), c.host.settings());
-    return 0;
+    return toggleHelpDebug(c.host, kHelpDebugUpdateRegion);
 }
-TUpdateFlags helpDebugRow(TCommandContext& c)
+TUpdateFlags onHelpDebugShowStroke(TCommandContext& c)
 {
-    return toggleHelpDebug(c.host, THelpSwitch(c.parameter));
+    return toggleHelpDebug(c.host, kHelpDebugShowStroke);
 }
-TUpdateFlags helpConfigFolderRow(TCommandContext& c)
+TUpdateFlags onHelpDebugShowFragment(TCommandContext& c)
+{
+    return toggleHelpDebug(c.host, kHelpDebugShowFragment);
+}
+TUpdateFlags onHelpDebugLayer(TCommandContext& c)
+{
+    return toggleHelpDebug(c.host, kHelpDebugLayer);
+}
+TUpdateFlags onHelpConfig(TCommandContext& c)
 {
     showFolderInFileBrowser(c.host.paths().dataFolder);
     return 0;
 }
-TUpdateFlags helpLanguageRow(TCommandContext& c)
+TUpdateFlags onHelpLangIndex(TCommandContext& c, int index)
 {
-    if (!confirmLanguageChange(c.dialogParent, c.host.languageIndex(), c.parameter))
+    if (!confirmLanguageChange(c.dialogParent, c.host.languageIndex(), index))
         return 0;
-    c.host.setLanguageIndex(c.parameter);
+    c.host.setLanguageIndex(index);
     c.host.frame().close();
     return 0;
 }
+TUpdateFlags onHelpLangAuto(TCommandContext& c) { return onHelpLangIndex(c, 0); }
+TUpdateFlags onHelpLangEnglish(TCommandContext& c) { return onHelpLangIndex(c, 1); }
+TUpdateFlags onHelpLangJapanese(TCommandContext& c) { return onHelpLangIndex(c, 2); }
+TUpdateFlags onHelpLangChineseSimp(TCommandContext& c) { return onHelpLangIndex(c, 3); }
+TUpdateFlags onHelpLangChineseTrad(TCommandContext& c) { return onHelpLangIndex(c, 4); }
+TUpdateFlags onHelpLangKorean(TCommandContext& c) { return onHelpLangIndex(c, 5); }
+TUpdateFlags onHelpLangPortugues(TCommandContext& c) { return onHelpLangIndex(c, 6); }
+TUpdateFlags onHelpLangSpanish(TCommandContext& c) { return onHelpLangIndex(c, 7); }
+TUpdateFlags onHelpLangGerman(TCommandContext& c) { return onHelpLangIndex(c, 8); }
+TUpdateFlags onHelpLangFrench(TCommandContext& c) { return onHelpLangIndex(c, 9); }
+TUpdateFlags onHelpLangRussian(TCommandContext& c) { return onHelpLangIndex(c, 10); }
+TUpdateFlags onHelpLangHindi(TCommandContext& c) { return onHelpLangIndex(c, 11); }
+TUpdateFlags onHelpLangBengali(TCommandContext& c) { return onHelpLangIndex(c, 12); }
+TUpdateFlags onHelpLangPolish(TCommandContext& c) { return onHelpLangIndex(c, 13); }
 
 // ---- Layer
 
-TUpdateFlags layerAddPanelMaterialRow(TCommandContext& c)
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& c)
 {
     TUpdateFlags flags = 0;
     addPanelMaterialFromWindow(c.host.frame(), [&flags](uint32_t f) { flags |= f; });

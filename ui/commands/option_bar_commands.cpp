@@ -1,6 +1,7 @@
 #include "ui/commands/option_bar_commands.h"
 
 #include "ui/commands/command_context.h"
+#include "ui/commands/color_commands.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/menu_rows.h"
 
@@ -148,8 +149,25 @@ void connectOptionBars(QMainWindow& window)
     if (const TRegionBars bars = regionBars(window))
         connectRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets(),
                           deselectCurrentCanvas);
-    if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar")))
-        connectGradientBar(*gradient, *AppState::instance()->paintState(), nullptr);
+    if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+        TGradientBarHooks hooks;
+        QMainWindow* w = &window;
+        hooks.customChosen = [w](bool custom) {
+            auto* host = dynamic_cast<CommandHost*>(w);
+            if (!host || !host->commandDocks())
+                return;
+            if (custom)
+                onColorGradEdit(*host);
+            else
+                host->commandDocks()->hideGradientEditor();
+        };
+        hooks.customGradient = [] { return AppState::instance()->customGradient(); };
+        hooks.openEditor = [w] {
+            if (auto* host = dynamic_cast<CommandHost*>(w))
+                onColorGradEdit(*host);
+        };
+        connectGradientBar(*gradient, *AppState::instance()->paintState(), std::move(hooks));
+    }
     if (auto* select = window.findChild<QToolBar*>(QStringLiteral("SelectBar")))
         connectSelectBar(*select, [w = &window](TSelectTransformKind kind) {
             if (auto* host = dynamic_cast<CommandHost*>(w))
@@ -171,7 +189,7 @@ void connectOptionBars(QMainWindow& window)
         hooks.liquifyDone = endCurrentFloating;
         hooks.addPanelMaterial = [w = &window] {
             if (auto* host = dynamic_cast<CommandHost*>(w))
-                (void)runCommand(*host, layerAddPanelMaterialRow);
+                (void)runCommand(*host, onLayerMaterialAddKoma);
         };
         hooks.nudge = [](int dx, int dy) {
             if (CCanvasCore* canvas = currentCanvasCore())

@@ -68,7 +68,7 @@ WidgetCanvas* rasterizeIntoNewWindow(WidgetCanvas& source, const TRasterChoices&
     return canvas;
 }
 
-TUpdateFlags fileRasterizeRow(TCommandContext& context)
+TUpdateFlags onFileRasterize(TCommandContext& context)
 {
     CommandHost& window = context.host;
     window.endFloating(true);

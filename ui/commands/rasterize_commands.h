@@ -16,7 +16,7 @@ struct TCommandContext;
 // The dialog over the current canvas window; on OK its choices are
 // remembered and the new window opened. Nothing without a canvas window,
 // without a free document slot or while the canvas refuses commands.
-TUpdateFlags fileRasterizeRow(TCommandContext& context);
+TUpdateFlags onFileRasterize(TCommandContext& context);
 
 // The source window's document flattened by the choices into a new window
 // of the document area; the new window, or null (after the memory message)

@@ -96,7 +96,7 @@ constexpr TActionRow asks(const char* id, const char* english, int textId, const
 constexpr TActionRow highlightRow()
 {
     TActionRow row = documentRow(kGroupSelect, "action_SelectHighlight", "&Highlight Outside", kSel, 11,
-                                 "SelectHighlight", selectHighlightRow, nullptr, nullptr);
+                                 "SelectHighlight", onSelectHighlight, nullptr, nullptr);
     row.enable = kEnableAlways;
     row.checkable = true;
     row.check = kCheckSelectionDisplay;
@@ -108,23 +108,23 @@ constexpr TActionRow highlightRow()
 // contract and border rows open their dialog first, then call the command
 // with the answer.
 constexpr TActionRow kRows[] = {
-    runs("action_SelectAll", "&All", 1, "SelectAll", selectMenuAll, always),
-    runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", selectMenuDeselect, selected),
-    runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", selectMenuInverse, selected),
-    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", selectAmountRow, 1, selected),
-    asks("action_SelectContract", "&Contract...", 5, "SelectContract", selectAmountRow, 0, selected),
+    runs("action_SelectAll", "&All", 1, "SelectAll", onSelectAll, always),
+    runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", onSelectDeselect, selected),
+    runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", onSelectInverse, selected),
+    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", onSelectExpand, 1, selected),
+    asks("action_SelectContract", "&Contract...", 5, "SelectContract", onSelectContract, 0, selected),
     runs("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity",
-         selectMenuFromOpacity, layerGivesSelection),
+         onSelectFromLayerOpacity, layerGivesSelection),
     runs("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness",
-         selectMenuFromBrightness, layerGivesSelection),
-    runs("action_SelectFore", "Select &Foreground Color Range", 12, nullptr, selectMenuForeColour, always),
+         onSelectFromLayerBrightness, layerGivesSelection),
+    runs("action_SelectFore", "Select &Foreground Color Range", 12, nullptr, onSelectFore, always),
     highlightRow(),
-    asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", selectBorderRow, 0,
+    asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", onSelectBorder, 0,
          rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", selectTransformRow, kSelectTransformPlain,
+    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", onSelectTransform, kSelectTransformPlain,
          canTransform),
-    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", selectTransformRow, kSelectTransformMesh,
+    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", onSelectMesh, kSelectTransformMesh,
          canTransform),
 };
 
@@ -145,12 +145,12 @@ const TActionRow* selectMenuRows() { return kRows; }
 
 std::size_t selectMenuRowCount() { return std::size(kRows); }
 
-TUpdateFlags selectMenuAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
-TUpdateFlags selectMenuDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }
-TUpdateFlags selectMenuInverse(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectInverse>>(canvas); }
-TUpdateFlags selectMenuFromOpacity(CCanvasCore* canvas) { return runMenuCommand<fromLayer<0>>(canvas); }
-TUpdateFlags selectMenuFromBrightness(CCanvasCore* canvas) { return runMenuCommand<fromLayer<1>>(canvas); }
-TUpdateFlags selectMenuForeColour(CCanvasCore* canvas)
+TUpdateFlags onSelectAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
+TUpdateFlags onSelectDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }
+TUpdateFlags onSelectInverse(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectInverse>>(canvas); }
+TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas) { return runMenuCommand<fromLayer<0>>(canvas); }
+TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas) { return runMenuCommand<fromLayer<1>>(canvas); }
+TUpdateFlags onSelectFore(CCanvasCore* canvas)
 {
     return runMenuCommand<selectionCommand<selectByForeColor>>(canvas);
 }

@@ -25,12 +25,12 @@ std::size_t selectMenuRowCount();
 
 // ---- The rows' commands
 
-TUpdateFlags selectMenuAll(CCanvasCore* canvas);
-TUpdateFlags selectMenuDeselect(CCanvasCore* canvas);
-TUpdateFlags selectMenuInverse(CCanvasCore* canvas);
-TUpdateFlags selectMenuFromOpacity(CCanvasCore* canvas);
-TUpdateFlags selectMenuFromBrightness(CCanvasCore* canvas);
-TUpdateFlags selectMenuForeColour(CCanvasCore* canvas);
+TUpdateFlags onSelectAll(CCanvasCore* canvas);
+TUpdateFlags onSelectDeselect(CCanvasCore* canvas);
+TUpdateFlags onSelectInverse(CCanvasCore* canvas);
+TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas);
+TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas);
+TUpdateFlags onSelectFore(CCanvasCore* canvas);
 // The expand and contract dialogs' answer: grown or shrunk by pixels
 // (at least 1), round corners when asked.
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round);

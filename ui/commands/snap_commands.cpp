@@ -92,7 +92,7 @@ bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int i
     return true;
 }
 
-bool runSaveSnap(QWidget* parent)
+bool onSnapSave(QWidget* parent)
 {
     CCanvasCore* canvas = currentCanvasCore();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -110,7 +110,7 @@ bool runSaveSnap(QWidget* parent)
     return true;
 }
 
-bool addPerspectiveLayer(CommandHost& window)
+bool onSnapAdd3D(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -141,13 +141,13 @@ bool drawAlongSnapCurve(CommandHost& window, bool fade)
     return drawn;
 }
 
-void chooseSnapKind(ActionRegistry& registry, int kind)
+void onSnap(ActionRegistry& registry, int kind)
 {
     setSnapKind(*AppState::instance()->snapState(), kind, currentCanvasCore() != nullptr);
     refreshSnapButtons(registry);
 }
 
-void chooseSnapSetting(ActionRegistry& registry)
+void onSnapSettingButton(ActionRegistry& registry)
 {
     CSnapState& snap = *AppState::instance()->snapState();
     CCanvasCore* canvas = currentCanvasCore();
@@ -159,7 +159,7 @@ void chooseSnapSetting(ActionRegistry& registry)
     refreshSnapButtons(registry);
 }
 
-void chooseParallelSnapSetting(ActionRegistry& registry)
+void onSnapParaShortcut(ActionRegistry& registry)
 {
     CSnapState& snap = *AppState::instance()->snapState();
     CCanvasCore* canvas = currentCanvasCore();
@@ -168,7 +168,7 @@ void chooseParallelSnapSetting(ActionRegistry& registry)
         if (snap.settingPoints)
             snap.settingPoints = false;
         else
-            chooseSnapSetting(registry);
+            onSnapSettingButton(registry);
     }
     refreshSnapButtons(registry);
 }
@@ -203,7 +203,7 @@ void refreshSnapRows(ActionRegistry& registry)
     registry.refreshGroup(kGroupSnapMenu, context);
 }
 
-void loadSnapRecord(ActionRegistry& registry, int index)
+void loadSnap(ActionRegistry& registry, int index)
 {
     CCanvasCore* canvas = currentCanvasCore();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;

@@ -36,13 +36,13 @@ bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int i
 // The Save Snap command: asks for the name over the parent and saves the
 // ruler into the current canvas's document. False without a canvas or on
 // Cancel.
-bool runSaveSnap(QWidget* parent);
+bool onSnapSave(QWidget* parent);
 
 // Add 3D Perspective: a 3D layer by the current one, named "3D
 // Perspective" in the interface's language, then the object tool to place
 // its vanishing points. False, nothing changed, without a canvas window,
 // with a full layer stack or while the canvas refuses commands.
-bool addPerspectiveLayer(CommandHost& window);
+bool onSnapAdd3D(CommandHost& window);
 
 // Draw Curve: the current brush stroked along the curve ruler's points into
 // the current layer under one record, fading in and out when fade is set,
@@ -52,11 +52,11 @@ bool drawAlongSnapCurve(CommandHost& window, bool fade);
 
 // The snap slots: the program's snap state changed, then the snap buttons'
 // checks and the settings button's enabled state follow it.
-void chooseSnapKind(ActionRegistry& registry, int kind);
-void chooseSnapSetting(ActionRegistry& registry);
+void onSnap(ActionRegistry& registry, int kind);
+void onSnapSettingButton(ActionRegistry& registry);
 // The Snap menu's parallel entry: the parallel kind, and with a canvas the
 // setting mode switched over.
-void chooseParallelSnapSetting(ActionRegistry& registry);
+void onSnapParaShortcut(ActionRegistry& registry);
 // The snap rows of the bars and the Snap menu follow the snap state: the
 // current kind's row checked, the settings button enabled only with a
 // document, outside the settings mode and for a kind that has settings.
@@ -66,6 +66,6 @@ void refreshSnapRows(ActionRegistry& registry);
 // named after the current document's rulers.
 void refreshSnapMenu(ActionRegistry& registry);
 // Saved ruler index of the current document becomes the ruler.
-void loadSnapRecord(ActionRegistry& registry, int index);
+void loadSnap(ActionRegistry& registry, int index);
 
 } // namespace vemo

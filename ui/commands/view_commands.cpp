@@ -158,7 +158,7 @@ void toggleViewDisplay(CommandHost& window, TViewDisplay which)
     window.mangaUpdate(update_flag::NAVI_R);
 }
 
-void runGridSettings(CommandHost& window)
+void onViewGridSettings(CommandHost& window)
 {
     TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
     if (!runGridDialog(&window.frame(), grid))
@@ -168,7 +168,7 @@ void runGridSettings(CommandHost& window)
         canvas->relayout();
 }
 
-void runColorManagementSettings(CommandHost& window)
+void onViewCMSSettings(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
@@ -191,7 +191,7 @@ void runColorManagementSettings(CommandHost& window)
     refresh();
 }
 
-void runComicGuideSettings(CommandHost& window)
+void onViewComicSettings(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history())
@@ -200,7 +200,7 @@ void runComicGuideSettings(CommandHost& window)
         canvas->relayout();
 }
 
-TUpdateFlags runBackgroundColor(CommandHost& window)
+TUpdateFlags onViewBG(CommandHost& window)
 {
     WidgetCanvas* canvas = window.currentCanvas();
     if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history() || window.isMenuForbidden())

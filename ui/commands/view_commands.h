@@ -51,21 +51,21 @@ void toggleViewDisplay(CommandHost& window, TViewDisplay which);
 
 // Grid Settings: the dialog over the shared grid; on OK the grid is kept
 // for the next start and the canvas laid out again.
-void runGridSettings(CommandHost& window);
+void onViewGridSettings(CommandHost& window);
 
 // Color Management Settings on the current document: the dialog edits the
 // colour manager live; OK keeps it (the document then asks to be saved) and
 // its monitor choice for the documents opened later, Cancel puts the copy
 // taken before back.
-void runColorManagementSettings(CommandHost& window);
+void onViewCMSSettings(CommandHost& window);
 
 // Comic Guide Lines Settings on the current document: one undo record
 // when accepted, and the guide shows.
-void runComicGuideSettings(CommandHost& window);
+void onViewComicSettings(CommandHost& window);
 
 // Background Color: the picker previews on the document; an accepted new
 // colour is one undo record.
-TUpdateFlags runBackgroundColor(CommandHost& window);
+TUpdateFlags onViewBG(CommandHost& window);
 
 // Every row's state from its rules, then the View menu's checks from the
 // current canvas (mirrored, only the active layer shown, the document's

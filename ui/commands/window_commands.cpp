@@ -71,12 +71,12 @@ void toggleDock(QMainWindow& window, const char* dockName)
     d->setVisible(!d->isVisible());
 }
 
-void toggleStatusBar(QMainWindow& window)
+void onWindowStatus(QMainWindow& window)
 {
     window.statusBar()->setVisible(!window.statusBar()->isVisible());
 }
 
-void toggleAllDocks(QMainWindow& window)
+void onWindowShowHide(QMainWindow& window)
 {
     if (docksHiddenTogether(window)) {
         const QStringList names = window.property(kHiddenDocksProperty).toStringList();

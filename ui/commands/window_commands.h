@@ -15,9 +15,9 @@ class ActionRegistry;
 // The dock of this object name shown when hidden and hidden when shown;
 // nothing while Show/Hide keeps the docks hidden, or without such a dock.
 void toggleDock(QMainWindow& window, const char* dockName);
-void toggleStatusBar(QMainWindow& window);
+void onWindowStatus(QMainWindow& window);
 // Hides the shown docks, or shows the ones it hid.
-void toggleAllDocks(QMainWindow& window);
+void onWindowShowHide(QMainWindow& window);
 // New View of Canvas: a further window on the current window's document,
 // sharing its document and history, registered under the document's name.
 // Null without a current window or a free document slot.

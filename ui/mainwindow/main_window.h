@@ -195,6 +195,7 @@ public:
     // The snap buttons and Snap menu rows follow the snap state: the kind's
     // check, the settings button's enabled state.
     void updateSnapButton() override;
+    void canvasKeyChanged(bool pressed) override;
 
     // The five timers run (from the first show until a close succeeded).
     bool timersRunning() const { return m_debugTimer != 0; }

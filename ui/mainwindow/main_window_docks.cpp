@@ -39,7 +39,10 @@
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
+
+#include <QtWidgets/QToolBar>
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/panels/reference/widget_reference.h"
@@ -353,12 +356,27 @@ bool MainWindowDocks::saveGradients()
 
 void MainWindowDocks::showGradientEditor()
 {
-    if (!m_gradientEditor)
+    if (!m_gradientEditor) {
         m_gradientEditor = new vemo::DialogGradEdit(gradients(), m_currentGradient,
                                                     *AppState::instance()->paintState(), &m_window);
+        // The bar's button shows the gradient being edited.
+        m_gradientEditor->gradientChanged = [this] { updateGradientButton(); };
+    }
     m_gradientEditor->refreshList();
     m_gradientEditor->show();
     m_gradientEditor->raise();
+}
+
+void MainWindowDocks::updateGradientButton()
+{
+    if (auto* bar = m_window.findChild<QToolBar*>(QStringLiteral("GradBar")))
+        vemo::updateGradPreview(*bar, *AppState::instance()->paintState());
+}
+
+void MainWindowDocks::hideGradientEditor()
+{
+    if (m_gradientEditor)
+        m_gradientEditor->hide();
 }
 
 bool MainWindowDocks::isGradientEditorVisible() const
@@ -382,6 +400,7 @@ void MainWindowDocks::runGradientMap()
     host.requestRepaint = [&window] { window.mangaUpdate(0); };
     vemo::DialogGradEdit dialog(gradients(), m_currentGradient, *AppState::instance()->paintState());
     dialog.setGradientMapMode(host);
+    dialog.gradientChanged = [this] { updateGradientButton(); };
     if (dialog.exec() == QDialog::Accepted)
         window.mangaUpdate(vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
     vemo::endFilterPreview(core);

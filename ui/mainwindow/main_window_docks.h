@@ -65,6 +65,7 @@ public:
     bool saveGradients();
     // The one modeless gradient editor, made at the first call.
     void showGradientEditor() override;
+    void hideGradientEditor() override;
     bool isGradientEditorVisible() const override;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
@@ -84,6 +85,8 @@ public:
     bool saveBrushLists() const override;
 
 private:
+    // The gradient bar's button after the list or its current gradient changed.
+    void updateGradientButton();
     void buildLayerDock();
     // A dock of the window holding content (none yet when null), titled by
     // the Window menu's text, kept to the left and right areas; placed by

@@ -55,7 +55,6 @@ int g_refreshCount = 0;
 constexpr int kEdgeScrollStep = 30;
 
 // The main window's panels as the refresh by update flags reaches them.
-// The panels not built yet keep the entries' defaults, which do nothing.
 class MainWindowPanels : public vemo::PanelRefreshTargets {
 public:
     explicit MainWindowPanels(MainWindow& window)
@@ -342,6 +341,14 @@ void MainWindow::refreshPanelsForNewCanvas()
 {
     MainWindowPanels panels(*this);
     vemo::refreshPanelsForNewCanvas(panels);
+}
+
+void MainWindow::canvasKeyChanged(bool pressed)
+{
+    if (vemo::LayerPanel* layers = m_docks ? m_docks->layerPanel() : nullptr) {
+        layers->list()->canvasKeyChanged(pressed);
+        layers->update();
+    }
 }
 
 void MainWindow::pushColorHistory()

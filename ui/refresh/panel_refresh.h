@@ -2,8 +2,8 @@
 // which panel or canvas view up to date, and in which order.
 //
 // The main window hands its panels over as a PanelRefreshTargets; every
-// entry defaults to doing nothing, so a panel that is not built yet has its
-// named place here and the refresh order stays fixed as panels join.
+// entry defaults to doing nothing, so a test's targets name only what it
+// watches.
 #pragma once
 
 #include "history/update_flags.h"

@@ -19,8 +19,7 @@ TEST(ActionTable, EveryRowHasItsRuleAndHandler)
         "action_HelpDebug0", "action_HelpDebug1", "action_HelpDebug2", "action_HelpDebug3",
         "action_HelpDebug4", "action_LayerAddPen", "action_LayerAddAdjust", "action_LayerAdd64",
         "action_LayerAddLM", "action_LayerRemoveLM", "action_LayerApplyLM", "action_LayerEnableLM",
-        "action_FilterColorBalance", "action_FilterRadialBlur", "action_FilterMedian", "action_FilterSwirl",
-        "action_FilterWave"};
+        "action_FilterRadialBlur", "action_FilterMedian", "action_FilterSwirl", "action_FilterWave"};
     std::set<std::string> ids;
     for (std::size_t i = 0; i < actionRowCount(); ++i) {
         const TActionRow& row = actionRows()[i];

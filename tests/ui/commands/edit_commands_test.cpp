@@ -89,7 +89,7 @@ TEST(EditCommands, APasteTakesTheClipboardThatHoldsSomethingAndAsksWhenBothDo)
     ASSERT_TRUE(core.initDocument32(64, 64, 0));
     vemo::CMangaDoc& doc = *core.document();
     doc.layerAt(0)->grid32.setPixel(3, 4, 0xFF102030u);
-    ASSERT_TRUE(vemo::editCopy(&core));
+    ASSERT_TRUE(vemo::onEditCopy(&core));
     ASSERT_NE(vemo::ownClipboard(), nullptr);
     // One plain layer: the system clipboard stands for it.
     EXPECT_EQ(vemo::choosePasteSource(nullptr), vemo::kPasteSystem);
@@ -103,7 +103,7 @@ TEST(EditCommands, APasteTakesTheClipboardThatHoldsSomethingAndAsksWhenBothDo)
     // Two layers selected: with an image on the system clipboard too, the
     // person is asked; each answer is taken, cancel pastes nothing.
     doc.selectIndices({0, 1});
-    ASSERT_TRUE(vemo::editCopy(&core));
+    ASSERT_TRUE(vemo::onEditCopy(&core));
     ASSERT_EQ(vemo::ownClipboard()->layerCount(), 2);
     const struct {
         bool accept;

@@ -222,13 +222,13 @@ TEST(LayerMenu, MaskAndStencilRowsCycleThroughTheKinds)
 {
     Canvas canvas([](CMangaDoc& d) { addEight(d, 1); });
     const CMangaLayer& layer = *canvas.doc().currentLayer();
-    EXPECT_NE(layerConvertStencil(&canvas.core), 0u);
+    EXPECT_NE(onLayerConvertStencil(&canvas.core), 0u);
     EXPECT_TRUE(layer.isMasking());
     EXPECT_EQ(layer.maskingType(), kMaskingStencil);
-    EXPECT_NE(layerConvertStencil(&canvas.core), 0u);
+    EXPECT_NE(onLayerConvertStencil(&canvas.core), 0u);
     EXPECT_FALSE(layer.isMasking());
-    EXPECT_NE(layerConvertMask(&canvas.core), 0u);
-    EXPECT_NE(layerConvertMask(&canvas.core), 0u);
+    EXPECT_NE(onLayerConvertMask(&canvas.core), 0u);
+    EXPECT_NE(onLayerConvertMask(&canvas.core), 0u);
     EXPECT_FALSE(layer.isMasking());
 }
 
@@ -245,14 +245,14 @@ TEST(LayerMenu, StackCommandsWaitWhilePenEventsAreQueued)
         (void)worker.press(10, 10, 0.5, -1, kPointerPen);
         ASSERT_TRUE(worker.hasPendingEvents());
         const int records = canvas.core.history()->count();
-        EXPECT_EQ(layerDuplicate(&canvas.core), 0u);
-        EXPECT_EQ(layerAdd32(&canvas.core), 0u);
+        EXPECT_EQ(onLayerDuplicate(&canvas.core), 0u);
+        EXPECT_EQ(onLayerAdd32(&canvas.core), 0u);
         EXPECT_EQ(canvas.doc().layerCount(), 1);
         EXPECT_EQ(canvas.core.history()->count(), records);
         (void)worker.release(12, 10, 0.0, -1, kPointerPen);
         worker.setPaused(false);
         test::waitUntil([&] { return !worker.hasPendingEvents(); });
-        EXPECT_NE(layerDuplicate(&canvas.core), 0u);
+        EXPECT_NE(onLayerDuplicate(&canvas.core), 0u);
     }
     settings.threadedInput = threaded;
 }

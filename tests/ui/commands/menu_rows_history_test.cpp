@@ -510,22 +510,23 @@ TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
     };
     const struct {
         const char* id;
+        TFilterDialogRun dialog;
         std::function<void(Canvas&)> setup;
         std::function<void(QDialog&)> set;
         std::function<bool(Canvas&)> done;
     } rows[] = {
-        {"action_FilterLevel", on(kLayerType8Bit),
+        {"action_FilterLevel", runLevelDialog, on(kLayerType8Bit),
          [](QDialog& d) { static_cast<DialogFilterLevel&>(d).inputBar()->bar.setValue(0, 100); },
          [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
-        {"action_FilterToneCurve", on(kLayerType32Bit),
+        {"action_FilterToneCurve", runToneCurveDialog, on(kLayerType32Bit),
          [](QDialog& d) {
              static_cast<DialogFilterToneCurve&>(d).curveBox()->editor.curve(0).setPoints({{0, 0}, {0.5, 0.8}, {1, 1}});
          },
          [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk && cur(c).grid32.getPixel(40, 40) == 0; }},
-        {"action_FilterBright", on(kLayerType32Bit),
+        {"action_FilterBright", runBrightDialog, on(kLayerType32Bit),
          [](QDialog& d) { static_cast<DialogFilterBright&>(d).brightSlider()->setValue(50); },
          [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk; }},
-        {"action_FilterPoster", on(kLayerType8Bit),
+        {"action_FilterPoster", runPosterDialog, on(kLayerType8Bit),
          [](QDialog& d) { static_cast<DialogFilterPoster&>(d).stepsBox()->setValue(2); },
          [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
     };
@@ -538,7 +539,7 @@ TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
         ASSERT_TRUE(canvasRowState(*row, &canvas.core).enabled);
         TFilterDialogHost host;
         host.currentCore = [&canvas](TFilterCore& core) { return filterCoreOf(&canvas.core, core); };
-        const auto run = [&] { return runFilterDialog(*row, host, nullptr) ? 1u : 0u; };
+        const auto run = [&] { return runFilterDialog(r.dialog, host, nullptr) ? 1u : 0u; };
 
         const DocCopy before(canvas.doc());
         answer(r.set, false);

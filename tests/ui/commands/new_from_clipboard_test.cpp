@@ -61,7 +61,7 @@ TEST(NewFromClipboard, TheOwnClipboardGivesItsLayersBack)
     from.layerAt(0)->grid32.setPixel(3, 4, 0xFF102030u);
     from.layerAt(1)->grid8.setPixel(7, 8, 200);
     from.selectIndices({0, 1});
-    ASSERT_TRUE(editCopy(&source));
+    ASSERT_TRUE(onEditCopy(&source));
     ASSERT_NE(ownClipboard(), nullptr);
 
     ASSERT_TRUE(newDocumentFromClipboard(&target, kPasteOwn));

@@ -14,9 +14,16 @@
 #include "brush/paint_state.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "core/key_state.h"
+#include "ui/canvas/widget_canvas.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
@@ -122,6 +129,58 @@ const RowCase kRows[] = {
     {"action_LayerAddFolder", 2},
     {"action_LayerDuplicate", 2},
 };
+
+// The dock's "Show only Active Layer" box and the View menu's row are two
+// doors to one view option of the document: each shows what the other set.
+TEST_F(LayerDock, TheShowActiveBoxAndTheViewRowShareTheDocumentsOption)
+{
+    WidgetCanvas* canvas = addCanvas();
+    window->mangaUpdate(0);
+    vemo::LayerPanel* panel = window->docks()->layerPanel();
+    QCheckBox* box = panel->showActiveBox();
+    QAction* row = window->actionRegistry()->action(QStringLiteral("action_ViewActiveLayer"));
+    ASSERT_TRUE(box && row);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    row->trigger();
+    EXPECT_TRUE(canvas->document()->showActiveLayerOnly());
+    EXPECT_TRUE(box->isChecked()) << "the refresh after the row brought the box along";
+    box->click();
+    EXPECT_FALSE(canvas->document()->showActiveLayerOnly());
+    window->menuRefresh("onViewMenu")();
+    EXPECT_FALSE(row->isChecked());
+    box->click();
+    EXPECT_TRUE(canvas->document()->showActiveLayerOnly());
+    EXPECT_TRUE(box->isChecked());
+    window->menuRefresh("onViewMenu")();
+    EXPECT_TRUE(row->isChecked());
+}
+
+// With the pointer resting on a thumbnail of the layer list, Ctrl pressed
+// and released on the canvas marks and unmarks that row, as a move with
+// Ctrl held would.
+TEST_F(LayerDock, TheListsCtrlMarkFollowsCtrlOnTheCanvas)
+{
+    vemo::CFakeKeyState keys;
+    WidgetCanvas* canvas = addCanvas();
+    window->show();
+    vemo::LayerListWidget* list = window->docks()->layerPanel()->list();
+    list->resize(260, 300); // the offscreen dock leaves the list no height
+    list->refresh();
+    const int y = vemo::CLayerListView::rowHeight() / 2;
+    QMouseEvent move(QEvent::MouseMove, QPointF(vemo::CLayerListView::eyeWidth() + 10, y), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    ASSERT_EQ(list->view().ctrlHoverRow(), -1) << "no Ctrl yet";
+    keys.press(VK_CONTROL);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    canvas->keyPress(&press);
+    EXPECT_EQ(list->view().ctrlHoverRow(), 0);
+    keys.release(VK_CONTROL);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    canvas->keyRelease(&release);
+    EXPECT_EQ(list->view().ctrlHoverRow(), -1);
+}
 
 INSTANTIATE_TEST_SUITE_P(Rows, LayerRowRuns, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<RowCase>& info) {

@@ -913,6 +913,12 @@ TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
     ASSERT_EQ(rows.size(), 19u);
     for (QAction* row : rows) {
         SCOPED_TRACE(row->objectName().toStdString());
+        refresh("onToolMenu");
+        // The Tool menu never shows Liquify (a hidden action takes no trigger).
+        if (row->objectName() == QLatin1String("action_ToolLiquify")) {
+            EXPECT_FALSE(row->isVisible());
+            continue;
+        }
         EXPECT_TRUE(row->isEnabled());
         row->trigger();
         refresh("onToolMenu");

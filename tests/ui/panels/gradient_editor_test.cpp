@@ -12,6 +12,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/filter_preview.h"
 #include "commands/filter_command.h"
+#include "formats/palette/gradient_files.h"
 #include "history/undo_history.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
@@ -219,6 +220,72 @@ TEST_F(GradientEditor, ListAddsCopiesRemovesAndTakesFiles)
     while (gradients.size() > 1)
         dialog.removeGradientButton()->click();
     EXPECT_FALSE(dialog.removeGradientButton()->isEnabled()); // one always stays
+}
+
+// A drag in the list lands the pressed gradient just before the row it is
+// released on, makes it current and tells the bar's button; the list file
+// keeps the new order.
+TEST_F(GradientEditor, DraggingARowReordersTheListAndTheFileKeepsIt)
+{
+    gradients.clear();
+    for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
+        CGradient g = makeGradientForeToBack(name);
+        gradients.push_back(g);
+    }
+    current = 0;
+    dialog.refreshList();
+    dialog.list()->setMinimumHeight(160); // room below the last row
+    dialog.resize(420, 700);
+    QTest::qWait(20);
+    int told = 0;
+    dialog.gradientChanged = [&] { ++told; };
+    WidgetGradList* list = dialog.list();
+    QWidget* rows = list->viewport();
+    auto middleOf = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    auto drag = [&](int from, QPoint to) {
+        QTest::mousePress(rows, Qt::LeftButton, Qt::NoModifier, middleOf(from));
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &move);
+        QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    auto names = [&] {
+        std::wstring out;
+        for (const CGradient& g : gradients)
+            out += g.name();
+        return out;
+    };
+    const struct {
+        int from, onto;
+        const wchar_t* order;
+        int current;
+    } cases[] = {
+        {0, 2, L"BACD", 1}, // down: before C
+        {3, 1, L"BDAC", 1}, // up: before A, on the row of A
+        {2, 2, L"BDAC", 2}, // onto itself: a press on A, nothing moves
+    };
+    for (const auto& c : cases) {
+        drag(c.from, middleOf(c.onto) + QPoint(0, c.from == c.onto ? list->visualItemRect(list->item(0)).height() / 2 - 1 : 0));
+        EXPECT_EQ(names(), c.order) << c.from << " onto " << c.onto;
+        EXPECT_EQ(current, c.current) << c.from << " onto " << c.onto;
+        EXPECT_EQ(list->currentRow(), c.current);
+        EXPECT_EQ(list->item(c.current)->text().toStdWString(), std::wstring(1, c.order[c.current]));
+    }
+    EXPECT_GT(told, 0);
+    // Below the last row there is no place to drop.
+    const QPoint below(middleOf(3).x(), list->visualItemRect(list->item(3)).bottom() + 4);
+    ASSERT_LT(below.y(), list->viewport()->height());
+    drag(0, below);
+    EXPECT_EQ(names(), L"BDAC");
+
+    QTemporaryDir dir;
+    const std::wstring file = dir.filePath(QStringLiteral("grad.xml")).toStdWString();
+    ASSERT_TRUE(saveGradientList(file, gradients));
+    std::vector<CGradient> back;
+    ASSERT_EQ(loadGradientList(file, back), kGradientFileOk);
+    std::wstring order;
+    for (const CGradient& g : back)
+        order += g.name();
+    EXPECT_EQ(order, L"BDAC");
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "ui/dialogs/filters/dialog_filter_channel_op.h"
 #include "ui/dialogs/filters/dialog_filter_chromatic_abe.h"
 #include "ui/dialogs/filters/dialog_filter_color_balance.h"
-#include "ui/dialogs/filters/dialog_filter_hsv.h"
 #include "ui/dialogs/filters/dialog_filter_hue.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
 #include "ui/dialogs/filters/dialog_filter_noise.h"
@@ -27,16 +26,6 @@ bool runModal(Dialog&& dialog)
 bool runHueDialog(const TFilterDialogHost& host, QWidget* centreOver)
 {
     return runModal(DialogFilterHue(host, centreOver));
-}
-
-bool runHsvDialog(const TFilterDialogHost& host, QWidget* centreOver)
-{
-    return runModal(DialogFilterHsv(DialogFilterHsv::kHsv, host, centreOver));
-}
-
-bool runHlsDialog(const TFilterDialogHost& host, QWidget* centreOver)
-{
-    return runModal(DialogFilterHsv(DialogFilterHsv::kHls, host, centreOver));
 }
 
 bool runColorBalanceDialog(const TFilterDialogHost& host, QWidget* centreOver)

@@ -11,8 +11,6 @@ class QWidget;
 namespace vemo {
 
 bool runHueDialog(const TFilterDialogHost& host, QWidget* centreOver);
-bool runHsvDialog(const TFilterDialogHost& host, QWidget* centreOver);
-bool runHlsDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runColorBalanceDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runChannelOpDialog(const TFilterDialogHost& host, QWidget* centreOver);
 bool runChromaticAberrationDialog(const TFilterDialogHost& host, QWidget* centreOver);

@@ -2,6 +2,7 @@
 
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
+#include "controls/gradient_button.h"
 #include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
@@ -20,6 +21,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vemo {
 
@@ -113,13 +115,76 @@ void WidgetGradEdit::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
+WidgetGradList::WidgetGradList(QWidget* parent) : QListWidget(parent) {}
+
+int WidgetGradList::rowHeight() const
+{
+    return count() > 0 ? std::max(1, visualItemRect(item(0)).height()) : 1;
+}
+
+void WidgetGradList::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A press below the last row drags the current gradient.
+    m_pressedRow = indexAt(event->pos()).row();
+    if (m_pressedRow < 0)
+        m_pressedRow = currentRow();
+    m_pressY = event->pos().y();
+    m_dragging = false;
+    m_dropRow = -1;
+}
+
+void WidgetGradList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedRow < 0 || !(event->buttons() & Qt::LeftButton)) {
+        QListWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The list's own drag selection stays off: a drag moves a gradient.
+    m_dragging = std::abs(event->pos().y() - m_pressY) >= rowHeight() / 3;
+    m_dropRow = m_dragging ? indexAt(event->pos()).row() : -1;
+    viewport()->update();
+}
+
+void WidgetGradList::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = m_dragging;
+    const int pressed = m_pressedRow;
+    m_pressedRow = -1;
+    m_dragging = false;
+    m_dropRow = -1;
+    viewport()->update();
+    if (!dragged || pressed < 0) {
+        QListWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // The release ends the drag here; the list's own release would pick the
+    // row under it.
+    setState(NoState);
+    if (moved)
+        moved(pressed, indexAt(event->pos()).row());
+}
+
+void WidgetGradList::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!m_dragging || m_dropRow < 0)
+        return;
+    const QRect row = visualItemRect(item(m_dropRow));
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, row.top() - 1, viewport()->width(), 3), palette().highlight());
+}
+
 DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)
     : QDialog(parent), m_gradients(list), m_current(current), m_paint(paint)
 {
     setObjectName(QStringLiteral("DialogGradEdit"));
     setWindowTitle(dialogTexts(kTextGradientEdit));
     auto* box = new QVBoxLayout(this);
-    m_list = new QListWidget(this);
+    m_list = new WidgetGradList(this);
+    m_list->moved = [this](int pressed, int dropRow) { (void)moveGradient(pressed, dropRow); };
     m_list->setObjectName(QStringLiteral("GradList"));
     box->addWidget(m_list, 1);
     m_bar = new WidgetGradEdit([this] { return editedGradient(); }, paint, this);
@@ -234,6 +299,20 @@ void DialogGradEdit::setCurrent(int index)
     updateButtons();
     m_prop->updateControls();
     m_bar->update();
+    if (gradientChanged)
+        gradientChanged();
+}
+
+bool DialogGradEdit::moveGradient(int pressed, int dropRow)
+{
+    const int target = moveGradientRow(m_gradients, pressed, dropRow);
+    if (target < 0)
+        return false;
+    m_current = target;
+    refreshList();
+    setCurrent(target);
+    afterChange();
+    return true;
 }
 
 void DialogGradEdit::addStop()
@@ -342,6 +421,8 @@ void DialogGradEdit::afterChange()
     m_bar->update();
     if (m_mapMode)
         previewGradientMap();
+    if (gradientChanged)
+        gradientChanged();
 }
 
 void DialogGradEdit::setGradientMapMode(TFilterDialogHost host)
@@ -390,6 +471,8 @@ void DialogGradEdit::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_mapMode)
         previewGradientMap();
+    if (gradientChanged)
+        gradientChanged();
 }
 
 } // namespace vemo

@@ -13,13 +13,13 @@
 #include "ui/dialogs/filters/filter_dialog_host.h"
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QListWidget>
 
 #include <functional>
 #include <vector>
 
 class QDialogButtonBox;
 class QStringList;
-class QListWidget;
 class QToolButton;
 
 namespace vemo {
@@ -54,6 +54,33 @@ private:
     CGradEditView m_view;
 };
 
+// The editor's list of gradients: a press picks a row as the list does; a
+// drag of at least a third of a row up or down shows a line above the row
+// under the pointer, and the release there moves the pressed row's gradient
+// before that row (moveGradientRow). A release on the pressed row, above
+// the rows or below the last moves nothing.
+class WidgetGradList : public QListWidget {
+public:
+    explicit WidgetGradList(QWidget* parent = nullptr);
+    // A completed drag: the pressed row and the row under the release (-1
+    // for none).
+    std::function<void(int pressed, int dropRow)> moved;
+    bool isDragging() const { return m_dragging; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int rowHeight() const;
+    int m_pressedRow = -1;
+    int m_pressY = 0;
+    int m_dropRow = -1;
+    bool m_dragging = false;
+};
+
 class DialogGradEdit : public QDialog {
 public:
     // list and current are the program's gradient list and its current
@@ -85,8 +112,15 @@ public:
 
     // Asked before a removal; unset, the question box.
     std::function<bool(const QString& name)> confirmRemove;
+    // After any change of the list, of its current gradient or of that
+    // gradient's stops, and when the dialog shows: what shows the gradient
+    // elsewhere (the gradient bar's button) follows.
+    std::function<void()> gradientChanged;
+    // The gradient of row `pressed` moved before row dropRow, made current;
+    // false when nothing moved.
+    bool moveGradient(int pressed, int dropRow);
 
-    QListWidget* list() const { return m_list; }
+    WidgetGradList* list() const { return m_list; }
     WidgetGradEdit* stopBar() const { return m_bar; }
     WidgetGradProp* properties() const { return m_prop; }
     QToolButton* addStopButton() const { return m_addStop; }
@@ -110,7 +144,7 @@ private:
     std::vector<CGradient>& m_gradients;
     int& m_current;
     CPaintState& m_paint;
-    QListWidget* m_list = nullptr;
+    WidgetGradList* m_list = nullptr;
     WidgetGradEdit* m_bar = nullptr;
     WidgetGradProp* m_prop = nullptr;
     QToolButton* m_addStop = nullptr;

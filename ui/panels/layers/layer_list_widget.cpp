@@ -122,10 +122,10 @@ void LayerListWidget::runMenuEntry(int entry)
         }
         break;
     case kMenuCombineInFolder:
-        flags = layerCombineInFolder(canvas) | kFolderFlags;
+        flags = onLayerCombineInFolder(canvas) | kFolderFlags;
         break;
     case kMenuMergeFolder:
-        flags = layerMergeFolder(canvas) | kFolderFlags;
+        flags = onLayerMergeFolder(canvas) | kFolderFlags;
         break;
     case kMenuImportAsSelection:
     case kMenuImportAsSelectionAdd: {
@@ -143,7 +143,7 @@ void LayerListWidget::runMenuEntry(int entry)
             m_files.openAsLayer();
         break;
     case kMenuTextToImage:
-        flags = layerConvert32(canvas);
+        flags = onLayerConvert32(canvas);
         break;
     default:
         break;
@@ -357,6 +357,18 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
         layoutList();
         report(update_flag::NAVI_R);
     });
+}
+
+void LayerListWidget::canvasKeyChanged(bool pressed)
+{
+    const int before = m_view.ctrlHoverRow();
+    CCanvasCore* canvas = readyCanvas();
+    if (pressed && canvas)
+        m_view.updateCtrlHoverAtPointer(canvas->view());
+    else
+        m_view.clearCtrlHover();
+    if (m_view.ctrlHoverRow() != before)
+        update();
 }
 
 void LayerListWidget::leaveEvent(QEvent*)

@@ -42,6 +42,9 @@ public:
     void refresh();
     // The current layer's row brought to the middle of the list.
     void scrollToCurrent();
+    // A key went down or up on the canvas: with Ctrl down the hovered row's
+    // Ctrl mark is asked for again, any release clears it; repainted.
+    void canvasKeyChanged(bool pressed);
     QSize sizeHint() const override;
     CLayerListView& view() { return m_view; }
     QScrollBar* scrollBar() const { return m_bar; }

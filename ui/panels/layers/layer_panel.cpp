@@ -4,9 +4,11 @@
 #include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
 #include "canvas/canvas_core.h"
+#include "commands/document_settings.h"
 #include "commands/layer_property_commands.h"
 #include "core/numeric.h"
 #include "core/ui_utils.h"
+#include "canvas/command_frame.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
@@ -91,13 +93,13 @@ struct TBottomButton {
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", layerAdd32, mayAdd, true, false},
-    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", layerAdd8, mayAdd, false, false},
-    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", layerAdd1, mayAdd, false, false},
-    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", layerAddFolder, mayAdd, true, true},
-    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", layerDuplicate, mayDuplicate, true, false},
-    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", layerMerge, mayMergeDown, true, true},
-    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", layerRemove, mayDelete, true, false},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAdd32, mayAdd, true, false},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", onLayerAdd8, mayAdd, false, false},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", onLayerAdd1, mayAdd, false, false},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", onLayerAddFolder, mayAdd, true, true},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", onLayerDuplicate, mayDuplicate, true, false},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", onLayerMerge, mayMergeDown, true, true},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", onLayerRemove, mayDelete, true, false},
 };
 
 } // namespace
@@ -135,9 +137,11 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_protect = checkBox(kLayerTextProtectAlpha, this);
     m_clip = checkBox(kLayerTextClipping, this);
     m_lock = checkBox(kLayerTextLock, this);
-    connect(m_protect, &QCheckBox::clicked, this, [this] { run(layerProtectAlpha); });
-    connect(m_clip, &QCheckBox::clicked, this, [this] { run(layerClipping); });
-    connect(m_lock, &QCheckBox::clicked, this, [this] { run(layerLock); });
+    connect(m_protect, &QCheckBox::clicked, this, [this] { run(onLayerProtectAlpha); });
+    connect(m_clip, &QCheckBox::clicked, this, [this] { run(onLayerClipping); });
+    connect(m_lock, &QCheckBox::clicked, this, [this] { run(onLayerLock); });
+    m_showActive = checkBox(kLayerTextActiveOnly, this);
+    connect(m_showActive, &QCheckBox::clicked, this, [this] { onShowActive(); });
 
     m_list = new LayerListWidget(m_canvas, [this](uint32_t flags) { report(flags); }, this);
 
@@ -162,6 +166,7 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_opacity->setObjectName(QStringLiteral("LayerOpacity"));
     m_list->setObjectName(QStringLiteral("LayerList"));
     m_bottom->setObjectName(QStringLiteral("LayerBottomBar"));
+    m_showActive->setObjectName(QStringLiteral("LayerShowActive"));
 
     auto* strip = new QGridLayout;
     strip->addWidget(new QLabel(layerTexts(kLayerTextOpacity), this), 0, 0);
@@ -177,6 +182,7 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(strip);
     column->addLayout(checks);
+    column->addWidget(m_showActive);
     column->addWidget(m_list, 1);
     column->addWidget(m_bottom);
     updateControls();
@@ -205,6 +211,24 @@ void LayerPanel::run(uint32_t (*command)(CCanvasCore*))
 {
     report(command(m_canvas ? m_canvas() : nullptr));
     updateControls(); // a refused toggle puts the box back
+}
+
+void LayerPanel::onShowActive()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (!canvas || !canvas->document() || canvasHoldsPenEvents(*canvas)) {
+        updateControls();
+        return;
+    }
+    uint32_t flags = canvas->endFloating(true);
+    {
+        CWaitCursorScope wait;
+        toggleActiveLayerOnly(*canvas->document());
+    }
+    // Every layer's share of the picture changes: the whole view again.
+    canvas->redrawAll();
+    report(flags | update_flag::CHILD_R);
+    updateControls();
 }
 
 void LayerPanel::blendChosen(int index)
@@ -292,6 +316,12 @@ void LayerPanel::updateControls()
     m_clip->setEnabled(on);
     m_lock->setEnabled(on);
     m_percent->setEnabled(on);
+    {
+        const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+        const QSignalBlocker a(m_showActive);
+        m_showActive->setEnabled(doc != nullptr);
+        m_showActive->setChecked(doc && doc->showActiveLayerOnly());
+    }
     if (!on) {
         m_blendFolder = false;
         fillLayerBlend(m_blend, false);

@@ -1,5 +1,6 @@
 // The layer dock's content: the property strip (opacity bar with its
-// percentage, blend-mode box, protect alpha, clipping and lock), the layer
+// percentage, blend-mode box, protect alpha, clipping, lock and showing only
+// the active layer), the layer
 // list, and the bottom bar of layer commands. It shows the current layer of
 // the current canvas and turns each user action into one edit command; the
 // update flags of every change go to the sink the main window gives.
@@ -57,6 +58,7 @@ public:
     QCheckBox* protectAlphaBox() const { return m_protect; }
     QCheckBox* clippingBox() const { return m_clip; }
     QCheckBox* lockBox() const { return m_lock; }
+    QCheckBox* showActiveBox() const { return m_showActive; }
     LayerListWidget* list() const { return m_list; }
     QToolBar* bottomBar() const { return m_bottom; }
     // The bar's actions in their order (add, add 8-bit, add 1-bit, add
@@ -69,6 +71,10 @@ public:
     QMenu* opacityMenu() const { return m_opacityMenu; }
     // The custom menu entry's text follows the custom percentage.
     void updateOpacityMenu();
+    // The show-active box's click: what floats is committed and the current
+    // document's view option of showing only the active layer flips, as the
+    // View menu's row does; the box follows the option at the next refresh.
+    void onShowActive();
     // The current layer's opacity set to the percentage, with one record.
     void applyOpacityPercent(int percent);
     // Where the custom percentage lives (the settings by default) and how
@@ -99,6 +105,7 @@ private:
     QCheckBox* m_protect = nullptr;
     QCheckBox* m_clip = nullptr;
     QCheckBox* m_lock = nullptr;
+    QCheckBox* m_showActive = nullptr;
     LayerListWidget* m_list = nullptr;
     QToolBar* m_bottom = nullptr;
     std::vector<QAction*> m_bottomActions;

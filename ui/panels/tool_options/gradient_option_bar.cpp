@@ -3,6 +3,7 @@
 #include "brush/paint_state.h"
 #include "ui/panels/tool_options/bar_controls.h"
 #include "ui/texts/general_texts.h"
+#include "ui/widgets/widget_grad.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -34,16 +35,6 @@ TGradientLists listsOf(const QToolBar& bar)
             barChild<QComboBox>(bar, "gradSpreadCombo")};
 }
 
-void storeGradient(const TGradientLists& lists, CPaintState& paint)
-{
-    paint.gradientFillIndex = lists.fill->currentIndex();
-    paint.gradientShapeIndex = lists.shape->currentIndex();
-    paint.gradientRepeatIndex = lists.spread->currentIndex();
-    const bool own = paint.gradientFillIndex != kGradientCustomFill;
-    lists.shape->setEnabled(own);
-    lists.spread->setEnabled(own);
-}
-
 } // namespace
 
 void fillGradientBar(QToolBar& bar)
@@ -57,28 +48,57 @@ void fillGradientBar(QToolBar& bar)
     bar.addWidget(barLabel(generalTexts(136)));
     bar.addWidget(barCombo("gradSpreadCombo", textsOf({137, 138, 139})));
     bar.addSeparator();
+    bar.addWidget(new WidgetGrad);
+    bar.addSeparator();
     QCheckBox* snap = barCheck("gradGridSnapCheck", generalTexts(123), false);
     snap->setEnabled(false);
     bar.addWidget(snap);
 }
 
-void connectGradientBar(QToolBar& bar, CPaintState& paint,
-                        std::function<void(bool custom)> customChosen)
+WidgetGrad* gradientButton(const QToolBar& bar) { return barChild<WidgetGrad>(bar, "gradButton"); }
+
+void updateGradPreview(QToolBar& bar, CPaintState& paint)
 {
     const TGradientLists lists = listsOf(bar);
     if (!lists)
         return;
+    paint.gradientFillIndex = lists.fill->currentIndex();
+    paint.gradientShapeIndex = lists.shape->currentIndex();
+    paint.gradientRepeatIndex = lists.spread->currentIndex();
+    const bool own = paint.gradientFillIndex != kGradientCustomFill;
+    lists.shape->setEnabled(own);
+    lists.spread->setEnabled(own);
+    if (WidgetGrad* button = gradientButton(bar))
+        button->update();
+}
+
+void selectCustomGradientFill(QToolBar& bar)
+{
+    if (QComboBox* fill = barChild<QComboBox>(bar, "gradFillCombo"))
+        fill->setCurrentIndex(kGradientCustomFill);
+}
+
+void connectGradientBar(QToolBar& bar, CPaintState& paint, TGradientBarHooks hooks)
+{
+    const TGradientLists lists = listsOf(bar);
+    if (!lists)
+        return;
+    QToolBar* b = &bar;
     CPaintState* state = &paint;
     QObject::connect(lists.fill, qOverload<int>(&QComboBox::activated),
-                     [lists, state, customChosen = std::move(customChosen)](int index) {
-                         storeGradient(lists, *state);
+                     [b, state, customChosen = std::move(hooks.customChosen)](int index) {
+                         updateGradPreview(*b, *state);
                          if (customChosen)
                              customChosen(index == kGradientCustomFill);
                      });
     for (QComboBox* list : {lists.shape, lists.spread})
         QObject::connect(list, qOverload<int>(&QComboBox::activated),
-                         [lists, state](int) { storeGradient(lists, *state); });
-    storeGradient(lists, paint);
+                         [b, state](int) { updateGradPreview(*b, *state); });
+    if (WidgetGrad* button = gradientButton(bar)) {
+        button->setSources(&paint, std::move(hooks.customGradient));
+        button->pressed = std::move(hooks.openEditor);
+    }
+    updateGradPreview(bar, paint);
 }
 
 } // namespace vemo
