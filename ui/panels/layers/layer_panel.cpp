@@ -22,6 +22,7 @@
 #include "ui/widgets/icon_manager.h"
 #include "ui/widgets/trackbar_widgets.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QCursor>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
