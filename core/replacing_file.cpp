@@ -369,7 +369,10 @@ int removeStaleTempFiles(const std::wstring& target)
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid())
             continue;
         const double changed = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
-        if (changed < before && !isOwnEarlyTemp(st) && ::unlink(file.constData()) == 0)
+        // An inode of ours, freed and taken again by a file that carries an
+        // old time, is not ours: ours were made after the start.
+        const bool ours = changed >= start - processStartTick() && isOwnEarlyTemp(st);
+        if (changed < before && !ours && ::unlink(file.constData()) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -24,7 +24,9 @@ source "$(dirname "$0")/lib/screen_steps.sh"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
-# brush_rows: the brush list's rows as last traced, in tenths.
+# brush_rows: the brush list's rows as last traced, in tenths. In the
+# 700-pixel window below, three whole rows stay (33 seen); a reference dock
+# that took its room from the brush list left 25.
 brush_rows() {
   local pos lh row
   pos=$(where panel BrushList) || fail "no brush list traced"
@@ -58,7 +60,7 @@ menu_pick menu_Window action_WindowReference
 wait_trace '^marrowlark: widget panel ReferenceView visible=1 '
 wait_trace '^marrowlark: layout saved$' $((seen + 1))
 rows=$(brush_rows)
-[ "$rows" -ge 35 ] || fail "showing the reference dock left the brush list $rows tenths of rows; see $out/shown.png"
+[ "$rows" -ge 30 ] || fail "showing the reference dock left the brush list $rows tenths of rows; see $out/shown.png"
 grey=$(viewer_rows "$out/shown.png")
 [ "$grey" -ge 80 ] || fail "the reference viewer is $grey rows tall on the screen; see $out/shown.png"
 menu_pick menu_Window action_WindowNavigator
@@ -87,7 +89,7 @@ grey=$(viewer_rows "$out/after.png")
 grep -E '^marrowlark: widget dock DockNavi ' "$trace" | tail -n 1 | grep -q ' visible=0 ' ||
   fail "the navigator shows again after the restart; see $out/after.png"
 rows=$(brush_rows)
-[ "$rows" -ge 35 ] || fail "the brush list shows $rows tenths of rows after the restart; see $out/after.png"
+[ "$rows" -ge 30 ] || fail "the brush list shows $rows tenths of rows after the restart; see $out/after.png"
 
 # ---- The window made as large as the screen (as maximising does).
 # Each kept layout traces where the parts now are.

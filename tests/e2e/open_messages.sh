@@ -114,5 +114,5 @@ answer_message 'open_typed "$work/reopen.kvp"' ": $(literal "$limit")\$"
 [ "$(grep -cE '^marrowlark: document ' "$trace")" = $((documents + 29)) ] ||
   fail "a 33rd document was opened"
 
-finish discard
+finish
 echo "open_messages.sh: the dialogs started in the home folder, and every failed open named its file and reason"

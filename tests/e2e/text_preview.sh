@@ -69,7 +69,8 @@ for name in preview-screen stroke-shown; do
     fail "cannot read $name"
 done
 result=$("$KVP_PROBE" --differ "$iw" 100 51 "$out/preview-screen-top.rgb" "$out/stroke-shown-top.rgb" "$out/top-difference.rgb")
-[ "${result#differing }" = 0 ] || fail "while the dialog is open the stroke is not shown: $result"
+read -r _ differing _ <<<"$result"
+[ "$differing" = 0 ] || fail "while the dialog is open the stroke is not shown: $result"
 
 # OK: the document holds what the canvas previewed.
 click_ok() {
@@ -92,7 +93,8 @@ for name in preview-screen text-shown; do
   im_convert "$out/$name.png" -alpha off -depth 8 "rgb:$out/$name.rgb" || fail "cannot read $name"
 done
 result=$("$KVP_PROBE" --differ "$iw" "$ih" 51 "$out/preview-screen.rgb" "$out/text-shown.rgb" "$out/preview-difference.rgb")
-[ "${result#differing }" = 0 ] || fail "the preview differs from the saved text: $result"
+read -r _ differing _ <<<"$result"
+[ "$differing" = 0 ] || fail "the preview differs from the saved text: $result"
 
 im_import -window root "$out/end.png" || fail "no screenshot"
 finish

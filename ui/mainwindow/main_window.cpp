@@ -312,8 +312,7 @@ void MainWindow::saveLayoutNow()
         return;
     const auto config = newIniSettings(m_paths.config);
     saveLayout(*config);
-    config->sync();
-    if (config->status() != QSettings::NoError)
+    if (!saveIniSettings(*config))
         qWarning("Marrowlark: the window layout could not be written to %s", qPrintable(m_paths.config));
     else if (startupTraceEnabled()) {
         startupTrace(QStringLiteral("layout saved"));
