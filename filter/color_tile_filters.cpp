@@ -424,10 +424,20 @@ struct THue : Base {
 
 struct TBalance32 : TColour32 {
     TBalanceAmounts amounts;
+    // The balanced colour goes in through the keep-alpha normal blend with
+    // the pixel's own alpha, so a semi-transparent pixel takes the change
+    // only by its alpha fraction (with or without a selection).
     Pixel compute(Pixel p) const
     {
-        colorBalancePixel32(p, amounts);
-        return p;
+        Pixel n = p;
+        colorBalancePixel32(n, amounts);
+        const uint32_t a = p >> 24;
+        if (a == 255)
+            return n;
+        Pixel out = p & 0xFF000000u;
+        for (int k = 0; k < 24; k += 8)
+            out |= ((((p >> k) & 255u) * (255u - a) + ((n >> k) & 255u) * a) / 255u) << k;
+        return out;
     }
 };
 
