@@ -237,6 +237,25 @@ const uint32_t kColours[] = {
     0xFFFFFFFFu, 0xFF817F80u, 0xFF050102u, 0xFFFEF9FDu, 0xFF9AF0C3u, 0x80E06010u, 0xFF66CC33u,
 };
 
+// The colours of the table side by side in one row, twice, so that the
+// row loops that convert groups of pixels at once do the work too.
+std::vector<uint32_t> runRow(const uint32_t* colours, size_t n,
+                             void (*filter)(const TFilterScope&, CImageTile32&, double, double, double),
+                             double p1, double p2, double p3)
+{
+    const int w = int(2 * n);
+    CImageTile32 g(w, 1);
+    for (int x = 0; x < w; ++x)
+        g.setPixel(x, 0, colours[size_t(x) % n]);
+    TFilterScope s;
+    s.workRect.setSize(w, 1);
+    filter(s, g, p1, p2, p3);
+    std::vector<uint32_t> out;
+    for (int x = 0; x < w; ++x)
+        out.push_back(g.getPixel(x, 0));
+    return out;
+}
+
 // A few pixels worked by hand, so the written-out models are checked too.
 TEST(ColourModelReference, HandWorkedPixels)
 {
@@ -269,7 +288,20 @@ TEST(ColourModelReference, ColourModelsOverATableOfColours)
     } settings[] = {{0, 1, 1},     {37, 1, 1},     {60, 1.3, 0.8}, {120, 0.5, 1.5}, {180, 2, 2},
                     {240, 0, 1},   {300, 1, 0},    {359, 0.7, 1.2}, {90, 1.8, 0.4}, {210, 0.25, 3}};
     int changed = 0;
-    for (const auto& st : settings)
+    const size_t n = sizeof kColours / sizeof kColours[0];
+    for (const auto& st : settings) {
+        const std::vector<uint32_t> hsvRow = runRow(kColours, n, hsvAdjustTile32, st.turn, st.second, st.third);
+        const std::vector<uint32_t> hlsRow = runRow(kColours, n, hlsAdjustTile32, st.turn, st.second, st.third);
+        const std::vector<uint32_t> hueRow = runRow(kColours, n, hueAdjustTile32, st.turn, st.second, st.third);
+        for (size_t i = 0; i < hsvRow.size(); ++i) {
+            const uint32_t p = kColours[i % n];
+            EXPECT_EQ(hex(hsvRow[i]), hex(referenceHsv32(p, st.turn, st.second, st.third)))
+                << "HSV row " << i << " " << hex(p) << " turn " << st.turn;
+            EXPECT_EQ(outsideLevels(hlsRow[i], p, referenceHls32(p, st.turn, st.second, st.third)), "")
+                << "HLS row " << i << " " << hex(p) << " turn " << st.turn;
+            EXPECT_EQ(outsideLevels(hueRow[i], p, referenceHls2(p, st.turn, st.second, st.third)), "")
+                << "HLS2 row " << i << " " << hex(p) << " turn " << st.turn;
+        }
         for (const uint32_t p : kColours) {
             const uint32_t hsv = runOne(p, hsvAdjustTile32, st.turn, st.second, st.third);
             EXPECT_EQ(hex(hsv), hex(referenceHsv32(p, st.turn, st.second, st.third)))
@@ -282,6 +314,7 @@ TEST(ColourModelReference, ColourModelsOverATableOfColours)
                 << "HLS2 " << hex(p) << " turn " << st.turn << " b " << st.second << " s " << st.third;
             changed += (hsv != p) + (hls != p) + (hue != p);
         }
+    }
     // The table is there to exercise the work, not identities.
     EXPECT_GT(changed, 500);
 }
