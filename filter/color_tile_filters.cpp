@@ -424,21 +424,20 @@ struct THue : Base {
 
 struct TBalance32 : TColour32 {
     TBalanceAmounts amounts;
-    // The balanced colour goes in through the keep-alpha normal blend with
-    // the pixel's own alpha, so a semi-transparent pixel takes the change
-    // only by its alpha fraction (with or without a selection).
-    Pixel compute(Pixel p) const
+    // The balanced colour, with the pixel's own alpha, goes in through the
+    // keep-alpha normal blend at the selection's coverage: the weight is
+    // the coverage times the pixel's alpha, so a semi-transparent pixel
+    // takes the change only by its alpha fraction, with or without a
+    // selection.
+    Pixel into(Pixel p, uint32_t coverage) const
     {
         Pixel n = p;
         colorBalancePixel32(n, amounts);
-        const uint32_t a = p >> 24;
-        if (a == 255)
-            return n;
-        Pixel out = p & 0xFF000000u;
-        for (int k = 0; k < 24; k += 8)
-            out |= ((((p >> k) & 255u) * (255u - a) + ((n >> k) & 255u) * a) / 255u) << k;
-        return out;
+        pixelBlend32Normal(p, n, coverage);
+        return p;
     }
+    Pixel compute(Pixel p) const { return into(p, 255); }
+    Pixel mix(Pixel old, Pixel, uint32_t m) const { return into(old, m); }
 };
 
 struct TChannels32 {

@@ -485,14 +485,16 @@ uint32_t referenceBalance(uint32_t p, const TBalanceAmounts& a)
 }
 
 // The filter writes the balanced colour with the pixel's own alpha through
-// the keep-alpha normal blend: a pixel of alpha below 255 moves only by its
-// alpha fraction.
-uint32_t referenceBalanceTile(uint32_t p, const TBalanceAmounts& a)
+// the keep-alpha normal blend at the selection's coverage m: the weight is
+// m when the pixel is opaque, its alpha when m is 255, floor(m alpha / 255)
+// otherwise, so a pixel of alpha below 255 moves only by its alpha fraction.
+uint32_t referenceBalanceTile(uint32_t p, const TBalanceAmounts& a, int m = 255)
 {
     const uint32_t n = referenceBalance(p, a);
-    const int w = int(p >> 24);
-    if (w == 255 || w == 0)
-        return w == 0 ? p : n;
+    const int alpha = int(p >> 24);
+    if (alpha == 0 || m == 0)
+        return p;
+    const int w = alpha == 255 ? m : m == 255 ? alpha : m * alpha / 255;
     return pack(p >> 24, mixTowards(rgbOf(p), rgbOf(n), w));
 }
 
@@ -548,6 +550,27 @@ TEST(ColourModelReference, ColourBalanceEachTargetMovesTheColour)
                             << names[t] << " and " << names[u] << " " << amount << " on " << hex(p);
                 }
         }
+    // Under a selection the coverage and the pixel's alpha weigh together.
+    {
+        const int coverage[] = {255, 200, 77, 1, 0};
+        const uint32_t layered[] = {0xFF6A7A8Au, 0x80608040u, 0xC0203040u, 0x109A3020u};
+        const TBalanceAmounts a{0, 220, 0, 0, 130, 0};
+        CImageTile8 mask(5, 4);
+        CImageTile32 g(5, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                mask.setPixel(x, y, uint8_t(coverage[x]));
+                g.setPixel(x, y, layered[y]);
+            }
+        TFilterScope s;
+        s.workRect.setSize(5, 4);
+        s.mask = &mask;
+        colorBalanceTile32(s, g, a);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(hex(g.getPixel(x, y)), hex(referenceBalanceTile(layered[y], a, coverage[x])))
+                    << hex(layered[y]) << " at coverage " << coverage[x];
+    }
     // Several targets at once mix in their order.
     const TBalanceAmounts mixes[] = {{200, 0, 0, 90, 0, 0}, {0, 120, 0, 0, 240, 30}, {50, 60, 70, 80, 90, 100}};
     for (const TBalanceAmounts& a : mixes)
