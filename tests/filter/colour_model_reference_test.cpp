@@ -147,10 +147,13 @@ std::string outsideLevels(uint32_t got, uint32_t before, const TLevels& t)
 }
 
 constexpr double kMargin8 = 1e-3;
+// Single precision holds about 7 digits: on 65535 levels a few hundredths.
+constexpr double kMargin16 = 0.05;
 
-void hlsOf(TRgb c, double& h, double& l, double& s)
+// Channels of 8 or 16 bits, scaled to 0..1.
+void hlsOf(int red, int green, int blue, double full, double& h, double& l, double& s)
 {
-    const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+    const double r = red / full, g = green / full, b = blue / full;
     const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
     l = (mx + mn) * 0.5;
     h = s = 0;
@@ -198,34 +201,39 @@ void rgbOfHls(double h, double l, double s, double out[3])
     out[2] = hueRamp(m1, m2, h - 120);
 }
 
-TLevels referenceHls32(uint32_t p, double turn, double lightness, double saturation)
+// The HLS and HLS2 adjustments of channels of `full` levels.
+TLevels referenceHls(int r, int g, int b, double full, bool hls2, double turn, double second, double saturation)
 {
     double h = 0, l = 0, s = 0, out[3];
-    hlsOf(rgbOf(p), h, l, s);
+    hlsOf(r, g, b, full, h, l, s);
     h += turn;
     if (h >= 360)
         h -= 360;
-    rgbOfHls(h, std::min(l * lightness, 1.0), std::min(s * saturation, 1.0), out);
-    return levelsOf(out, 255, kMargin8);
-}
-
-TLevels referenceHls2(uint32_t p, double turn, double brightness, double saturation)
-{
-    double h = 0, l = 0, s = 0, out[3];
-    hlsOf(rgbOf(p), h, l, s);
-    h += turn;
-    if (h >= 360)
-        h -= 360;
-    rgbOfHls(h, l, std::min(s * saturation, 1.0), out);
-    TLevels t = levelsOf(out, 255, kMargin8);
+    rgbOfHls(h, hls2 ? l : std::min(l * second, 1.0), std::min(s * saturation, 1.0), out);
+    TLevels t = levelsOf(out, full, full > 255 ? kMargin16 : kMargin8);
+    if (!hls2)
+        return t;
     // Brightness works on the whole levels, so each end of a range maps on.
-    const double d = std::clamp(brightness, 0.0, 2.0);
-    const auto bright = [d](int v) { return d <= 1 ? int(d * v) : v + int((d - 1) * (255 - v)); };
+    const double d = std::clamp(second, 0.0, 2.0);
+    const int top = int(full);
+    const auto bright = [d, top](int v) { return d <= 1 ? int(d * v) : v + int((d - 1) * (top - v)); };
     for (int i = 0; i < 3; ++i) {
         t.lo[i] = bright(t.lo[i]);
         t.hi[i] = bright(t.hi[i]);
     }
     return t;
+}
+
+TLevels referenceHls32(uint32_t p, double turn, double lightness, double saturation)
+{
+    const TRgb c = rgbOf(p);
+    return referenceHls(c.r, c.g, c.b, 255, false, turn, lightness, saturation);
+}
+
+TLevels referenceHls2(uint32_t p, double turn, double brightness, double saturation)
+{
+    const TRgb c = rgbOf(p);
+    return referenceHls(c.r, c.g, c.b, 255, true, turn, brightness, saturation);
 }
 
 // Colours with every hue sector as the largest channel and both orders of
@@ -355,10 +363,12 @@ TLevels referenceHsv64(uint64_t p, double turn, double saturation, double value)
         for (int i = 0; i < 3; ++i)
             out[i] = k >= 0 && k < 6 ? table[k][i] : (i == 0 ? v : P);
     }
-    return levelsOf(out, 65535, 0.05);
+    return levelsOf(out, 65535, kMargin16);
 }
 
-TEST(ColourModelReference, WideHsvOverATableOfColours)
+// The 64-bit members on 16-bit channels: HSV in its own real model, HLS
+// and HLS2 in the same model as the 32-bit ones.
+TEST(ColourModelReference, WideMembersOverATableOfColours)
 {
     const struct {
         double turn, saturation, value;
@@ -373,14 +383,22 @@ TEST(ColourModelReference, WideHsvOverATableOfColours)
             TFilterScope s;
             s.workRect.setSize(1, 1);
             hsvAdjustTile64(s, g, st.turn, st.saturation, st.value);
-            const uint64_t got = g.getPixel(0, 0);
-            const TLevels want = referenceHsv64(p, st.turn, st.saturation, st.value);
-            EXPECT_EQ(got >> 48, p >> 48);
-            for (int i = 0; i < 3; ++i) {
-                const int v = int((got >> (32 - 16 * i)) & 0xFFFF);
-                EXPECT_TRUE(v >= want.lo[i] && v <= want.hi[i])
-                    << std::hex << p << std::dec << " turn " << st.turn << " channel " << i << ": " << v
-                    << " not in " << want.lo[i] << ".." << want.hi[i];
+            const int r = int((p >> 32) & 0xFFFF), gr = int((p >> 16) & 0xFFFF), b = int(p & 0xFFFF);
+            const auto expectIn = [&](const char* what, uint64_t got, const TLevels& want) {
+                EXPECT_EQ(got >> 48, p >> 48) << what;
+                for (int i = 0; i < 3; ++i) {
+                    const int v = int((got >> (32 - 16 * i)) & 0xFFFF);
+                    EXPECT_TRUE(v >= want.lo[i] && v <= want.hi[i])
+                        << what << " " << std::hex << p << std::dec << " turn " << st.turn << " channel " << i
+                        << ": " << v << " not in " << want.lo[i] << ".." << want.hi[i];
+                }
+            };
+            expectIn("HSV", g.getPixel(0, 0), referenceHsv64(p, st.turn, st.saturation, st.value));
+            for (const bool hls2 : {false, true}) {
+                g.setPixel(0, 0, p);
+                (hls2 ? hueAdjustTile64 : hlsAdjustTile64)(s, g, st.turn, st.saturation, st.value);
+                expectIn(hls2 ? "HLS2" : "HLS", g.getPixel(0, 0),
+                         referenceHls(r, gr, b, 65535, hls2, st.turn, st.saturation, st.value));
             }
         }
 }
