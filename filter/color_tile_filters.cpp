@@ -424,11 +424,20 @@ struct THue : Base {
 
 struct TBalance32 : TColour32 {
     TBalanceAmounts amounts;
-    Pixel compute(Pixel p) const
+    // The balanced colour, with the pixel's own alpha, goes in through the
+    // keep-alpha normal blend at the selection's coverage: the weight is
+    // the coverage times the pixel's alpha, so a semi-transparent pixel
+    // takes the change only by its alpha fraction, with or without a
+    // selection.
+    Pixel into(Pixel p, uint32_t coverage) const
     {
-        colorBalancePixel32(p, amounts);
+        Pixel n = p;
+        colorBalancePixel32(n, amounts);
+        pixelBlend32Normal(p, n, coverage);
         return p;
     }
+    Pixel compute(Pixel p) const { return into(p, 255); }
+    Pixel mix(Pixel old, Pixel, uint32_t m) const { return into(old, m); }
 };
 
 struct TChannels32 {

@@ -90,6 +90,9 @@ struct TBalanceAmounts {
 // normal blend); then the hue and chroma of the mixed colour are rebuilt at
 // the luma (0.3 R + 0.59 G + 0.11 B) the pixel had before. Alpha stays.
 void colorBalancePixel32(uint32_t& pixel, const TBalanceAmounts& amounts);
+// The tile filter writes the balanced colour through the keep-alpha normal
+// blend with the pixel's alpha: a pixel of alpha below 255 takes the change
+// only by its alpha fraction, with or without a selection.
 void colorBalanceTile32(const TFilterScope& scope, CImageTile32& grid,
                         const TBalanceAmounts& amounts);
 

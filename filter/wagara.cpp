@@ -47,13 +47,28 @@ void stroke(CImage32& image, const TPts& points, double w, uint32_t colour)
     fillPoly(image, outline, colour, true);
 }
 
+// A closed band from offsetOutlineClosed (outer ring forward, inner ring
+// backward), anti-aliased. Its two rings are filled together as two
+// contours: filled as the one outline, the two edges that join the rings
+// at the first corner leave a faint seam across the band there.
+void fillBand(CImage32& image, const TPts& band, uint32_t colour)
+{
+    const size_t n = band.size() / 2;
+    if (n < 3)
+        return;
+    const TPointLists rings = {TPts(band.begin(), band.begin() + std::ptrdiff_t(n)),
+                               TPts(band.begin() + std::ptrdiff_t(n), band.end())};
+    const TPolygonFill record(true);
+    (void)fillPolygonsImage32(&record, image, rings, colour, 255);
+}
+
 // A stroke of width w along a closed polyline (its first point repeated
 // last), anti-aliased.
 void closedStroke(CImage32& image, const TPts& points, double w, uint32_t colour)
 {
     TPts outline;
     offsetOutlineClosed(points, w, outline);
-    fillPoly(image, outline, colour, true);
+    fillBand(image, outline, colour);
 }
 
 void tapered(CImage32& image, double x1, double y1, double x2, double y2, double w, uint32_t colour)
@@ -341,11 +356,11 @@ void drawWagaraKikkou(CImage32& image, int half, uint32_t colour, uint32_t backg
     const int hw = int(0.7 * d), hu = int(0.7 * A);
     TPts outline;
     hexagonOutline(outline, d, 3 * A, d, A, 3 * l);
-    fillPoly(image, outline, colour, true);
+    fillBand(image, outline, colour);
     for (const TPointD& c : {TPointD(d, 3 * A), TPointD(0, 0), TPointD(2 * d, 0), TPointD(0, 6 * A),
                              TPointD(2 * d, 6 * A)}) {
         hexagonOutline(outline, c.x, c.y, hw, hu, l);
-        fillPoly(image, outline, colour, true);
+        fillBand(image, outline, colour);
     }
     stroke(image, {{double(d), double(A)}, {double(d), double(-A)}}, 3 * l, colour);
     stroke(image, {{double(d), double(5 * A)}, {double(d), double(7 * A)}}, 3 * l, colour);

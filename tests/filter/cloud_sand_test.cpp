@@ -145,6 +145,168 @@ TEST(CloudSand, RegionEqualsTheDefinitionPixelForPixel)
     }
 }
 
+// ---- The cloud field written out: the classic generator's draws for the
+// offsets, the published improved-noise permutation and its gradient noise
+// summed over octaves, the normalisation to 0..255 and the colour ramp.
+
+const int kPublishedPermutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+// The classic C runtime generator, one state per thread.
+struct TClassicRand {
+    uint32_t x;
+    int next()
+    {
+        x = x * 214013u + 2531011u;
+        return int((x >> 16) & 0x7FFF);
+    }
+};
+
+double gradientTerm(int hash, double x, double y, double z)
+{
+    switch (hash & 15) {
+    case 0: case 12: return x + y;
+    case 1: return y - x;
+    case 2: return x - y;
+    case 3: return -x - y;
+    case 4: return x + z;
+    case 5: return z - x;
+    case 6: return x - z;
+    case 7: return -x - z;
+    case 8: return y + z;
+    case 9: case 13: return z - y;
+    case 10: return y - z;
+    case 14: return y - x;
+    default: return -y - z; // 11 and 15
+    }
+}
+
+double improvedNoise(double x, double y, double z)
+{
+    const auto p = [](int i) { return kPublishedPermutation[i & 255]; };
+    const int ix = int(x), iy = int(y), iz = int(z);
+    const double fx = x - ix, fy = y - iy, fz = z - iz;
+    const auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    const double u = fade(fx), v = fade(fy), w = fade(fz);
+    const int X = ix & 255, Y = iy & 255, Z = iz & 255;
+    const auto inc = [](int k) { return (k & 255) + 1; };
+    const int aa = p(p(X) + Y), ab = p(p(X) + inc(Y)), ba = p(p(inc(X)) + Y), bb = p(p(inc(X)) + inc(Y));
+    const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+    const double x1 = lerp(gradientTerm(p(aa + Z), fx, fy, fz), gradientTerm(p(ba + Z), fx - 1, fy, fz), u);
+    const double x2 = lerp(gradientTerm(p(ab + Z), fx, fy - 1, fz), gradientTerm(p(bb + Z), fx - 1, fy - 1, fz), u);
+    const double x3 = lerp(gradientTerm(p(aa + inc(Z)), fx, fy, fz - 1), gradientTerm(p(ba + inc(Z)), fx - 1, fy, fz - 1), u);
+    const double x4 =
+        lerp(gradientTerm(p(ab + inc(Z)), fx, fy - 1, fz - 1), gradientTerm(p(bb + inc(Z)), fx - 1, fy - 1, fz - 1), u);
+    return (lerp(lerp(x1, x2, v), lerp(x3, x4, v), w) + 1) * 0.5;
+}
+
+double octaveNoise(double x, double y, int octaves, double persistence)
+{
+    double total = 0, weight = 0, frequency = 1, amplitude = 1;
+    for (int i = 0; i < octaves; ++i) {
+        total += improvedNoise(x * frequency, y * frequency, 0) * amplitude;
+        weight += amplitude;
+        frequency *= 2;
+        amplitude *= persistence;
+    }
+    return total / weight;
+}
+
+uint32_t rampEntry(uint32_t first, uint32_t second, int k)
+{
+    uint32_t out = 0xFF000000u;
+    for (int s = 0; s < 24; s += 8) {
+        const int a = int((first >> s) & 255u), b = int((second >> s) & 255u);
+        out |= uint32_t((b * 255 + k * (a - b)) / 255) << s;
+    }
+    return out;
+}
+
+// The ramp indices of a w by h field for a seed.
+std::vector<int> referenceField(int w, int h, unsigned seed, int octaves, double persistence)
+{
+    TClassicRand rng{seed};
+    const double ox = rng.next() % 255, oy = rng.next() % 255;
+    const double scale = std::min(512, std::min(w, h));
+    std::vector<float> values;
+    float low = 99999, high = -99999;
+    for (int y = 0; y < h; ++y) {
+        double nx = ox;
+        for (int x = 0; x < w; ++x) {
+            values.push_back(float(octaveNoise(nx, y / scale + oy, octaves, persistence)));
+            low = std::min(low, values.back());
+            high = std::max(high, values.back());
+            nx += 1 / scale;
+        }
+    }
+    const double range = high - low == 0 ? 1 : double(high) - double(low);
+    std::vector<int> index;
+    for (const float v : values)
+        index.push_back(int((double(v) - double(low)) / range * 255.5));
+    return index;
+}
+
+TEST(CloudSand, FieldEqualsTheWrittenOutGenerator)
+{
+    // The classic sequence seeded with 1 starts 41, 18467: offsets 41 and 107.
+    TClassicRand one{1};
+    EXPECT_EQ(one.next(), 41);
+    EXPECT_EQ(one.next(), 18467);
+    EXPECT_TRUE(std::equal(kPublishedPermutation, kPublishedPermutation + 256, perlinPermutation()));
+    // Noise at (0.5, 0.5, 0), worked by hand: the fades are 0.5, 0.5 and 0;
+    // aa = p[p[0]] = p[151] = 17, ab = p[152] = 182, ba = p[p[1]] = p[160]
+    // = 119, bb = p[161] = 248; the corners at z = 0 hash to p[17] = 36,
+    // p[119] = 86, p[182] = 108 and p[248] = 128, so the gradients 4, 6, 12
+    // and 0: x + z, x - z, x + y, x + y, that is 0.5, -0.5, 0 and -1 at
+    // the four corner offsets. x1 = 0, x2 = -0.5, y1 = -0.25: (y1 + 1) / 2.
+    EXPECT_DOUBLE_EQ(improvedNoise(0.5, 0.5, 0), 0.375);
+    EXPECT_DOUBLE_EQ(perlinNoise(0.5, 0.5, 0), 0.375);
+
+    const uint32_t first = 0xFF2050C0u, second = 0xFFF0C010u;
+    const struct {
+        int w, h;
+        unsigned seed;
+        bool sand;
+    } cases[] = {{40, 24, 1, false}, {31, 45, 12345, true}, {64, 20, 777, false}};
+    for (const auto& c : cases) {
+        TPerlinNoiseParams params;
+        params.seed = c.seed;
+        if (c.sand)
+            params.setSand();
+        const std::vector<int> want = referenceField(c.w, c.h, c.seed, params.octaves, params.persistence);
+        CImageTile32 im(c.w, c.h);
+        CImageTile8 grey(c.w, c.h);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        ASSERT_EQ(cloudPerlinTile32(scope, im, first, second, params), 1);
+        ASSERT_EQ(cloudPerlinTile8(scope, grey, first, second, params), 1);
+        std::set<int> levels;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int k = want[size_t(y) * size_t(c.w) + size_t(x)];
+                levels.insert(k);
+                ASSERT_EQ(im.getPixel(x, y), rampEntry(first, second, k))
+                    << "seed " << c.seed << " at " << x << "," << y << " level " << k;
+                ASSERT_EQ(int(grey.getPixel(x, y)), int(rampEntry(first, second, k) & 255u))
+                    << "seed " << c.seed << " at " << x << "," << y;
+            }
+        EXPECT_EQ(*levels.begin(), 0);
+        EXPECT_EQ(*levels.rbegin(), 255);
+        EXPECT_GT(levels.size(), 100u) << "seed " << c.seed;
+    }
+}
+
 TEST(CloudSand, DarkestAndBrightestAreExactlyTheTwoColours)
 {
     const uint32_t first = 0xFF20C040u, second = 0xFF901008u;

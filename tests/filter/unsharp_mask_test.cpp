@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
 #include <vector>
 
 namespace vemo {
@@ -173,6 +177,112 @@ TEST(UnsharpMask, RefusesRadiiThatAreNotPositive)
     EXPECT_FALSE(unsharpMaskTile32(scope, im, -2.0, 100));
     EXPECT_TRUE(unsharpMaskTile32(scope, im, 2.0, 0));
     EXPECT_EQ(filter_test::firstDifference(im, before), "");
+}
+
+// ---- Against a blur and mix written out here: a direct two-dimensional
+// convolution with the Gaussian weights trunc(64 exp(-i^2 / (2 sigma^2))),
+// i up to trunc(3 sigma), renormalised over the taps inside the picture,
+// and the sharpening c + amount (c - b) / 100 (truncated, clamped).
+//
+// The blur divides with truncation after its row pass and after its column
+// pass, so its value lies in (b - 1, b] for the exact mean b before the
+// last truncation: floor(b) or floor(b) - 1, never anything else. The
+// sharpened channel must then be the mix with one of those two.
+
+// The exact blurred value of every channel, channel c of pixel (x, y) at
+// ((y w) + x) channels + c.
+std::vector<double> directGaussian(const std::vector<int>& v, int w, int h, int channels, double sigma)
+{
+    const int n = int(3 * sigma);
+    std::vector<double> weight(size_t(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        weight[size_t(i)] = double(int(std::exp(-double(i * i) / (2 * sigma * sigma)) * 64));
+    std::vector<double> out(v.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                double sum = 0, total = 0;
+                for (int j = -n; j <= n; ++j)
+                    for (int i = -n; i <= n; ++i) {
+                        const int sx = x + i, sy = y + j;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+                            continue;
+                        const double wt = weight[size_t(std::abs(i))] * weight[size_t(std::abs(j))];
+                        sum += wt * v[(size_t(sy) * size_t(w) + size_t(sx)) * size_t(channels) + size_t(c)];
+                        total += wt;
+                    }
+                out[(size_t(y) * size_t(w) + size_t(x)) * size_t(channels) + size_t(c)] = sum / total;
+            }
+    return out;
+}
+
+int sharpened(int c, int b, int amount, int max)
+{
+    const int v = c + amount * (c - b) / 100;
+    return std::clamp(v, 0, max);
+}
+
+template <class T>
+void expectAgainstDirectGaussian(double sigma, int amount, uint32_t seed)
+{
+    using C = filter_test::TChannels<T>;
+    const int w = 37, h = 29, colours = C::kCount == 4 ? 3 : 1;
+    // Opaque content with hard edges: random blocks and single pixels.
+    std::mt19937 rng(seed);
+    CImageTile<T, 128> im(w, h);
+    std::vector<int> values(size_t(w) * size_t(h) * size_t(colours));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::array<uint32_t, 4> ch{C::kMax, 0, 0, 0};
+            for (int c = 0; c < colours; ++c) {
+                const uint32_t block = (uint32_t(x / 5 + 7 * (y / 4)) * 2654435761u + uint32_t(c) * 97u) % (C::kMax + 1);
+                ch[size_t(C::kCount == 4 ? c + 1 : 0)] = rng() % 4 == 0 ? rng() % (C::kMax + 1) : block;
+            }
+            const auto px = C::join(ch);
+            im.setPixel(x, y, px);
+            for (int c = 0; c < colours; ++c)
+                values[(size_t(y) * size_t(w) + size_t(x)) * size_t(colours) + size_t(c)] =
+                    int(C::split(px)[size_t(C::kCount == 4 ? c + 1 : 0)]);
+        }
+    const std::vector<double> blurred = directGaussian(values, w, h, colours, sigma);
+    const CImageTile<T, 128> before(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    ASSERT_TRUE(TSharpen<T>::run(scope, im, sigma, amount));
+    int changed = 0, lower = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto got = C::split(im.getPixel(x, y));
+            if (C::kCount == 4) {
+                ASSERT_EQ(got[0], C::kMax) << x << "," << y;
+            }
+            for (int c = 0; c < colours; ++c) {
+                const size_t i = (size_t(y) * size_t(w) + size_t(x)) * size_t(colours) + size_t(c);
+                const int u = values[i];
+                const int hi = int(std::floor(blurred[i] + 1e-7)), lo = int(std::floor(blurred[i] - 1e-7)) - 1;
+                const int want = sharpened(u, hi, amount, int(C::kMax));
+                const int alsoRight = sharpened(u, lo, amount, int(C::kMax));
+                const int v = int(got[size_t(C::kCount == 4 ? c + 1 : 0)]);
+                ASSERT_TRUE(v == want || v == alsoRight)
+                    << x << "," << y << " channel " << c << ": " << v << " from " << u << ", exact blur "
+                    << blurred[i] << " gives " << want << " (or " << alsoRight << " one level lower)";
+                changed += v != u;
+                lower += v != want;
+            }
+        }
+    // The picture is sharpened in earnest, and the lower blur level is the
+    // exception.
+    EXPECT_GT(changed, w * h * colours / 2);
+    EXPECT_LT(lower, w * h * colours / 2);
+}
+
+TEST(UnsharpMask, EqualsADirectGaussianAndTheMix)
+{
+    expectAgainstDirectGaussian<CImage8>(1.0, 100, 11);
+    expectAgainstDirectGaussian<CImage8>(2.6, 250, 12);
+    expectAgainstDirectGaussian<CImage32>(1.5, 80, 13);
+    expectAgainstDirectGaussian<CImage32>(3.0, 160, 14);
+    expectAgainstDirectGaussian<CImage64>(2.0, 120, 15);
 }
 
 } // namespace
