@@ -15,6 +15,8 @@
 #   mosaic SIZE                      square cells from the origin
 #   noise STRENGTH MODE              strength 1..255, 0 colour, 1 monochrome:
 #                                    the offsets' range and mean (it is random)
+#   unsharp AMOUNT                   the blurred copy worked back from the result
+#                                    is a Gaussian blur of the picture
 #   monoy | monorgb | lines          luma, mean, line extraction (plain levels)
 #
 # Exits 1 when a channel differs by more than the allowed levels (second
@@ -155,6 +157,38 @@ def noise_check(p, got, strength, mode):
     return 1 if problems else 0
 
 
+def unsharp_check(p, got, amount):
+    """The unsharp mask moves each channel c to c + amount x (c - b) / 100
+    (truncated, clamped), b the blurred copy's channel; its blur's kernel is
+    the program's own, so b is worked back from the result where no
+    clamping hides it (exact at amount 100) and compared with Gaussian blurs
+    of the picture: one of them must match it closely, with no bias."""
+    from PIL import ImageFilter
+    c = p[..., :3].astype(np.float64)
+    g = got[..., :3].astype(np.float64)
+    implied = c - (g - c) * 100.0 / amount
+    usable = (got[..., :3] > 0) & (got[..., :3] < 255)
+    source = Image.fromarray(p[..., :3].astype(np.uint8), "RGB")
+    best = None
+    for tenth in range(3, 80):
+        sigma = tenth / 10.0
+        blurred = np.asarray(source.filter(ImageFilter.GaussianBlur(sigma)), dtype=np.float64)
+        gap = (implied - blurred)[usable]
+        rms = float(np.sqrt((gap ** 2).mean()))
+        if best is None or rms < best[1]:
+            best = (sigma, rms, float(gap.mean()))
+    sigma, rms, bias = best
+    if (got[..., 3] != p[..., 3]).any():
+        print("alpha changed")
+        return 1
+    print("the blurred copy behind it is a Gaussian of %.1f pixels within %.2f levels (bias %.2f) over %d channels"
+          % (sigma, rms, bias, usable.sum()))
+    # The program's blur truncates in both of its passes, so it lies about a
+    # level under this rounding one (-0.99 seen); a result shifted by three
+    # levels moves the bias by three.
+    return 0 if rms <= 2.0 and -1.5 <= bias <= 0.5 and usable.sum() > 10000 else 1
+
+
 def mono(p, mean):
     r, g, b = p[..., 0], p[..., 1], p[..., 2]
     grey = (r + g + b) // 3 if mean else luma(r, g, b)
@@ -194,6 +228,8 @@ def main(argv):
         want = aberration(p, int(args[0]), int(args[1]))
     elif name == "mosaic":
         want = mosaic(p, int(args[0]))
+    elif name == "unsharp":
+        return unsharp_check(p, rgba(after), int(args[0]))
     elif name == "noise":
         return noise_check(p, rgba(after), int(args[0]), int(args[1]))
     elif name in ("monoy", "monorgb"):
