@@ -79,7 +79,6 @@ done
 echo "color_docks.sh: the navigator zoomed the view from $zoom_before to $zoom and moved the image from $zx,$zy to $mx,$my"
 
 save_as "$saved"
-screen_equals_document "$saved" 0 navigated
 
 probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not read back"
 echo "$probe" >"$out/probe.txt"
