@@ -50,14 +50,33 @@ save_as "$out/stroke.kvp"
 screen_equals_document "$out/stroke.kvp" 0 stroke
 
 # A right drag downwards in the navigator zooms in, a left press moves there.
+# The canvas traces its place as it changes: the drag must raise its zoom
+# and the press move the image on the screen.
+read -r _ _ _ _ _ _ _ _ zoom_before _ <<<"$(canvas_place)"
 xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) mousedown 3
 for step in $(seq 1 8); do xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2 + step * 4)); done
 xdotool mouseup 3
-xdotool mousemove $((nx + nw / 2 + 10)) $((ny + nh / 2)) click 1
+for _ in $(seq 600); do
+  read -r _ _ _ _ _ _ _ _ zoom _ <<<"$(canvas_place)"
+  awk -v a="$zoom" -v b="$zoom_before" 'BEGIN { exit !(a > b) }' && break
+  sleep 0.1
+done
+awk -v a="$zoom" -v b="$zoom_before" 'BEGIN { exit !(a > b) }' ||
+  fail "the navigator's right drag did not zoom in (zoom $zoom_before, then $zoom)"
+# The zoom settles before the press.
+zoomed=$(canvas_place)
+for _ in $(seq 20); do sleep 0.1; [ "$(canvas_place)" = "$zoomed" ] || zoomed=$(canvas_place); done
+read -r zx zy _ <<<"$zoomed"
+xdotool mousemove $((nx + nw / 2 + 20)) $((ny + nh / 2 + 15)) click 1
 # Away from the navigator, whose sliders show only under the pointer.
 xdotool mousemove $((dx + dw / 2)) $((dy + 10))
-sleep 0.5
-im_import -window root "$out/screenshot.png" || true
+for _ in $(seq 600); do
+  read -r mx my _ <<<"$(canvas_place)"
+  [ "$mx $my" != "$zx $zy" ] && break
+  sleep 0.1
+done
+[ "$mx $my" != "$zx $zy" ] || fail "the navigator's press did not move the view ($zoomed)"
+echo "color_docks.sh: the navigator zoomed the view from $zoom_before to $zoom and moved the image from $zx,$zy to $mx,$my"
 
 save_as "$saved"
 

@@ -5,9 +5,11 @@
 # for each colour dialog (hue, channel operation, chromatic aberration,
 # mosaic, noise, line extraction): open it from the Filter menu, move its
 # control with the keyboard, see the canvas change while the dialog
-# previews it, OK, and find the saved document changed the way the canvas
-# shows it; Ctrl+Z, and the saved document has the pixels it had before.
-# The two monochrome rows run at once from the menu the same way.
+# previews it, OK, and find the saved document is the picture the filter's
+# arithmetic gives for the picture before it (filter_expected.py, within a
+# level) and the canvas shows it; Ctrl+Z, and the saved document has the
+# pixels it had before. The two monochrome rows run at once from the menu
+# the same way.
 #
 #   colour_filters.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -53,6 +55,8 @@ look() {
 save_as "$work/colour.kvp"
 screen_equals_document "$work/colour.kvp" 0 "0-start"
 base=$(flat_hash "$work/colour.kvp")
+# The picture every filter starts from (later saves write over colour.kvp).
+cp "$work/colour.kvp" "$work/base.kvp"
 shot "$out/base.png"
 
 # Waits until the canvas differs from the picture before the dialog.
@@ -67,12 +71,13 @@ preview_shown() {
   fail "$label: the canvas showed no preview"
 }
 
-# filter_dialog ACTION TITLE LABEL KEY...: opens the row's dialog from the
-# Filter menu, presses the keys in it, waits for the preview, OKs it, and
-# checks the result and its undo in the saved document.
+# filter_dialog ACTION TITLE LABEL EXPECTED KEY...: opens the row's dialog
+# from the Filter menu, presses the keys in it, waits for the preview, OKs
+# it, and checks the result (EXPECTED: filter_expected.py's filter and the
+# arguments the keys set) and its undo in the saved document.
 filter_dialog() {
-  local action=$1 title=$2 label=$3 dialog
-  shift 3
+  local action=$1 title=$2 label=$3 expected=$4 dialog
+  shift 4
   open_menu menu_Filter
   pick_menu_item "$action"
   dialog=$(visible_window "^$title\$") || fail "$label: no dialog \"$title\""
@@ -89,32 +94,36 @@ filter_dialog() {
     sleep 0.1
   done
   look "$label"
-  [ "$(flat_hash "$kept")" != "$base" ] || fail "$label: OK changed nothing in the document"
+  # shellcheck disable=SC2086
+  filtered_as "$work/base.kvp" "$kept" "$label" $expected
   key ctrl+z
   look "$label-undone"
   [ "$(flat_hash "$kept")" = "$base" ] || fail "$label: Ctrl+Z did not give the pixels back"
 }
 
-# The hue dialog: Tab to the brightness slider, a few pages down.
-filter_dialog action_FilterHue 'Hue Saturation Brightness' hue Tab Tab Page_Down Page_Down Page_Down Page_Down
+# The sliders' pages are 10 steps. The hue dialog: the hue turned by three
+# pages (30 degrees), Tab to the brightness slider, four pages down (60 %).
+filter_dialog action_FilterHue 'Hue Saturation Brightness' hue "hls2 30 1 0.6" \
+  Page_Up Page_Up Page_Up Tab Tab Page_Down Page_Down Page_Down Page_Down
 # Channel operation: the alpha's formula one step down (alpha from red).
-filter_dialog action_FilterChannelOp 'Channel Operation' channels Down
-# Chromatic aberration: the X shift up by a page.
-filter_dialog action_FilterChromaticAberration 'Chromatic Aberration' aberration Page_Up
-# Mosaic: bigger cells.
-filter_dialog action_FilterMosaic 'Mosaic' mosaic Up Up Up Up
-# Noise: the strength up by pages.
-filter_dialog action_FilterNoise 'Noise' noise Page_Up Page_Up Page_Up
-# Line extraction previews as it opens: white paper goes transparent.
-filter_dialog action_FilterExtract 'Extracting Lines' lines
+filter_dialog action_FilterChannelOp 'Channel Operation' channels "channels 1 1 2 3" Down
+# Chromatic aberration: the X shift up by a page, from 5 to 15.
+filter_dialog action_FilterChromaticAberration 'Chromatic Aberration' aberration "aberration 15 0" Page_Up
+# Mosaic: cells from 16 to 20 pixels.
+filter_dialog action_FilterMosaic 'Mosaic' mosaic "mosaic 20" Up Up Up Up
+# Noise: the strength up by pages, from 50 to 80, colour noise.
+filter_dialog action_FilterNoise 'Noise' noise "noise 80 0" Page_Up Page_Up Page_Up
+# Line extraction previews as it opens with plain levels: white paper goes
+# transparent.
+filter_dialog action_FilterExtract 'Extracting Lines' lines lines
 
 # ---- The monochrome rows run at once.
-for row in action_FilterMonoY action_FilterMonoRGB; do
+for row in action_FilterMonoY:monoy action_FilterMonoRGB:monorgb; do
+  expected=${row#*:} row=${row%:*}
   open_menu menu_Filter
   pick_menu_item "$row"
-  sleep 0.5
   look "$row"
-  [ "$(flat_hash "$kept")" != "$base" ] || fail "$row changed nothing"
+  filtered_as "$work/base.kvp" "$kept" "$row" "$expected"
   key ctrl+z
   look "$row-undone"
   [ "$(flat_hash "$kept")" = "$base" ] || fail "$row: Ctrl+Z did not give the pixels back"

@@ -47,11 +47,13 @@ greys=$(im_convert "$work/cloud.png" -colorspace gray -depth 8 -format '%k' info
 canvas_shot "$out/cloud-canvas.png"
 
 step=0
-# try_filter ROW TITLE KEYS...: the dialog of ROW, the keys sent to it, the
-# preview looked for on the canvas, OK, the save, Ctrl+Z and the save.
+# try_filter ROW TITLE EXPECTED KEYS...: the dialog of ROW, the keys sent
+# to it, the preview looked for on the canvas, OK, the save (its flatten
+# checked by filter_expected.py's EXPECTED filter and arguments against the
+# cloud, when given), Ctrl+Z and the save.
 try_filter() {
-  local row=$1 title=$2 dialog shot n=0 name
-  shift 2
+  local row=$1 title=$2 expected=$3 dialog shot n=0 name
+  shift 3
   step=$((step + 1))
   name=$step-$row
   menu_pick menu_Filter "$row"
@@ -76,6 +78,8 @@ try_filter() {
   done
   save_as "$work/$name.kvp"
   [ "$(flat_hash "$work/$name.kvp")" != "$cloud" ] || fail "$title: OK changed nothing"
+  # shellcheck disable=SC2086
+  [ -z "$expected" ] || filtered_as "$work/cloud.kvp" "$work/$name.kvp" "$name" $expected
   screen_equals_document "$work/$name.kvp" 0 "$name-applied"
   focus_main
   xdotool key --clearmodifiers ctrl+z
@@ -85,13 +89,15 @@ try_filter() {
 }
 
 # The first slider has the focus in each dialog.
-try_filter action_FilterUnsharpMask 'Unsharp Mask' Page_Up Page_Up
-try_filter action_FilterLensBlur 'Lens Blur' Page_Up
-try_filter action_FilterLineConcent 'Concentrated Line' Page_Down
-try_filter action_FilterLineRyusen 'Parallel Lines' Page_Up
-try_filter action_FilterLineUrchin 'Sea Urchin Flash' Page_Up
+# The unsharp mask keeps its amount of 100 %: the blurred copy behind the
+# result can be worked back from it exactly.
+try_filter action_FilterUnsharpMask 'Unsharp Mask' "unsharp 100" Page_Up Page_Up
+try_filter action_FilterLensBlur 'Lens Blur' "" Page_Up
+try_filter action_FilterLineConcent 'Concentrated Line' "" Page_Down
+try_filter action_FilterLineRyusen 'Parallel Lines' "" Page_Up
+try_filter action_FilterLineUrchin 'Sea Urchin Flash' "" Page_Up
 # The pattern list has the focus; Tab reaches the size slider.
-try_filter action_FilterWagara 'Japanese Pattern' Tab Page_Up
+try_filter action_FilterWagara 'Japanese Pattern' "" Tab Page_Up
 
 # The pattern in the saved file: the ink and paper colours of the paint
 # state (black and white) cover nearly all of it, with room for the

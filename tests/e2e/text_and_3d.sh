@@ -6,7 +6,8 @@
 # "Edit Text"; "Hello Lark" is typed with xdotool and OK pressed. The saved
 # kvp, as the engine reads it, holds a text layer with that line, a face
 # fontconfig lists and the size the settings give (40 pixels), and its
-# flatten has ink; the screen equals the document; the PNG export, laid on
+# flatten has ink; the screen equals the document, and its ink has the size
+# ImageMagick gives the line in that face and size; the PNG export, laid on
 # white, equals the engine's flatten and shows dark text where it was
 # placed. Then Snap > Add 3D Perspective; a double click on its layer row
 # opens "Edit 3D Perspective"; Add Box, the camera mode, an orbit drag in
@@ -83,6 +84,26 @@ families=$(fc-list : family | tr ',' '\n')
 grep -qxF "$face" <<<"$families" || fail "the face '$face' is not installed"
 grep -q '^ink none' "$work/text.probe" && fail "the text draws nothing"
 screen_equals_document "$work/text.kvp" 0 text
+# The text's ink on the screen has the size of the same line drawn by
+# ImageMagick in the same face at the stored size (pixels at 72 dpi): its
+# box within a tenth of that one's width and height, so a text drawn
+# smaller or larger than its size shows here even when file and screen
+# agree.
+ink_box() { im_convert "$@" -alpha off -colorspace gray -threshold 50% -negate -format '%@' info:; }
+seen_box=$(ink_box "$out/text-screen.png") || fail "cannot measure the text on the screen"
+want_box=$(ink_box -background white -fill black -family "$face" -pointsize 40 -density 72 label:"Hello Lark") ||
+  fail "ImageMagick cannot draw the line in '$face'"
+[[ "$seen_box" =~ ^([0-9]+)x([0-9]+)\+ ]] || fail "no ink on the screen: $seen_box"
+seen_w=${BASH_REMATCH[1]} seen_h=${BASH_REMATCH[2]}
+[[ "$want_box" =~ ^([0-9]+)x([0-9]+)\+ ]] || fail "ImageMagick drew no ink: $want_box"
+want_w=${BASH_REMATCH[1]} want_h=${BASH_REMATCH[2]}
+for pair in "width $seen_w $want_w" "height $seen_h $want_h"; do
+  read -r what seen want <<<"$pair"
+  [ $((seen * 10)) -ge $((want * 9)) ] && [ $((seen * 10)) -le $((want * 11)) ] ||
+    fail "the text's ink on the screen is $seen pixels in $what, where '$face' at 40 pixels gives $want" \
+      "(see $out/text-screen.png)"
+done
+echo "$scenario: the text's ink on the screen is ${seen_w}x$seen_h, '$face' at 40 pixels gives ${want_w}x$want_h"
 
 # The PNG export shows the same pixels, laid on white as the flatten is.
 save_as "$work/text.png" "$layers_question"

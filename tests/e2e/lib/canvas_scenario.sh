@@ -94,3 +94,20 @@ pos=$(where documents -) || fail "no document area"
 read -r dx dy dw dh <<<"$pos"
 cx=$((dx + dw / 2))
 cy=$((dy + dh / 2))
+
+# filtered_as BEFORE.kvp AFTER.kvp LABEL FILTER [ARG...]: the engine's
+# flatten of AFTER is what filter_expected.py computes for FILTER (with its
+# ARGs) from BEFORE's flatten, within a level; otherwise fails with the
+# pictures kept as LABEL-*.png in $out.
+filtered_as() {
+  local before=$1 after=$2 label=$3 name=$4 result
+  shift 4
+  [ -x /usr/bin/python3 ] || fail "/usr/bin/python3 is missing (tools/install-deps)"
+  probe "$before" "$out/$label-before.png" >/dev/null
+  probe "$after" "$out/$label-after.png" >/dev/null
+  result=$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../filter_expected.py" "$name" \
+    "$out/$label-before.png" "$out/$label-after.png" "$out/$label-expected-difference.png" "$@") ||
+    fail "$label: the document is not what $name $* gives: $result; see $out/$label-after.png" \
+      "and $out/$label-expected-difference.png"
+  echo "$scenario: $label: the document is what $name $* gives ($result)"
+}

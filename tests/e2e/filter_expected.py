@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+# The pictures the colour filters must give, computed here from their
+# written arithmetic on the saved "before" picture, and compared with the
+# program's "after" picture: both are the engine's flatten of a saved
+# document (kvp_probe FILE.kvp OUT.png), laid on white here when they carry
+# alpha.
+#
+#   filter_expected.py FILTER BEFORE.png AFTER.png DIFFERENCE.png [ARG...]
+#   worst 1 differing 0 of 120000
+#
+# FILTER and its arguments:
+#   hls2 HUE SATURATION BRIGHTNESS   hue turn in degrees, the two as factors
+#   channels A R G B                 each output channel's source number
+#   aberration DX DY                 red from (x + DX, y + DY), blue from (x - DX, y + DY)
+#   mosaic SIZE                      square cells from the origin
+#   noise STRENGTH MODE              strength 1..255, 0 colour, 1 monochrome:
+#                                    the offsets' range and mean (it is random)
+#   unsharp AMOUNT                   the blurred copy worked back from the result
+#                                    is a Gaussian blur of the picture
+#   monoy | monorgb | lines          luma, mean, line extraction (plain levels)
+#
+# Exits 1 when a channel differs by more than the allowed levels (second
+# argument of --tolerance, 1 by default: the filters truncate reals).
+import colorsys
+import sys
+
+import numpy as np
+from PIL import Image
+
+
+def rgba(path):
+    return np.asarray(Image.open(path).convert("RGBA"), dtype=np.int64)
+
+
+def on_white(p):
+    a = p[..., 3:4].astype(np.float64) / 255.0
+    return np.rint(p[..., :3] * a + 255.0 * (1.0 - a)).astype(np.int64)
+
+
+def luma(r, g, b):
+    s = 19595 * r + 38469 * g + 7471 * b + 1
+    return (s + (s >> 16)) >> 16
+
+
+def hls2(p, hue, sat, bright):
+    d = min(max(bright, 0.0), 2.0)
+    out = p.copy()
+    h_, w_ = p.shape[:2]
+    for y in range(h_):
+        for x in range(w_):
+            r, g, b, a = p[y, x]
+            if a == 0:
+                continue
+            h, l, s = colorsys.rgb_to_hls(r / 255.0, g / 255.0, b / 255.0)
+            h = h * 360.0 + hue
+            if h >= 360.0:
+                h -= 360.0
+            s = min(s * sat, 1.0)
+            c = [int(v * 255.0) for v in colorsys.hls_to_rgb(h / 360.0, l, s)]
+            if d <= 1.0:
+                c = [int(d * v) for v in c]
+            else:
+                c = [v + int((d - 1.0) * (255 - v)) for v in c]
+            out[y, x, :3] = c
+    return out
+
+
+def channels(p, sources):
+    r, g, b, a = p[..., 0], p[..., 1], p[..., 2], p[..., 3]
+    mean = (r + g + b) // 3
+    table = [a, r, g, b, 255 - a, 255 - r, 255 - g, 255 - b, np.zeros_like(a), np.full_like(a, 255),
+             mean, 255 - mean]
+    old = [a, r, g, b]
+    made = [table[s] if 0 <= s < len(table) else old[k] for k, s in enumerate(sources)]
+    return np.stack([made[1], made[2], made[3], made[0]], axis=-1)
+
+
+def aberration(p, dx, dy):
+    h, w = p.shape[:2]
+    out = p.copy()
+    ys, xs = np.mgrid[0:h, 0:w]
+
+    def sample(channel, sx, sy):
+        inside = (sx >= 0) & (sx < w) & (sy >= 0) & (sy < h)
+        return np.where(inside, p[np.clip(sy, 0, h - 1), np.clip(sx, 0, w - 1), channel], 0)
+
+    red = sample(0, xs + dx, ys + dy)
+    blue = sample(2, xs - dx, ys + dy)
+    shown = p[..., 3] > 0
+    out[..., 0] = np.where(shown, red, p[..., 0])
+    out[..., 2] = np.where(shown, blue, p[..., 2])
+    return out
+
+
+def mosaic(p, size):
+    h, w = p.shape[:2]
+    out = p.copy()
+    for y0 in range(0, h, size):
+        for x0 in range(0, w, size):
+            cell = p[y0:y0 + size, x0:x0 + size].reshape(-1, 4)
+            n = len(cell)
+            a = cell[:, 3] * (cell[:, 3] > 0)
+            total = a.sum()
+            if total == 0:
+                value = [0, 0, 0, 0]
+            else:
+                value = [int((cell[:, k] * a).sum() // total) for k in range(3)] + [int(total // n)]
+            out[y0:y0 + size, x0:x0 + size] = value
+    return out
+
+
+def noise_check(p, got, strength, mode):
+    """Noise is random: each channel moves by an offset drawn evenly from
+    -h .. v - 1 - h (v = trunc(strength / 255 x 255), h = v / 2), clamped
+    to 0..255; one offset for all three channels in monochrome mode. Over
+    the pixels far enough from 0 and 255 for no clamping, the offsets must
+    keep to that range, fill it, and average its middle within a level."""
+    A = int(strength / 255.0 * 255)
+    v = A if A > 0 else 1
+    half = A >> 1 if A > 0 else 0
+    low, high = -half, v - 1 - half
+    o = p[..., :3]
+    d = got[..., :3] - o
+    # Per channel: where no clamping can reach it.
+    free = (o + low >= 0) & (o + high <= 255) & (p[..., 3:4] > 0)
+    problems = []
+    checked = 0
+    for k in range(3):
+        offsets = d[..., k][free[..., k]]
+        # A channel always at an end (red in a red-to-yellow ramp) is seen
+        # only through the clamped range below.
+        if len(offsets) < 1000:
+            continue
+        checked += 1
+        if offsets.min() < low or offsets.max() > high:
+            problems.append("channel %d: offsets %d..%d outside %d..%d" % (k, offsets.min(), offsets.max(), low, high))
+        if offsets.min() > low + 1 or offsets.max() < high - 1:
+            problems.append("channel %d: offsets %d..%d do not fill %d..%d" % (k, offsets.min(), offsets.max(), low, high))
+        middle = (low + high) / 2.0
+        if abs(offsets.mean() - middle) > 1.0:
+            problems.append("channel %d: offsets average %.2f, not %.1f" % (k, offsets.mean(), middle))
+    if checked == 0:
+        problems.append("no channel lies away from 0 and 255 in 1000 pixels")
+    both = free.all(axis=-1)
+    same = (d[..., 0] == d[..., 1]) & (d[..., 1] == d[..., 2])
+    if mode == 1 and not same[both].all():
+        problems.append("monochrome noise moved channels apart")
+    if mode == 0 and both.sum() > 1000 and same[both].mean() > 0.05:
+        problems.append("colour noise moved the channels together")
+    g = got[..., :3]
+    if ((g < np.clip(o + low, 0, 255)) | (g > np.clip(o + high, 0, 255))).any():
+        problems.append("pixels near the ends left their clamped range")
+    if (got[..., 3] != p[..., 3]).any():
+        problems.append("alpha changed")
+    print("; ".join(problems) if problems else
+          "every channel moved by %d..%d, averaging %.1f within a level" % (low, high, (low + high) / 2.0))
+    return 1 if problems else 0
+
+
+def unsharp_check(p, got, amount):
+    """The unsharp mask moves each channel c to c + amount x (c - b) / 100
+    (truncated, clamped), b the blurred copy's channel; its blur's kernel is
+    the program's own, so b is worked back from the result where no
+    clamping hides it (exact at amount 100) and compared with Gaussian blurs
+    of the picture: one of them must match it closely, with no bias."""
+    from PIL import ImageFilter
+    c = p[..., :3].astype(np.float64)
+    g = got[..., :3].astype(np.float64)
+    implied = c - (g - c) * 100.0 / amount
+    usable = (got[..., :3] > 0) & (got[..., :3] < 255)
+    source = Image.fromarray(p[..., :3].astype(np.uint8), "RGB")
+    best = None
+    for tenth in range(3, 80):
+        sigma = tenth / 10.0
+        blurred = np.asarray(source.filter(ImageFilter.GaussianBlur(sigma)), dtype=np.float64)
+        gap = (implied - blurred)[usable]
+        rms = float(np.sqrt((gap ** 2).mean()))
+        if best is None or rms < best[1]:
+            best = (sigma, rms, float(gap.mean()))
+    sigma, rms, bias = best
+    if (got[..., 3] != p[..., 3]).any():
+        print("alpha changed")
+        return 1
+    print("the blurred copy behind it is a Gaussian of %.1f pixels within %.2f levels (bias %.2f) over %d channels"
+          % (sigma, rms, bias, usable.sum()))
+    # The program's blur truncates in both of its passes, so it lies about a
+    # level under this rounding one (-0.99 seen); a result shifted by three
+    # levels moves the bias by three.
+    return 0 if rms <= 2.0 and -1.5 <= bias <= 0.5 and usable.sum() > 10000 else 1
+
+
+def mono(p, mean):
+    r, g, b = p[..., 0], p[..., 1], p[..., 2]
+    grey = (r + g + b) // 3 if mean else luma(r, g, b)
+    out = p.copy()
+    shown = p[..., 3] > 0
+    for k in range(3):
+        out[..., k] = np.where(shown, grey, p[..., k])
+    return out
+
+
+def lines(p):
+    # The plain level record (0, 1, 0, 1, gamma 1) maps every value to itself.
+    r, g, b = p[..., 0], p[..., 1], p[..., 2]
+    out = p.copy()
+    opaque = p[..., 3] == 255
+    for k in range(3):
+        out[..., k] = np.where(opaque, 0, p[..., k])
+    out[..., 3] = np.where(opaque, 255 - luma(r, g, b), p[..., 3])
+    return out
+
+
+def main(argv):
+    tolerance = 1
+    if len(argv) > 2 and argv[1] == "--tolerance":
+        tolerance = int(argv[2])
+        argv = argv[:1] + argv[3:]
+    if len(argv) < 5:
+        sys.exit(__doc__ if __doc__ else "usage: filter_expected.py FILTER BEFORE AFTER DIFFERENCE [ARG...]")
+    name, before, after, difference = argv[1:5]
+    args = argv[5:]
+    p = rgba(before)
+    if name == "hls2":
+        want = hls2(p, float(args[0]), float(args[1]), float(args[2]))
+    elif name == "channels":
+        want = channels(p, [int(s) for s in args[:4]])
+    elif name == "aberration":
+        want = aberration(p, int(args[0]), int(args[1]))
+    elif name == "mosaic":
+        want = mosaic(p, int(args[0]))
+    elif name == "unsharp":
+        return unsharp_check(p, rgba(after), int(args[0]))
+    elif name == "noise":
+        return noise_check(p, rgba(after), int(args[0]), int(args[1]))
+    elif name in ("monoy", "monorgb"):
+        want = mono(p, name == "monorgb")
+    elif name == "lines":
+        want = lines(p)
+    else:
+        sys.exit("filter_expected.py: no filter " + name)
+    got = rgba(after)
+    if got.shape != want.shape:
+        print("sizes differ: %s against %s" % (got.shape, want.shape))
+        return 1
+    wanted, seen = on_white(want), on_white(got)
+    gap = np.abs(wanted - seen).max(axis=-1)
+    bad = gap > tolerance
+    # The wrong pixels red over a pale copy of the expected picture.
+    shown = (wanted // 2 + 128).astype(np.uint8)
+    shown[bad] = [255, 0, 0]
+    Image.fromarray(shown, "RGB").save(difference)
+    print("worst %d differing %d of %d" % (gap.max(), bad.sum(), gap.size))
+    return 1 if bad.any() else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
