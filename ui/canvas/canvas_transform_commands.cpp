@@ -6,12 +6,14 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "commands/layer_transform_apply.h"
 #include "core/wait_cursor.h"
 #include "history/update_flags.h"
 #include "ui/app/program_title.h"
+#include "ui/canvas/canvas_window_host.h"
 
 #include <vector>
 

@@ -10,6 +10,8 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_processing.h"
+#include "ui/actions/action_registry.h"
+#include "ui/actions/action_table.h"
 #include "ui/actions/tool_chrome.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
