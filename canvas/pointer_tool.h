@@ -102,6 +102,7 @@ public:
     // key-state provider instead.
     TUpdateFlags press(int kind, double x, double y, double pressure,
                        const TToolModifiers& modifiers);
+    TUpdateFlags hover(double x, double y, bool flag, const TToolModifiers& modifiers);
     TUpdateFlags drag(int kind, double x, double y, double pressure,
                       const TToolModifiers& modifiers);
     TUpdateFlags release(int kind, double x, double y, double pressure,
@@ -121,6 +122,9 @@ public:
     // Lets a snap ruler's handle take a press; `taken` says it did. While
     // a ruler is being set, presses place its points (pointer_snap.cpp).
     void snapPress(int kind, TUpdateFlags& flags, bool& taken);
+    // The same with the modifier set of the press (the one above reads the
+    // key-state provider).
+    void snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& modifiers);
     // The snap ruler's part of a hover: turning, moving and shaping the
     // ruler being set, and the drags of the curve ruler's panel. True when
     // the hover ends there.

@@ -15,6 +15,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/stroke_tool.h"
+#include "core/key_state.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
 #include "support/canvas_app_services.h"
@@ -338,6 +339,61 @@ TEST(CanvasRoadTest, ThreadedInputSwitchedOffMidStrokeStaysOnOneThread)
     road.worker->release(100, 100, 0.5, -1, kPointerPen);
     EXPECT_FALSE(road.core->isStroking());
     EXPECT_EQ(road.core->history()->count(), 2);
+}
+
+// The keys a pen event came with travel with it through the queue: a key
+// that goes down or up while the worker still holds the events changes
+// nothing of what they do.
+TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
+{
+    const std::vector<TPenEvent> first = penStroke();
+    // A second, short stroke clear of the first.
+    std::vector<TPenEvent> second;
+    second.push_back({0, 100, 220, 0.8});
+    for (int i = 1; i <= 10; ++i)
+        second.push_back({1, 100 + 10.0 * i, 220, 0.8});
+    second.push_back({2, 200, 220, 0.8});
+
+    CRoad firstOnly;
+    firstOnly.feedDirect(first);
+    CRoad both;
+    both.feedDirect(first);
+    both.feedDirect(second);
+
+    struct TCase {
+        const char* name;
+        int key;
+        bool heldAsQueued; // held while the second stroke is queued, up before it is handled
+        bool secondDraws;  // else the second stroke's press picks a colour
+    };
+    const TCase cases[] = {
+        {"Shift goes down after the strokes were queued", VK_SHIFT, false, true},
+        {"Alt goes down after the strokes were queued", VK_MENU, false, true},
+        {"Alt held as the second stroke was queued", VK_MENU, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeKeyState keys;
+        CRoad road;
+        road.setThreaded(true);
+        // The worker holds everything until the keys have changed.
+        road.worker->setPaused(true);
+        road.feedWorker(first);
+        if (c.heldAsQueued)
+            keys.press(c.key);
+        road.feedWorker(second);
+        if (c.heldAsQueued)
+            keys.release(c.key);
+        else
+            keys.press(c.key);
+        road.worker->setPaused(false);
+        road.pollUntilDrained();
+        keys.releaseAll();
+
+        CRoad& expected = c.secondDraws ? both : firstOnly;
+        EXPECT_EQ(test::compareGrids(road.layer().grid32, expected.layer().grid32), "");
+        EXPECT_EQ(road.core->history()->count(), c.secondDraws ? 2 : 1);
+    }
 }
 
 } // namespace
