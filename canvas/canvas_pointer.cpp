@@ -185,8 +185,7 @@ uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, i
     return move(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
 }
 
-uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId,
-                              int pointerType)
+uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType)
 {
     return release(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
 }
@@ -293,8 +292,8 @@ uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, i
     return r;
 }
 
-uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId,
-                              int pointerType, const TToolModifiers& modifiers)
+uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType,
+                              const TToolModifiers& modifiers)
 {
     (void)pointerType;
     if (!m_controller)

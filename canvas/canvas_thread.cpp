@@ -81,8 +81,7 @@ void LarkCanvasThread::updateQueueMode()
 }
 
 uint32_t LarkCanvasThread::press(double x, double y, double pressure, int pointerId,
-                                 int pointerType,
-                                 const TToolModifiers& modifiers)
+                                 int pointerType, const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
@@ -96,8 +95,7 @@ uint32_t LarkCanvasThread::press(double x, double y, double pressure, int pointe
 }
 
 uint32_t LarkCanvasThread::release(double x, double y, double pressure, int pointerId,
-                                   int pointerType,
-                                 const TToolModifiers& modifiers)
+                                   int pointerType, const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
@@ -109,9 +107,8 @@ uint32_t LarkCanvasThread::release(double x, double y, double pressure, int poin
     return m_canvas->release(x, y, pressure, pointerId, pointerType, modifiers);
 }
 
-uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId,
-                                int pointerType,
-                                 const TToolModifiers& modifiers)
+uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId, int pointerType,
+                                const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
@@ -358,9 +355,8 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
     switch (event.kind) {
     case kCanvasPress:
         m_lastResult.store(0);
-        m_lastResult.fetch_or(
-            canvas->press(event.x, event.y, event.pressure, event.pointerId, event.pointerType,
-                          event.modifiers));
+        m_lastResult.fetch_or(canvas->press(event.x, event.y, event.pressure, event.pointerId,
+                                            event.pointerType, event.modifiers));
         m_strokeSeen.store(false);
         break;
     case kCanvasMove:
@@ -375,9 +371,8 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
             if (j > i)
                 m_readIndex.store(int(j) - 1);
         }
-        m_lastResult.fetch_or(
-            canvas->move(event.x, event.y, event.pressure, event.pointerId, event.pointerType,
-                         event.modifiers));
+        m_lastResult.fetch_or(canvas->move(event.x, event.y, event.pressure, event.pointerId,
+                                           event.pointerType, event.modifiers));
         break;
     case kCanvasRelease:
         m_lastResult.fetch_or(canvas->release(event.x, event.y, event.pressure, event.pointerId,

@@ -73,8 +73,7 @@ void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken)
     snapPress(kind, flags, taken, TToolModifiers::fromKeyState());
 }
 
-void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken,
-                             const TToolModifiers& keys)
+void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& keys)
 {
     taken = false;
     CSnapState* snap = m_controller->snapState();

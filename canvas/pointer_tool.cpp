@@ -421,8 +421,7 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool flag)
     return hover(x, y, flag, TToolModifiers::fromKeyState());
 }
 
-TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/,
-                                 const TToolModifiers& modifiers)
+TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/, const TToolModifiers& modifiers)
 {
     if (m_controller->isCommandMode3())
         return 0;

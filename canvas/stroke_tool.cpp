@@ -457,10 +457,7 @@ bool CStrokeTool::keysIdleWith(const TToolModifiers& m, bool nonConvert, bool aK
     return false;
 }
 
-bool CStrokeTool::supportsQueuedInput()
-{
-    return queuedInputWith(keysIdle());
-}
+bool CStrokeTool::supportsQueuedInput() { return queuedInputWith(keysIdle()); }
 
 bool CStrokeTool::supportsQueuedInput(const TToolModifiers& modifiers)
 {

@@ -128,8 +128,8 @@ void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId,
     showBrushCursorIfInside(0, false);
 }
 
-void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId,
-                                int pointerType, const vemo::TToolModifiers& modifiers)
+void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId, int pointerType,
+                                const vemo::TToolModifiers& modifiers)
 {
     if (!isValid())
         return;
