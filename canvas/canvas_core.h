@@ -270,6 +270,8 @@ public:
     uint32_t release(double x, double y, double pressure, int pointerId,
                      int pointerType) override;
     uint32_t doubleClick();
+    // The same with the modifier keys of the double click's event.
+    uint32_t doubleClick(const TToolModifiers& modifiers);
     // An overlay panel under the point took the click: the window drops
     // the press.
     bool ignorePressAt(double x, double y);

@@ -329,9 +329,11 @@ uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId
     return r;
 }
 
-uint32_t CCanvasCore::doubleClick()
+uint32_t CCanvasCore::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
+
+uint32_t CCanvasCore::doubleClick(const TToolModifiers& modifiers)
 {
-    return m_controller && !workerBusy() ? m_controller->doubleClick() : 0;
+    return m_controller && !workerBusy() ? m_controller->doubleClick(modifiers) : 0;
 }
 
 bool CCanvasCore::ignorePressAt(double x, double y)

@@ -187,6 +187,11 @@ TUpdateFlags CMangaEvent::doubleClick()
     return m_pointerTool->doubleClick();
 }
 
+TUpdateFlags CMangaEvent::doubleClick(const TToolModifiers& modifiers)
+{
+    return m_pointerTool->doubleClick(modifiers);
+}
+
 void CMangaEvent::cancelDrag()
 {
     if (!m_pointerTool->isPointerDown())

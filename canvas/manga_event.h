@@ -192,6 +192,7 @@ public:
     TUpdateFlags pointerDrag(int kind, double x, double y, double pressure);
     TUpdateFlags pointerRelease(int kind, double x, double y, double pressure);
     TUpdateFlags doubleClick();
+    TUpdateFlags doubleClick(const TToolModifiers& modifiers);
     // Only while the pointer is down: the stroke is cancelled (its target
     // put back) and the pointer tool's drag too.
     void cancelDrag();

@@ -709,11 +709,13 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     return flags;
 }
 
-TUpdateFlags CPointerTool::doubleClick()
+TUpdateFlags CPointerTool::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
+
+TUpdateFlags CPointerTool::doubleClick(const TToolModifiers& modifiers)
 {
     doubleClickPending = true;
     TUpdateFlags flags = 0;
-    snapDoubleClick(flags, TToolModifiers::fromKeyState());
+    snapDoubleClick(flags, modifiers);
     if (flags)
         return flags;
     // A double click closes the polygon or the brush shape being clicked
@@ -722,7 +724,6 @@ TUpdateFlags CPointerTool::doubleClick()
         return m_controller->commitPolyline();
     // A double click of the rotation tools turns the view back upright.
     const CToolState* tools = m_controller->toolState();
-    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
     CCanvasView* view = m_controller->view();
     if (view && tools
         && (tools->isViewSub1() || rotateMode || (tools->isHand() && modifiers.shift))) {

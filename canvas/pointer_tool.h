@@ -107,7 +107,10 @@ public:
                       const TToolModifiers& modifiers);
     TUpdateFlags release(int kind, double x, double y, double pressure,
                          const TToolModifiers& modifiers);
+    // Without modifiers (the long press of the timer) the key-state
+    // provider is read.
     TUpdateFlags doubleClick();
+    TUpdateFlags doubleClick(const TToolModifiers& modifiers);
     // The controller's 100 ms timer: a press held 500 ms or more on a tool
     // with pending polyline points (or a ruler being set) acts as a double
     // click, once per press.

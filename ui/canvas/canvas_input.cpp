@@ -248,7 +248,7 @@ void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     uint32_t flags = 0;
     if (event->button() == Qt::LeftButton)
-        flags |= m_core->doubleClick();
+        flags |= m_core->doubleClick(modifiersOf(event->modifiers()));
     // The second press of a double click arrives as this event; it goes to
     // the core directly, as the first press of the pair did through the
     // worker's road.
