@@ -360,31 +360,47 @@ TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
     both.feedDirect(first);
     both.feedDirect(second);
 
+    // When the key is held, against the worker's progress.
+    enum TWhen {
+        kWhileHandled, // down after the first stroke was queued, up before its release is
+        kAfterQueued,  // down after both strokes were queued, up after they were handled
+        kAsQueued,     // held as the second stroke is queued, up before it is handled
+    };
     struct TCase {
         const char* name;
         int key;
-        bool heldAsQueued; // held while the second stroke is queued, up before it is handled
-        bool secondDraws;  // else the second stroke's press picks a colour
+        TWhen when;
+        bool secondDraws; // else the second stroke's press picks a colour
     };
     const TCase cases[] = {
-        {"Shift goes down after the strokes were queued", VK_SHIFT, false, true},
-        {"Alt goes down after the strokes were queued", VK_MENU, false, true},
-        {"Alt held as the second stroke was queued", VK_MENU, true, false},
+        {"Shift while the first stroke is handled", VK_SHIFT, kWhileHandled, true},
+        {"Shift after both were queued", VK_SHIFT, kAfterQueued, true},
+        {"Alt after both were queued", VK_MENU, kAfterQueued, true},
+        {"Alt held as the second stroke was queued", VK_MENU, kAsQueued, false},
     };
+    const size_t release = first.size() - 1;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         CFakeKeyState keys;
         CRoad road;
         road.setThreaded(true);
-        // The worker holds everything until the keys have changed.
+        // The worker holds the events until the keys have changed.
         road.worker->setPaused(true);
-        road.feedWorker(first);
-        if (c.heldAsQueued)
+        road.feedWorker(first, 0, release);
+        if (c.when == kWhileHandled) {
+            keys.press(c.key);
+            road.worker->setPaused(false);
+            test::waitUntil([&] { return road.worker->readIndex() == int(release); });
+            keys.release(c.key);
+            road.worker->setPaused(true);
+        }
+        road.feedWorker(first, release);
+        if (c.when == kAsQueued)
             keys.press(c.key);
         road.feedWorker(second);
-        if (c.heldAsQueued)
+        if (c.when == kAsQueued)
             keys.release(c.key);
-        else
+        if (c.when == kAfterQueued)
             keys.press(c.key);
         road.worker->setPaused(false);
         road.pollUntilDrained();
