@@ -177,6 +177,22 @@ int CCanvasCore::buttonForPointer(int pointerId) const
 
 uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, int pointerType)
 {
+    return press(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+}
+
+uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, int pointerType)
+{
+    return move(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+}
+
+uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType)
+{
+    return release(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+}
+
+uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, int pointerType,
+                            const TToolModifiers& modifiers)
+{
     if (!m_controller)
         return 0;
     // A liquify of another tool is committed before anything else happens.
@@ -229,7 +245,7 @@ uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, 
         const int button = buttonForPointer(pointerId);
         if (button == 0)
             return 0;
-        const uint32_t r = m_controller->pointerPress(button, x, y, pressure);
+        const uint32_t r = m_controller->pointerPress(button, x, y, pressure, modifiers);
         ++m_pressBalance;
         return r;
     }
@@ -246,17 +262,18 @@ uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, 
     return 0;
 }
 
-uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, int pointerType)
+uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, int pointerType,
+                           const TToolModifiers& modifiers)
 {
     (void)pointerType;
     if (!m_controller)
         return 0;
     if (m_pointers.empty())
-        return m_controller->pointerMove(x, y, false); // hovering
+        return m_controller->pointerMove(x, y, false, modifiers); // hovering
     const int index = pointerIndex(pointerId);
     if (index < 0)
-        return m_controller->pointerMove(x, y, false);
-    uint32_t r = index == 0 ? m_controller->pointerMove(x, y, true) : 0;
+        return m_controller->pointerMove(x, y, false, modifiers);
+    uint32_t r = index == 0 ? m_controller->pointerMove(x, y, true, modifiers) : 0;
     TCanvasPointer& p = m_pointers[size_t(index)];
     p.x = x;
     p.y = y;
@@ -269,14 +286,14 @@ uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, i
         if (size_t(index) == m_pointers.size() - 1 && settings && settings->liveNavigation)
             applyPinchLive();
     } else {
-        r |= m_controller->pointerDrag(buttonForPointer(pointerId), x, y, pressure);
+        r |= m_controller->pointerDrag(buttonForPointer(pointerId), x, y, pressure, modifiers);
     }
     m_controller->previewPendingCommand();
     return r;
 }
 
-uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId,
-                              int pointerType)
+uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType,
+                              const TToolModifiers& modifiers)
 {
     (void)pointerType;
     if (!m_controller)
@@ -295,7 +312,7 @@ uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId
         m_controller->pointerTool()->bucketSuppressed = false;
         const int button = buttonForPointer(pointerId);
         if (button != 0) {
-            r = m_controller->pointerRelease(button, x, y, pressure);
+            r = m_controller->pointerRelease(button, x, y, pressure, modifiers);
             --m_pressBalance;
         }
     }
@@ -312,9 +329,11 @@ uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId
     return r;
 }
 
-uint32_t CCanvasCore::doubleClick()
+uint32_t CCanvasCore::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
+
+uint32_t CCanvasCore::doubleClick(const TToolModifiers& modifiers)
 {
-    return m_controller && !workerBusy() ? m_controller->doubleClick() : 0;
+    return m_controller && !workerBusy() ? m_controller->doubleClick(modifiers) : 0;
 }
 
 bool CCanvasCore::ignorePressAt(double x, double y)

@@ -81,42 +81,42 @@ void LarkCanvasThread::updateQueueMode()
 }
 
 uint32_t LarkCanvasThread::press(double x, double y, double pressure, int pointerId,
-                                 int pointerType)
+                                 int pointerType, const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
     m_pointerDown = true;
     updateQueueMode();
     if (routesToQueue()) {
-        enqueue(kCanvasPress, x, y, pressure, pointerId, pointerType);
+        enqueue(kCanvasPress, x, y, pressure, pointerId, pointerType, modifiers);
         return 0;
     }
-    return m_canvas->press(x, y, pressure, pointerId, pointerType);
+    return m_canvas->press(x, y, pressure, pointerId, pointerType, modifiers);
 }
 
 uint32_t LarkCanvasThread::release(double x, double y, double pressure, int pointerId,
-                                   int pointerType)
+                                   int pointerType, const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
     m_pointerDown = false;
     if (routesToQueue()) {
-        enqueue(kCanvasRelease, x, y, pressure, pointerId, pointerType);
+        enqueue(kCanvasRelease, x, y, pressure, pointerId, pointerType, modifiers);
         return 0;
     }
-    return m_canvas->release(x, y, pressure, pointerId, pointerType);
+    return m_canvas->release(x, y, pressure, pointerId, pointerType, modifiers);
 }
 
-uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId,
-                                int pointerType)
+uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId, int pointerType,
+                                const TToolModifiers& modifiers)
 {
     if (!m_canvas)
         return 0;
     if (routesToQueue()) {
-        enqueue(kCanvasMove, x, y, pressure, pointerId, pointerType);
+        enqueue(kCanvasMove, x, y, pressure, pointerId, pointerType, modifiers);
         return 0;
     }
-    return m_canvas->move(x, y, pressure, pointerId, pointerType);
+    return m_canvas->move(x, y, pressure, pointerId, pointerType, modifiers);
 }
 
 uint32_t LarkCanvasThread::undo()
@@ -174,7 +174,7 @@ void LarkCanvasThread::cancelDrag()
 }
 
 void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, int pointerId,
-                               int pointerType)
+                               int pointerType, const TToolModifiers& modifiers)
 {
     if (m_startPending)
         startThread();
@@ -182,7 +182,7 @@ void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, in
     // idle, so the move runs here. Its flags are dropped, as for any queued
     // event's caller.
     if (kind == kCanvasMove && queueEmpty() && !m_canvas->isPointerDown()) {
-        (void)m_canvas->move(x, y, pressure, pointerId, pointerType);
+        (void)m_canvas->move(x, y, pressure, pointerId, pointerType, modifiers);
         return;
     }
     TCanvasPenEvent event;
@@ -192,6 +192,7 @@ void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, in
     event.pressure = pressure;
     event.pointerId = pointerId;
     event.pointerType = pointerType;
+    event.modifiers = modifiers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.push_back(event);
@@ -354,8 +355,8 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
     switch (event.kind) {
     case kCanvasPress:
         m_lastResult.store(0);
-        m_lastResult.fetch_or(
-            canvas->press(event.x, event.y, event.pressure, event.pointerId, event.pointerType));
+        m_lastResult.fetch_or(canvas->press(event.x, event.y, event.pressure, event.pointerId,
+                                            event.pointerType, event.modifiers));
         m_strokeSeen.store(false);
         break;
     case kCanvasMove:
@@ -370,12 +371,12 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
             if (j > i)
                 m_readIndex.store(int(j) - 1);
         }
-        m_lastResult.fetch_or(
-            canvas->move(event.x, event.y, event.pressure, event.pointerId, event.pointerType));
+        m_lastResult.fetch_or(canvas->move(event.x, event.y, event.pressure, event.pointerId,
+                                           event.pointerType, event.modifiers));
         break;
     case kCanvasRelease:
         m_lastResult.fetch_or(canvas->release(event.x, event.y, event.pressure, event.pointerId,
-                                              event.pointerType));
+                                              event.pointerType, event.modifiers));
         break;
     case kCanvasUndo:
         m_lastResult.fetch_or(canvas->undo());

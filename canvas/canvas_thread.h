@@ -22,6 +22,8 @@
 // stopped and joined when the worker or its canvas core is destroyed.
 #pragma once
 
+#include "canvas/tool_modifiers.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -55,6 +57,9 @@ struct TCanvasPenEvent {
     double pressure = 0.0;  // 0..1; 0 for undo, redo and keys
     int32_t pointerId = -1; // -1 for mouse and tablet, and for undo and redo
     int32_t pointerType = 3; // 0 touch, 1 and 2 pen, 3 mouse left, 4 middle, 5 right
+    // The keys the window saw with a press, move or release: the worker
+    // hands them on with the event, however late it handles it.
+    TToolModifiers modifiers;
 };
 
 // What the worker drives: the canvas core implements it (tests give a fake).
@@ -68,6 +73,27 @@ public:
     virtual uint32_t move(double x, double y, double pressure, int pointerId, int pointerType) = 0;
     virtual uint32_t release(double x, double y, double pressure, int pointerId,
                              int pointerType) = 0;
+    // The same with the modifier keys the window saw with the event; what
+    // the worker calls. A target that has no use for the keys is given the
+    // plain calls.
+    virtual uint32_t press(double x, double y, double pressure, int pointerId, int pointerType,
+                           const TToolModifiers& modifiers)
+    {
+        (void)modifiers;
+        return press(x, y, pressure, pointerId, pointerType);
+    }
+    virtual uint32_t move(double x, double y, double pressure, int pointerId, int pointerType,
+                          const TToolModifiers& modifiers)
+    {
+        (void)modifiers;
+        return move(x, y, pressure, pointerId, pointerType);
+    }
+    virtual uint32_t release(double x, double y, double pressure, int pointerId, int pointerType,
+                             const TToolModifiers& modifiers)
+    {
+        (void)modifiers;
+        return release(x, y, pressure, pointerId, pointerType);
+    }
     virtual uint32_t undo() = 0;
     virtual uint32_t redo() = 0;
     virtual uint32_t keyPress(int key) = 0;
@@ -109,9 +135,26 @@ public:
     // ---- Routing (GUI thread). Queued events return 0; their flags reach
     // the window through lastResult.
 
-    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType);
-    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType);
-    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType);
+    // The modifiers are the keys the window saw with the event; they are
+    // queued with it. Without them the key state of the moment serves.
+    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType,
+                   const TToolModifiers& modifiers);
+    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType,
+                  const TToolModifiers& modifiers);
+    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType,
+                     const TToolModifiers& modifiers);
+    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType)
+    {
+        return press(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+    }
+    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType)
+    {
+        return move(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+    }
+    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType)
+    {
+        return release(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
+    }
     // 0 and nothing queued while a press has come in and its release not yet.
     uint32_t undo();
     uint32_t redo();
@@ -166,7 +209,8 @@ public:
     void stop();
 
 private:
-    void enqueue(int kind, double x, double y, double pressure, int pointerId, int pointerType);
+    void enqueue(int kind, double x, double y, double pressure, int pointerId, int pointerType,
+                 const TToolModifiers& modifiers = TToolModifiers());
     void enqueueCommand(int kind) { enqueue(kind, 0, 0, 0, -1, 3); }
     // Queue non-empty, or threaded input on with the tool's queue mode.
     bool routesToQueue() const;

@@ -12,26 +12,13 @@
 #pragma once
 
 #include "brush/pen_sample.h"
+#include "canvas/tool_modifiers.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 
 #include <cstdint>
 
 namespace vemo {
-
-// The modifier keys held when an event happened.
-struct TToolModifiers {
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool space = false;
-
-    // The keys the key-state provider reports as held now: the fallback for
-    // events that carry no modifier set of their own.
-    static TToolModifiers fromKeyState();
-    // No modifier at all.
-    bool none() const { return !shift && !ctrl && !alt && !space; }
-};
 
 // One pointer event as a tool sees it.
 struct TToolEvent {

@@ -136,31 +136,60 @@ void CMangaEvent::resetKeys()
 
 // ---- Pointer events
 
+TUpdateFlags CMangaEvent::pointerPress(int kind, double x, double y, double pressure,
+                                       const TToolModifiers& modifiers)
+{
+    return m_pointerTool->press(kind, x, y, pressure, modifiers);
+}
+
+TUpdateFlags CMangaEvent::pointerMove(double x, double y, bool flag,
+                                      const TToolModifiers& modifiers)
+{
+    return m_pointerTool->hover(x, y, flag, modifiers);
+}
+
+TUpdateFlags CMangaEvent::pointerDrag(int kind, double x, double y, double pressure,
+                                      const TToolModifiers& modifiers)
+{
+    return m_pointerTool->drag(kind, x, y, pressure, modifiers);
+}
+
+TUpdateFlags CMangaEvent::pointerRelease(int kind, double x, double y, double pressure,
+                                         const TToolModifiers& modifiers)
+{
+    fractionalSamples = false;
+    snapPressActive = false;
+    return m_pointerTool->release(kind, x, y, pressure, modifiers);
+}
+
 TUpdateFlags CMangaEvent::pointerPress(int kind, double x, double y, double pressure)
 {
-    return m_pointerTool->press(kind, x, y, pressure);
+    return pointerPress(kind, x, y, pressure, TToolModifiers::fromKeyState());
 }
 
 TUpdateFlags CMangaEvent::pointerMove(double x, double y, bool flag)
 {
-    return m_pointerTool->hover(x, y, flag);
+    return pointerMove(x, y, flag, TToolModifiers::fromKeyState());
 }
 
 TUpdateFlags CMangaEvent::pointerDrag(int kind, double x, double y, double pressure)
 {
-    return m_pointerTool->drag(kind, x, y, pressure);
+    return pointerDrag(kind, x, y, pressure, TToolModifiers::fromKeyState());
 }
 
 TUpdateFlags CMangaEvent::pointerRelease(int kind, double x, double y, double pressure)
 {
-    fractionalSamples = false;
-    snapPressActive = false;
-    return m_pointerTool->release(kind, x, y, pressure);
+    return pointerRelease(kind, x, y, pressure, TToolModifiers::fromKeyState());
 }
 
 TUpdateFlags CMangaEvent::doubleClick()
 {
     return m_pointerTool->doubleClick();
+}
+
+TUpdateFlags CMangaEvent::doubleClick(const TToolModifiers& modifiers)
+{
+    return m_pointerTool->doubleClick(modifiers);
 }
 
 void CMangaEvent::cancelDrag()
@@ -204,6 +233,10 @@ bool CMangaEvent::isPenOverCanvas(int x, int y, TNativeWindow& found) const
 TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
 {
     strokeEnded = false;
+    // This road runs on the GUI thread as the tablet reports the sample, so
+    // the key state of now is the sample's.
+    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
+    m_strokeTool->setEventModifiers(modifiers);
     if (!m_paintState || !m_view || !m_strokeTool->supportsQueuedInput() || brushCursorVisible())
         return 0;
     const double windowX = sample.x;
@@ -249,7 +282,7 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
             m_pointerTool->updatePointer(windowX, windowY);
             TUpdateFlags ignored = 0;
             bool taken = false;
-            m_pointerTool->snapPress(1, ignored, taken);
+            m_pointerTool->snapPress(1, ignored, taken, modifiers);
             if (!taken)
                 m_pointerTool->setPointerDown(true);
         }
@@ -260,6 +293,12 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
 }
 
 void CMangaEvent::hoverSample(int kind, double x, double y, double pressure)
+{
+    hoverSample(kind, x, y, pressure, TToolModifiers::fromKeyState());
+}
+
+void CMangaEvent::hoverSample(int kind, double x, double y, double pressure,
+                              const TToolModifiers& modifiers)
 {
     if (kind != kButtonPrimary && kind != kButtonSecondary)
         return;
@@ -281,7 +320,7 @@ void CMangaEvent::hoverSample(int kind, double x, double y, double pressure)
         // range.
         sample.clamp();
     }
-    m_strokeTool->processSample(sample, false, true);
+    m_strokeTool->processSample(sample, false, true, modifiers);
 }
 
 TUpdateFlags CMangaEvent::strokeSample(const TPenSample& sample)
@@ -502,10 +541,19 @@ TUpdateFlags CMangaEvent::onTimer(bool& stepped, bool& rendered)
 
 void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush)
 {
+    resetStrokeMarks(document, brush, isKeyDown(VK_CONTROL));
+}
+
+void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush)
+{
+    resetStrokeBuffers(document, brush, isKeyDown(VK_CONTROL));
+}
+
+void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush, bool ctrl)
+{
     CToolState* tools = document.toolState();
     if (!tools)
         return;
-    const bool ctrl = isKeyDown(VK_CONTROL);
     if (tools->keepStrokeMarks && !ctrl)
         document.strokeBuffers().releaseMarks();
     tools->keepStrokeMarks = false;
@@ -513,10 +561,9 @@ void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush)
         tools->keepStrokeMarks = ctrl;
 }
 
-void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush)
+void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush, bool ctrl)
 {
     CToolState* tools = document.toolState();
-    const bool ctrl = isKeyDown(VK_CONTROL);
     if (!(tools && tools->keepStrokeMarks && ctrl)) {
         document.strokeBuffers().releaseMarks();
         if (tools)

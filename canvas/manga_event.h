@@ -177,12 +177,22 @@ public:
     // window pixels of the view; the kind is a TPointerButton.
     // Each returns the update flags for the main window's panel refresh.
 
+    // The modifiers are the keys the window saw with the event; without
+    // them the key state of now serves.
+    TUpdateFlags pointerPress(int kind, double x, double y, double pressure,
+                              const TToolModifiers& modifiers);
+    TUpdateFlags pointerMove(double x, double y, bool flag, const TToolModifiers& modifiers);
+    TUpdateFlags pointerDrag(int kind, double x, double y, double pressure,
+                             const TToolModifiers& modifiers);
+    // fractionalSamples and snapPressActive are cleared first.
+    TUpdateFlags pointerRelease(int kind, double x, double y, double pressure,
+                                const TToolModifiers& modifiers);
     TUpdateFlags pointerPress(int kind, double x, double y, double pressure);
     TUpdateFlags pointerMove(double x, double y, bool flag);
     TUpdateFlags pointerDrag(int kind, double x, double y, double pressure);
-    // fractionalSamples and snapPressActive are cleared first.
     TUpdateFlags pointerRelease(int kind, double x, double y, double pressure);
     TUpdateFlags doubleClick();
+    TUpdateFlags doubleClick(const TToolModifiers& modifiers);
     // Only while the pointer is down: the stroke is cancelled (its target
     // put back) and the pointer tool's drag too.
     void cancelDrag();
@@ -198,6 +208,9 @@ public:
     // The stroke sample of a press or drag of the ordinary road (the
     // primary and secondary buttons; the secondary erases). Window pixels.
     void hoverSample(int kind, double x, double y, double pressure);
+    // The same with the modifier keys of the event the sample came with.
+    void hoverSample(int kind, double x, double y, double pressure,
+                     const TToolModifiers& modifiers);
     // Ends the current stroke with this sample (document pixels).
     TUpdateFlags strokeSample(const TPenSample& sample);
     // The stroke is costly, so the direct tablet road stays out of it.
@@ -326,6 +339,10 @@ void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush);
 // At the end: the marks released (unless kept by Ctrl), the stroke buffers
 // cleared, and the layers' effect copies for liquify and erase-through.
 void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush);
+// The same with Ctrl as the stroke's pen event had it; the two above ask
+// the key state of now.
+void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush, bool ctrl);
+void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush, bool ctrl);
 // mask: the layer's mask is the edit target; notMask otherwise. Each flag
 // is only ever set.
 void maskTargetFlags(const CMangaLayer& layer, bool& notMask, bool& mask);

@@ -70,12 +70,16 @@ bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b)
 
 void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken)
 {
+    snapPress(kind, flags, taken, TToolModifiers::fromKeyState());
+}
+
+void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& keys)
+{
     taken = false;
     CSnapState* snap = m_controller->snapState();
     CCanvasView* view = m_controller->view();
     if (!snap)
         return;
-    const TToolModifiers keys = TToolModifiers::fromKeyState();
     const TPointD p = pressCanvas;
     // Exactly Ctrl with a base-point script brush: the press sets the base
     // point, and the stroke it starts draws from it.

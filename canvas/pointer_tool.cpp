@@ -416,7 +416,12 @@ void CPointerTool::resetEdits()
     draggedBoxHandle = -1;
 }
 
-TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
+TUpdateFlags CPointerTool::hover(double x, double y, bool flag)
+{
+    return hover(x, y, flag, TToolModifiers::fromKeyState());
+}
+
+TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/, const TToolModifiers& modifiers)
 {
     if (m_controller->isCommandMode3())
         return 0;
@@ -432,7 +437,6 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/)
     snappedPointer = pointerCanvas;
     snappedPointerScreen =
         view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
-    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
     // A base-point script brush's crosshair follows the pointer while Ctrl
     // shows it.
     if (m_controller->crosshairShown && m_controller->basePointBrush()) {
@@ -488,7 +492,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     spaceAtPress = modifiers.space;
     m_samples.setBoth(x, y, pressure);
     updatePointer(x, y);
-    TUpdateFlags flags = hover(x, y, false);
+    TUpdateFlags flags = hover(x, y, false, modifiers);
 
     const CCanvasView* view = m_controller->view();
     if (!view || x < 0.0 || x >= view->width() || y < 0.0 || y >= view->height())
@@ -511,7 +515,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     }
 
     bool taken = false;
-    snapPress(kind, flags, taken);
+    snapPress(kind, flags, taken, modifiers);
     if (taken)
         return flags;
 
@@ -543,8 +547,8 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
     if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
-        if (stroke && stroke->supportsQueuedInput())
-            m_controller->hoverSample(kind, x, y, pressure);
+        if (stroke && stroke->supportsQueuedInput(modifiers))
+            m_controller->hoverSample(kind, x, y, pressure, modifiers);
     }
     if (tools && (temporary || boxTakes || !isStrokeTool())) {
         const TToolEvent event = toolEvent(kind, x, y, pressure, modifiers);
@@ -630,7 +634,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
         const bool freehand = (paint && paint->brushShapeMode == CPaintState::kFreehand)
                               || (settings && settings->selectionPenMode);
         if (freehand && stroke->strokeActive)
-            m_controller->hoverSample(kind, x, y, pressure);
+            m_controller->hoverSample(kind, x, y, pressure, modifiers);
         if (stroke->strokeActive)
             return 0;
     }
@@ -673,6 +677,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         TPenSample sample;
         sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
                    static_cast<int32_t>(elapsedMs()));
+        stroke->setEventModifiers(modifiers);
         flags |= m_controller->strokeSample(sample);
     }
 
@@ -704,11 +709,13 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     return flags;
 }
 
-TUpdateFlags CPointerTool::doubleClick()
+TUpdateFlags CPointerTool::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
+
+TUpdateFlags CPointerTool::doubleClick(const TToolModifiers& modifiers)
 {
     doubleClickPending = true;
     TUpdateFlags flags = 0;
-    snapDoubleClick(flags, TToolModifiers::fromKeyState());
+    snapDoubleClick(flags, modifiers);
     if (flags)
         return flags;
     // A double click closes the polygon or the brush shape being clicked
@@ -717,7 +724,6 @@ TUpdateFlags CPointerTool::doubleClick()
         return m_controller->commitPolyline();
     // A double click of the rotation tools turns the view back upright.
     const CToolState* tools = m_controller->toolState();
-    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
     CCanvasView* view = m_controller->view();
     if (view && tools
         && (tools->isViewSub1() || rotateMode || (tools->isHand() && modifiers.shift))) {

@@ -102,11 +102,15 @@ public:
     // key-state provider instead.
     TUpdateFlags press(int kind, double x, double y, double pressure,
                        const TToolModifiers& modifiers);
+    TUpdateFlags hover(double x, double y, bool flag, const TToolModifiers& modifiers);
     TUpdateFlags drag(int kind, double x, double y, double pressure,
                       const TToolModifiers& modifiers);
     TUpdateFlags release(int kind, double x, double y, double pressure,
                          const TToolModifiers& modifiers);
+    // Without modifiers (the long press of the timer) the key-state
+    // provider is read.
     TUpdateFlags doubleClick();
+    TUpdateFlags doubleClick(const TToolModifiers& modifiers);
     // The controller's 100 ms timer: a press held 500 ms or more on a tool
     // with pending polyline points (or a ruler being set) acts as a double
     // click, once per press.
@@ -121,6 +125,9 @@ public:
     // Lets a snap ruler's handle take a press; `taken` says it did. While
     // a ruler is being set, presses place its points (pointer_snap.cpp).
     void snapPress(int kind, TUpdateFlags& flags, bool& taken);
+    // The same with the modifier set of the press (the one above reads the
+    // key-state provider).
+    void snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& modifiers);
     // The snap ruler's part of a hover: turning, moving and shaping the
     // ruler being set, and the drags of the curve ruler's panel. True when
     // the hover ends there.

@@ -251,7 +251,7 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
         if (target.kind == TTargetKind::layer)
             growContentBounds(*target.layer, changed);
         m_host->invalidateViewCache(onDocument);
-        resetStrokeBuffers(*doc, brush);
+        resetStrokeBuffers(*doc, brush, m_eventModifiers.ctrl);
         if (recorded) {
             doc->setModified();
             if (target.kind != TTargetKind::selection && !eraseThrough
@@ -310,7 +310,7 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
     stroke.clear();
     (void)configureEngine(engine, false);
     makeDabColor(dabColor, *brush, *paint, engine);
-    resetStrokeMarks(*doc, *brush);
+    resetStrokeMarks(*doc, *brush, m_eventModifiers.ctrl);
     engine.markTime();
     // The record is taken from the working copy: it must hold the target's
     // pixels as they are now, whatever edit came before.
@@ -341,7 +341,7 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
         if (target.kind == TTargetKind::layer)
             growContentBounds(*target.layer, rect);
         m_host->invalidateViewCache(TRect(rect, target.offsetX, target.offsetY));
-        resetStrokeBuffers(*doc, *brush);
+        resetStrokeBuffers(*doc, *brush, m_eventModifiers.ctrl);
         if (recorded) {
             doc->setModified();
             target.layer->markChanged();

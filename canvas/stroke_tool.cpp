@@ -417,21 +417,38 @@ bool CStrokeTool::isSnapActive() const
 
 bool CStrokeTool::keysIdle()
 {
+    // The routing question, asked on the GUI thread as the event arrives:
+    // the key state of now is the event's.
+    return keysIdleWith(TToolModifiers::fromKeyState(), isKeyDown(VK_NONCONVERT), isKeyDown('A'));
+}
+
+bool CStrokeTool::keysIdle(const TToolModifiers& modifiers)
+{
+    const CModifierKeys* keys = m_host ? m_host->modifierKeys() : nullptr;
+    const CKeyHistory* held = keys ? keys->tracker() : nullptr;
+    return keysIdleWith(modifiers, held && held->isHeld(VK_NONCONVERT), held && held->isHeld('A'));
+}
+
+bool CStrokeTool::keysIdleWith(const TToolModifiers& m, bool nonConvert, bool aKey)
+{
     const CMangaDoc* doc = document();
     const CPaintState* paint = paintState();
     const CSnapState* snap = doc ? doc->snapState() : nullptr;
     if (snap && snap->snapKind() == CSnapState::kCurve) {
         const uint32_t sinceSetting = uint32_t(now32()) - uint32_t(snap->settingFinishedAt);
-        if (isKeyDown(VK_CONTROL) || !snap->pressNearCurve || sinceSetting <= 299)
+        if (m.ctrl || !snap->pressNearCurve || sinceSetting <= 299)
             return false;
     }
     std::wstring text;
-    for (int key : {VK_SPACE, VK_MENU, VK_NONCONVERT})
-        if (isKeyDown(key))
-            text += L"[" + heldKeyName(key) + L"]";
-    if (isKeyDown('A'))
+    if (m.space)
+        text += L"[" + heldKeyName(VK_SPACE) + L"]";
+    if (m.alt)
+        text += L"[" + heldKeyName(VK_MENU) + L"]";
+    if (nonConvert)
+        text += L"[" + heldKeyName(VK_NONCONVERT) + L"]";
+    if (aKey)
         text += L"[A]";
-    if (isKeyDown(VK_SHIFT) && paint && paint->brushShapeMode == CPaintState::kFreehand)
+    if (m.shift && paint && paint->brushShapeMode == CPaintState::kFreehand)
         text += L"[" + heldKeyName(VK_SHIFT) + L"]";
     if (text.empty())
         return true;
@@ -440,11 +457,18 @@ bool CStrokeTool::keysIdle()
     return false;
 }
 
-bool CStrokeTool::supportsQueuedInput()
+bool CStrokeTool::supportsQueuedInput() { return queuedInputWith(keysIdle()); }
+
+bool CStrokeTool::supportsQueuedInput(const TToolModifiers& modifiers)
+{
+    return queuedInputWith(keysIdle(modifiers));
+}
+
+bool CStrokeTool::queuedInputWith(bool keysIdle)
 {
     const CMangaDoc* doc = document();
     const CPaintState* paint = paintState();
-    if (!doc || !paint || !m_host || !keysIdle())
+    if (!doc || !paint || !m_host || !keysIdle)
         return false;
     const bool brushGroup = doc->toolState() && doc->toolState()->isBrushGroup();
     if (!brushGroup && !isSelectionPenMode())
@@ -585,6 +609,13 @@ void CStrokeTool::prepareShadows(const TTarget& target)
 
 // ---- Samples
 
+void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawNow,
+                                const TToolModifiers& modifiers)
+{
+    m_eventModifiers = modifiers;
+    processSample(sample, force, drawNow);
+}
+
 void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawNow)
 {
     if (!m_host || (!force && !m_host->isPointerDown()))
@@ -601,7 +632,7 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
         && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == kBrushKindLiquify))
         return;
     // With Ctrl the press of a base-point script sets the base point.
-    if (brush->scriptUsesBase() && isKeyDown(VK_CONTROL))
+    if (brush->scriptUsesBase() && m_eventModifiers.ctrl)
         return;
     CStrokeEngine& engine = paint->engine;
     engine.setSnapState(doc->snapState());
@@ -625,7 +656,7 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
         setupStroke(stroke);
         (void)configureEngine(engine, sample.altitude < 0.0);
         makeDabColor(dabColor, *brush, *paint, engine);
-        resetStrokeMarks(*doc, *brush);
+        resetStrokeMarks(*doc, *brush, m_eventModifiers.ctrl);
         engine.markTime();
         prepareShadows(target);
     } else {

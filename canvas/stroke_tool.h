@@ -29,6 +29,7 @@
 #include "brush/dab_renderer.h"
 #include "brush/pen_sample.h"
 #include "canvas/stroke_snap.h"
+#include "canvas/tool_modifiers.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
 #include "image/dirty_grid.h"
@@ -202,6 +203,14 @@ public:
     // set it is dropped while the pointer is up; drawNow false only
     // collects it.
     void processSample(const TPenSample& sample, bool force, bool drawNow);
+    // The same with the modifier keys of the pen event the sample came
+    // with: they stay the stroke's keys until the next event gives others
+    // (setEventModifiers), and the sample is judged by them, not by the key
+    // state at the time it is handled.
+    void processSample(const TPenSample& sample, bool force, bool drawNow,
+                       const TToolModifiers& modifiers);
+    void setEventModifiers(const TToolModifiers& modifiers) { m_eventModifiers = modifiers; }
+    const TToolModifiers& eventModifiers() const { return m_eventModifiers; }
     // Samples in target coordinates through the smoothing, then the new
     // segments drawn (when drawNow and the throttle allow).
     void addSamples(const std::vector<TPenSample>& samples, bool drawNow, bool force = false);
@@ -221,9 +230,15 @@ public:
     bool isSnapActive() const;
     // No key that changes the stroke is held. When one is, its bracketed
     // names become the controller's held-keys text.
+    // Without modifiers the key state of now is asked: the worker's routing
+    // question on the GUI thread as an event arrives. With them (a pen
+    // event's own), Space, Alt, Shift and Ctrl come from the set and
+    // NonConvert and A from the controller's key history.
     bool keysIdle();
+    bool keysIdle(const TToolModifiers& modifiers);
     // Whether pen events may go through the canvas worker's queue.
     bool supportsQueuedInput();
+    bool supportsQueuedInput(const TToolModifiers& modifiers);
 
     // ---- Set-up, shared with the brush shape strokes of the edit commands
 
@@ -378,6 +393,9 @@ private:
     // The script brush's final call at the release; the engine keeps what
     // it drew in its dirty rectangle and cells.
     void runScriptFinish(const TTarget& target);
+    // keysIdle with the keys given; supportsQueuedInput with its answer.
+    bool keysIdleWith(const TToolModifiers& modifiers, bool nonConvert, bool aKey);
+    bool queuedInputWith(bool keysIdle);
 
     CMangaEvent* m_controller = nullptr; // not owned
     std::unique_ptr<CStrokeToolHost> m_ownHost; // the controller's host
@@ -386,6 +404,7 @@ private:
     TTargetKind m_targetKind = TTargetKind::none;
     int m_targetLayerId = -1;
     TPointD m_snapOrigin; // the press, document coordinates
+    TToolModifiers m_eventModifiers; // of the pen event being handled
 };
 
 } // namespace vemo

@@ -15,6 +15,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/stroke_tool.h"
+#include "core/key_state.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
 #include "support/canvas_app_services.h"
@@ -338,6 +339,77 @@ TEST(CanvasRoadTest, ThreadedInputSwitchedOffMidStrokeStaysOnOneThread)
     road.worker->release(100, 100, 0.5, -1, kPointerPen);
     EXPECT_FALSE(road.core->isStroking());
     EXPECT_EQ(road.core->history()->count(), 2);
+}
+
+// The keys a pen event came with travel with it through the queue: a key
+// that goes down or up while the worker still holds the events changes
+// nothing of what they do.
+TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
+{
+    const std::vector<TPenEvent> first = penStroke();
+    // A second, short stroke clear of the first.
+    std::vector<TPenEvent> second;
+    second.push_back({0, 100, 220, 0.8});
+    for (int i = 1; i <= 10; ++i)
+        second.push_back({1, 100 + 10.0 * i, 220, 0.8});
+    second.push_back({2, 200, 220, 0.8});
+
+    CRoad firstOnly;
+    firstOnly.feedDirect(first);
+    CRoad both;
+    both.feedDirect(first);
+    both.feedDirect(second);
+
+    // When the key is held, against the worker's progress.
+    enum TWhen {
+        kWhileHandled, // down after the first stroke was queued, up before its release is
+        kAfterQueued,  // down after both strokes were queued, up after they were handled
+        kAsQueued,     // held as the second stroke is queued, up before it is handled
+    };
+    struct TCase {
+        const char* name;
+        int key;
+        TWhen when;
+        bool secondDraws; // else the second stroke's press picks a colour
+    };
+    const TCase cases[] = {
+        {"Shift while the first stroke is handled", VK_SHIFT, kWhileHandled, true},
+        {"Shift after both were queued", VK_SHIFT, kAfterQueued, true},
+        {"Alt after both were queued", VK_MENU, kAfterQueued, true},
+        {"Alt held as the second stroke was queued", VK_MENU, kAsQueued, false},
+    };
+    const size_t release = first.size() - 1;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeKeyState keys;
+        CRoad road;
+        road.setThreaded(true);
+        // The worker holds the events until the keys have changed.
+        road.worker->setPaused(true);
+        road.feedWorker(first, 0, release);
+        if (c.when == kWhileHandled) {
+            keys.press(c.key);
+            road.worker->setPaused(false);
+            test::waitUntil([&] { return road.worker->readIndex() == int(release); });
+            keys.release(c.key);
+            road.worker->setPaused(true);
+        }
+        road.feedWorker(first, release);
+        if (c.when == kAsQueued)
+            keys.press(c.key);
+        road.feedWorker(second);
+        if (c.when == kAsQueued)
+            keys.release(c.key);
+        if (c.when == kAfterQueued)
+            keys.press(c.key);
+        road.worker->setPaused(false);
+        road.pollUntilDrained();
+        keys.releaseAll();
+
+        CRoad& expected = c.secondDraws ? both : firstOnly;
+        EXPECT_EQ(test::compareGrids(road.layer().grid32, expected.layer().grid32), "");
+        EXPECT_EQ(road.core->history()->count(), c.secondDraws ? 2 : 1);
+    }
 }
 
 } // namespace

@@ -83,17 +83,31 @@ void traceView(const vemo::CCanvasCore& core, uint32_t flags)
 
 // ---- The three entries every pointer road shares
 
-void WidgetCanvas::inputPress(double x, double y, double pressure, int pointerId, int pointerType)
+vemo::TToolModifiers WidgetCanvas::modifiersOf(Qt::KeyboardModifiers held)
+{
+    vemo::TToolModifiers m;
+    m.shift = (held & Qt::ShiftModifier) != 0;
+    m.ctrl = (held & Qt::ControlModifier) != 0;
+    m.alt = (held & Qt::AltModifier) != 0;
+    // Qt reports no modifier for Space; the tracker saw its press and
+    // release in the same event order.
+    m.space = vemo::isKeyDown(vemo::VK_SPACE);
+    return m;
+}
+
+void WidgetCanvas::inputPress(double x, double y, double pressure, int pointerId, int pointerType,
+                              const vemo::TToolModifiers& modifiers)
 {
     if (!isValid() || m_core->ignorePressAt(x, y) || m_rightButton)
         return;
     if (pointerType == vemo::kPointerMouseRight)
         m_rightButton = true;
-    const uint32_t flags = m_worker->press(x, y, pressure, pointerId, pointerType);
+    const uint32_t flags = m_worker->press(x, y, pressure, pointerId, pointerType, modifiers);
     afterPointerInput(flags, true);
 }
 
-void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId, int pointerType)
+void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId, int pointerType,
+                             const vemo::TToolModifiers& modifiers)
 {
     if (!isValid())
         return;
@@ -102,7 +116,7 @@ void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId,
         m_panelTransition = false;
         repaint();
     }
-    const uint32_t flags = m_worker->move(x, y, pressure, pointerId, pointerType);
+    const uint32_t flags = m_worker->move(x, y, pressure, pointerId, pointerType, modifiers);
     // The snap rulers read the pointer's document position; while queued
     // events are pending the worker owns the controller's state.
     vemo::CSnapState* snap = m_core->controller()->snapState();
@@ -114,8 +128,8 @@ void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId,
     showBrushCursorIfInside(0, false);
 }
 
-void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId,
-                                int pointerType)
+void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId, int pointerType,
+                                const vemo::TToolModifiers& modifiers)
 {
     if (!isValid())
         return;
@@ -124,7 +138,7 @@ void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointer
     const bool rightRelease = pointerType == vemo::kPointerMouseRight;
     if (rightRelease)
         m_rightButton = false;
-    const uint32_t flags = m_worker->release(x, y, pressure, pointerId, pointerType);
+    const uint32_t flags = m_worker->release(x, y, pressure, pointerId, pointerType, modifiers);
     // Scenarios wait for the stroke's end here, or, while the worker still
     // holds it, for the drain after it ("pen drained").
     if (startupTraceEnabled())
@@ -199,7 +213,8 @@ void WidgetCanvas::mousePressEvent(QMouseEvent* event)
                                                          : vemo::kPointerMouseLeft;
     if (type == vemo::kPointerMouseLeft)
         notePressForText(event->localPos().x(), event->localPos().y());
-    inputPress(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type);
+    inputPress(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type,
+               modifiersOf(event->modifiers()));
 }
 
 void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -208,7 +223,7 @@ void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
         return;
     if (acceptsMouseInput())
         inputMove(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
-                  vemo::kPointerMouseLeft);
+                  vemo::kPointerMouseLeft, modifiersOf(event->modifiers()));
 }
 
 void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -219,7 +234,8 @@ void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
                                                          : vemo::kPointerMouseLeft;
-    inputRelease(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type);
+    inputRelease(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type,
+                 modifiersOf(event->modifiers()));
     if (type == vemo::kPointerMouseLeft)
         placeTextOnRelease(event->localPos().x(), event->localPos().y());
 }
@@ -232,13 +248,13 @@ void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     uint32_t flags = 0;
     if (event->button() == Qt::LeftButton)
-        flags |= m_core->doubleClick();
+        flags |= m_core->doubleClick(modifiersOf(event->modifiers()));
     // The second press of a double click arrives as this event; it goes to
     // the core directly, as the first press of the pair did through the
     // worker's road.
     if (!m_worker->hasPendingEvents())
         flags |= m_core->press(event->localPos().x(), event->localPos().y(), 1.0, -1,
-                               vemo::kPointerMouseLeft);
+                               vemo::kPointerMouseLeft, modifiersOf(event->modifiers()));
     (void)m_core->paintToWidget(this);
     refresh(flags);
 }
@@ -297,7 +313,7 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
         s.altitude = angles.altitude;
         s.azimuth = angles.azimuth;
         s.timeMs = int32_t(vemo::elapsedMs());
-        feedTabletSample(s);
+        feedTabletSample(s, modifiersOf(event->modifiers()));
         // The samples drove the stroke; the mouse events Qt would make of
         // them would press a second time.
         event->accept();
@@ -308,33 +324,34 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
     event->ignore();
 }
 
-void WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample)
+void WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample,
+                                    const vemo::TToolModifiers& modifiers)
 {
     if (!m_tabletContact && sample.pressure > 0.0)
         m_worker->updateQueueMode();
     // Whether the worker queues or runs the events at once, they take the
     // same road into the core; only the thread differs.
-    dispatchTabletSample(sample, -1, vemo::kPointerPen);
+    dispatchTabletSample(sample, -1, vemo::kPointerPen, modifiers);
 }
 
 void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int pointerId,
-                                        int pointerType)
+                                        int pointerType, const vemo::TToolModifiers& modifiers)
 {
     const double p = sample.pressure;
     if (!m_tabletContact) {
         if (p > 0.0) {
             m_tabletContact = true;
-            inputPress(sample.x, sample.y, 0.0, pointerId, pointerType);
+            inputPress(sample.x, sample.y, 0.0, pointerId, pointerType, modifiers);
         } else {
-            inputMove(sample.x, sample.y, p, pointerId, pointerType);
+            inputMove(sample.x, sample.y, p, pointerId, pointerType, modifiers);
         }
         return;
     }
     if (p == 0.0) {
         m_tabletContact = false;
-        inputRelease(sample.x, sample.y, p, pointerId, pointerType);
+        inputRelease(sample.x, sample.y, p, pointerId, pointerType, modifiers);
     } else {
-        inputMove(sample.x, sample.y, p, pointerId, pointerType);
+        inputMove(sample.x, sample.y, p, pointerId, pointerType, modifiers);
     }
 }
 
@@ -376,18 +393,19 @@ void WidgetCanvas::touchInput(QTouchEvent* event)
         m_core->cancelDrag();
         return;
     }
+    const vemo::TToolModifiers modifiers = modifiersOf(event->modifiers());
     for (const QTouchEvent::TouchPoint& point : event->touchPoints()) {
         const QPointF at = point.pos();
         const double pressure = point.pressure() > 0.0 ? point.pressure() : 1.0;
         switch (point.state()) {
         case Qt::TouchPointPressed:
-            inputPress(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch);
+            inputPress(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, modifiers);
             break;
         case Qt::TouchPointMoved:
-            inputMove(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch);
+            inputMove(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, modifiers);
             break;
         case Qt::TouchPointReleased:
-            inputRelease(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch);
+            inputRelease(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch, modifiers);
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "canvas/canvas_hooks.h"
+#include "canvas/tool_modifiers.h"
 #include "formats/kvp/autosave.h"
 #include "ui/app/autosave_manager.h"
 
@@ -194,11 +195,20 @@ public:
 
     // ---- Input (also the entry of a native pointer handler)
 
-    void inputPress(double x, double y, double pressure, int pointerId, int pointerType);
-    void inputMove(double x, double y, double pressure, int pointerId, int pointerType);
-    void inputRelease(double x, double y, double pressure, int pointerId, int pointerType);
-    void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType);
-    void feedTabletSample(const vemo::TPenSample& sample);
+    // The modifiers are the keys held with the event (modifiersOf): they
+    // travel with it to the tools, however late the worker handles it.
+    void inputPress(double x, double y, double pressure, int pointerId, int pointerType,
+                    const vemo::TToolModifiers& modifiers);
+    void inputMove(double x, double y, double pressure, int pointerId, int pointerType,
+                   const vemo::TToolModifiers& modifiers);
+    void inputRelease(double x, double y, double pressure, int pointerId, int pointerType,
+                      const vemo::TToolModifiers& modifiers);
+    void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType,
+                              const vemo::TToolModifiers& modifiers);
+    void feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
+    // Shift, Ctrl and Alt as the window system reported them with an event,
+    // and Space from the program's key tracker as the event comes in.
+    static vemo::TToolModifiers modifiersOf(Qt::KeyboardModifiers held);
     // Proximity events the application object passes to the current canvas.
     void tabletProximity(QTabletEvent* event);
     // Key events the main window forwards.

@@ -620,16 +620,17 @@ TEST(WidgetCanvasTest, TabletTiltBecomesAzimuthAndAltitude)
 
 // A drag between two fixed window points, as the mouse sends it: the moves
 // carry the held button (QTest's own moves only move the cursor).
-void dragMouse(CanvasWindow& w, QPoint from, QPoint to)
+void dragMouse(CanvasWindow& w, QPoint from, QPoint to,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::mousePress(w.window.get(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mousePress(w.window.get(), Qt::LeftButton, modifiers, from);
     for (int i = 1; i <= 8; ++i) {
         const QPoint at = from + (to - from) * i / 8;
         QMouseEvent move(QEvent::MouseMove, at, w.window->mapToGlobal(at), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+                         Qt::LeftButton, modifiers);
         QApplication::sendEvent(w.window.get(), &move);
     }
-    QTest::mouseRelease(w.window.get(), Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(w.window.get(), Qt::LeftButton, modifiers, to);
 }
 
 void sendKey(CanvasWindow& w, QEvent::Type type, int key)
@@ -667,6 +668,24 @@ TEST(WidgetCanvasTest, HeldSpacePansInsteadOfPaintingAndTheBrushComesBackOnRelea
     sendKey(w, QEvent::KeyRelease, Qt::Key_Space);
     EXPECT_EQ(w.core().controller()->heldKeyMode, 0);
     EXPECT_NE(w.window->cursor().shape(), Qt::OpenHandCursor);
+    dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 40).toPoint());
+    EXPECT_NE(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records + 1);
+}
+
+// The tools take the modifier keys from the pointer event itself, not from
+// the key state when they handle it: Alt in the mouse events makes the
+// brush's drag a colour pick even while the key state says nothing is held.
+TEST(WidgetCanvasTest, TheModifiersOfThePointerEventDecideWhatTheDragDoes)
+{
+    vemo::CFakeKeyState keys;
+    CanvasWindow w;
+    w.doc().toolState()->setBrush();
+    const std::vector<uint32_t> blank = w.pixels();
+    const uint32_t records = w.core().history()->serial();
+    dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 40).toPoint(), Qt::AltModifier);
+    EXPECT_EQ(w.pixels(), blank);
+    EXPECT_EQ(w.core().history()->serial(), records);
     dragMouse(w, w.onScreen(40, 40).toPoint(), w.onScreen(120, 40).toPoint());
     EXPECT_NE(w.pixels(), blank);
     EXPECT_EQ(w.core().history()->serial(), records + 1);
