@@ -156,10 +156,10 @@ doc_drag 60 180 140 240
 key g
 xdotool mousemove "$(sx 100)" "$(sy 210)" click 1
 sleep 0.5
-# The ants along the filled rectangle's edge lie beside both its ink and the
-# paper, so the screen check's neighbourhood hides them: 0 pixels were seen
-# to differ in two runs; 20 leave room for a dash drawn a pixel off.
-look fill 20
+# The ants along the filled rectangle's edge are on the screen only: 138 to
+# 152 pixels were seen to differ; 250 is far below a fill that is missing or
+# elsewhere (4800 pixels).
+look fill 250
 after_fill=$kept
 check_ink "$kept" dark "the fill" 70,190 100,210 130,230
 check_ink "$kept" light "the fill" 50,210 150,210 100,260
@@ -249,9 +249,9 @@ look blurred-again $exact
 # most two wide); redo once: the selection goes again, the blur stays undone.
 key ctrl+z
 key ctrl+z
-# The ants round the moved rectangle: 23 and 25 pixels were seen to differ;
-# 60 is about twice that, far below a missing or misplaced rectangle.
-look undone-twice 60
+# The ants round the moved rectangle: 203 and 206 pixels were seen to
+# differ; 320 is far below a missing or misplaced rectangle.
+look undone-twice 320
 [ "$(flat_hash "$kept")" = "$(flat_hash "$after_transform")" ] || fail "undo twice did not give the moved rectangle back unblurred"
 key ctrl+y
 look redone $exact
