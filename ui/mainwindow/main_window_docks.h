@@ -82,6 +82,9 @@ public:
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).
     bool saveBrushLists() const override;
+    // The size panel's list to BrushSize.ini (the previous file stays when
+    // that fails).
+    bool saveBrushSizes() const;
 
 private:
     void buildLayerDock();
