@@ -66,7 +66,7 @@ palette=$(rect_of panel PaletteList)
 pointer_away
 # Two looks alike: the panels have painted.
 region_shot navi-default "$navi"
-region_wait navi-default "$navi" same "$out/navi-default.png"
+region_wait navi-settled "$navi" same "$out/navi-default.png"
 for part in sizes control; do region_shot "$part-default" "${!part}"; done
 
 # ---- The navigator's rotation bar, through the environment dialog.
