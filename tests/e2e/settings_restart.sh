@@ -11,12 +11,13 @@
 #   - the Palette dock: a red of palette 1 picked, palette 2 (empty) chosen
 #     and the red added to it;
 #   - Window > Brush Control: that dock closed.
-# It looks at each region once changed and ends the ordinary way. The next
-# start, with the same folders, must show each region as it was before the
-# close: the navigator with its sliders, the size grid with 33 first,
-# palette 2 with the red swatch, and the Brush Control dock's place taken
-# by the docks beside it. Each region is held against the default look
-# too, so a change that shows nothing is no pass.
+# It looks at each region once changed (each must differ from the default
+# look, so a change that shows nothing is no pass) and ends the ordinary
+# way. The next start, with the same folders, must show them: the Brush
+# Control dock's title nowhere in its column and its place showing
+# something else, the navigator and the size grid as they were before the
+# close, and palette 2 with the red swatch. The screenshots are kept
+# beside the files (*-default, *-changed, *-restarted).
 #
 #   settings_restart.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -48,6 +49,28 @@ wait_pixel() {
   done
   fail "$4: the screen shows $seen at $1,$2, not $3"
 }
+# column_shows WHEN DOCK yes|no: whether the title of DOCK shows anywhere
+# in the left column of docks, looked at until it does (yes, up to 60 s) or
+# once (no).
+column_shows() {
+  local found result status
+  for _ in $(seq 120); do
+    region_shot column "$column"
+    status=0
+    # The best place's root mean square difference, 0..1 in brackets.
+    result=$(im_compare -metric RMSE -dissimilarity-threshold 1 -subimage-search "$out/column.png" \
+      "$out/$2-title.png" null: 2>&1) || status=$?
+    [ "$status" -le 1 ] || fail "compare cannot search the column: $result"
+    [[ "$result" =~ \(([0-9.e-]+)\) ]] || fail "compare gave no difference for the column: $result"
+    found=no
+    awk -v d="${BASH_REMATCH[1]}" 'BEGIN { exit !(d < 0.01) }' && found=yes
+    [ "$found" = "$3" ] && return 0
+    [ "$3" = no ] && break
+    sleep 0.5
+  done
+  cp "$out/column.png" "$out/column-$2.png"
+  fail "after $1 the title of dock $2 shows in the column: $found, not $3; see $out/column-$2.png"
+}
 # Waits until no visible window is named $1.
 wait_closed() {
   for _ in $(seq 600); do
@@ -62,12 +85,23 @@ start_named first
 navi=$(rect_of dock DockNavi)
 sizes=$(rect_of panel BrushSizeGrid)
 control=$(rect_of dock DockBrushControl)
+preview=$(rect_of dock DockBrushPreview)
+read -r x top w h <<<"$(rect_of dock DockColor)"
+read -r x bottom w h <<<"$(rect_of statusbar -)"
+# The left column of docks, as wide as the start of a dock's title.
+read -r x y w h <<<"$control"
+column="$x $top 96 $((bottom - top))"
 palette=$(rect_of panel PaletteList)
 pointer_away
 # Two looks alike: the panels have painted.
 region_shot navi-default "$navi"
 region_wait navi-settled "$navi" same "$out/navi-default.png"
 for part in sizes control; do region_shot "$part-default" "${!part}"; done
+# The title bars' beginnings ("Brush Control", "Brush Preview").
+for part in control preview; do
+  read -r x y w h <<<"${!part}"
+  region_shot "$part-title" "$x $y 96 16"
+done
 
 # ---- The navigator's rotation bar, through the environment dialog.
 key ctrl+k
@@ -124,26 +158,32 @@ wait_pixel $((x + cell / 2)) $((y + cell / 2)) '#FF1408' "palette 2 after the ad
 menu_pick menu_Window action_WindowBrushControl
 pointer_away
 region_wait control-changed "$control" differs "$out/control-default.png"
+column_shows "the close" preview yes
+column_shows "the close" control no
 
 # The changed look, all at once: the add above moved nothing back.
-for part in navi sizes control; do region_wait "$part-final" "${!part}" same "$out/$part-changed.png"; done
+for part in navi sizes; do region_wait "$part-final" "${!part}" same "$out/$part-changed.png"; done
 im_import -window root "$out/changed.png" || fail "no screenshot"
 finish
 
 # ---- The next start shows each of them.
 start_named second
+pointer_away
+# The closed dock's title is nowhere in its column (the screen has
+# painted: the dock beside it shows), and its place shows something else.
+# The docks beside it do not keep their exact heights from one start to the
+# next, so no more is asked.
+column_shows "the restart" preview yes
+column_shows "the restart" control no
+region_wait control-restarted "$control" differs "$out/control-default.png"
 grep -qE '^marrowlark: widget dock DockBrushControl visible=0 ' "$trace" ||
   fail "the Brush Control dock is shown again: $(grep -E 'widget dock DockBrushControl ' "$trace" || echo 'not traced')"
-pointer_away
 region_wait navi-restarted "$navi" same "$out/navi-changed.png"
 sizes_now=$(rect_of panel BrushSizeGrid)
 region_wait sizes-restarted "$sizes_now" same "$out/sizes-changed.png"
 palette_now=$(rect_of panel PaletteList)
 read -r x y w h <<<"$palette_now"
 wait_pixel $((x + cell / 2)) $((y + cell / 2)) '#FF1408' "palette 2 after the restart"
-# Where the dock was, the docks beside it show (they do not keep their
-# exact sizes from one start to the next, so no more is asked).
-region_wait control-restarted "$control" differs "$out/control-default.png"
 im_import -window root "$out/restarted.png" || fail "no screenshot"
 finish
 echo "$scenario: the navigator bar, the brush sizes, palette 2 and the closed dock are back after the restart"

@@ -134,7 +134,7 @@ region_wait() {
       *) fail "region_wait: no such wish '$want'" ;;
     esac
     [ "$SECONDS" -lt "$deadline" ] ||
-      fail "$name: the screen at $rect is not $want as $picture ($differing pixels differ);" \
+      fail "$name: in 60 s the screen at $rect did not become $want ($differing pixels differ from $picture);" \
         "see $out/$name.png and $out/$name-difference.png"
     sleep 0.5
   done
