@@ -13,7 +13,7 @@
 #   language_switch.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=language_switch.sh
-seconds=90
+seconds=40
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 pid=

@@ -22,7 +22,7 @@
 #   settings_restart.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=settings_restart.sh
-seconds=120
+seconds=40
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 pid=
