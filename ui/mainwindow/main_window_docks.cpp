@@ -393,7 +393,8 @@ bool MainWindowDocks::savePalettes() const
 
 bool MainWindowDocks::saveBrushSizes() const
 {
-    return m_brushPanel && writeBrushSizeFile(m_window.paths().brushSize, m_brushPanel->brushSize()->sizes());
+    return m_brushPanel &&
+           writeBrushSizeFile(m_window.paths().brushSize, m_brushPanel->brushSize()->sizes());
 }
 
 bool MainWindowDocks::saveBrushLists() const

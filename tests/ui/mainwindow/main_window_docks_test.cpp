@@ -165,7 +165,9 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
 // the next start has the defaults again.
 TEST_F(BrushDock, TheSizeListComesBackAsClosed)
 {
-    const auto sizesOf = [](MainWindow& w) { return w.docks()->brushPanel()->brushSize()->sizes(); };
+    const auto sizesOf = [](MainWindow& w) {
+        return w.docks()->brushPanel()->brushSize()->sizes();
+    };
     const std::vector<double> edited = {33, 0.5, 2000, 0.5};
     {
         MainWindow window;

@@ -72,7 +72,8 @@ void DialogBrushSize::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] {
         traceWidget(QStringLiteral("sizes"), QStringLiteral("SizeText"), m_text);
         if (const auto* buttons = findChild<QDialogButtonBox*>())
-            traceWidget(QStringLiteral("sizes"), QStringLiteral("SizeOk"), buttons->button(QDialogButtonBox::Ok));
+            traceWidget(QStringLiteral("sizes"), QStringLiteral("SizeOk"),
+                        buttons->button(QDialogButtonBox::Ok));
     });
 }
 
