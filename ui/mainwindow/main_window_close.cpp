@@ -59,6 +59,8 @@ void MainWindow::saveAtClose()
         qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_paths.dataFolder));
     if (m_docks && !m_docks->saveBrushLists())
         qWarning("Marrowlark: the brush lists could not be written to %s", qPrintable(m_paths.dataFolder));
+    if (m_docks && !m_docks->saveBrushSizes())
+        qWarning("Marrowlark: the brush sizes could not be written to %s", qPrintable(m_paths.dataFolder));
     if (m_docks && !m_docks->saveColorHistory())
         qWarning("Marrowlark: the colour history could not be written to %s", qPrintable(m_paths.dataFolder));
     if (m_docks && !m_docks->saveGradients())

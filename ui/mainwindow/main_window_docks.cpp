@@ -28,6 +28,7 @@
 #include "ui/mainwindow/window_layout.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/brush_size_list.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
@@ -161,6 +162,10 @@ void MainWindowDocks::buildBrushDock()
     // The eraser tool shows the eraser list in the same panel, from the
     // start when it is already the tool.
     m_brushPanel->setEraserList(m_erasers.get());
+    // The size list kept at the last close; a file without entries leaves
+    // the panel its default sizes.
+    if (std::vector<double> sizes = readBrushSizeFile(paths.brushSize); !sizes.empty())
+        m_brushPanel->brushSize()->setSizes(std::move(sizes));
     if (AppState::instance()->toolState()->isEraser()) {
         (void)m_brushPanel->brushList()->setMode(WidgetBrushList::kEraserMode);
         (void)m_brushPanel->brushList()->selectCurrent();
@@ -409,6 +414,12 @@ void MainWindowDocks::runGradientMap()
 bool MainWindowDocks::savePalettes() const
 {
     return m_palettePanel && m_palettePanel->savePalettes(m_window.paths().dataFolder);
+}
+
+bool MainWindowDocks::saveBrushSizes() const
+{
+    return m_brushPanel &&
+           writeBrushSizeFile(m_window.paths().brushSize, m_brushPanel->brushSize()->sizes());
 }
 
 bool MainWindowDocks::saveBrushLists() const

@@ -83,6 +83,9 @@ public:
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).
     bool saveBrushLists() const override;
+    // The size panel's list to BrushSize.ini (the previous file stays when
+    // that fails).
+    bool saveBrushSizes() const;
 
 private:
     // The gradient bar's button after the list or its current gradient changed.

@@ -4,6 +4,7 @@
 #include "ui/mainwindow/menu_layout.h"
 
 #include <QtCore/QHash>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -20,8 +21,11 @@ void buildMenus(QMenuBar& bar, ActionRegistry& registry)
         menu->setObjectName(QLatin1String(spec.name));
         menu->setTitle(menuRowText(spec.table, spec.textId, spec.english));
         menus.insert(menu->objectName(), menu);
-        if (spec.parent)
+        // A submenu's row is named after its menu, so the traces name it.
+        if (spec.parent) {
+            menu->menuAction()->setObjectName(menu->objectName());
             registry.addMenuAction(menu->objectName(), menu->menuAction(), spec.enable);
+        }
         else
             bar.addAction(menu->menuAction());
     }

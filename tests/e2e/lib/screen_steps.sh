@@ -126,3 +126,35 @@ screen_equals_document() {
       "see $screen, $document and $difference"
   echo "$scenario: $label: the screen shows $saved ($differing of $((x1 - x0))x$((y1 - y0)) pixels differ by more than $fuzz levels at zoom $zoom; the farthest by $worst)"
 }
+
+# A rectangle "X Y W H" of the screen: region_shot NAME RECT keeps it as
+# $out/NAME.png. region_wait NAME RECT same|differs PICTURE looks at it
+# again until it is alike to PICTURE (no pixel off by more than 2 % of the
+# channel range) or unlike it (at least 20 pixels off), for up to 60 s, and
+# fails with the last look and its difference kept beside it.
+region_shot() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  im_import -window root -crop "${w}x$h+$x+$y" +repage "$out/$1.png" || fail "no screenshot $1"
+}
+region_wait() {
+  local name=$1 rect=$2 want=$3 picture=$4 differing deadline=$((SECONDS + 60))
+  [ -s "$picture" ] || fail "$name: no picture $picture"
+  while :; do
+    region_shot "$name" "$rect"
+    differing=$(count_differing 2 "$out/$name.png" "$picture" "$out/$name-difference.png")
+    case "$want" in
+      same) [ "$differing" = 0 ] && return 0 ;;
+      differs) [ "$differing" -ge 20 ] && return 0 ;;
+      *) fail "region_wait: no such wish '$want'" ;;
+    esac
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "$name: in 60 s the screen at $rect did not become $want ($differing pixels differ from $picture);" \
+        "see $out/$name.png and $out/$name-difference.png"
+    sleep 0.5
+  done
+}
+# The colour "#RRGGBB" of the screen's pixel X Y.
+screen_pixel() {
+  im_import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -oiE '#[0-9A-F]{6}' | head -n 1
+}

@@ -250,6 +250,22 @@ start_named() {
   focus_main
 }
 
+# Waits up to 60 s for the program to end by itself (a command of its own
+# closed its window) and fails unless it ended with status 0 and showed no
+# message box the scenario did not expect.
+await_end() {
+  local status=0
+  for _ in $(seq 600); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s"
+  wait $pid || status=$?
+  trap - EXIT
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+  check_messages
+}
+
 finish() {
   local status=0 asked=0 question='^: Save data before closing\? '
   check_messages

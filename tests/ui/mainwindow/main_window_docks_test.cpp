@@ -14,6 +14,7 @@
 #include "brush/paint_state.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "core/key_state.h"
@@ -217,6 +218,30 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
     MainWindow again;
     EXPECT_EQ(again.docks()->brushes().count(), brushesLeft);
     EXPECT_EQ(again.docks()->erasers().count(), erasersLeft);
+}
+
+// The size list as edited, in its order; one left empty keeps no entry, so
+// the next start has the defaults again.
+TEST_F(BrushDock, TheSizeListComesBackAsClosed)
+{
+    const auto sizesOf = [](MainWindow& w) {
+        return w.docks()->brushPanel()->brushSize()->sizes();
+    };
+    const std::vector<double> edited = {33, 0.5, 2000, 0.5};
+    {
+        MainWindow window;
+        EXPECT_EQ(sizesOf(window), defaultBrushSizes()) << "a first start has the defaults";
+        window.docks()->brushPanel()->brushSize()->setSizes(edited);
+        ASSERT_TRUE(window.close());
+    }
+    {
+        MainWindow again;
+        EXPECT_EQ(sizesOf(again), edited);
+        again.docks()->brushPanel()->brushSize()->setSizes({});
+        ASSERT_TRUE(again.close());
+    }
+    MainWindow emptied;
+    EXPECT_EQ(sizesOf(emptied), defaultBrushSizes());
 }
 
 } // namespace

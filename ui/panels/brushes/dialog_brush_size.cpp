@@ -1,10 +1,12 @@
 #include "ui/panels/brushes/dialog_brush_size.h"
 
 #include "core/ui_utils.h"
+#include "ui/app/widget_trace.h"
 #include "ui/panels/brushes/brush_size_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/texts/dialog_texts.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
@@ -66,6 +68,13 @@ void DialogBrushSize::showEvent(QShowEvent* event)
         move(m_anchor->frameGeometry().center() - rect().center());
     m_text->setPlainText(brushSizeText(m_shown));
     QDialog::showEvent(event);
+    // For the scenarios: where to type and what to press, once laid out.
+    QTimer::singleShot(0, this, [this] {
+        traceWidget(QStringLiteral("sizes"), QStringLiteral("SizeText"), m_text);
+        if (const auto* buttons = findChild<QDialogButtonBox*>())
+            traceWidget(QStringLiteral("sizes"), QStringLiteral("SizeOk"),
+                        buttons->button(QDialogButtonBox::Ok));
+    });
 }
 
 void DialogBrushSize::hideEvent(QHideEvent* event)

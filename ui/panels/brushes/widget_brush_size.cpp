@@ -25,6 +25,9 @@ WidgetBrushSize::WidgetBrushSize(vemo::CPaintState* paint, std::vector<double> s
     : QWidget(parent), m_paint(paint), m_bar(new QScrollBar(Qt::Vertical, this)),
       m_editAction(new QAction(vemo::dialogTexts(vemo::kDialogTextEditBrushSize) + QStringLiteral("..."), this))
 {
+    // Names the scenarios find the grid and its menu row by.
+    setObjectName(QStringLiteral("BrushSizeGrid"));
+    m_editAction->setObjectName(QStringLiteral("brushSizeEdit"));
     setMouseTracking(true);
     setMinimumHeight(vemo::scaleUi(50));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
@@ -151,6 +154,7 @@ void WidgetBrushSize::mouseReleaseEvent(QMouseEvent* event)
         update();
     } else if (event->button() == Qt::RightButton) {
         QMenu menu;
+        menu.setObjectName(QStringLiteral("brushSizeMenu"));
         menu.addAction(m_editAction);
         menu.exec(event->globalPos());
     }
