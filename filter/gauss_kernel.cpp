@@ -65,12 +65,16 @@ template <class T>
 void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
                       const TPixelOf<T>* blurred, const TKernelMix<TPixelOf<T>>& mix)
 {
+    const tile_lines::TGroup<T> grp{&dst, true, first, g};
     for (int q = c0; q < c1;) {
         const int e = std::min(c1, ((q >> 7) + 1) * 128);
         if (T* t = dst.tile(first >> 7, q >> 7))
-            for (int y = q; y < e; ++y)
-                mix.fn(t->pixelAddressUnchecked(first & 127, y & 127),
-                       blurred + size_t(y - c0) * size_t(g), g, mix.context);
+            for (int y = q; y < e; ++y) {
+                // One cache line a row down a tile: fetch the rows ahead.
+                if (y + tile_lines::kAhead < e)
+                    __builtin_prefetch(grp.at(t, y + tile_lines::kAhead, 0), 1);
+                mix.fn(grp.at(t, y, 0), blurred + size_t(y - c0) * size_t(g), g, mix.context);
+            }
         q = e;
     }
 }
