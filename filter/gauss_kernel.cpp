@@ -58,10 +58,32 @@ size_t termBytes(int length, int g)
 // columns); `length` is the line length the scratch holds, `terms` a buffer
 // of termBytes(length, g). True when the range had content; `dropped`
 // becomes true when outputs were lost to a tile that could not be created.
+// A column segment [c0, c1) of the group's blurred pixels handed to the
+// mix with the destination's pixels, row by row; missing destination tiles
+// are passed over.
+template <class T>
+void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
+                      const TPixelOf<T>* blurred, const TKernelMix<TPixelOf<T>>& mix)
+{
+    const tile_lines::TGroup<T> grp{&dst, true, first, g};
+    for (int q = c0; q < c1;) {
+        const int e = std::min(c1, ((q >> 7) + 1) * 128);
+        if (T* t = dst.tile(first >> 7, q >> 7))
+            for (int y = q; y < e; ++y) {
+                // One cache line a row down a tile: fetch the rows ahead.
+                if (y + tile_lines::kAhead < e)
+                    __builtin_prefetch(grp.at(t, y + tile_lines::kAhead, 0), 1);
+                mix.fn(grp.at(t, y, 0), blurred + size_t(y - c0) * size_t(g), g, mix.context);
+            }
+        q = e;
+    }
+}
+
 template <class T>
 bool kernelGroup(bool columns, int first, int g, int start, int end, int n, const int* weights,
                  int length, TPixelOf<T>* scratch, TPixelOf<T>* out, void* terms,
-                 const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool& dropped)
+                 const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool& dropped,
+                 const TKernelMix<TPixelOf<T>>* mix = nullptr)
 {
     using F = typename TFormatOf<T>::F;
     if (length <= 0 || !scratch || !out || !weights || !terms
@@ -74,6 +96,14 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
     if (start >= end)
         return false;
     auto run = [&](auto& window) {
+        if (mix && columns) {
+            // A range of zeros blurs to zeros over the very same zeros: the
+            // mix would be handed nothing to change.
+            return tile_lines::runGroupPassWith(
+                src, columns, first, g, start, end - 1, start, end, scratch, out, window,
+                [&](int c0, int c1) { mixColumnSegment<T>(dst, first, g, c0, c1, out, *mix); },
+                [] {});
+        }
         return tile_lines::runGroupPass(src, dst, columns, first, g, start, end - 1, start, end,
                                         scratch, out, window, dropped);
     };
@@ -97,7 +127,8 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
 // that is a multiple of 100.
 template <class T>
 bool kernelPass(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst,
-                const CImageTile<T, 128>& src, double sigma)
+                const CImageTile<T, 128>& src, double sigma,
+                const TKernelMix<TPixelOf<T>>* mix = nullptr)
 {
     constexpr bool plain = std::is_same_v<T, CImage8> || std::is_same_v<T, CImage16>;
     const int length = std::max(columns ? src.height : src.width, 1);
@@ -116,7 +147,7 @@ bool kernelPass(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst
     tile_lines::forEachGroup(l0, l1, [&](int first, int g) {
         const bool had = kernelGroup<T>(columns, first, g, start, end, kernel.n(),
                                         kernel.weights(), length, scratch.get(), out, terms.get(),
-                                        src, dst, dropped);
+                                        src, dst, dropped, mix);
         if (had || !plain)
             line_driver::forEachReportingLine(first, g, plain ? 10 : 100, [&](int line) {
                 if (columns)
@@ -138,6 +169,7 @@ struct TKernelJob {
     const TKernel* kernel = nullptr;
     const CImageTile<T, 128>* source = nullptr;
     CImageTile<T, 128>* destination = nullptr;
+    const TKernelMix<TPixelOf<T>>* mix = nullptr;
     bool failed = false;  // its scratch could not be had (nothing done)
     bool dropped = false; // outputs were lost to a tile that could not be made
 };
@@ -156,7 +188,7 @@ bool runKernelJob(TKernelJob<T>& job, int k, int n)
         const int g1 = std::min(blk * kGroupLines + kGroupLines, job.l1);
         kernelGroup<T>(job.columns, g0, g1 - g0, job.start, job.end, job.kernel->n(),
                        job.kernel->weights(), job.length, scratch.get(), out, terms.get(),
-                       *job.source, *job.destination, job.dropped);
+                       *job.source, *job.destination, job.dropped, job.mix);
     }
     return true;
 }
@@ -176,7 +208,8 @@ void kernelWorker(void* param)
 // too small to share runs serially with the serial reports.
 template <class T>
 bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst,
-                        const CImageTile<T, 128>& src, double sigma)
+                        const CImageTile<T, 128>& src, double sigma,
+                        const TKernelMix<TPixelOf<T>>* mix = nullptr)
 {
     int x0, y0, x1, y1;
     if (!scope.clampedWorkRect(src.width, src.height, x0, y0, x1, y1))
@@ -184,7 +217,7 @@ bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 1
     const int l0 = columns ? x0 : y0, l1 = columns ? x1 : y1;
     const int n = clampWorkerCount((l1 - l0) / 256);
     if (n == 1)
-        return kernelPass<T>(columns, scope, dst, src, sigma);
+        return kernelPass<T>(columns, scope, dst, src, sigma, mix);
     const TKernel kernel(sigma);
     if (!kernel)
         return false;
@@ -198,6 +231,7 @@ bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 1
     proto.kernel = &kernel;
     proto.source = &src;
     proto.destination = &dst;
+    proto.mix = mix;
     std::vector<TKernelJob<T>> jobs(size_t(n), proto);
     std::vector<void*> items;
     items.reserve(jobs.size());
@@ -254,7 +288,7 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
             return false;
         if (threaded && !giveTileBuffers(scope, s, true))
             columns = &kernelPass<T>;
-        if (!rows(false, scope, t, target, sigma) || !columns(true, scope, s, t, sigma))
+        if (!rows(false, scope, t, target, sigma, nullptr) || !columns(true, scope, s, t, sigma, nullptr))
             return false;
         copy(scope, target, s);
         return true;
@@ -263,7 +297,7 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
         columns = &kernelPass<T>;
     // The target is first written by the column pass, so a row pass that
     // could not run leaves it untouched.
-    return rows(false, scope, t, target, sigma) && columns(true, scope, target, t, sigma);
+    return rows(false, scope, t, target, sigma, nullptr) && columns(true, scope, target, t, sigma, nullptr);
 }
 
 // The single-line form over a plain scratch image.
@@ -395,6 +429,21 @@ bool gaussKernelBlurTile8(const TFilterScope& scope, CImageTile8& target, double
 bool gaussKernelBlurTile16(const TFilterScope& scope, CImageTile16& target, double sigma)
 {
     return kernelBlur<CImage16>(scope, target, sigma, maskedCopyTile16);
+}
+
+bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, double sigma,
+                              const TKernelMix<uint32_t>& mix)
+{
+    if (!mix.fn)
+        return false;
+    CImageTile32 t;
+    if (!t.resize(target.width, target.height))
+        return false;
+    // The column pass writes only tiles the target has, so its workers
+    // need no buffers there.
+    const bool threaded = isMultiThreadEnabled() && giveTileBuffers(scope, t, true);
+    auto pass = threaded ? &kernelPassParallel<CImage32> : &kernelPass<CImage32>;
+    return pass(false, scope, t, target, sigma, nullptr) && pass(true, scope, target, t, sigma, &mix);
 }
 
 } // namespace vemo

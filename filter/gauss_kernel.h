@@ -76,4 +76,22 @@ bool gaussKernelBlurTile64(const TFilterScope& scope, CImageTile64& target, doub
 bool gaussKernelBlurTile8(const TFilterScope& scope, CImageTile8& target, double sigma);
 bool gaussKernelBlurTile16(const TFilterScope& scope, CImageTile16& target, double sigma);
 
+// What takes a column pass's blurred pixels in place of the destination:
+// fn(pixels, blurred, count, context) for count destination pixels of one
+// row, changed in place, and their blurred values.
+template <class P>
+struct TKernelMix {
+    void (*fn)(P* pixels, const P* blurred, int count, const void* context) = nullptr;
+    const void* context = nullptr;
+};
+
+// The small-radius blur of the target without a mask (the scope's mask is
+// not used), its blurred pixels handed to `mix` with the target's own
+// instead of being written: every pixel of the clamped work rectangle in a
+// tile the target has, each once, after the row pass has read them all.
+// Pixels of missing tiles are not handed over. False, with the target
+// unchanged, when memory ran out before the column pass.
+bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, double sigma,
+                              const TKernelMix<uint32_t>& mix);
+
 } // namespace vemo

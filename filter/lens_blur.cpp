@@ -43,24 +43,157 @@ inline uint32_t channelOf(double total, double sumA, double p)
     return uint32_t(std::min(255.0, v + 1e-6));
 }
 
-// One row of the blur, written into the result image. `existingOnly` keeps
-// a parallel row from creating tiles (prepare made them all).
-void processRow(const TLensBlur& state, CImageTile32& result, TDiscSpans& disc, int y, bool existingOnly)
+// The band road. A span's running sum depends only on the source row it
+// reads (clamped), its half width and the columns it has slid over, and
+// every row starts at the same column, so the span sums of one source row
+// and half width are the same for every output row that uses them. A band
+// of output rows slides each distinct (source row, half width) once, with
+// the very additions and subtractions of a span accumulator, and each
+// pixel adds its disc's span sums in span order: the same doubles as the
+// accumulators, at far fewer reads and powers a pixel.
+
+constexpr int kLensBlurBlockColumns = 64;
+
+// Sums kept as A, A R^p, A G^p, A B^p.
+struct TTerms {
+    double a, r, g, b;
+};
+
+// What one band needs, kept between bands to spare the allocations.
+struct TLensBandScratch {
+    std::vector<int> widths;      // the distinct half widths of the disc
+    std::vector<int> spanWidth;   // per span, its index in widths
+    std::vector<int> pairRow;     // per pair, its source row's window index
+    std::vector<int> pairWidth;   // per pair, its half width
+    std::vector<int> pairOf;      // per (width, window row), the pair or -1
+    std::vector<int> diskPairs;   // per (band row, span), its pair
+    std::vector<TTerms> sums;     // per pair, its running sums
+    std::vector<TTerms> terms;    // per window row, one block's columns
+    std::vector<uint32_t> pixels; // one window row's pixels of a block
+};
+
+void readClampedRow(const CImageTile32& source, int y, int x0, int count, uint32_t* out)
+{
+    const int cy = std::clamp(y, 0, source.height - 1);
+    for (int i = 0; i < count; ++i)
+        out[i] = source.getPixel(std::clamp(x0 + i, 0, source.width - 1), cy);
+}
+
+// The blurred values (before any mask) of the band rows y0 .. y0 + rows - 1
+// over the work columns, into out (rows by work width). The disc has its
+// spans built.
+void blurBand(const TLensBlur& state, const TDiscSpans& disc, int y0, int rows,
+              TLensBandScratch& sc, uint32_t* out)
+{
+    const CImageTile32& source = state.source;
+    const int width = state.workWidth;
+    if (width <= 0 || rows <= 0 || disc.spans.empty())
+        return;
+    if (source.width <= 0 || source.height <= 0) {
+        std::fill(out, out + size_t(rows) * size_t(width),
+                  lensBlurValue(0, 0, 0, 0, disc.pixelCount, state.exponent));
+        return;
+    }
+    const double p = state.exponent;
+    const size_t spanCount = disc.spans.size();
+    int reach = 0; // the widest half width and the tallest offset
+    for (const TDiscSpans::TSpan& s : disc.spans)
+        reach = std::max({reach, s.x1, std::abs(s.y)});
+
+    sc.widths.clear();
+    sc.spanWidth.assign(spanCount, 0);
+    for (size_t i = 0; i < spanCount; ++i) {
+        const int w = disc.spans[i].x1;
+        auto it = std::find(sc.widths.begin(), sc.widths.end(), w);
+        sc.spanWidth[i] = int(it - sc.widths.begin());
+        if (it == sc.widths.end())
+            sc.widths.push_back(w);
+    }
+    const int rowLo = std::clamp(y0 - reach, 0, source.height - 1);
+    const int rowHi = std::clamp(y0 + rows - 1 + reach, 0, source.height - 1);
+    const int windowRows = rowHi - rowLo + 1;
+    sc.pairOf.assign(sc.widths.size() * size_t(windowRows), -1);
+    sc.pairRow.clear();
+    sc.pairWidth.clear();
+    sc.diskPairs.assign(size_t(rows) * spanCount, 0);
+    for (int j = 0; j < rows; ++j)
+        for (size_t i = 0; i < spanCount; ++i) {
+            const int row = std::clamp(y0 + j + disc.spans[i].y, 0, source.height - 1) - rowLo;
+            const size_t key = size_t(sc.spanWidth[i]) * size_t(windowRows) + size_t(row);
+            if (sc.pairOf[key] < 0) {
+                sc.pairOf[key] = int(sc.pairRow.size());
+                sc.pairRow.push_back(row);
+                sc.pairWidth.push_back(sc.widths[size_t(sc.spanWidth[i])]);
+            }
+            sc.diskPairs[size_t(j) * spanCount + i] = sc.pairOf[key];
+        }
+    const size_t pairCount = sc.pairRow.size();
+    sc.sums.assign(pairCount, TTerms{0, 0, 0, 0});
+
+    // A block's terms cover the columns xb - reach - 1 .. xe - 1 + reach.
+    const int stride = kLensBlurBlockColumns + 2 * reach + 1;
+    sc.terms.resize(size_t(windowRows) * size_t(stride));
+    sc.pixels.resize(size_t(stride));
+    const int x0 = state.workX;
+    for (int xb = x0; xb < x0 + width; xb += kLensBlurBlockColumns) {
+        const int xe = std::min(x0 + width, xb + kLensBlurBlockColumns);
+        const int first = xb - reach - 1;
+        const int count = (xe - 1 + reach) - first + 1;
+        for (int row = 0; row < windowRows; ++row) {
+            readClampedRow(source, rowLo + row, first, count, sc.pixels.data());
+            TTerms* t = sc.terms.data() + size_t(row) * size_t(stride);
+            for (int i = 0; i < count; ++i)
+                termsOf(sc.pixels[size_t(i)], p, t[i].a, t[i].r, t[i].g, t[i].b);
+        }
+        for (int x = xb; x < xe; ++x) {
+            for (size_t k = 0; k < pairCount; ++k) {
+                const TTerms* t = sc.terms.data() + size_t(sc.pairRow[k]) * size_t(stride) - first;
+                const int w = sc.pairWidth[k];
+                TTerms& s = sc.sums[k];
+                if (x == x0) {
+                    s = TTerms{0, 0, 0, 0};
+                    for (int c = x - w; c <= x + w; ++c) {
+                        s.a += t[c].a;
+                        s.r += t[c].r;
+                        s.g += t[c].g;
+                        s.b += t[c].b;
+                    }
+                } else {
+                    const TTerms& leaving = t[x - w - 1];
+                    const TTerms& entering = t[x + w];
+                    s.a = s.a - leaving.a + entering.a;
+                    s.r = s.r - leaving.r + entering.r;
+                    s.g = s.g - leaving.g + entering.g;
+                    s.b = s.b - leaving.b + entering.b;
+                }
+            }
+            for (int j = 0; j < rows; ++j) {
+                const int* pairs = sc.diskPairs.data() + size_t(j) * spanCount;
+                double a = 0, r = 0, g = 0, b = 0;
+                for (size_t i = 0; i < spanCount; ++i) {
+                    const TTerms& s = sc.sums[size_t(pairs[i])];
+                    a += s.a;
+                    r += s.r;
+                    g += s.g;
+                    b += s.b;
+                }
+                out[size_t(j) * size_t(width) + size_t(x - x0)] =
+                    lensBlurValue(a, r, g, b, disc.pixelCount, p);
+            }
+        }
+    }
+}
+
+// One row of blurred values put into the result image through the mask.
+// `existingOnly` keeps a parallel row from creating tiles (prepare made
+// them all).
+void writeRow(const TLensBlur& state, CImageTile32& result, const uint32_t* blurred, int y,
+              bool existingOnly)
 {
     const TFilterScope& scope = state.scope;
     const bool masked = scope.mask != nullptr;
-    bool fresh = true;
     for (int x = state.workX; x < state.workX + state.workWidth; ++x) {
-        if (fresh) {
-            if (disc.init(state.source, x, y, state.exponent) == 0)
-                continue; // skipped: the next column starts afresh
-            fresh = false;
-        } else {
-            disc.slide(state.source, x, y, state.exponent);
-        }
-        double a = 0, r = 0, g = 0, b = 0;
-        disc.sums(a, r, g, b);
-        uint32_t out = lensBlurValue(a, r, g, b, disc.pixelCount, state.exponent);
+        uint32_t out = blurred[x - state.workX];
         if (masked) {
             const uint32_t m = uint32_t(scope.maskValueAt(x, y));
             if (m == 0)
@@ -69,7 +202,8 @@ void processRow(const TLensBlur& state, CImageTile32& result, TDiscSpans& disc, 
                 const uint32_t src = state.source.getPixel(x, y);
                 uint32_t mixed = 0;
                 for (int sh = 0; sh < 32; sh += 8) {
-                    const uint32_t v = ((src >> sh) & 255u) * (255u - m) + ((out >> sh) & 255u) * m + 1u;
+                    const uint32_t v =
+                        ((src >> sh) & 255u) * (255u - m) + ((out >> sh) & 255u) * m + 1u;
                     mixed |= ((v + (v >> 8)) >> 8) << sh;
                 }
                 out = mixed;
@@ -84,8 +218,8 @@ void processRow(const TLensBlur& state, CImageTile32& result, TDiscSpans& disc, 
     }
 }
 
-// What the workers of one apply step share: rows are taken one at a time
-// from `next`; rows below `firstBandEnd` always run, later ones only until
+// What the workers of one apply step share: bands of rows are taken from
+// `next`; rows below `firstBandEnd` always run, later ones only until
 // `stopAt` (elapsedMs) or until a worker has seen that time pass.
 struct TLensBlurPull {
     std::atomic<int> next{0};
@@ -101,16 +235,20 @@ struct TLensBlurTask {
     TLensBlurPull* pull = nullptr;
 };
 
-// Takes rows by compare-and-swap, so that a row past the first band is
-// taken only by a worker that has just seen the step may go on: the rows
-// done are always [first, next) and none lies beyond a stop the caller
-// must honour.
+// Takes bands of rows by compare-and-swap, so that a band past the first
+// is taken only by a worker that has just seen the step may go on: the
+// rows done are always [first, next) and none lies beyond a stop the
+// caller must honour.
 void lensBlurPullWorker(TLensBlurTask& task, int /*slot*/)
 {
-    // The task's own disc: allocated on the thread that slides it, and
-    // every row starts it afresh, so which rows a task gets does not matter.
+    // The task's own disc and scratch, allocated on the thread that uses
+    // them; every band starts afresh, so which bands a task gets does not
+    // matter.
     TDiscSpans disc;
     disc.build(task.state->radius);
+    TLensBandScratch scratch;
+    std::vector<uint32_t> blurred(size_t(kLensBlurBandRows)
+                                  * size_t(std::max(0, task.state->workWidth)));
     TLensBlurPull& pull = *task.pull;
     int y = pull.next.load(std::memory_order_relaxed);
     for (;;) {
@@ -124,9 +262,13 @@ void lensBlurPullWorker(TLensBlurTask& task, int /*slot*/)
                 return;
             }
         }
-        if (!pull.next.compare_exchange_weak(y, y + 1, std::memory_order_relaxed))
+        const int bandEnd = std::min(pull.end, y + kLensBlurBandRows);
+        if (!pull.next.compare_exchange_weak(y, bandEnd, std::memory_order_relaxed))
             continue; // y now holds the row another worker left next
-        processRow(*task.state, *task.result, disc, y, true);
+        blurBand(*task.state, disc, y, bandEnd - y, scratch, blurred.data());
+        for (int row = y; row < bandEnd; ++row)
+            writeRow(*task.state, *task.result,
+                     blurred.data() + size_t(row - y) * size_t(task.state->workWidth), row, true);
         y = pull.next.load(std::memory_order_relaxed);
     }
 }
@@ -280,19 +422,29 @@ void TLensBlur::render(int budgetMs)
     cancelled = false;
     TDiscSpans disc;
     disc.build(radius);
+    TLensBandScratch scratch;
+    std::vector<uint32_t> blurred(size_t(kLensBlurBandRows) * size_t(workWidth));
     const int64_t start = elapsedMs();
+    // A band is blurred at once and its rows are written one by one; rows
+    // of a band left when the budget ends are blurred again next step.
     for (;;) {
-        processRow(*this, result, disc, nextRow, false);
-        if (!reportProgress(scope.progress, double(nextRow - workY) / workHeight * 100.0)) {
-            cancelled = true;
-            return;
+        const int bandStart = nextRow;
+        const int bandEnd = std::min(workY + workHeight, bandStart + kLensBlurBandRows);
+        blurBand(*this, disc, bandStart, bandEnd - bandStart, scratch, blurred.data());
+        for (int row = bandStart; row < bandEnd; ++row) {
+            writeRow(*this, result, blurred.data() + size_t(row - bandStart) * size_t(workWidth),
+                     row, false);
+            if (!reportProgress(scope.progress, double(nextRow - workY) / workHeight * 100.0)) {
+                cancelled = true;
+                return;
+            }
+            if (++nextRow >= workY + workHeight) {
+                done = true;
+                return;
+            }
+            if (elapsedMs() - start >= budgetMs)
+                return;
         }
-        if (++nextRow >= workY + workHeight) {
-            done = true;
-            return;
-        }
-        if (elapsedMs() - start >= budgetMs)
-            return;
     }
 }
 
@@ -310,9 +462,8 @@ void TLensBlur::apply(int budgetMs)
     const int end = workY + workHeight;
     // One batch runs until the budget ends or until a progress report could
     // reach the listener, who may refuse before any later row is written;
-    // the workers take its rows one at a time. A barrier after every band
-    // of 16 rows left most workers idle: 16 rows of 2 ms over 8 workers is
-    // 2 rows each, and one late start made it 3.
+    // the workers pull its bands of 16 rows one after another instead of
+    // meeting at a barrier after every band, which left most of them idle.
     std::vector<TLensBlurTask> tasks(size_t(clampToThreadCount(0)));
     for (;;) {
         int64_t stopAt = budgetEnd;

@@ -9,7 +9,7 @@
 // time budget in milliseconds but doing at least one row (render) or 16
 // rows (apply, on the parallel-for), until done or until the progress
 // callback refused (cancelled; a later step carries on from the row where
-// it stopped). apply's workers take rows one at a time and ask the
+// it stopped). apply's workers take bands of 16 rows and ask the
 // callback only where the throttle would let a report through, so no row
 // past a refusal is written. The caller reads the result image and takes
 // it into the layer.
@@ -39,6 +39,9 @@
 namespace vemo {
 
 // The running sums of one span of the disc: a ring of its n pixels' terms.
+// The blur itself slides each span sum once per source row and width and
+// shares it between the rows that use it, with the same additions in the
+// same order; these accumulators remain the definition it must match.
 struct TSpanAccumulator {
     std::vector<double> alpha, red, green, blue; // A and A C^p per pixel
     int n = 0;

@@ -290,6 +290,30 @@ void clearGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0, 
 
 // ---- Whole passes
 
+// The pass below with its outputs handed to the caller: put(c0, c1) for
+// each segment of outputs in `out`, or blank() once when the read range
+// holds only zeros (every output 0).
+template <class T, class Window, class Put, class Blank>
+bool runGroupPassWith(const CImageTile<T, 128>& src, bool columns, int first, int g, int ra, int rb,
+                      int start, int end, TPixelOf<T>* scratch, TPixelOf<T>* out, Window& window,
+                      Put put, Blank blank)
+{
+    if (start >= end)
+        return false;
+    if (!gatherGroup(src, columns, first, g, ra, rb, scratch)) {
+        blank();
+        return false;
+    }
+    window.reset(scratch, g, start, end);
+    for (int c0 = start; c0 < end;) {
+        const int c1 = std::min(end, (c0 | 127) + 1);
+        window.produce(c0, c1, out);
+        put(c0, c1);
+        c0 = c1;
+    }
+    return true;
+}
+
 // One pass of a line filter over a group of lines: the read range [ra, rb]
 // (inside [0, along)) goes into scratch; when it holds only zeros, the
 // output range [start, end) becomes 0 without computing it (the window of
@@ -305,20 +329,10 @@ bool runGroupPass(const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool c
                   int g, int ra, int rb, int start, int end, TPixelOf<T>* scratch,
                   TPixelOf<T>* out, Window& window, bool& dropped)
 {
-    if (start >= end)
-        return false;
-    if (!gatherGroup(src, columns, first, g, ra, rb, scratch)) {
-        clearGroup(dst, columns, first, g, start, end, dropped);
-        return false;
-    }
-    window.reset(scratch, g, start, end);
-    for (int c0 = start; c0 < end;) {
-        const int c1 = std::min(end, (c0 | 127) + 1);
-        window.produce(c0, c1, out);
-        scatterGroup(dst, columns, first, g, c0, c1, out, dropped);
-        c0 = c1;
-    }
-    return true;
+    return runGroupPassWith(
+        src, columns, first, g, ra, rb, start, end, scratch, out, window,
+        [&](int c0, int c1) { scatterGroup(dst, columns, first, g, c0, c1, out, dropped); },
+        [&] { clearGroup(dst, columns, first, g, start, end, dropped); });
 }
 
 // The groups of lines [x0, x1): calls f(first line, count) for each block of

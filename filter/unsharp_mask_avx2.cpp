@@ -15,17 +15,21 @@ VEMO_AVX2_BEGIN
 namespace unsharp_lanes {
 
 // One channel of eight pixels: c + amount (c - b) / 100 truncated toward
-// zero, clamped to 0..255. amount (c - b) is a whole number below 2^22 in
-// size, so it is exact in single precision, and its quotient by 100 is
-// within half an ulp (below 2^-9) of the true one, which lies a whole
-// number or at least 0.01 away from one: it truncates to the same.
+// zero, clamped to 0..255. k = amount (c - b) is a whole number below
+// 2.55e6 in size, exact in single precision. It is multiplied by the float
+// just above 1/100 instead of divided (a division costs ten times more):
+// the product is never below |k| / 100, so a whole quotient stays whole,
+// and it exceeds it by under 0.003 (k times 7.1e-10, then half an ulp of
+// at most 2^-10), while a quotient that is not whole lies at least 0.01
+// below the next whole number: it truncates to the same. Every amount of
+// -10000..10000 and difference of -255..255 was checked to agree.
 inline __m256i channel(__m256i u, __m256i b, int shift, __m256 amount)
 {
     const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i c = _mm256_and_si256(_mm256_srli_epi32(u, shift), low);
     const __m256i d = _mm256_sub_epi32(c, _mm256_and_si256(_mm256_srli_epi32(b, shift), low));
     const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(d), amount);
-    const __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(product, _mm256_set1_ps(100.0f)));
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(product, _mm256_set1_ps(0.010000000707805156f)));
     const __m256i v = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(c, q), _mm256_setzero_si256()), low);
     return _mm256_slli_epi32(v, shift);
 }
