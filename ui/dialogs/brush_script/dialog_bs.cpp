@@ -22,7 +22,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QDragEnterEvent>
@@ -374,7 +373,8 @@ void DialogBS::hideEvent(QHideEvent* event)
 QString DialogBS::rememberedFolder() const
 {
     const QString folder = m_settings ? m_settings->value(kFolderKey).toString() : QString();
-    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) : folder;
+    // A missing folder would be proposed as the file's name.
+    return vemo::existingFolder(folder);
 }
 
 void DialogBS::rememberFolderOf(const QString& path)
