@@ -10,7 +10,8 @@
 //   ink 10 20 110 60
 //   layer 0 visible 1 blend 1 opacity 255
 // ("ink" is the box of the inked pixels, first and last column and row,
-// or "ink none"; one "layer" line per layer, bottom first)
+// or "ink none"; one "layer" line per layer, bottom first, with its name
+// and whether its pixel grid holds anything on lines of their own)
 //
 //   kvp_probe --plain BEFORE.kvp AFTER.kvp X Y W H CX CY ANGLE SX SY FLIPPED
 //   reference worst 12 over 0 of 41234
@@ -593,6 +594,8 @@ int main(int argc, char** argv)
                     layer->blendMode(), layer->opacity());
         // Its name on a line of its own (a name may hold spaces).
         std::printf("layername %d %s\n", i, QString::fromStdWString(layer->name()).toUtf8().constData());
+        // Whether its pixel grid holds anything: which layer took a stroke.
+        std::printf("layercontent %d %d\n", i, layer->hasContent() ? 1 : 0);
         // A text layer's text: its face and size, then each line.
         if (layer->isText()) {
             const vemo::CTextInfo& text = layer->textData().text();

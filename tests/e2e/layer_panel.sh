@@ -5,7 +5,8 @@
 # new canvas, adds a layer with the dock's bottom bar, paints a stroke on it,
 # hides it with its eye, picks "Multiply" in the blend box and drags the
 # opacity bar to half, saves as kvp, and checks with the engine's reader
-# (kvp_probe) that the file holds what the dock showed: two layers, the top
+# (kvp_probe) that the file holds what the dock showed: two layers, the stroke
+# on the new one, the top
 # one hidden, blend 2, opacity near 128.
 #
 # Waits for the dock in the main window: it needs the trace lines
@@ -53,6 +54,16 @@ pen_wait
 # The blend box: its second item is "Multiply", picked once its list shows.
 open_popup LayerBlend xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
 xdotool key Home Down Return
+# The list has closed once the canvas hears the pointer again: a click sent
+# while it is still open would only close it.
+status_r='^marrowlark: status .*\( *[0-9]+, *[0-9]+ \)'
+seen=$(trace_count "$status_r")
+for step in $(seq 600); do
+  xdotool mousemove $((dx + dw / 2 + step % 7)) $((dy + dh / 3))
+  [ "$(trace_count "$status_r")" -gt "$seen" ] && break
+  sleep 0.1
+done
+[ "$(trace_count "$status_r")" -gt "$seen" ] || fail "the blend box's list did not close"
 
 # The opacity bar at half its width.
 xdotool mousemove $((ox + ow / 2)) $((oy + oh / 2)) click 1
@@ -72,6 +83,10 @@ read -r _ _ _ visible _ blend _ opacity <<<"$top"
 [ "$visible" = 0 ] || fail "the top layer is shown: $top"
 [ "$blend" = 2 ] || fail "the top layer's blend is $blend: $top"
 [ "$opacity" -ge 110 ] && [ "$opacity" -le 146 ] || fail "the top layer's opacity is $opacity: $top"
+# The stroke went to the new layer, the current one: it holds pixels, and
+# with it hidden the page shows no ink, so the bottom layer took none.
+grep -q '^layercontent 1 1$' <<<"$probe" || fail "the new layer took no stroke: $probe"
+grep -q '^flat [0-9a-f]* inked 0$' <<<"$probe" || fail "the stroke is on another layer than the new one: $probe"
 
 # The hidden layer's stroke is gone from the screen too.
 screen_equals_document "$saved"
