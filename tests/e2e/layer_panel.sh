@@ -5,9 +5,8 @@
 # new canvas, adds a layer with the dock's bottom bar, paints a stroke on it,
 # hides it with its eye, picks "Multiply" in the blend box and drags the
 # opacity bar to half, saves as kvp, and checks with the engine's reader
-# (kvp_probe) that the file holds what the dock showed: two layers, the stroke
-# on the new one, the top
-# one hidden, blend 2, opacity near 128.
+# (kvp_probe) that the file holds what the dock showed: two layers, the
+# stroke on the new one, the top one hidden, blend 2, opacity near 128.
 #
 # Waits for the dock in the main window: it needs the trace lines
 #   marrowlark: widget dock DockLayer visible=1 WxH+X+Y
