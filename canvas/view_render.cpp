@@ -577,6 +577,10 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     // A partial pass is not trusted: the marks that cross its rectangle
     // are drawn whole and blend twice over what lies outside it.
     m_overlayPlain = plainOptions && r == TRect(0, 0, m_overlay.width, m_overlay.height);
+    // What lay under the ants is painted anew (a partial pass makes the
+    // next ants whole, which forgets them too).
+    if (m_overlayPlain)
+        m_antsUnder.clear();
     (void)m_overlay.fillTRect(r, 0);
     const bool rotating = options.flags[kUpdateRotating] != 0;
     const CMangaLayer* layer = m_document ? m_document->currentLayer() : nullptr;

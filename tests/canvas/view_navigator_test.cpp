@@ -251,7 +251,7 @@ TEST(ViewNavigator, SelectionOutlineShowsAsDashesOnTheScreen)
 // A tick that changes only the ants' own pixels leaves the screen as a
 // whole redraw at the same phase would: over an ellipse with the grid, the
 // page guide and guide lines, zoomed, turned and mirrored, and across a
-// partial update between ticks.
+// partial and a whole update between ticks.
 TEST(ViewNavigator, AntsTicksMatchAWholeRedraw)
 {
     struct TCase {
@@ -292,6 +292,17 @@ TEST(ViewNavigator, AntsTicksMatchAWholeRedraw)
         // An update of part of the canvas repaints the overlay there only.
         n.view.updateRect(TRect(30, 40, 50, 60));
         for (; phase < 11; ++phase)
+            ASSERT_TRUE(n.nav.drawSelectionOutline(phase, 0, 0, false));
+        // A whole update after the guide moved and the selection lost its
+        // top: where the old ants were, the overlay now holds other marks.
+        doc.guides()[0].pos = 100.0;
+        for (int y = 20; y < 45; ++y)
+            for (int x = 0; x < 240; ++x)
+                sel.mask.setPixel(x, y, 0);
+        sel.rebuildAll();
+        sel.outline.reset(&sel.mask);
+        n.view.updateView();
+        for (; phase < 15; ++phase)
             ASSERT_TRUE(n.nav.drawSelectionOutline(phase, 0, 0, false));
         CImage32 ticked;
         ASSERT_TRUE(ticked.copyFrom(n.view.screenImage()));
