@@ -182,7 +182,7 @@ void CSelectOutline::setClipSize(int width, int height)
 }
 
 void CSelectOutline::draw(CImage32& image, int phase, uint32_t colourA, uint32_t colourB, int dx,
-                          int dy)
+                          int dy, std::vector<TOutlinePixel>* written)
 {
     if (activeLevel < 0 || !valid[activeLevel])
         return;
@@ -204,6 +204,8 @@ void CSelectOutline::draw(CImage32& image, int phase, uint32_t colourA, uint32_t
     // The dash colour follows the screen axis the edge mostly runs on.
     auto plot = [&](int px, int py, bool vertical) {
         const int c = (vertical != steep) ? py : px;
+        if (written && unsigned(px) < unsigned(image.width) && unsigned(py) < unsigned(image.height))
+            written->push_back({px, py, image.getPixelUnchecked(px, py)});
         image.setPixel(px, py, ((phase + c) & 7) < 4 ? colourA : colourB);
     };
     for (const TOutlineEdge& e : r.edges) {

@@ -48,6 +48,13 @@ struct CMaskOutline {
     void build(const CImageTile8& image);
 };
 
+// One pixel the ants wrote and what the image held there before.
+struct TOutlinePixel {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t under = 0;
+};
+
 class CSelectOutline {
 public:
     static constexpr int kRecords = 10; // levels 0..9; level 10 is never traced
@@ -76,7 +83,10 @@ public:
     void setClipSize(int width, int height);
     // Draws the active record's edges into the image, colourA where
     // (phase + c) & 7 < 4 along the axis the edge runs on, colourB elsewhere.
-    void draw(CImage32& image, int phase, uint32_t colourA, uint32_t colourB, int dx, int dy);
+    // When written is given, each pixel written inside the image is
+    // appended to it in writing order with what it held before.
+    void draw(CImage32& image, int phase, uint32_t colourA, uint32_t colourB, int dx, int dy,
+              std::vector<TOutlinePixel>* written = nullptr);
 
     // Record i (0..9), null for any other index. The outline keeps ownership.
     CMaskOutline* level(int i);

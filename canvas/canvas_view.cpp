@@ -168,6 +168,8 @@ void CCanvasView::resize(int w, int h)
         m_backBuffer.fill(settings().viewBackground);
         (void)m_overlay.resize(w, h);
         m_overlay.fill(0);
+        m_antsUnder.clear();
+        m_antsKept = false;
     }
     m_tileCache->setSize(w, h);
     m_width = w;

@@ -27,6 +27,7 @@
 // other way round (an edit holding the document lock may render).
 #pragma once
 
+#include "_manga/select_outline.h"
 #include "canvas/debug_overlay.h"
 #include "canvas/image_view.h"
 #include "core/rect.h"
@@ -492,7 +493,20 @@ public:
     // when the options ask; then into the screen copy.
     void redrawOverlay(const TRect& rect, const TViewUpdateOptions& options);
     void redrawOverlayAll();
-    void drawPanels(CImage32& target);
+    // The body of redrawOverlay, the dirty-list mutex held.
+    void composeScreenLocked(const TRect& r, bool markDirty);
+    // The visible panels blended into the target, inside clip only.
+    void drawPanels(CImage32& target, const TRect& clip);
+    // The selection's ants at the phase into the overlay and onto the
+    // screen, the mask's origin at screen (dx, dy). Unless whole, a tick
+    // after the last one changes only the ants' own pixels: the previous
+    // ants get back what the overlay held under them, the new ones are
+    // drawn, and only the screen cells holding either are composed again,
+    // so the rest of the overlay stays as the last update painted it. The
+    // whole overlay is repainted when whole, on the first tick, and after
+    // a pass that painted it in part or with options other than the
+    // default ones.
+    void drawSelectionAnts(CSelectOutline& outline, int phase, int dx, int dy, bool whole);
     // The whole back buffer and the panels into the screen, all marked
     // dirty; the overlay buffer is not laid on (wipes the hover marks).
     void restoreFromBackBuffer();
@@ -566,6 +580,13 @@ private:
     CImage32 m_workBuffer;
     CImage32 m_backBuffer;
     CImage32 m_overlay;
+    // The pixels the last ants wrote into the overlay, with what it held
+    // beneath them; trusted only while m_antsKept.
+    std::vector<TOutlinePixel> m_antsUnder;
+    std::vector<uint8_t> m_antsCells; // screen cells a tick composes again
+    bool m_antsKept = false;
+    // The overlay holds what a pass with the default options paints.
+    bool m_overlayPlain = false;
     std::vector<std::unique_ptr<TViewPanel>> m_panels;
     // The tool's guide and the crosshair, guarded by the dirty-list mutex:
     // the tool may set them on the canvas worker while a pass draws them.

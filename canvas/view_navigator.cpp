@@ -177,7 +177,7 @@ void CViewNavigator::toggleMirror()
     m_view->updateView();
 }
 
-bool CViewNavigator::drawSelectionOutline(int phase, int x, int y, bool /*force*/)
+bool CViewNavigator::drawSelectionOutline(int phase, int x, int y, bool force)
 {
     CMangaDoc* doc = m_view->document();
     CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
@@ -196,11 +196,7 @@ bool CViewNavigator::drawSelectionOutline(int phase, int x, int y, bool /*force*
     // The mask's origin on the screen, moved by a pending selection drag.
     double sx = 0.0, sy = 0.0;
     t.canvasToScreen(double(x), double(y), sx, sy);
-    // The overlay is repainted whole so the previous dash positions go.
-    m_view->drawOverlayDefault();
-    outline.draw(m_view->selectionImage(), phase, 0xFFFFFFFFu, 0xFF000000u, int(std::floor(sx)),
-                 int(std::floor(sy)));
-    m_view->redrawOverlayAll();
+    m_view->drawSelectionAnts(outline, phase, int(std::floor(sx)), int(std::floor(sy)), force);
     return true;
 }
 

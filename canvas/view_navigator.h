@@ -75,6 +75,8 @@ public:
     // The dashed outline of the active selection, at dash phase phase, its
     // mask's origin moved to canvas (x, y) by a pending drag. False, nothing
     // drawn, without an outline or while a transform box shows the pixels.
+    // Unless force, a tick changes only the ants' own pixels (see
+    // CCanvasView::drawSelectionAnts).
     bool drawSelectionOutline(int phase, int x, int y, bool force);
 
 private:

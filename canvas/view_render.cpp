@@ -568,6 +568,19 @@ void CCanvasView::paintOverlay(const TRect& rect, const TViewUpdateOptions& opti
     const TRect r = intersectRects(rect, TRect(0, 0, m_overlay.width, m_overlay.height));
     if (r.isNull())
         return;
+    const TViewUpdateOptions plain = viewOptionsDefault();
+    const bool plainOptions = options.flags[kUpdateRotating] == plain.flags[kUpdateRotating]
+                              && options.flags[kUpdateExtras] == plain.flags[kUpdateExtras]
+                              && options.flags[kUpdateStrokePoints] == plain.flags[kUpdateStrokePoints]
+                              && options.values[kUpdateHighlightedStroke]
+                                     == plain.values[kUpdateHighlightedStroke];
+    // A partial pass is not trusted: the marks that cross its rectangle
+    // are drawn whole and blend twice over what lies outside it.
+    m_overlayPlain = plainOptions && r == TRect(0, 0, m_overlay.width, m_overlay.height);
+    // What lay under the ants is painted anew (a partial pass makes the
+    // next ants whole, which forgets them too).
+    if (m_overlayPlain)
+        m_antsUnder.clear();
     (void)m_overlay.fillTRect(r, 0);
     const bool rotating = options.flags[kUpdateRotating] != 0;
     const CMangaLayer* layer = m_document ? m_document->currentLayer() : nullptr;
@@ -629,19 +642,24 @@ void CCanvasView::redrawOverlay(const TRect& rect, const TViewUpdateOptions& opt
     const TRect r = intersectRects(rect, TRect(0, 0, m_screen.width, m_screen.height));
     if (r.isNull())
         return;
-    TBlendParam32 over;
-    over.op = kBlendNormalOver;
     // The window's repaint reads the screen under the same mutex, so it
     // never shows a half-built rectangle.
     CDirtyListLocker lock(m_dirtyMutex);
+    composeScreenLocked(r, options.values[kUpdateMarkDirty] != 0);
+}
+
+void CCanvasView::composeScreenLocked(const TRect& r, bool markDirty)
+{
+    TBlendParam32 over;
+    over.op = kBlendNormalOver;
     (void)m_screen.pasteRect(m_backBuffer, r);
     (void)m_screen.blitRect(over, m_overlay, r);
     drawToolGuide(r);
     drawRulers(m_screen, r);
     if (settings().redrawHighlight)
         (void)m_screen.blendTRect(r, randomOpaqueColor(), 64);
-    drawPanels(m_screen);
-    if (options.values[kUpdateMarkDirty] != 0)
+    drawPanels(m_screen, r);
+    if (markDirty)
         markDirtyLocked(&m_screen, r);
     const TRect copied = intersectRects(r, TRect(0, 0, m_screenCopy.width, m_screenCopy.height));
     if (!copied.isNull())
@@ -656,6 +674,8 @@ void CCanvasView::redrawOverlayAll()
 void CCanvasView::restoreFromBackBuffer()
 {
     CDirtyListLocker lock(m_dirtyMutex);
+    // The screen no longer shows the overlay: the next ants redraw it all.
+    m_antsKept = false;
     (void)m_screen.paste(0, 0, m_backBuffer);
     // The curve ruler's panel stays while the hover marks are wiped, and so
     // does the tool's guide.
@@ -663,7 +683,7 @@ void CCanvasView::restoreFromBackBuffer()
                                      false);
     drawToolGuide(TRect(0, 0, m_screen.width, m_screen.height));
     drawRulers(m_screen, TRect(0, 0, m_screen.width, m_screen.height));
-    drawPanels(m_screen);
+    drawPanels(m_screen, TRect(0, 0, m_screen.width, m_screen.height));
     markDirtyLocked(&m_screen, TRect(0, 0, m_screen.width, m_screen.height));
 }
 
@@ -792,18 +812,85 @@ void CCanvasView::drawImageAt(int x, int y, const CImage32& image)
     TBlendParam32 normal;
     normal.op = kBlendNormal;
     CDirtyListLocker lock(m_dirtyMutex);
+    m_antsKept = false; // the next ants compose the screen whole, as before
     (void)m_screen.pasteRect(m_screenCopy, r);
     (void)m_screen.blitImage(normal, x, y, image);
     markDirtyLocked(&m_screen, r);
 }
 
-void CCanvasView::drawPanels(CImage32& target)
+void CCanvasView::drawPanels(CImage32& target, const TRect& clip)
 {
+    // Clipped, so that a panel outside a partial redraw is not blended
+    // again over what the screen already shows of it.
     TBlendParam32 normal;
     normal.op = kBlendNormal;
-    for (const auto& panel : m_panels)
-        if (panel->visible)
-            (void)target.blitImage(normal, panel->rect.x, panel->rect.y, panel->image);
+    for (const auto& panel : m_panels) {
+        if (!panel->visible)
+            continue;
+        const TRect part = intersectRects(
+            clip, TRect(panel->rect.x, panel->rect.y, panel->image.width, panel->image.height));
+        if (!part.isNull())
+            (void)target.blit(normal, part.x, part.y, panel->image, part.x - panel->rect.x,
+                              part.y - panel->rect.y, part.width, part.height);
+    }
+}
+
+// ---- The marching ants
+
+namespace {
+
+// Side of the screen cells a tick of the ants composes again.
+constexpr int kAntsCell = 32;
+
+} // namespace
+
+void CCanvasView::drawSelectionAnts(CSelectOutline& outline, int phase, int dx, int dy, bool whole)
+{
+    constexpr uint32_t kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
+    if (whole || !m_antsKept || !m_overlayPlain || settings().hideOverlay) {
+        drawOverlayDefault();
+        m_antsUnder.clear();
+        outline.draw(m_overlay, phase, kWhite, kBlack, dx, dy, &m_antsUnder);
+        redrawOverlayAll();
+        // A hidden overlay is never cleared, so what lies under its ants
+        // is not known.
+        m_antsKept = !settings().hideOverlay;
+        return;
+    }
+    const int cols = (m_overlay.width + kAntsCell - 1) / kAntsCell;
+    const int rows = (m_overlay.height + kAntsCell - 1) / kAntsCell;
+    m_antsCells.assign(size_t(cols) * size_t(rows), 0);
+    auto mark = [&](const TOutlinePixel& p) {
+        m_antsCells[size_t(p.y / kAntsCell) * size_t(cols) + size_t(p.x / kAntsCell)] = 1;
+    };
+    // Backwards, so a pixel written twice gets what lay under the first.
+    for (auto it = m_antsUnder.rbegin(); it != m_antsUnder.rend(); ++it) {
+        m_overlay.setPixelUnchecked(it->x, it->y, it->under);
+        mark(*it);
+    }
+    m_antsUnder.clear();
+    outline.draw(m_overlay, phase, kWhite, kBlack, dx, dy, &m_antsUnder);
+    for (const TOutlinePixel& p : m_antsUnder)
+        mark(p);
+    const TRect screen(0, 0, m_screen.width, m_screen.height);
+    CDirtyListLocker lock(m_dirtyMutex);
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t* cell = &m_antsCells[size_t(row) * size_t(cols)];
+        for (int c = 0; c < cols;) {
+            if (!cell[c]) {
+                ++c;
+                continue;
+            }
+            // A run of marked cells along the row as one rectangle.
+            const int c0 = c;
+            while (c < cols && cell[c])
+                ++c;
+            const TRect r = intersectRects(
+                TRect(c0 * kAntsCell, row * kAntsCell, (c - c0) * kAntsCell, kAntsCell), screen);
+            if (!r.isNull())
+                composeScreenLocked(r, true);
+        }
+    }
 }
 
 } // namespace vemo

@@ -161,6 +161,7 @@ void CCanvasView::updateViewHalfRes(bool force)
     {
         CDirtyListLocker lock(m_dirtyMutex);
         (void)m_screen.stretchFrom(half.m_screen);
+        m_antsKept = false;
     }
     // The half view's rulers came up blurred; this view's own, measured at
     // its own zoom, go over them.

@@ -1,6 +1,8 @@
 #include "canvas/view_navigator.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
+#include "_manga/manga_doc.h"
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vemo {
@@ -243,6 +246,78 @@ TEST(ViewNavigator, SelectionOutlineShowsAsDashesOnTheScreen)
     EXPECT_EQ(black, 20);
     // Inside the rectangle the canvas shows through.
     EXPECT_EQ(screen.getPixel(ox + 40, oy + 30), screen.getPixel(ox + 41, oy + 31));
+}
+
+// A tick that changes only the ants' own pixels leaves the screen as a
+// whole redraw at the same phase would: over an ellipse with the grid, the
+// page guide and guide lines, zoomed, turned and mirrored, and across a
+// partial and a whole update between ticks.
+TEST(ViewNavigator, AntsTicksMatchAWholeRedraw)
+{
+    struct TCase {
+        double zoom, degrees;
+        bool mirror;
+    };
+    const TCase cases[] = {{1, 0, false}, {2, 0, true}, {0.4, 0, false}, {1.5, 30, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoom << " " << c.degrees << " " << c.mirror);
+        TNavigated n(240, 180, 320, 240);
+        CMangaDoc& doc = *n.doc.doc;
+        CCanvasSettings& settings = n.doc.parts.canvasSettings;
+        settings.grid.setPixelSize(10, 10);
+        settings.grid.setVisible(true);
+        settings.showGuides = 1;
+        doc.comicGuide().visible = 1;
+        doc.comicGuide().defined = 1;
+        doc.guides().push_back({0, 70.0});
+        doc.guides().push_back({1, 95.0});
+        CMangaSelect& sel = *doc.currentSelection();
+        for (int y = 20; y < 160; ++y) {
+            const double t = (y + 0.5 - 90.0) / 70.0;
+            const int half = int(100.0 * std::sqrt(std::max(0.0, 1.0 - t * t)));
+            for (int x = 139 - half; x < 139 + half; ++x)
+                sel.mask.setPixel(x, y, 255);
+        }
+        sel.rebuildAll();
+        sel.outline.reset(&sel.mask);
+        n.t.setZoom(c.zoom);
+        n.t.setRotation(c.degrees * kPi / 180.0);
+        n.t.setMirrored(c.mirror);
+        n.view.centerOn(110, 80);
+        n.view.updateView();
+
+        int phase = 0;
+        for (; phase < 5; ++phase)
+            ASSERT_TRUE(n.nav.drawSelectionOutline(phase, 0, 0, false));
+        // An update of part of the canvas repaints the overlay there only.
+        n.view.updateRect(TRect(30, 40, 50, 60));
+        for (; phase < 11; ++phase)
+            ASSERT_TRUE(n.nav.drawSelectionOutline(phase, 0, 0, false));
+        // A whole update after the guide moved and the selection lost its
+        // top: where the old ants were, the overlay now holds other marks.
+        doc.guides()[0].pos = 100.0;
+        for (int y = 20; y < 45; ++y)
+            for (int x = 0; x < 240; ++x)
+                sel.mask.setPixel(x, y, 0);
+        sel.rebuildAll();
+        sel.outline.reset(&sel.mask);
+        n.view.updateView();
+        for (; phase < 15; ++phase)
+            ASSERT_TRUE(n.nav.drawSelectionOutline(phase, 0, 0, false));
+        CImage32 ticked;
+        ASSERT_TRUE(ticked.copyFrom(n.view.screenImage()));
+        ASSERT_TRUE(n.nav.drawSelectionOutline(phase - 1, 0, 0, true));
+        const CImage32& whole = n.view.screenImage();
+        int differing = 0, ants = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x) {
+                const uint32_t p = whole.getPixel(x, y);
+                differing += ticked.getPixel(x, y) != p;
+                ants += p == 0xFFFFFFFFu || p == 0xFF000000u;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ants, 100) << "the ants were drawn";
+    }
 }
 
 } // namespace
