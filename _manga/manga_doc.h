@@ -6,7 +6,8 @@
 // through.
 //
 // The document's class is put together from parts of its own header each,
-// whose members are the document's: the faces over its layer tree
+// whose members are the document's: the properties its files store
+// (document_properties.h), the faces over its layer tree
 // (document_tree_faces.h; the tree itself is layer_tree.h) and over the
 // command rules (command_rule_faces.h), its view-side state
 // (document_view_state.h), the pre-edit copies (document_edit_copies.h) and
@@ -29,6 +30,7 @@
 #include "_manga/command_rule_faces.h"
 #include "_manga/document_edit_copies.h"
 #include "_manga/document_merged_cache.h"
+#include "_manga/document_properties.h"
 #include "_manga/document_tree_faces.h"
 #include "_manga/document_view_state.h"
 #include "_manga/guide_line.h"
@@ -68,6 +70,7 @@ class CVectorObject;
 class CViewCache;
 
 class CMangaDoc final : public CObjectHost,
+                        public CDocumentProperties,
                         public CDocumentTreeFaces,
                         public CCommandRuleFaces<CMangaDoc>,
                         public CDocumentViewState,
@@ -79,7 +82,7 @@ public:
 
     static constexpr int kMaxLayers = CLayerTree::kMaxLayers;
     static constexpr int kMaxSelections = 16;
-    static constexpr int kDefaultDpi = 600;
+    static constexpr int kDefaultDpi = CDocumentProperties::kDefaultDpi;
     // minLayerId of an empty stack.
     static constexpr int kNoMinLayerId = CLayerTree::kNoMinLayerId;
 
@@ -99,44 +102,9 @@ public:
     // Unique among the documents of one run: a window that remembers a
     // document by it is never fooled by a new one made at a freed address.
     uint64_t serial() const { return m_serial; }
-    void setModified() { m_modified = 1; }
-    bool isModified() const { return m_modified != 0; }
-    void clearModified() { m_modified = 0; }
-    int changeCount() const { return m_changeCount; }
-    void setChangeCount(int n) { m_changeCount = n; }
-    void incChangeCount() { ++m_changeCount; }
-    void decChangeCount() { --m_changeCount; }
-    std::wstring name() const { return m_name; }
-    void setName(const std::wstring& name) { m_name = name; }
-    // Stores both without clamping and without touching any cache; the
-    // canvas-size change is setCanvasSize.
-    void setSize(int w, int h)
-    {
-        m_width = w;
-        m_height = h;
-    }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    // 0 or less stores 600.
-    void setDpi(int dpi) { m_dpi = dpi > 0 ? dpi : kDefaultDpi; }
-    int dpi() const { return m_dpi; }
-    // Only 8 and 16 are taken; anything else keeps the old value.
-    void setLayerChannelBits(int bits)
-    {
-        if (bits == 8 || bits == 16)
-            m_layerChannelBits = bits;
-    }
-    int layerChannelBits() const { return m_layerChannelBits; }
-    bool isLayerChannel8() const { return m_layerChannelBits == 8; }
-    bool isLayerChannel16() const { return m_layerChannelBits == 16; }
     // The navigator's overview (document_view_state.h) fitted to w by h for
     // this canvas.
     void resizeOverview(int w, int h) { m_overview.resize(w, h, m_width, m_height); }
-    int createTime() const { return m_createTime; }
-    void setCreateTime(int t) { m_createTime = t; }
-    int saveRevision() const { return m_saveRevision; }
-    void setSaveRevision(int n) { m_saveRevision = n; }
-    void incSaveRevision() { ++m_saveRevision; }
     void setBusy(bool on) { m_busy = on ? 1 : 0; }
     bool isBusy() const { return m_busy != 0; }
     int deepFlag() const { return m_deep; }
@@ -179,8 +147,8 @@ public:
     // The stroke buffers' canvas-sized grids to the canvas size.
     void resizeStrokeBuffers();
 
-    // The pre-edit copies of the current layer, selection and mask
-    // (document_edit_copies.h holds them).
+    // ---- The pre-edit copies (document_edit_copies.h holds them)
+
     // The current layer's grid of its depth copied into the composite cache
     // of that depth, the other four emptied.
     void refreshCompositeCache();
@@ -242,7 +210,6 @@ public:
                                           CImage32& image) const;
 
     // ---- The selections (owned)
-
 
     int selectionCount() const { return m_selections.count(); }
     CMangaSelect* selectionAt(int i) const { return m_selections.at(i); }
@@ -514,15 +481,6 @@ private:
     CCanvasSettings* m_canvasSettings = nullptr;
     TComicGuide m_comicGuide;
     const uint64_t m_serial = nextSerial();
-    uint8_t m_modified = 0;
-    int32_t m_changeCount = 0;
-    std::wstring m_name = L"Untitled";
-    int32_t m_createTime = 0;  // seconds since 1970; 0 not yet set
-    int32_t m_saveRevision = 0;
-    int32_t m_width = 10;
-    int32_t m_height = 10;
-    int32_t m_dpi = kDefaultDpi;
-    int32_t m_layerChannelBits = 8;
     std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
     std::vector<TGuideLine> m_guides;  // file element "Guides"
     uint8_t m_busy = 0;
