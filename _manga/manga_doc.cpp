@@ -9,7 +9,6 @@
 #include "render/view_cache.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 
 namespace vemo {
@@ -124,25 +123,6 @@ void CMangaDoc::freeBase()
     (void)m_compositeCache32.resize(0, 0);
     (void)m_compositeCache64.resize(0, 0);
     m_name.clear();
-}
-
-void CMangaDoc::freeMergedRows()
-{
-    std::free(m_mergedRows);
-    m_mergedRows = nullptr;
-    m_mergedRowCount = 0;
-    std::free(m_rowBuffer);
-    m_rowBuffer = nullptr;
-}
-
-void CMangaDoc::clearMergedCache()
-{
-    if (m_mergedRows)
-        for (int y = 0; y < m_mergedRowCount; ++y) {
-            std::free(m_mergedRows[y]);
-            m_mergedRows[y] = nullptr;
-        }
-    m_mergedTiles.clear();
 }
 
 void CMangaDoc::resizeStrokeBuffers() { (void)m_strokeBuffers.resize(m_width, m_height); }

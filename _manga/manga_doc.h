@@ -5,15 +5,19 @@
 // view options, and the caches that compositing, sampling and strokes work
 // through.
 //
-// The layer stack and every query over its folders belong to the document's
-// layer tree (layer_tree.h); the tests that enable commands are the command
-// rules (command_rules.h). The document's members of those names are faces
-// over them.
+// The document's class is put together from parts of its own header each,
+// whose members are the document's: the properties its files store
+// (document_properties.h), the faces over its layer tree
+// (document_tree_faces.h; the tree itself is layer_tree.h) and over the
+// command rules (command_rule_faces.h), its view-side state
+// (document_view_state.h), the pre-edit copies (document_edit_copies.h) and
+// the merged-image caches (document_merged_cache.h).
 //
 // A document does not own the four parts describing the current tool, the
 // brushes and colours, snapping and the canvas options: it points to them.
 // The application hands the same four to every document; temporary
-// documents (brush previews, flattened loads) use a private TPartsBundle.
+// documents (brush previews, flattened loads) use a private TPartsBundle
+// (parts_bundle.h).
 //
 // No lock: a document is changed by one thread at a time (the GUI thread, or
 // the canvas worker thread while pen events run). The busy flag only tells
@@ -23,10 +27,16 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/comic_guide.h"
-#include "_manga/command_rules.h"
-#include "_manga/document_overview.h"
+#include "_manga/command_rule_faces.h"
+#include "_manga/document_edit_copies.h"
+#include "_manga/document_merged_cache.h"
+#include "_manga/document_properties.h"
+#include "_manga/document_tree_faces.h"
+#include "_manga/document_view_state.h"
+#include "_manga/guide_line.h"
 #include "_manga/layer_property.h"
 #include "_manga/layer_tree.h"
+#include "_manga/parts_bundle.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
@@ -35,11 +45,9 @@
 #include "core/ptr_array.h"
 #include "core/rect.h"
 #include "image/image1.h"
-#include "image/image16.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 #include "objects/object_host.h"
 
@@ -61,31 +69,20 @@ class CVectorList;
 class CVectorObject;
 class CViewCache;
 
-// A guide line: the names are those of the file attributes "dir" and "pos"
-// of the element "Guide".
-struct TGuideLine {
-    int32_t dir = 0;  // 0 vertical, 1 horizontal (the PSD guide direction byte)
-    double pos = 0.0; // canvas pixels
-};
-
-// The four shared parts by value, for a document that must not use the
-// application's: the caller keeps the bundle alive for the document's whole
-// life and destroys it after the document.
-struct TPartsBundle {
-    CToolState toolState;
-    CPaintState paintState;
-    CSnapState snapState;
-    CCanvasSettings canvasSettings;
-};
-
-class CMangaDoc final : public CObjectHost {
+class CMangaDoc final : public CObjectHost,
+                        public CDocumentProperties,
+                        public CDocumentTreeFaces,
+                        public CCommandRuleFaces<CMangaDoc>,
+                        public CDocumentViewState,
+                        public CDocumentEditCopies,
+                        public CDocumentMergedCache {
 public:
-    using TLayerStack = CLayerTree::TLayerStack;
+    using TLayerStack = CDocumentTreeFaces::TLayerStack;
     using TSelections = TPtrSlots<CMangaSelect>;
 
     static constexpr int kMaxLayers = CLayerTree::kMaxLayers;
     static constexpr int kMaxSelections = 16;
-    static constexpr int kDefaultDpi = 600;
+    static constexpr int kDefaultDpi = CDocumentProperties::kDefaultDpi;
     // minLayerId of an empty stack.
     static constexpr int kNoMinLayerId = CLayerTree::kNoMinLayerId;
 
@@ -105,72 +102,11 @@ public:
     // Unique among the documents of one run: a window that remembers a
     // document by it is never fooled by a new one made at a freed address.
     uint64_t serial() const { return m_serial; }
-    void setModified() { m_modified = 1; }
-    bool isModified() const { return m_modified != 0; }
-    void clearModified() { m_modified = 0; }
-    int changeCount() const { return m_changeCount; }
-    void setChangeCount(int n) { m_changeCount = n; }
-    void incChangeCount() { ++m_changeCount; }
-    void decChangeCount() { --m_changeCount; }
-    std::wstring name() const { return m_name; }
-    void setName(const std::wstring& name) { m_name = name; }
-    // Stores both without clamping and without touching any cache; the
-    // canvas-size change is setCanvasSize.
-    void setSize(int w, int h)
-    {
-        m_width = w;
-        m_height = h;
-    }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    // 0 or less stores 600.
-    void setDpi(int dpi) { m_dpi = dpi > 0 ? dpi : kDefaultDpi; }
-    int dpi() const { return m_dpi; }
-    // Only 8 and 16 are taken; anything else keeps the old value.
-    void setLayerChannelBits(int bits)
-    {
-        if (bits == 8 || bits == 16)
-            m_layerChannelBits = bits;
-    }
-    int layerChannelBits() const { return m_layerChannelBits; }
-    bool isLayerChannel8() const { return m_layerChannelBits == 8; }
-    bool isLayerChannel16() const { return m_layerChannelBits == 16; }
-    uint32_t backgroundColor() const { return m_bgColor; }
-    void setBackgroundColor(uint32_t argb) { m_bgColor = argb; }
-    bool isCheckerBackground() const { return m_checkerBG != 0; }
-    void setCheckerBackground(bool on) { m_checkerBG = on ? 1 : 0; }
-    bool isCheckerDark() const { return m_checkerDark != 0; }
-    void setCheckerDark(bool on) { m_checkerDark = on ? 1 : 0; }
-
-    // Faces over the navigator's overview (document_overview.h): the image,
-    // the canvas reduced by the scale, and the scale, copied out and in;
-    // resizeOverview fits the reduced canvas to w by h.
-    void getOverview(CImage32& overview, CImage32& reduced, double& scale) const
-    {
-        m_overview.copyTo(overview, reduced, scale);
-    }
-    void setOverview(const CImage32& overview, const CImage32& reduced, double scale)
-    {
-        m_overview.copyFrom(overview, reduced, scale);
-    }
+    // The navigator's overview (document_view_state.h) fitted to w by h for
+    // this canvas.
     void resizeOverview(int w, int h) { m_overview.resize(w, h, m_width, m_height); }
-    const CImage32& overview() const { return m_overview.image(); }
-    const CImage32& overviewReduced() const { return m_overview.reduced(); }
-    double overviewScale() const { return m_overview.scale(); }
-
-    // Moves follow one axis only: set by the pointer controller, read by the
-    // layers' moves (which have no view at hand).
-    void setAxisLock(bool on) { m_axisLock = on ? 1 : 0; }
-    bool isAxisLocked() const { return m_axisLock != 0; }
-    int createTime() const { return m_createTime; }
-    void setCreateTime(int t) { m_createTime = t; }
-    int saveRevision() const { return m_saveRevision; }
-    void setSaveRevision(int n) { m_saveRevision = n; }
-    void incSaveRevision() { ++m_saveRevision; }
     void setBusy(bool on) { m_busy = on ? 1 : 0; }
     bool isBusy() const { return m_busy != 0; }
-    bool showActiveLayerOnly() const { return m_showActiveLayerOnly != 0; }
-    void setShowActiveLayerOnly(bool on) { m_showActiveLayerOnly = on ? 1 : 0; }
     int deepFlag() const { return m_deep; }
     bool isDeep() const { return m_deep == 1; }
     bool isNotDeep() const { return !isDeep(); }
@@ -211,23 +147,8 @@ public:
     // The stroke buffers' canvas-sized grids to the canvas size.
     void resizeStrokeBuffers();
 
-    // The pre-edit copies of the current layer, selection and mask.
-    CImageTile<CImage64, 128>& compositeCache64() { return m_compositeCache64; }
-    CImageTile<CImage32, 128>& compositeCache32() { return m_compositeCache32; }
-    CImageTile<CImage16, 128>& compositeCache16() { return m_compositeCache16; }
-    CImageTile<CImage8, 128>& compositeCache8() { return m_compositeCache8; }
-    CImageTile<CImage1, 128>& compositeCache1() { return m_compositeCache1; }
-    // The pre-edit copy of the same depth as grid, for code written once for
-    // every depth.
-    template <class TGrid>
-    TGrid& compositeCacheLike(const TGrid&)
-    {
-        return pickByDepth<TPlainImageOf<TGrid>>(m_compositeCache1, m_compositeCache8,
-            m_compositeCache16, m_compositeCache32, m_compositeCache64);
-    }
-    CImageTile<CImage8, 128>& selectionOverlay() { return m_selectionOverlay; }
-    CImageTile<CImage16, 128>& maskOverlay() { return m_maskOverlay; }
-    int cachedLayerId() const { return m_cachedLayerId; }
+    // ---- The pre-edit copies (document_edit_copies.h holds them)
+
     // The current layer's grid of its depth copied into the composite cache
     // of that depth, the other four emptied.
     void refreshCompositeCache();
@@ -248,12 +169,6 @@ public:
     // buffers sized, and in animation mode the frame of the layer's
     // top-level entry made current.
     void refreshForLayer(int index);
-
-    // The merged-image caches: tiles, and one row slot per canvas row. Rows
-    // are imageMalloc'ed blocks owned by the document.
-    CImageTile<CImage32, 128>& mergedTiles() { return m_mergedTiles; }
-    // Frees every cached row and tile (tiles back to the grid's fill value).
-    void clearMergedCache();
 
     // ---- Merged-image sampling (manga_doc_merged.cpp)
     //
@@ -294,21 +209,7 @@ public:
     [[nodiscard]] bool sampleMergedScaled(const TRect& source, const TRect& size,
                                           CImage32& image) const;
 
-    // ---- The layer tree (owned) and the selections (owned)
-
-    CLayerTree& layerTree() { return m_tree; }
-    const CLayerTree& layerTree() const { return m_tree; }
-    TLayerStack& layers() { return m_tree.layers(); }
-    const TLayerStack& layers() const { return m_tree.layers(); }
-    int layerCount() const { return m_tree.count(); }
-    // The current index; 0 for an empty stack.
-    int currentLayerIndex() const { return m_tree.currentIndex(); }
-    // The current index, or -1 when the stack is empty (as files store it).
-    int currentIndexOrNone() const { return layerCount() ? currentLayerIndex() : -1; }
-    CMangaLayer* currentLayer() const { return m_tree.currentLayer(); }
-    // Whether layer i's own selected flag is set.
-    bool isLayerFlagged(int i) const { return layers().isSelected(i); }
-    int flaggedCount() const { return layers().selectedCount(); }
+    // ---- The selections (owned)
 
     int selectionCount() const { return m_selections.count(); }
     CMangaSelect* selectionAt(int i) const { return m_selections.at(i); }
@@ -348,58 +249,9 @@ public:
     // the stack or for a folder without children.
     void selectFrameLayer(int index);
 
-    // ---- Faces over the layer tree: layer_tree.h says what each answers
-
-    CMangaLayer* layerAt(int i) const { return m_tree.layerAt(i); }
-    void selectIndices(const std::vector<int>& indices) { m_tree.selectIndices(indices); }
-    CMangaLayer* replaceLayerAt(int i, CMangaLayer* layer) { return m_tree.replaceLayerAt(i, layer); }
-    void markAncestorsActive() { m_tree.markAncestorsActive(); }
-    CMangaLayer* layerById(int id) const { return m_tree.layerById(id); }
-    CMangaLayer* layerById2(int id) const { return m_tree.layerById(id); }
-    int layerIndexById(int id) const { return m_tree.layerIndexById(id); }
-    int indexOfLayer(const CMangaLayer* layer) const { return m_tree.indexOfLayer(layer); }
-    int parentIndex(int i) const { return m_tree.parentIndex(i); }
-    int topLevelIndex(int i) const { return m_tree.topLevelIndex(i); }
-    CMangaLayer* topFolderOf(int id) const { return m_tree.topFolderOf(id); }
-    int maxLayerId() const { return m_tree.maxLayerId(); }
-    int minLayerId() const { return m_tree.minLayerId(); }
-    int nextLayerId() const { return maxLayerId() + 1; }
-    void fixDuplicateIds() { m_tree.fixDuplicateIds(); }
-    int breakParentCycles() { return m_tree.breakParentCycles(); }
-
-    bool isInFolder(int i, int folderId) const { return m_tree.isInFolder(i, folderId); }
-    bool isInFolder2(int i, int folderId) const { return m_tree.isInFolder(i, folderId); }
-    bool folderRange(int i, int& first, int& last) const { return m_tree.folderRange(i, first, last); }
-    std::vector<int> folderContents(int i) const { return m_tree.folderContents(i); }
-    int layerDepth(int i) const { return m_tree.layerDepth(i); }
-    int layerDepthAndClip(int i, bool& clipped) const { return m_tree.layerDepthAndClip(i, clipped); }
-    std::vector<CMangaLayer*> ancestorChain(int i, bool foldersOnly) const
-    {
-        return m_tree.ancestorChain(i, foldersOnly);
-    }
-    void cacheAncestorChains(bool foldersOnly) { m_tree.cacheAncestorChains(foldersOnly); }
-    void openAncestorFolders(int i) { m_tree.openAncestorFolders(i); }
-    bool isShownInTree(int i) const { return m_tree.isShownInTree(i); }
-    void shownRows(std::vector<CMangaLayer*>& layers, std::vector<int>& indices) const
-    {
-        m_tree.shownRows(layers, indices);
-    }
-    int nextOpaqueAncestor(int i, bool& visible, int& opacity, int stop) const
-    {
-        return m_tree.nextOpaqueAncestor(i, visible, opacity, stop);
-    }
-    bool isLayerVisibleInTree(int i) const { return m_tree.isLayerVisibleInTree(i); }
-    bool isLayerLockedInTree(int i) const { return m_tree.isLayerLockedInTree(i); }
-    bool isDraftInTree(int i) const { return m_tree.isDraftInTree(i); }
-    bool isLayerEditableInTree(int i) const { return m_tree.isLayerEditableInTree(i); }
-    bool isLayerSelectedInTree(int i) const { return m_tree.isLayerSelectedInTree(i); }
-    bool isInSelectedFolder(int i) const { return m_tree.isInSelectedFolder(i); }
-    bool isSelectedInTree(int i) const { return m_tree.isSelectedInTree(i); }
-    bool isEffectivelyHidden(int i) const { return m_tree.isEffectivelyHidden(i); }
     // Animation is on and layer i is a top-level folder (manga_doc_tree.cpp).
     bool isAnimationFolder(int i) const;
 
-    int clipBaseFor(int i, bool& found) const { return m_tree.clipBaseFor(i, found); }
     // The layers that show a drawn pixel at the canvas point, topmost first
     // (layer_pick.cpp): hidden, fully transparent, folder and masking layers
     // are passed over, drafts too with skipDrafts, and a clipping layer
@@ -412,31 +264,6 @@ public:
     // The topmost visible object of vector layer i that covers the canvas
     // pixel, drawn into a one-pixel row of the canvas width; -1 none.
     int vectorObjectAt(int i, int x, int y);
-    int clipBaseIndex(int i) const { return m_tree.clipBaseIndex(i); }
-    bool hasClippingAbove(int i) const { return m_tree.hasClippingAbove(i); }
-    CImage32* clipBaseImage(int i, TRect& rect, int& baseIndex, int level) const
-    {
-        return m_tree.clipBaseImage(i, rect, baseIndex, level);
-    }
-    CImage64* clipBaseImage64(int i, TRect& rect, int& baseIndex, int level) const
-    {
-        return m_tree.clipBaseImage64(i, rect, baseIndex, level);
-    }
-    void clipFlagForNewLayer(bool& flag) const { m_tree.clipFlagForNewLayer(flag); }
-    CMangaLayer* maskingLayerAbove(const CMangaLayer* layer, bool& stencil) const
-    {
-        return m_tree.maskingLayerAbove(layer, stencil);
-    }
-
-    std::vector<int> selectedIndicesOrdered() const { return m_tree.selectedIndicesOrdered(); }
-    std::vector<int> selectedLayerIndices() const { return m_tree.selectedLayerIndices(); }
-    std::vector<int> selectedTopmostIndices() const { return m_tree.selectedTopmostIndices(); }
-    std::vector<int> selectedLayerList(bool paintableOnly) const
-    {
-        return m_tree.selectedLayerList(paintableOnly);
-    }
-    std::vector<int> selectedRasterLayers() const { return m_tree.selectedRasterLayers(); }
-    std::vector<int> layersForConversion(int kind) const { return m_tree.layersForConversion(kind); }
     // skipClipping drops clipping layers while the canvas settings' pick
     // option says so.
     std::vector<int> layersInRect(const TRect& rect, bool selectedOnly, bool skipClipping) const
@@ -445,44 +272,6 @@ public:
                                                            && m_canvasSettings->pickSkipsClipping != 0);
     }
 
-    // ---- Faces over the command rules: command_rules.h says when each holds
-
-    bool canAddLayer() const { return vemo::canAddLayer(*this); }
-    bool canAddLayerNow() const { return vemo::canAddLayerNow(*this); }
-    bool canAddToFolder() const { return vemo::canAddToFolder(*this); }
-    bool canAddObject() const { return vemo::canAddObject(*this); }
-    bool canImportAsLayer() const { return vemo::canImportAsLayer(*this); }
-    bool canAddMask() const { return vemo::canAddMask(*this); }
-    bool hasCurrentMask() const { return vemo::hasCurrentMask(*this); }
-    bool hasCurrentMask2() const { return vemo::hasCurrentMask2(*this); }
-    bool isCurrentMaskEnabled() const { return vemo::isCurrentMaskEnabled(*this); }
-    bool canMergeDown() const { return vemo::canMergeDown(*this); }
-    bool canSetClipping(int i) const { return vemo::canSetClipping(*this, i); }
-    bool canSetMasking(bool flag) const { return vemo::canSetMasking(*this, flag); }
-    bool canPaintCurrentLayer(bool a, bool b) const { return vemo::canPaintCurrentLayer(*this, a, b); }
-    bool canEditCurrentLayer() const { return vemo::canEditCurrentLayer(*this); }
-    bool isSingleEditableRaster() const { return vemo::isSingleEditableRaster(*this); }
-    bool currentLayerAcceptsPixelOp() const { return vemo::currentLayerAcceptsPixelOp(*this); }
-    bool currentLayerHasEditableContent() const
-    {
-        return vemo::currentLayerHasEditableContent(*this);
-    }
-    bool hasEditableContent(const CMangaLayer* layer) const
-    {
-        return vemo::hasEditableContent(*this, layer);
-    }
-    bool selectedPenLayersHaveContent() const { return vemo::selectedPenLayersHaveContent(*this); }
-    bool canDuplicateCurrent() const { return vemo::canDuplicateCurrent(*this); }
-    bool canDuplicateSelected() const { return vemo::canDuplicateSelected(*this); }
-    int canDeleteLayer() const { return vemo::canDeleteLayer(*this); }
-    bool canMoveLayerTo(int drop, int moved) const { return vemo::canMoveLayerTo(*this, drop, moved); }
-    bool canMoveCurrentUp() const { return vemo::canMoveCurrentUp(*this); }
-    bool canMoveCurrentDown() const { return vemo::canMoveCurrentDown(*this); }
-    bool canRaiseMaterial() const { return vemo::canRaiseMaterial(*this); }
-    bool canLowerMaterial() const { return vemo::canLowerMaterial(*this); }
-    bool hasSelection() const { return vemo::hasSelection(*this); }
-    bool hasSelectionOrForce(bool force) const { return vemo::hasSelectionOrForce(*this, force); }
-    bool alwaysEnabled() const { return vemo::alwaysEnabled(*this); }
     // Not a test: gives the current layer a mask as the edit target when it
     // has none.
     void ensureCurrentMask();
@@ -504,19 +293,12 @@ public:
     int countTopLevel() const;
     int countVisibleObjects() const;
     int countObjectsOfKind11() const;
-    void markLayerChanged(CMangaLayer* layer) { m_tree.markLayerChanged(layer); }
-    void markLayerChanged(int index) { markLayerChanged(layerAt(index)); }
     void markAllLayersChanged();
     void invalidateLevel(int level);
     void updateLayersInRect(const TRect& rect);
 
     // ---- Bounds
 
-    TRect folderContentRect(int i, bool exact) const { return m_tree.folderContentRect(i, exact); }
-    TRect currentFolderContentRect(bool exact) const
-    {
-        return folderContentRect(currentIndexOrNone(), exact);
-    }
     TRect selectionBounds(bool exact) const;
 
     // ---- Small operations
@@ -691,7 +473,6 @@ private:
                   CCanvasSettings* canvasSettings);
     void initParts();
     void freeBase();
-    void freeMergedRows();
     static uint64_t nextSerial();
 
     CToolState* m_toolState = nullptr;
@@ -700,40 +481,12 @@ private:
     CCanvasSettings* m_canvasSettings = nullptr;
     TComicGuide m_comicGuide;
     const uint64_t m_serial = nextSerial();
-    uint8_t m_modified = 0;
-    int32_t m_changeCount = 0;
-    std::wstring m_name = L"Untitled";
-    int32_t m_createTime = 0;  // seconds since 1970; 0 not yet set
-    int32_t m_saveRevision = 0;
-    int32_t m_width = 10;
-    int32_t m_height = 10;
-    int32_t m_dpi = kDefaultDpi;
-    int32_t m_layerChannelBits = 8;
-    uint32_t m_bgColor = 0xFFFFFFFFu; // file attributes "bgColorR", "bgColorG", "bgColorB"
-    uint8_t m_checkerBG = 1;   // "checkerBG"
-    uint8_t m_checkerDark = 0; // "checkerDark"
-    CDocumentOverview m_overview;
-    CImageTile<CImage64, 128> m_compositeCache64;
-    CImageTile<CImage32, 128> m_compositeCache32;
-    CImageTile<CImage16, 128> m_compositeCache16;
-    CImageTile<CImage8, 128> m_compositeCache8;
-    CImageTile<CImage1, 128> m_compositeCache1;
-    CImageTile<CImage8, 128> m_selectionOverlay;
-    CImageTile<CImage16, 128> m_maskOverlay;
-    int32_t m_cachedLayerId = -1;
     std::vector<TSnapRecord> m_snaps;  // file element "Snaps"
     std::vector<TGuideLine> m_guides;  // file element "Guides"
-    uint8_t m_axisLock = 0;
     uint8_t m_busy = 0;
     uint8_t m_liquifyPending = 0;
-    uint8_t m_showActiveLayerOnly = 0;
     int32_t m_deep = 0;
-    CLayerTree m_tree;         // the layer stack, 1024 slots
     TSelections m_selections;  // 16 slots, given by the constructors
-    CImageTile<CImage32, 128> m_mergedTiles;
-    uint32_t** m_mergedRows = nullptr; // owned array of owned rows
-    int m_mergedRowCount = 0;
-    uint32_t* m_rowBuffer = nullptr;   // owned scratch row
     CMangaAnime* m_anime = nullptr;    // owned (destroyDocumentAnime)
     std::unique_ptr<CViewCache> m_viewCache;
     std::unique_ptr<CLayerCompositor> m_compositor;
