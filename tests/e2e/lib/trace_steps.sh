@@ -271,14 +271,22 @@ finish() {
   check_messages
   [ "${1:-}" = discard ] && expect_message "$question"
   kill -TERM $pid 2>/dev/null || fail "the program had ended before finish"
+  local box tick=0
   for _ in $(seq 600); do
     kill -0 $pid 2>/dev/null || break
-    if [ "${1:-}" = discard ] && [ "$asked" = 0 ] &&
+    if [ "${1:-}" = discard ] && { [ "$asked" = 0 ] || [ $((tick % 20)) = 0 ]; } &&
       grep -E '^marrowlark: message ' "$trace" | sed 's/^marrowlark: message //' | grep -qE "$question"; then
-      # The box has the focus; N is its No button's key.
-      xdotool key --clearmodifiers n
+      # N is the box's No button's key. On a busy machine the key may come
+      # before the box has the focus, so while the box shows it is given the
+      # focus and the key again every 2 s.
+      box=$([ "$asked" = 0 ] || box_window)
+      if [ "$asked" = 0 ] || [ -n "$box" ]; then
+        [ -z "$box" ] || xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key --clearmodifiers n
+      fi
       asked=1
     fi
+    tick=$((tick + 1))
     sleep 0.1
   done
   kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s of TERM"
