@@ -23,7 +23,6 @@
 #include "tests/support/srgb_profile.h"
 
 #include <benchmark/benchmark.h>
-#include <lcms2.h>
 
 #ifdef MARROWLARK_HAVE_PIXMAN
 #include <pixman.h>
@@ -210,20 +209,6 @@ BENCHMARK(BM_ViewRecomposeAfterChange)
     ->ArgName("zoom%")->Arg(25)->Arg(100)->Arg(400)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A wide-gamut monitor: Adobe RGB primaries, D65, gamma 2.2.
-std::vector<uint8_t> wideGamutMonitorBytes()
-{
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE p = gamma ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
-    if (gamma)
-        cmsFreeToneCurve(gamma);
-    return vemo::test::iccProfileBytes(p);
-}
-
 // The document's manager set to show through the monitor profile (on) or
 // left plain (off). False when the profiles could not be had.
 bool showThroughMonitor(vemo::CColorManager& cm, bool on)
@@ -236,7 +221,7 @@ bool showThroughMonitor(vemo::CColorManager& cm, bool on)
         return true;
     }
     const std::vector<uint8_t> srgb = vemo::test::srgbProfileBytes();
-    const std::vector<uint8_t> monitor = wideGamutMonitorBytes();
+    const std::vector<uint8_t> monitor = vemo::test::wideGamutProfileBytes();
     if (!cm.setRgbProfileData(srgb.data(), srgb.size())
         || !cm.setMonitorProfileData(monitor.data(), monitor.size()))
         return false;

@@ -608,6 +608,9 @@ private:
     // changes a partial render read but did not draw). The log is read on
     // the thread that renders, under the document lock.
     uint64_t m_changesSeen = 0;
+    // The tiles hold pixels already through the display conversion: they
+    // are dropped when the document's colour manager has changed since.
+    uint64_t m_colourChangesSeen = 0;
     std::atomic<bool> m_screenBehind{true};
     // The logged changes since the last look brought into the tile cache,
     // for a render of the document rectangle (null: the whole view).

@@ -208,18 +208,26 @@ bool CCanvasView::needsRender() const
 {
     if (m_screenBehind)
         return true;
+    const CColorManager* colors = m_document ? m_document->colorManager() : nullptr;
+    if (colors && colors->changeCount() != m_colourChangesSeen)
+        return true;
     const CViewCache* cache = m_document ? m_document->viewCache() : nullptr;
     return cache && cache->changeSerial() != m_changesSeen;
 }
 
 void CCanvasView::takeDocumentChanges(double scale, const TRect& rendered)
 {
-    const CViewCache* cache = m_document ? m_document->viewCache() : nullptr;
-    if (!cache)
-        return;
-    TViewChanges changes;
-    m_changesSeen = cache->changesSince(m_changesSeen, changes);
     bool outside = false;
+    const CColorManager* colors = m_document ? m_document->colorManager() : nullptr;
+    if (colors && colors->changeCount() != m_colourChangesSeen) {
+        m_colourChangesSeen = colors->changeCount();
+        m_tileCache->clear();
+        outside = true;
+    }
+    const CViewCache* cache = m_document ? m_document->viewCache() : nullptr;
+    TViewChanges changes;
+    if (cache)
+        m_changesSeen = cache->changesSince(m_changesSeen, changes);
     if (changes.all) {
         m_tileCache->clear();
         outside = true;

@@ -39,6 +39,7 @@ void CColorManager::clearSlot(int slot)
     m_profiles[slot] = nullptr;
     m_data[slot].clear();
     m_names[slot].clear();
+    noteChange();
 }
 
 void CColorManager::resetBuiltinProfile()
@@ -138,6 +139,7 @@ void CColorManager::ensureTransform(int kind)
 
 void CColorManager::dropTransforms()
 {
+    noteChange();
     std::lock_guard<std::mutex> guard(m_buildLock);
     if (void* t = m_pixelDisplay.exchange(nullptr))
         cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));

@@ -71,16 +71,22 @@ public:
     // or the monitor switch needs invalidate afterwards.
 
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool on) { m_enabled = on; }
+    void setEnabled(bool on) { m_enabled = on; noteChange(); }
     bool isProofing() const { return m_proofing; }
-    void setProofing(bool on) { m_proofing = on; }
+    void setProofing(bool on) { m_proofing = on; noteChange(); }
     // 0 perceptual, 1 saturation, 2 relative colorimetric, 3 absolute.
     int intent() const { return m_intent; }
-    void setIntent(int intent) { m_intent = intent; }
+    void setIntent(int intent) { m_intent = intent; noteChange(); }
     bool blackPointCompensation() const { return m_blackPointCompensation; }
-    void setBlackPointCompensation(bool on) { m_blackPointCompensation = on; }
+    void setBlackPointCompensation(bool on) { m_blackPointCompensation = on; noteChange(); }
     bool useMonitorProfile() const { return m_useMonitorProfile; }
-    void setUseMonitorProfile(bool on) { m_useMonitorProfile = on; }
+    void setUseMonitorProfile(bool on) { m_useMonitorProfile = on; noteChange(); }
+
+    // Counts every setting, slot or transform change that may change what
+    // the display conversion gives, so that a view keeping converted
+    // pixels knows when they are stale. Changes only where the settings do:
+    // between renders, on the thread that drives them.
+    uint64_t changeCount() const { return m_changes; }
 
     // ---- Transforms, built lazily from the slots of the moment.
 
@@ -122,7 +128,9 @@ private:
     int lcmsIntent() const;
     uint32_t transformFlags() const;
     void clearFailureFlags();
+    void noteChange() { ++m_changes; }
 
+    uint64_t m_changes = 0;
     bool m_enabled = false;
     bool m_proofing = false;
     int m_intent = 0;

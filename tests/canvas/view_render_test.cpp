@@ -3,9 +3,11 @@
 #include "_manga/doc_builder.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_transform.h"
+#include "color/color_manager.h"
 #include "core/parallel_for.h"
 #include "history/history_refresh.h"
 #include "render/layer_compositor.h"
+#include "support/srgb_profile.h"
 #include "support/unity_id.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +225,69 @@ TEST_F(ViewRender, ParallelAndSerialRendersAgree)
     view.updateViewDirty();
     setMultiThreadEnabled(true);
     EXPECT_TRUE(view.screenImage().equals(parallel));
+}
+
+// The tiles keep their pixels through the display profile: a repaint that
+// reuses them shows what composing and converting every tile anew shows,
+// after a stroke, a change of monitor, the monitor profile off and with the
+// conversion switched off.
+TEST_F(ViewRender, ProfiledTilesKeptMatchTilesConvertedAnew)
+{
+    CColorManager& cm = *doc->colorManager();
+    const std::vector<uint8_t> srgb = test::srgbProfileBytes();
+    const std::vector<uint8_t> wide = test::wideGamutProfileBytes();
+    const cmsCIExyYTRIPLE narrow = {{0.60, 0.35, 1.0}, {0.30, 0.55, 1.0}, {0.16, 0.08, 1.0}};
+    const std::vector<uint8_t> other = test::monitorProfileBytes(narrow, 1.8);
+    ASSERT_TRUE(cm.setRgbProfileData(srgb.data(), srgb.size()));
+    ASSERT_TRUE(cm.setMonitorProfileData(wide.data(), wide.size()));
+    cm.setUseMonitorProfile(true);
+    cm.setEnabled(true);
+    cm.invalidate();
+    ASSERT_TRUE(cm.canDisplay());
+
+    setState(1, 0, false, 700, 500);
+    view.updateViewDirty();
+    // The kept repaint against every tile composed and converted again.
+    const auto expectKeptMatchesAnew = [this](const char* step, bool changed, const CImage32& before) {
+        SCOPED_TRACE(step);
+        view.updateView();
+        const CImage32 kept(view.screenImage());
+        view.updateViewDirty();
+        EXPECT_TRUE(kept.equals(view.screenImage()));
+        EXPECT_EQ(!view.screenImage().equals(before), changed);
+    };
+    const CImage32 converted(view.screenImage());
+    expectKeptMatchesAnew("repaint", false, converted);
+    view.updateView();
+    EXPECT_EQ(view.tileCache()->hitPercentage, 100);
+
+    const TRect stroke(600, 420, 90, 70);
+    for (int y = stroke.y; y < stroke.bottom(); ++y)
+        for (int x = stroke.x; x < stroke.right(); ++x)
+            doc.layer(0).grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 5 + y * 3));
+    updateLayerCaches(doc.layer(0));
+    view.invalidateRect(stroke);
+    CImage32 before(view.screenImage());
+    expectKeptMatchesAnew("stroke", true, before);
+
+    ASSERT_TRUE(before.copyFrom(view.screenImage()));
+    ASSERT_TRUE(cm.setMonitorProfileData(other.data(), other.size()));
+    cm.invalidate();
+    expectKeptMatchesAnew("other monitor", true, before);
+
+    ASSERT_TRUE(before.copyFrom(view.screenImage()));
+    cm.setUseMonitorProfile(false);
+    cm.invalidate();
+    expectKeptMatchesAnew("monitor profile off", true, before);
+
+    ASSERT_TRUE(before.copyFrom(view.screenImage()));
+    cm.setUseMonitorProfile(true);
+    cm.invalidate();
+    expectKeptMatchesAnew("monitor profile on again", true, before);
+
+    ASSERT_TRUE(before.copyFrom(view.screenImage()));
+    cm.setEnabled(false);
+    expectKeptMatchesAnew("switched off", true, before);
 }
 
 TEST(ViewRenderInterpolation, SmoothingFollowsRotationZoomAndSettings)

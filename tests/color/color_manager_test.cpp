@@ -139,18 +139,6 @@ TEST(ColorManager, WorkersBuildTheLazyTransformOnce)
     EXPECT_TRUE(m.canDisplay());
 }
 
-// An RGB display profile of the primaries and gamma given, D65.
-std::vector<uint8_t> monitorProfileBytes(const cmsCIExyYTRIPLE& primaries, double gamma)
-{
-    cmsCIExyY white;
-    cmsWhitePointFromTemp(&white, 6504);
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
-    cmsToneCurve* curves[3] = {curve, curve, curve};
-    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    return test::iccProfileBytes(p);
-}
-
 // Little CMS's own answer for each pixel's colour, from the document's
 // profile to the monitor's, with the pixel's alpha.
 std::vector<uint32_t> lcmsDisplayPixels(const std::vector<uint32_t>& pixels,
@@ -184,8 +172,8 @@ TEST(ColorManager, DisplayConversionIsTheTransformsOwnAnswerForEveryPixel)
     const cmsCIExyYTRIPLE wide = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
     const cmsCIExyYTRIPLE narrow = {{0.63, 0.34, 1.0}, {0.31, 0.595, 1.0}, {0.155, 0.07, 1.0}};
     const std::vector<uint8_t> srgb = test::srgbProfileBytes();
-    const std::vector<uint8_t> first = monitorProfileBytes(wide, 2.2);
-    const std::vector<uint8_t> second = monitorProfileBytes(narrow, 1.8);
+    const std::vector<uint8_t> first = test::monitorProfileBytes(wide, 2.2);
+    const std::vector<uint8_t> second = test::monitorProfileBytes(narrow, 1.8);
     CColorManager m;
     ASSERT_TRUE(m.setRgbProfileData(srgb.data(), srgb.size()));
     ASSERT_TRUE(m.setMonitorProfileData(first.data(), first.size()));

@@ -28,5 +28,27 @@ inline std::vector<uint8_t> iccProfileBytes(cmsHPROFILE p)
 // Little CMS's own sRGB profile; empty when it cannot be made.
 inline std::vector<uint8_t> srgbProfileBytes() { return iccProfileBytes(cmsCreate_sRGBProfile()); }
 
+// An RGB display profile of the primaries and gamma given, D65; empty when
+// it cannot be made.
+inline std::vector<uint8_t> monitorProfileBytes(const cmsCIExyYTRIPLE& primaries, double gamma)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    if (!curve)
+        return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    return iccProfileBytes(p);
+}
+
+// A wide-gamut monitor: Adobe RGB primaries, gamma 2.2.
+inline std::vector<uint8_t> wideGamutProfileBytes()
+{
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    return monitorProfileBytes(primaries, 2.2);
+}
+
 } // namespace test
 } // namespace vemo
