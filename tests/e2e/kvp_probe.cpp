@@ -29,6 +29,11 @@
 // from the image's top-left corner on the screen; shrunk by averaging the
 // pixels each screen pixel covers, enlarged by repeating them.
 //
+//   kvp_probe --layer FILE.kvp I LAYER.png
+// writes the pixels of layer I (bottom first) over the canvas as a PNG of
+// the canvas's size, where the layer's place puts them, transparent where
+// it holds nothing.
+//
 //   kvp_probe --differ W H FUZZ A.rgb B.rgb DIFFERENCE.rgb [RADIUS]
 //   differing 12 worst 40
 // counts the pixels of two raw 8-bit RGB pictures of W by H that differ:
@@ -262,6 +267,30 @@ int writeShown(char** argv)
     }
     if (!vemo::savePng(QString::fromLocal8Bit(argv[6]).toStdWString(), shown)) {
         std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[6]);
+        return 1;
+    }
+    return 0;
+}
+
+// One layer's pixels; see the usage above.
+int writeLayer(char** argv)
+{
+    const std::unique_ptr<TFlat> read = readFlat(argv[2]);
+    if (!read)
+        return 1;
+    const vemo::CMangaDoc& doc = read->doc;
+    const int index = std::atoi(argv[3]);
+    if (index < 0 || index >= doc.layerCount()) {
+        std::fprintf(stderr, "kvp_probe: no layer %s in %s\n", argv[3], argv[2]);
+        return 1;
+    }
+    const vemo::CMangaLayer& layer = *doc.layerAt(index);
+    vemo::CImage32 picture(doc.width(), doc.height());
+    for (int y = 0; y < doc.height(); ++y)
+        for (int x = 0; x < doc.width(); ++x)
+            picture.setPixel(x, y, layer.grid32.getPixel(x - layer.offsetX(), y - layer.offsetY()));
+    if (!vemo::savePng(QString::fromLocal8Bit(argv[4]).toStdWString(), picture)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[4]);
         return 1;
     }
     return 0;
@@ -537,6 +566,8 @@ int main(int argc, char** argv)
         return comparePlain(argv);
     if (argc == 7 && std::string(argv[1]) == "--shown")
         return writeShown(argv);
+    if (argc == 5 && std::string(argv[1]) == "--layer")
+        return writeLayer(argv);
     if ((argc == 8 || argc == 9) && std::string(argv[1]) == "--differ")
         return differ(argv);
     if (argc == 3 && std::string(argv[1]) == "--make-objects")

@@ -9,8 +9,11 @@
 # layer list and, once the list has taken the drag, releases: a real XDND
 # drop between two programs. Saves as kvp and checks with the engine's
 # reader (kvp_probe) that the document holds the canvas's layer and the
-# three new ones named after their files, bottom to top in drop order, and
-# that the screen shows what the file holds.
+# three new ones named after their files, bottom to top in drop order,
+# each holding its file's pixels at the canvas's top left corner and
+# nothing else; that the screen shows what the file holds, and that the
+# image's corner on the screen shows the three pictures laid over one
+# another as ImageMagick lays them.
 #
 # Needs the trace lines
 #   marrowlark: layer list drag accepted
@@ -96,6 +99,52 @@ for i in 1 2 3; do
   [ "$name" = "${expected[$((i - 1))]}" ] || fail "layer $i is named '$name', not '${expected[$((i - 1))]}': $probe"
 done
 
+# A picture opened as a layer lies at the canvas's top left corner: each
+# new layer holds its file's pixels there and nothing anywhere else.
+sizes=(90x70 60x50 30x20)
+for i in 1 2 3; do
+  size=${sizes[$((i - 1))]} file=${files[$((i - 1))]} layer=$out/layer-$i.png
+  "$KVP_PROBE" --layer "$saved" "$i" "$layer" || fail "kvp_probe cannot write layer $i of $saved"
+  # The box of the layer's opaque pixels, found inside a transparent frame
+  # (a trim takes the corner's colour for the background).
+  box=$(im_convert "$layer" -alpha extract -threshold 0 -bordercolor black -border 1 -format '%@' info:) ||
+    fail "cannot measure layer $i"
+  [ "$box" = "$size+1+1" ] ||
+    fail "layer $i holds pixels in $box of a frame a pixel wide, where $file ($size) would be $size+1+1; see $layer"
+  im_convert "$layer" -crop "$size+0+0" +repage "$out/layer-$i-picture.png" || fail "cannot crop layer $i"
+  differing=$(count_differing 0 "$out/layer-$i-picture.png" "$file" "$out/layer-$i-difference.png")
+  [ "$differing" = 0 ] ||
+    fail "layer $i differs from $file in $differing pixels; see $out/layer-$i-picture.png and $out/layer-$i-difference.png"
+done
+
 screen_equals_document "$saved"
+# The screen, apart from the file: the image's top left corner shows the
+# three pictures laid over one another as ImageMagick lays them, shrunk
+# by averaging to the traced zoom. As for the whole view, a shrunk
+# picture's edge may round a pixel either way and its average part 40
+# levels from the canvas's filter (kvp_probe --differ, radius 1).
+place=$(canvas_place) || fail "the program traced no canvas image"
+read -r ix iy _ _ vx vy _ _ zoom _ <<<"$place"
+[ "$ix" -ge "$vx" ] && [ "$iy" -ge "$vy" ] || fail "the image's top left corner is not in view ($place)"
+cw=$(awk -v z="$zoom" 'BEGIN { print int(90 * z) }') ch=$(awk -v z="$zoom" 'BEGIN { print int(70 * z) }')
+[ "$cw" -ge 8 ] && [ "$ch" -ge 8 ] || fail "the pictures show too small to compare at zoom $zoom"
+im_convert "${files[0]}" "${files[1]}" -composite "${files[2]}" -composite -filter box -resize "${cw}x$ch!" \
+  -depth 8 "$out/corner-expected.png" || fail "cannot lay the pictures over one another"
+im_convert "$out/corner-expected.png" "rgb:$out/corner-expected.rgb" || fail "cannot read the laid pictures"
+deadline=$((SECONDS + 60))
+while :; do
+  im_import -window root -crop "${cw}x$ch+$ix+$iy" +repage -depth 8 "$out/corner-screen.png" || fail "no screenshot"
+  im_convert "$out/corner-screen.png" "rgb:$out/corner-screen.rgb" || fail "cannot read the corner's screenshot"
+  result=$("$KVP_PROBE" --differ "$cw" "$ch" 40 "$out/corner-screen.rgb" "$out/corner-expected.rgb" \
+    "$out/corner-difference.rgb" 1) || fail "kvp_probe cannot compare the corner"
+  read -r _ differing _ worst <<<"$result"
+  [[ "$differing" =~ ^[0-9]+$ ]] || fail "no count of differing pixels in the corner: $result"
+  [ "$differing" = 0 ] && break
+  [ "$SECONDS" -lt "$deadline" ] ||
+    fail "in 60 s the image's corner on the screen did not show the three pictures: $differing pixels differ;" \
+      "see $out/corner-screen.png and $out/corner-expected.png"
+  sleep 0.5
+done
+echo "$scenario: the image's corner shows the three pictures (${cw}x$ch pixels at zoom $zoom; the farthest by $worst)"
 finish
 echo "layer_drop.sh: $(grep '^layername' <<<"$probe" | tr '\n' ' ')"

@@ -522,6 +522,9 @@ void WidgetBrushList::paintEvent(QPaintEvent*)
     m_view.render(viewport()->height());
     QPainter painter(viewport());
     m_view.image().drawAt(painter, 0, 0);
+    // A list filled before its window showed traces its headers' places
+    // only once they are on the screen.
+    traceHeaders();
 }
 
 void WidgetBrushList::relayout()
