@@ -270,6 +270,32 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
             TPairPaint paint;
         };
         const int w = target.width;
+        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
+        if (!whiteCompanion && (f.colour >> 24) == 255) {
+            // Plain opaque lines: only the mix of each column, kept small so
+            // that the walk down the rows is about the pixels alone.
+            struct TPlainColumn {
+                int at;
+                unsigned opacity;
+                TOpaqueMix mix;
+            };
+            std::vector<TPlainColumn> plain;
+            plain.reserve(lines.size());
+            for (const TLine& l : lines)
+                if (l.at < w)
+                    plain.push_back({l.at, l.opacity, TOpaqueMix(f.colour, l.opacity)});
+            for (int y = y0; y <= y1; ++y) {
+                uint32_t* row = rowOf(target, y);
+                for (const TPlainColumn& c : plain) {
+                    uint32_t& d = row[c.at];
+                    if ((d >> 24) == 255)
+                        c.mix.apply(d);
+                    else
+                        pixelBlend32NormalOver(d, f.colour, c.opacity);
+                }
+            }
+            return;
+        }
         std::vector<TColumn> columns;
         columns.reserve(lines.size() * 2);
         for (const TLine& l : lines) {
@@ -284,7 +310,6 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
             if (companion)
                 columns.push_back({l.at + 1, false, TPairPaint(white, white)});
         }
-        const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         for (int y = y0; y <= y1; ++y) {
             uint32_t* row = rowOf(target, y);
             for (const TColumn& c : columns) {

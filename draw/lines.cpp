@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "image/clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,7 +42,9 @@ struct TPlotter<CImage32> {
         : t(target), pixels(target.isContiguous() ? target.data : nullptr)
     {
     }
-    void operator()(int64_t x, int64_t y, uint32_t colour, int opacity) const
+    // Inlined into the line walks, which call it for every pixel.
+    [[gnu::always_inline]] void operator()(int64_t x, int64_t y, uint32_t colour,
+                                           int opacity) const
     {
         if (x < 0 || x >= t.width || y < 0 || y >= t.height)
             return;
@@ -56,27 +59,50 @@ struct TPlotter<CImage32> {
     uint32_t* pixels;
 };
 
+// The pixels of a one-pixel line cut to the image: major coordinates first
+// .. first + count - 1, the minor one rounded from m, which grows by slope
+// a step.
+struct TLineWalk {
+    template <class Target>
+    bool start(const Target& t, double x0, double y0, double x1, double y1)
+    {
+        if (t.width <= 0 || t.height <= 0 || !finiteEnds(x0, y0, x1, y1))
+            return false;
+        bool swapped = false;
+        if (!clipLineToRect(x0, y0, x1, y1, TRect(t.width, t.height), swapped, xMajor))
+            return false;
+        const double a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
+        const double b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
+        slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
+        count = int64_t(saturateTrunc(a1)) - saturateTrunc(a0) + 1;
+        first = saturateTrunc(a0 + 0.5);
+        m = b0;
+        return true;
+    }
+    bool has(int64_t major) const { return major >= first && major < first + count; }
+    // Plots the pixel at the next major coordinate and steps on.
+    template <class Plot, class Value>
+    void step(const Plot& plot, int64_t major, Value v, int opacity)
+    {
+        const int64_t minor = saturateTrunc(m + 0.5);
+        plot(xMajor ? major : minor, xMajor ? minor : major, v, opacity);
+        m += slope;
+    }
+    bool xMajor = false;
+    double slope = 0.0, m = 0.0;
+    int64_t count = 0, first = 0;
+};
+
 template <class Target, class Value>
 bool plainLine(Target& t, double x0, double y0, double x1, double y1, Value v, int opacity)
 {
-    if (t.width <= 0 || t.height <= 0 || !finiteEnds(x0, y0, x1, y1))
-        return false;
-    bool swapped = false, xMajor = false;
-    if (!clipLineToRect(x0, y0, x1, y1, TRect(t.width, t.height), swapped, xMajor))
+    TLineWalk walk;
+    if (!walk.start(t, x0, y0, x1, y1))
         return false;
     const int o = heldOpacity(opacity);
     const TPlotter<Target> plot(t);
-    const double a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
-    const double b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
-    const double slope = a1 == a0 ? 0.0 : (b1 - b0) / (a1 - a0);
-    const int64_t count = int64_t(saturateTrunc(a1)) - saturateTrunc(a0) + 1;
-    const int64_t first = saturateTrunc(a0 + 0.5);
-    double m = b0;
-    for (int64_t k = 0; k < count; ++k, m += slope) {
-        const int64_t major = first + k;
-        const int64_t minor = saturateTrunc(m + 0.5);
-        plot(xMajor ? major : minor, xMajor ? minor : major, v, o);
-    }
+    for (int64_t k = 0; k < walk.count; ++k)
+        walk.step(plot, walk.first + k, v, o);
     return true;
 }
 
@@ -170,8 +196,30 @@ bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2
 {
     double dx = 0.0, dy = 0.0;
     besideShift(x1, y1, x2, y2, dx, dy);
-    const bool first = drawLine(target, x1, y1, x2, y2, colour1, opacity);
-    const bool second = drawLine(target, x1 + dx, y1 + dy, x2 + dx, y2 + dy, colour2, opacity);
+    TLineWalk a, b;
+    const bool first = a.start(target, x1, y1, x2, y2);
+    const bool second = b.start(target, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
+    const int o = heldOpacity(opacity);
+    const TPlotter<CImage32> plot(target);
+    if (first && second && a.xMajor == b.xMajor) {
+        // Both lines in one walk along their common axis, so that the second
+        // one's pixels are blended while the first one's rows are still at
+        // hand. A pixel both lines cover shares its major coordinate, and the
+        // first line's blend still comes first on it.
+        const int64_t from = std::min(a.first, b.first);
+        const int64_t to = std::max(a.first + a.count, b.first + b.count);
+        for (int64_t major = from; major < to; ++major) {
+            if (a.has(major))
+                a.step(plot, major, colour1, o);
+            if (b.has(major))
+                b.step(plot, major, colour2, o);
+        }
+        return true;
+    }
+    for (int64_t k = 0; first && k < a.count; ++k)
+        a.step(plot, a.first + k, colour1, o);
+    for (int64_t k = 0; second && k < b.count; ++k)
+        b.step(plot, b.first + k, colour2, o);
     return first || second;
 }
 

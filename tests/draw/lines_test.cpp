@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vemo {
@@ -144,6 +145,50 @@ TEST(LinesTest, OneBitLinesSetTheBitFromHalfOpacity)
         EXPECT_EQ(image.getPixel(3, 1), c.drawn ? 1 : 0) << c.opacity;
         EXPECT_EQ(image.getPixel(3, 2), 0) << c.opacity;
     }
+}
+
+// The two lines of a pair are walked together; every pixel must still come
+// out as if the first line were drawn whole and then the second, over
+// opaque and half-clear pixels, for lines cut at the image's edges and
+// lines with far-off ends.
+TEST(LinesTest, DoubleLinesMatchTheirTwoLinesDrawnInTurn)
+{
+    const struct {
+        const char* what;
+        double x1, y1, x2, y2;
+    } cases[] = {
+        {"horizontal", -5, 7.4, 60, 7.4},
+        {"vertical", 11.6, 40, 11.6, -3},
+        {"diagonal", 0, 0, 39, 29},
+        {"nearly 45 degrees, cut", -10.3, -9.9, 50.2, 49.7},
+        {"steep, off the bottom", 30.5, 2.2, 25.1, 80},
+        {"shallow, off both sides", -100, 3, 140, 27.5},
+        {"far-off ends", -1e7, 15, 1e7, 16},
+        {"ends on the last row and column", 39, 0, 0, 29},
+        {"one pixel", 4.2, 4.7, 4.4, 4.9},
+    };
+    CImage32 background(40, 30);
+    for (int y = 0; y < background.height; ++y)
+        for (int x = 0; x < background.width; ++x) {
+            const uint32_t a = (x + y) % 7 == 0 ? 0x80u : 0xFFu;
+            background.setPixel(x, y, (a << 24) | ((uint32_t(x * 97 + y * 31) * 40503u) & 0xFFFFFFu));
+        }
+    for (const auto& c : cases)
+        for (int opacity : {90, 255}) {
+            CImage32 image(40, 30), expected(40, 30);
+            (void)image.copyFrom(background);
+            (void)expected.copyFrom(background);
+            const bool drawn = drawDoubleLine(image, c.x1, c.y1, c.x2, c.y2, 0xff102030u,
+                                              0x80f0e0d0u, opacity);
+            double dx = 0, dy = 0;
+            (std::abs(c.x1 - c.x2) > std::abs(c.y1 - c.y2) ? dy : dx) = 1;
+            const bool first = drawLine(expected, c.x1, c.y1, c.x2, c.y2, 0xff102030u, opacity);
+            const bool second = drawLine(expected, c.x1 + dx, c.y1 + dy, c.x2 + dx, c.y2 + dy,
+                                         0x80f0e0d0u, opacity);
+            EXPECT_EQ(drawn, first || second) << c.what;
+            EXPECT_TRUE(sameImage(image, expected)) << c.what << " at " << opacity;
+            EXPECT_FALSE(sameImage(image, background)) << c.what;
+        }
 }
 
 TEST(LinesTest, DoubleLinesRepeatOnePixelDownOrRight)
