@@ -46,33 +46,8 @@ ch=$((gh / rows))
 pos=$(where panel BrushListRow) || fail "no brush list row"
 read -r rx ry rw rh <<<"$pos"
 [ "$rh" -gt 0 ] || fail "no brush list row"
-# The entries made current, one a line, from trace line $1 on.
-brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9]+)$/\1/p'; }
-
-# Makes entry k current: a click into the list, Home, then Shift+Down k
-# times (plain Down turns the view over), waited for in the trace. The
-# click may land on another entry of a scrolled list, even on k itself, so
-# k counts only when it follows k - 1 (or for entry 0 and 1, where the
-# click cannot be k's, as the last line). A busy machine may take its time:
-# up to 60 s.
-choose() {
-  local k=$1 from
-  from=$(($(wc -l <"$trace") + 1))
-  focus_main
-  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
-  xdotool key Home
-  [ "$k" -gt 0 ] && xdotool key --repeat "$k" --delay 10 shift+Down
-  for _ in $(seq 600); do
-    case $k in
-      0) [ "$(grep -E '^marrowlark: brush ' "$trace" | tail -n 1)" = "marrowlark: brush 0" ] && return 0 ;;
-      1) [ "$(brushes_since "$from" | tail -n 1)" = 1 ] && return 0 ;;
-      *) [ "$(brushes_since "$from" | tail -n 2 | tr '\n' ' ')" = "$((k - 1)) $k " ] && return 0 ;;
-    esac
-    kill -0 $pid 2>/dev/null || fail "the program ended while choosing brush $k"
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
 
 # The flat picture of a save, laid on white.
 flat_of() {

@@ -74,27 +74,8 @@ sw=$((pw - box))
 [ "$sw" -le 512 ] || sw=512
 [ "$sw" -gt 20 ] && [ "$ph" -gt 20 ] || fail "the preview panel is too small: ${pw}x$ph"
 
-brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9]+)$/\1/p'; }
-
-# Makes entry k current (see brush_dock.sh), waited for in the trace.
-choose() {
-  local k=$1 from
-  from=$(($(wc -l <"$trace") + 1))
-  focus_main
-  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
-  xdotool key Home
-  [ "$k" -gt 0 ] && xdotool key --repeat "$k" --delay 10 shift+Down
-  for _ in $(seq 600); do
-    case $k in
-      0) [ "$(grep -E '^marrowlark: brush ' "$trace" | tail -n 1)" = "marrowlark: brush 0" ] && return 0 ;;
-      1) [ "$(brushes_since "$from" | tail -n 1)" = 1 ] && return 0 ;;
-      *) [ "$(brushes_since "$from" | tail -n 2 | tr '\n' ' ')" = "$((k - 1)) $k " ] && return 0 ;;
-    esac
-    kill -0 $pid 2>/dev/null || fail "the program ended while choosing brush $k"
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
 
 # The distinct colours of the preview's stroke part on the screen.
 stroke_colours() {
