@@ -4,13 +4,12 @@
 // "token" is a non-empty string without a control character (it travels in
 // a header); an upload's answer opens no page but one of the service's own
 // https address.
+#include "ui/app/ini_settings.h"
 #include "web/http_client.h"
 #include "web/pixiv_sketch.h"
 
 #include "fuzz_app.h"
 #include "fuzz_input_file.h"
-
-#include <QtCore/QSettings>
 
 #include <picojson.h>
 
@@ -26,8 +25,9 @@ const QUrl kService(QStringLiteral("https://sketch.example.test/"));
 QSettings& settings()
 {
     static QSettings* const s = [] {
-        auto* made = new QSettings(vemo::fuzz::fuzzFolder().filePath(QStringLiteral("Config.ini")),
-                                   QSettings::IniFormat);
+        // Like the program's own settings: written, if ever, through the
+        // replacing file.
+        auto* made = new CIniSettings(vemo::fuzz::fuzzFolder().filePath(QStringLiteral("Config.ini")));
         made->setValue(QStringLiteral("web/pixivSketchUrl"), kService.toString());
         return made;
     }();
