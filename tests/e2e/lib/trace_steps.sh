@@ -254,20 +254,26 @@ start_named() {
 # closed its window) and fails unless it ended with status 0 and showed no
 # message box the scenario did not expect.
 await_end() {
-  local status=0
   for _ in $(seq 600); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s"
-  wait $pid || status=$?
-  trap - EXIT
-  [ "$status" = 0 ] || fail "the program ended with status $status"
+  reap "the program did not end within 60 s"
   check_messages
 }
 
+# Fails with $1 unless the program has ended, then unless it ended with
+# status 0.
+reap() {
+  local status=0
+  kill -0 $pid 2>/dev/null && fail "$1"
+  wait $pid || status=$?
+  trap - EXIT
+  [ "$status" = 0 ] || fail "the program ended with status $status"
+}
+
 finish() {
-  local status=0 asked=0 question='^: Save data before closing\? '
+  local asked=0 question='^: Save data before closing\? '
   check_messages
   [ "${1:-}" = discard ] && expect_message "$question"
   kill -TERM $pid 2>/dev/null || fail "the program had ended before finish"
@@ -289,10 +295,7 @@ finish() {
     tick=$((tick + 1))
     sleep 0.1
   done
-  kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s of TERM"
-  wait $pid || status=$?
-  trap - EXIT
-  [ "$status" = 0 ] || fail "the program ended with status $status"
+  reap "the program did not end within 60 s of TERM"
   # Unsaved work that closed without the question would have been lost.
   [ "${1:-}" = discard ] && [ "$asked" = 0 ] && fail "the program closed without asking to save its unsaved work"
   check_messages
