@@ -10,8 +10,13 @@
 # foreground or the background colour, both of them plenty). Each dialog is
 # opened from the menu, one of its sliders moved with the keyboard, and the
 # canvas must show the preview (its pixels differ from the picture's);
-# OK applies it (the saved document differs from the cloud), Ctrl+Z takes
-# it back (the saved document's pixels are the cloud's again).
+# OK applies it, and the saved document must be the picture the filter's
+# arithmetic gives for the cloud with the values the keys set
+# (filter_expected.py: the blurred copy behind the unsharp mask, the lens
+# blur's power mean over its disc, every comic line's outline from the
+# dialog's seed laid in the foreground colour), and the canvas must show
+# it; Ctrl+Z takes it back (the saved document's pixels are the cloud's
+# again).
 #
 #   filter_dialogs.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -32,8 +37,6 @@ place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"
 # The canvas's part of the screen into $1.
 canvas_shot() { im_import -window root -crop "${iw}x${ih}+${ix}+${iy}" +repage "$1" || fail "no screenshot"; }
-# How many pixels of two pictures differ.
-differing() { { im_compare -metric AE "$1" "$2" null: 2>&1 || true; } | sed 's/[^0-9].*//'; }
 
 # ---- Cloud: noise over the whole layer.
 menu_pick menu_Filter action_FilterCloud
@@ -64,11 +67,11 @@ try_filter() {
   shot=$out/$name-preview.png
   for _ in $(seq 120); do
     canvas_shot "$shot"
-    n=$(differing "$shot" "$out/cloud-canvas.png")
-    [ "${n:-0}" -ge 500 ] && break
+    n=$(count_differing 0 "$shot" "$out/cloud-canvas.png" "$out/$name-preview-difference.png")
+    [ "$n" -ge 500 ] && break
     sleep 0.5
   done
-  [ "${n:-0}" -ge 500 ] || fail "$title: the canvas shows no preview ($n pixels differ; see $shot)"
+  [ "$n" -ge 500 ] || fail "$title: the canvas shows no preview ($n pixels differ; see $shot)"
   im_import -window root "$out/$name-screen.png" || fail "no screenshot"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
@@ -76,6 +79,7 @@ try_filter() {
     xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
     sleep 0.1
   done
+  ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || fail "$title: the dialog did not close"
   save_as "$work/$name.kvp"
   [ "$(flat_hash "$work/$name.kvp")" != "$cloud" ] || fail "$title: OK changed nothing"
   # shellcheck disable=SC2086
@@ -92,10 +96,20 @@ try_filter() {
 # The unsharp mask keeps its amount of 100 %: the blurred copy behind the
 # result can be worked back from it exactly.
 try_filter action_FilterUnsharpMask 'Unsharp Mask' "unsharp 100" Page_Up Page_Up
-try_filter action_FilterLensBlur 'Lens Blur' "" Page_Up
-try_filter action_FilterLineConcent 'Concentrated Line' "" Page_Down
-try_filter action_FilterLineRyusen 'Parallel Lines' "" Page_Up
-try_filter action_FilterLineUrchin 'Sea Urchin Flash' "" Page_Up
+# Lens blur: the radius slider five pages up, 26 to 76 of 200 (0.38 on the
+# radius map: 9.55, so 10 pixels), Tab to the brightness slider and End,
+# 400: the power 4, whose mean over the cloud's gentle discs stands apart
+# from the plain root mean square.
+try_filter action_FilterLensBlur 'Lens Blur' "lensblur 76 400" Page_Up Page_Up Page_Up Page_Up Page_Up Tab End
+# The line dialogs start a run at their defaults with seed 0 and the lines
+# centred on the middle (running right, for the parallel lines); a key
+# moves a slider without keeping it. The arguments are the slider values:
+# length, its randomness, the line width, the density and its randomness,
+# then the aspect (concentration), the offset randomness and the fade
+# position (urchin flash).
+try_filter action_FilterLineConcent 'Concentrated Line' "concentrated 60 20 10 50 0 0" Page_Down
+try_filter action_FilterLineRyusen 'Parallel Lines' "parallel 80 20 10 50 0" Page_Up
+try_filter action_FilterLineUrchin 'Sea Urchin Flash' "urchin 60 20 5 30 0 0 50" Page_Up
 # The pattern list has the focus; Tab reaches the size slider.
 try_filter action_FilterWagara 'Japanese Pattern' "" Tab Page_Up
 

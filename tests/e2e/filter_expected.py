@@ -18,9 +18,16 @@
 #   unsharp AMOUNT                   the blurred copy worked back from the result
 #                                    is a Gaussian blur of the picture
 #   monoy | monorgb | lines          luma, mean, line extraction (plain levels)
+#   lensblur RADIUS BRIGHTNESS       the two sliders' positions (0..200, 200..400)
+#   concentrated LEN LRND WIDTH DENS DRND ASPECT
+#   parallel LEN LRND WIDTH DENS DRND
+#   urchin LEN LRND WIDTH DENS DRND OFFSET FADE
+#                                    the comic lines' slider values, seed 0,
+#                                    laid in black through their coverage
 #
 # Exits 1 when a channel differs by more than the allowed levels (second
-# argument of --tolerance, 1 by default: the filters truncate reals).
+# argument of --tolerance, 1 by default: the filters truncate reals; the
+# comic lines allow LINE_TOLERANCE).
 import colorsys
 import sys
 
@@ -210,6 +217,200 @@ def lines(p):
     return out
 
 
+# The lines' end pixels: the program may round a span's covered part the
+# other way, a level (the worst seen); where the rims of two outlines
+# overlap both roundings can meet: 2.
+LINE_TOLERANCE = 2
+
+
+def lens_blur(p, position, brightness):
+    """The radius slider's position (0..200) on the radius map, taken to the
+    nearest pixel with halves away from zero, and the brightness slider
+    (200..400) over 100 as the power: each pixel becomes the power mean of
+    the disc around it (rows -r..r, each floor(sqrt(r^2 - dy^2)) either
+    side), border pixels repeated outward, alpha-weighted, every channel
+    truncated."""
+    points = [(0.0, 1.0), (0.4, 10.0), (0.6, 50.0), (0.85, 100.0), (1.0, 300.0)]
+    f = position / 200.0
+    mapped = points[-1][1]
+    for (f0, r0), (f1, r1) in zip(points, points[1:]):
+        if f <= f1:
+            mapped = r0 + (r1 - r0) * (f - f0) / (f1 - f0)
+            break
+    r = int(np.floor(mapped + 0.5))
+    e = brightness / 100.0
+    h, w = p.shape[:2]
+    a = p[..., 3].astype(np.float64)
+    terms = [a] + [a * (p[..., k].astype(np.float64) ** 2 if e == 2.0 else p[..., k] ** e) for k in range(3)]
+    sums = [np.zeros((h, w)) for _ in terms]
+    n = 0
+    for dy in range(-r, r + 1):
+        x1 = int(np.floor(np.sqrt(r * r - dy * dy)))
+        n += 2 * x1 + 1
+        for t, total in zip(terms, sums):
+            rows = np.pad(t, ((r, r), (x1 + 1, x1)), mode="edge")[r + dy:r + dy + h]
+            run = np.cumsum(rows, axis=1)
+            total += run[:, 2 * x1 + 1:] - run[:, :w]
+    out = np.zeros_like(p)
+    shown = sums[0] > 0
+    for k in range(3):
+        q = np.where(shown, sums[k + 1] / np.where(shown, sums[0], 1.0), 0.0)
+        out[..., k] = np.where(shown, np.trunc(np.sqrt(q) if e == 2.0 else q ** (1.0 / e)), 0)
+    out[..., 3] = np.trunc(sums[0] / n)
+    return out
+
+
+class Lcg:
+    """The lines' random sequence: x = x * 214013 + 2531011 (32 bits), each
+    value bits 16..30 of x over 32767, from the dialog's seed."""
+
+    def __init__(self, seed):
+        self.x = seed & 0xFFFFFFFF
+
+    def __call__(self):
+        self.x = (self.x * 214013 + 2531011) & 0xFFFFFFFF
+        return ((self.x >> 16) & 0x7FFF) / 32767.0
+
+
+def farthest_corner(cx, cy, w, h):
+    return max(np.hypot(x - cx, y - cy) for x, y in ((0, 0), (w, 0), (0, h), (w, h)))
+
+
+def normal(p, q):
+    d = q - p
+    n = np.hypot(d[0], d[1])
+    return np.array([-d[1], d[0]]) / n if n > 0 else np.zeros(2)
+
+
+def wedge(base, tip, half):
+    n = normal(base, tip) * half
+    return [base + n, base - n, tip]
+
+
+def count_and_step(expression, period):
+    c = int(np.trunc(expression))
+    return (1, period) if c <= 0 else (c, period / c)
+
+
+def concentrated_lines(w, h, length, length_random, width, density, density_random, aspect, seed=0,
+                       fx=0.5, fy=0.5):
+    """Wedges from beyond the farthest corner towards the centre (the
+    middle, as the dialog starts), each a random fraction short of it."""
+    rnd = Lcg(seed)
+    cx, cy = w * fx, h * fy
+    r0 = farthest_corner(cx, cy, w, h)
+    count, step = count_and_step(r0 * 2 * np.pi / width * density, 2 * np.pi)
+    asp = aspect / 100.0 * 0.75
+    sy = 1 - asp / 2 if asp > 0 else 1.0
+    sx = 1 + asp / 2 if asp < 0 else 1.0
+    outer = r0 * (1 + abs(asp) / 2)
+    polygons = []
+    for i in range(count):
+        theta = i * step + rnd() * step * density_random
+        f = min(1.0, 1 - (1 - rnd() * length_random) * length)
+        f = min(max(f, 0.0), 1.0)
+        rnd()  # the width's random value: no width randomness here
+        c, s = np.cos(theta), np.sin(theta)
+        p = np.array([outer * c * sx + cx, outer * s * sy + cy])
+        q = np.array([f * outer * c * sx + cx, f * outer * s * sy + cy])
+        polygons.append(wedge(p, q, width))
+    return polygons
+
+
+def parallel_lines(w, h, length, length_random, width, density, density_random, seed=0, direction=0.0):
+    """Wedges side by side across the band through the middle, from behind
+    the farthest corner's circle along the direction."""
+    rnd = Lcg(seed)
+    cx, cy = float(w // 2), float(h // 2)
+    radius = farthest_corner(cx, cy, w, h)
+    band = 2 * radius
+    count, step = count_and_step(density * (band / width), band)
+    c, s = np.cos(direction), np.sin(direction)
+    polygons = []
+    for i in range(count):
+        u1, u2 = rnd(), rnd()
+        t = i * step - radius + 2 * step * u2 * density_random
+        a0, a1 = -radius, (1 - u1 * length_random) * length * band - radius
+        rnd()
+        start = np.array([a0 * c - t * s + cx, a0 * s + t * c + cy])
+        end = np.array([a1 * c - t * s + cx, a1 * s + t * c + cy])
+        polygons.append(wedge(start, end, width))
+    return polygons
+
+
+def urchin_lines(w, h, length, length_random, width, density, density_random, offset_random, fade, seed=0):
+    """Spindles on rays of the ellipse of half the picture around its
+    middle, widest at the fade position from the outer end."""
+    rnd = Lcg(seed)
+    rx, ry = w // 2, h // 2
+    cx, cy = float(w // 2), float(h // 2)
+    count, step = count_and_step(np.sqrt(rx * rx + ry * ry) * 2 * np.pi / width * density, 2 * np.pi)
+    polygons = []
+    for i in range(count):
+        theta = i * step + rnd() * step * density_random
+        part = (1 - rnd() * length_random) * length
+        shift = rnd() * offset_random + (length - part) / 2
+        fo = min(max(1 - shift, 0.0), 1.0)
+        fi = min(max(1 - part - shift, 0.0), 1.0)
+        rnd()
+        c, s = np.cos(theta), np.sin(theta)
+        p = np.array([c * fo * rx + cx, s * fo * ry + cy])
+        q = np.array([c * fi * rx + cx, s * fi * ry + cy])
+        a, b = fade - 0.025, fade + 0.025
+        if a < 0:
+            b, a = b - a, 0.0
+        if b > 1:
+            a, b = a - (b - 1), 1.0
+        d, n = q - p, normal(p, q) * width
+        polygons.append([p, p + d * a + n, p + d * b + n, q, p + d * b - n, p + d * a - n])
+    return polygons
+
+
+def coverage(polygons, w, h):
+    """The lines' coverage map: each (convex) outline sampled on 16 sub-rows
+    per pixel row (at (j + 0.5) / 16, a hair lower), each sub-row's span
+    with its end pixels at the part they cover, a pixel's coverage the
+    mean of its 16 sub-rows; each outline laid over the map as value 255 at
+    that strength."""
+    cover = np.zeros((h, w), dtype=np.int64)
+    subrows = 16
+    for outline in polygons:
+        pts = np.array(outline, dtype=np.float64)
+        top = max(0, int(np.floor(pts[:, 1].min())))
+        bottom = min(h - 1, int(np.floor(pts[:, 1].max())))
+        left = max(0, int(np.floor(pts[:, 0].min())))
+        right = min(w - 1, int(np.floor(pts[:, 0].max())))
+        if top > bottom or left > right:
+            continue
+        ys = (np.arange(top, bottom + 1)[:, None] + (np.arange(subrows) + 0.5) / subrows).ravel() + 0.00123456789
+        lo = np.full(ys.shape, np.inf)
+        hi = np.full(ys.shape, -np.inf)
+        for (x0, y0), (x1, y1) in zip(pts, np.roll(pts, -1, axis=0)):
+            if y0 == y1:
+                continue
+            crossed = (ys >= min(y0, y1)) & (ys < max(y0, y1))
+            x = x0 + (ys - y0) * (x1 - x0) / (y1 - y0)
+            lo = np.where(crossed, np.minimum(lo, x), lo)
+            hi = np.where(crossed, np.maximum(hi, x), hi)
+        cols = np.arange(left, right + 1)[None, :]
+        part = np.clip(np.minimum(hi[:, None], cols + 1) - np.maximum(lo[:, None], cols), 0.0, 1.0)
+        part = np.where((hi > lo)[:, None], part, 0.0)
+        g = (np.trunc(part * 255.0).astype(np.int64).reshape(-1, subrows, part.shape[1]).sum(axis=1)) // subrows
+        block = cover[top:bottom + 1, left:right + 1]
+        cover[top:bottom + 1, left:right + 1] = (255 * g + (255 - g) * block) // 255
+    return cover
+
+
+def inked(p, polygons, ink=(0, 0, 0)):
+    """The foreground colour (black in a fresh run) laid over the picture
+    through the coverage map."""
+    c = coverage(polygons, p.shape[1], p.shape[0])[..., None]
+    out = p.copy()
+    out[..., :3] = (p[..., :3] * (255 - c) + np.array(ink) * c) // 255
+    out[..., 3:] = p[..., 3:] + ((255 - p[..., 3:]) * c) // 255
+    return out
+
+
 def main(argv):
     tolerance = 1
     if len(argv) > 2 and argv[1] == "--tolerance":
@@ -236,6 +437,22 @@ def main(argv):
         want = mono(p, name == "monorgb")
     elif name == "lines":
         want = lines(p)
+    elif name == "lensblur":
+        want = lens_blur(p, int(args[0]), int(args[1]))
+    elif name in ("concentrated", "parallel", "urchin"):
+        h, w = p.shape[:2]
+        v = [int(a) for a in args]
+        # The sliders: length, its randomness, the density, its randomness
+        # and the rest in percent, the line width in pixels.
+        common = (v[0] / 100.0, v[1] / 100.0, float(v[2]), v[3] / 100.0, v[4] / 100.0)
+        if name == "concentrated":
+            shapes = concentrated_lines(w, h, *common, v[5])
+        elif name == "parallel":
+            shapes = parallel_lines(w, h, *common)
+        else:
+            shapes = urchin_lines(w, h, *common, v[5] / 100.0, v[6] / 100.0)
+        want = inked(p, shapes)
+        tolerance = max(tolerance, LINE_TOLERANCE)
     else:
         sys.exit("filter_expected.py: no filter " + name)
     got = rgba(after)
