@@ -89,10 +89,7 @@ filter_dialog() {
   preview_shown "$label"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  wait_closed "^$title\$"
   look "$label"
   # shellcheck disable=SC2086
   filtered_as "$work/base.kvp" "$kept" "$label" $expected

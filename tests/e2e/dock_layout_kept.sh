@@ -78,8 +78,7 @@ layout_kept || fail "Config.ini does not hold the changed layout while the progr
 im_import -window root "$out/before.png" || true
 
 # ---- Killed, and started again.
-kill -KILL $pid
-wait $pid 2>/dev/null || true
+end_process KILL $pid "the program"
 trace=$out/trace2.txt
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"

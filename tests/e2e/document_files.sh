@@ -52,6 +52,7 @@ quit() {
     xdotool key --clearmodifiers alt+n 2>/dev/null || true
     sleep 0.1
   done
+  kill -0 $pid 2>/dev/null && fail "the program did not end within 60 s of the end signal"
   local status=0
   wait $pid || status=$?
   pid=
@@ -160,8 +161,7 @@ done
 # What the autosave holds at the kill, kept aside: the recovery must bring
 # back exactly this.
 cp "$saved" "$work/autosaved.kvp"
-kill -KILL $pid
-wait $pid 2>/dev/null || true
+end_process KILL $pid "the program"
 pid=
 
 expect_message "^: Recover Auto Saved Image\\?"

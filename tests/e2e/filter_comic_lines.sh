@@ -51,11 +51,7 @@ run_dialog() {
   im_import -window root "$out/$title.png" || fail "no screenshot"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the $title dialog did not close"
+  wait_closed "^$title\$"
 }
 
 # ---- Concentration lines, length moved down a page.

@@ -75,11 +75,7 @@ try_filter() {
   im_import -window root "$out/$name-screen.png" || fail "no screenshot"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key Return
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-  ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || fail "$title: the dialog did not close"
+  wait_closed "^$title\$"
   save_as "$work/$name.kvp"
   [ "$(flat_hash "$work/$name.kvp")" != "$cloud" ] || fail "$title: OK changed nothing"
   # shellcheck disable=SC2086

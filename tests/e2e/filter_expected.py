@@ -402,12 +402,13 @@ def coverage(polygons, w, h):
 
 
 def inked(p, polygons, ink=(0, 0, 0)):
-    """The foreground colour (black in a fresh run) laid over the picture
-    through the coverage map."""
+    """The foreground colour (black in a fresh run) laid over the opaque
+    picture through the coverage map."""
+    if (p[..., 3] != 255).any():
+        sys.exit("filter_expected.py: the lines are laid over an opaque picture only")
     c = coverage(polygons, p.shape[1], p.shape[0])[..., None]
     out = p.copy()
     out[..., :3] = (p[..., :3] * (255 - c) + np.array(ink) * c) // 255
-    out[..., 3:] = p[..., 3:] + ((255 - p[..., 3:]) * c) // 255
     return out
 
 

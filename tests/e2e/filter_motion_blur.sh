@@ -70,10 +70,7 @@ done
 # Still only a preview: nothing is recorded before OK.
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --name '^Motion Blur$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+wait_closed '^Motion Blur$'
 
 # ---- Applied: ink beside the stroke in the saved file, and on the screen.
 save_as "$work/after.kvp"

@@ -57,9 +57,6 @@ done
 [ "$(rgb_sum "$shot" "$(sx 200)" "$(sy 138)")" -lt 600 ] || fail "the preview shows no blur above the stroke (see $shot)"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --name '^Motion Blur$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+wait_closed '^Motion Blur$'
 finish discard
 echo "$scenario: blurred downwards from the keyboard ($below below the stroke)"

@@ -85,8 +85,7 @@ for _ in $(seq 600); do
 done
 grep -q '^drag source done copy$' "$out/drag.txt" || fail "the drop did not take the copy offered: $(cat "$out/drag.txt")"
 # The data has been read: the source may go.
-kill -TERM $source_pid 2>/dev/null || true
-wait $source_pid 2>/dev/null || true
+end_process TERM $source_pid "the drag source"
 im_import -window root "$out/screenshot.png" || true
 
 save_as "$saved"

@@ -74,7 +74,7 @@ line=$(grep -E '^marrowlark: message .*Open failed' "$trace" | tail -n 1)
 grep -q 'layers.psd' <<<"$line" || fail "the warning does not name the file: $line"
 grep -q 'Only PNG, JPEG, BMP, GIF and KVP files can be shown here.' <<<"$line" ||
   fail "the warning gives no reason: $line"
-box=$(visible_window '^$' last) || true
+visible_window '^$' last >/dev/null || fail "the warning box does not show"
 im_import -window root "$out/warning.png" || true
 xdotool key Return
 sleep 0.5

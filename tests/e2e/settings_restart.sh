@@ -71,14 +71,6 @@ column_shows() {
   cp "$out/column.png" "$out/column-$2.png"
   fail "after $1 the title of dock $2 shows in the column: $found, not $3; see $out/column-$2.png"
 }
-# Waits until no visible window is named $1.
-wait_closed() {
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' stays open"
-}
 
 # ---- The first start: the default look.
 start_named first

@@ -40,14 +40,6 @@ click_traced() {
   read -r x y w h <<<"$pos"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
 }
-# Waits until no visible window is named $1.
-wait_closed() {
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' stays open"
-}
 
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"

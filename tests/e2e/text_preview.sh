@@ -80,10 +80,7 @@ click_ok() {
   xdotool mousemove $((x + moved_x + w / 2)) $((y + moved_y + h / 2)) click 1
 }
 click_ok
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --name '^Edit Text$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
+wait_closed '^Edit Text$'
 wait_trace '^marrowlark: layers 2 current 1( |$)'
 save_as "$work/text.kvp"
 screen_equals_document "$work/text.kvp" 0 text

@@ -23,6 +23,30 @@ visible_window() {
   return 1
 }
 
+# Waits up to 60 s until no visible window's name matches $1 (a dialog
+# closing); fails naming it otherwise.
+wait_closed() {
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the window '$1' stays open"
+}
+
+# end_process SIGNAL PID NAME: sends a process of the scenario's own the
+# signal and waits up to 60 s for it to be gone; fails, naming it, when it
+# had ended already or lives on. The signal ends it, so its status is the
+# signal's and is not looked at.
+end_process() {
+  kill "-$1" "$2" 2>/dev/null || fail "$3 had ended before it was sent $1"
+  for _ in $(seq 600); do
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$2" 2>/dev/null && fail "$3 did not end within 60 s of $1"
+  wait "$2" 2>/dev/null || true
+}
+
 # Waits for a trace line matching $1, or for $2 of them.
 wait_trace() {
   for _ in $(seq 600); do
@@ -221,6 +245,7 @@ answer_box() {
     [ -n "$(box_window)" ] && break
     sleep 0.1
   done
+  [ -n "$(box_window)" ] || fail "no message box shows"
   for _ in $(seq 600); do
     box=$(box_window)
     [ -z "$box" ] && return 0
