@@ -627,8 +627,11 @@ TEST(CanvasViewDirtyList, MarksAndTakesOnTwoThreads)
         }
         list.clear();
     };
-    while (!done)
+    const test::TWaitLimit limit;
+    while (!done) {
+        limit.check();
         takeAll();
+    }
     marker.join();
     takeAll();
     ASSERT_EQ(int(taken.size()), kCells);
@@ -680,7 +683,9 @@ TEST(CanvasViewDirtyList, RenderOnOneThreadRepaintOnAnother)
     std::vector<int> drawnCounts;
     std::vector<std::string> faults;
     int shown = 0; // rectangles already seen drawn
+    const test::TWaitLimit limit;
     while (!done) {
+        limit.check();
         CDirtyListLocker lock(v.view.dirtyMutex());
         const CImage32& screen = v.view.screenImage();
         const TRect dirty = v.view.dirtyRegions().dirtyBoundsOf(&screen);

@@ -16,6 +16,7 @@
 #include "history/history_refresh.h"
 #include "image/image_base.h"
 #include "render/flatten.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -684,15 +685,13 @@ TEST(TransformCaptureTest, ReleaseWaitsForRendersReadingTheTargets)
         const bool locked = lock.lockForRead();
         stage = 1;
         // The release has begun: active is off, the targets still there.
-        while (rig.state.isActive())
-            std::this_thread::yield();
+        test::waitUntil([&] { return !rig.state.isActive(); });
         targetsWhileReading = rig.state.targetCount() == 1 && rig.state.target(0)->floating32
                               && rig.state.target(0)->floating32->hasContent();
         if (locked)
             lock.unlockRead();
     });
-    while (stage.load() == 0)
-        std::this_thread::yield();
+    test::waitUntil([&] { return stage.load() != 0; });
     rig.state.releaseTargets();
     render.join();
     EXPECT_TRUE(targetsWhileReading);
