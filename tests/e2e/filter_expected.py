@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-# The pictures the colour filters must give, computed here from their
-# written arithmetic on the saved "before" picture, and compared with the
-# program's "after" picture: both are the engine's flatten of a saved
-# document (kvp_probe FILE.kvp OUT.png), laid on white here when they carry
-# alpha.
+# The pictures the filters (colour filters, blurs, comic lines) must give,
+# computed here from their written arithmetic on the saved "before"
+# picture, and compared with the program's "after" picture: both are the
+# engine's flatten of a saved document (kvp_probe FILE.kvp OUT.png), laid
+# on white here when they carry alpha.
 #
 #   filter_expected.py FILTER BEFORE.png AFTER.png DIFFERENCE.png [ARG...]
 #   worst 1 differing 0 of 120000
@@ -367,11 +367,11 @@ def urchin_lines(w, h, length, length_random, width, density, density_random, of
 
 
 def coverage(polygons, w, h):
-    """The lines' coverage map: each (convex) outline sampled on 16 sub-rows
-    per pixel row (at (j + 0.5) / 16, a hair lower), each sub-row's span
-    with its end pixels at the part they cover, a pixel's coverage the
-    mean of its 16 sub-rows; each outline laid over the map as value 255 at
-    that strength."""
+    """The lines' coverage map: each outline (all are convex, so one span a
+    sub-row) sampled on 16 sub-rows per pixel row (at (j + 0.5) / 16, a
+    hair lower), each sub-row's span with its end pixels at the part they
+    cover, a pixel's coverage the mean of its 16 sub-rows; each outline
+    laid over the map as value 255 at that strength."""
     cover = np.zeros((h, w), dtype=np.int64)
     subrows = 16
     for outline in polygons:
