@@ -195,6 +195,30 @@ void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& sco
     visitRowGrid<Row>(layer, [&](auto& grid) { runKeepingAlpha(row, scope, grid, layer.isProtectAlpha()); });
 }
 
+// The grid scope's set-up exists for 64-, 32- and 8-bit grids; a 1-bit
+// layer takes the layer's scope.
+struct TGridScopeKinds {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+};
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile64& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile64(grid, ox, oy, selection, progress);
+}
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile32& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile32(grid, ox, oy, selection, progress);
+}
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile8& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile8(grid, ox, oy, selection, progress);
+}
+
 // One target of an apply.
 template <class Row>
 void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool gridScope,
@@ -206,20 +230,10 @@ void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool g
         if (gridScope) {
             const CImageTile8* selection = selectionGrid(document);
             const int ox = layer.offsetX(), oy = layer.offsetY();
-            switch (layer.type()) {
-            case kLayerType64Bit:
-                scope.setupTile64(layer.grid64, ox, oy, selection, progress);
-                break;
-            case kLayerType32Bit:
-                scope.setupTile32(layer.grid32, ox, oy, selection, progress);
-                break;
-            case kLayerType8Bit:
-                scope.setupTile8(layer.grid8, ox, oy, selection, progress);
-                break;
-            default:
+            if (!visitRowGrid<TGridScopeKinds>(layer, [&](const auto& grid) {
+                    setupGridScope(scope, grid, ox, oy, selection, progress);
+                }))
                 setupScopeFor(scope, document, ox, oy, layer.width(), layer.height(), progress);
-                break;
-            }
         } else {
             // The pixel grid's own geometry, also while the mask is the edit
             // target of a layer whose pixels this row filters.
