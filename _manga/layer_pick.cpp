@@ -1,5 +1,6 @@
 // Which layers show a drawn pixel at a canvas point: the layer pick of the
 // canvas (the A key's click), topmost first.
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "objects/object_outline.h"
@@ -7,6 +8,16 @@
 #include "objects/vector_object.h"
 
 namespace vemo {
+
+namespace {
+
+// The pixel is not transparent (colour) or holds ink (grey and 1 bit).
+bool pixelDrawn(const CImageTile64& grid, int x, int y) { return (grid.getPixel(x, y) >> 48) != 0; }
+bool pixelDrawn(const CImageTile32& grid, int x, int y) { return (grid.getPixel(x, y) >> 24) != 0; }
+bool pixelDrawn(const CImageTile8& grid, int x, int y) { return grid.getPixel(x, y) != 0; }
+bool pixelDrawn(const CImageTile1& grid, int x, int y) { return grid.getPixel(x, y) != 0; }
+
+} // namespace
 
 int CMangaDoc::vectorObjectAt(int index, int x, int y)
 {
@@ -41,21 +52,16 @@ bool CMangaDoc::layerHasPixelAt(int index, int x, int y)
         && (layer->materials().pixelHitTest(x, y, material) >> 24) != 0)
         return true;
     const int lx = x - layer->offsetX(), ly = y - layer->offsetY();
-    if (layer->is64bpp())
-        return (layer->grid64.getPixel(lx, ly) >> 48) != 0;
-    if (layer->is8bpp())
-        return layer->grid8.getPixel(lx, ly) != 0;
-    if (layer->is1bpp())
-        return layer->grid1.getPixel(lx, ly) != 0;
     if (layer->isText())
         return (layer->grid32.getPixel(lx - layer->textData().x(), ly - layer->textData().y())
                 >> 24)
                != 0;
     if (layer->isVector())
         return vectorObjectAt(index, x, y) >= 0;
-    if (layer->is32bpp() || layer->isPen())
-        return (layer->grid32.getPixel(lx, ly) >> 24) != 0;
-    return false;
+    // 16-bit layers show nothing to pick.
+    bool drawn = false;
+    visitPaintedGrid(*layer, [&](const auto& grid) { drawn = pixelDrawn(grid, lx, ly); });
+    return drawn;
 }
 
 bool CMangaDoc::pickLayersAt(int x, int y, bool skipDrafts, std::vector<int>& found)

@@ -123,7 +123,7 @@ int countLayers(const CMangaDoc::TLayerStack& layers, P predicate)
 bool CMangaDoc::hasColoredMonoLayer() const
 {
     return anyLayer(layers(), [](const CMangaLayer& l) {
-        return (l.is1bpp() || l.is8bpp()) && !isBlackOrWhite(l.color());
+        return l.isMono() && !isBlackOrWhite(l.color());
     });
 }
 
@@ -171,9 +171,9 @@ int CMangaDoc::needsColorOutput() const
     const bool colour = anyLayer(layers(), [](const CMangaLayer& l) {
         if (!l.isVisible())
             return false;
-        if (l.is32bpp() || l.is64bpp())
+        if (l.isColor())
             return true;
-        if ((l.is1bpp() || l.is8bpp()) && !isBlackOrWhite(l.color()))
+        if (l.isMono() && !isBlackOrWhite(l.color()))
             return true;
         if (!l.isVector())
             return false;
@@ -195,9 +195,9 @@ int CMangaDoc::maxSelectedDepth() const
         const CMangaLayer* l = layerAt(i);
         if (l->isHiddenOrLocked() || !l->isRaster())
             continue;
-        if (l->is32bpp() || l->is64bpp())
+        if (l->isColor())
             return 32;
-        if (l->is8bpp() || l->is16bpp())
+        if (l->isGray())
             depth = 8;
         else if (l->is1bpp() && depth < 1)
             depth = 1;

@@ -1,5 +1,6 @@
 #include "canvas/filter_preview.h"
 
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
@@ -64,6 +65,26 @@ CImageTile<T, 128>* copyRegion(const CImageTile<T, 128>* src, const TRect& regio
     (void)blit(*copy, p, region.x, region.y, *src, region.x, region.y, region.width,
                region.height);
     return copy.release();
+}
+
+// The entry's copy of the layer's pixels at the level, in the slot of their
+// depth; false when it cannot be had.
+template <class Grid>
+bool copyPixels(TFilterPreviewEntry& entry, const CMangaLayer& layer, const Grid& grid, int level,
+                const TRect& region)
+{
+    auto*& copy = pickEditedDepth<TPlainImageOf<Grid>>(entry.image1, entry.image8, entry.image32, entry.image64);
+    copy = copyRegion(levelOf(grid, layer.levelsLike(grid), level), region);
+    return copy != nullptr;
+}
+
+// Reduced levels of a 1-bit layer are 8-bit.
+bool copyPixels(TFilterPreviewEntry& entry, const CMangaLayer& layer, const CImageTile1& grid, int level,
+                const TRect& region)
+{
+    if (level == 0)
+        return (entry.image1 = copyRegion(&grid, region)) != nullptr;
+    return (entry.image8 = copyRegion(layer.mip1.level(unsigned(level)), region)) != nullptr;
 }
 
 int scaled(double s, int v)
@@ -208,29 +229,8 @@ bool CFilterPreview::begin(const std::vector<int>& indices, int margin)
             TRect region = previewRegion(*layer, 1);
             region.inflate(margin, margin);
             const int k = m_level;
-            bool copied = true;
-            switch (layer->type()) {
-            case kLayerType64Bit:
-                entry.image64 = copyRegion(levelOf(layer->grid64, layer->mip64, k), region);
-                copied = entry.image64;
-                break;
-            case kLayerType32Bit:
-                entry.image32 = copyRegion(levelOf(layer->grid32, layer->mip32, k), region);
-                copied = entry.image32;
-                break;
-            case kLayerType8Bit:
-                copied = (entry.image8 = copyRegion(levelOf(layer->grid8, layer->mip8, k), region));
-                break;
-            case kLayerType1Bit:
-                // Reduced levels of a 1-bit layer are 8-bit.
-                if (k == 0)
-                    copied = (entry.image1 = copyRegion(&layer->grid1, region));
-                else
-                    copied = (entry.image8 = copyRegion(layer->mip1.level(unsigned(k)), region));
-                break;
-            default:
-                break; // 16-bit layers are previewed without a copy
-            }
+            bool copied = true; // 16-bit layers are previewed without a copy
+            visitEditedGrid(*layer, [&](const auto& grid) { copied = copyPixels(entry, *layer, grid, k, region); });
             ok = copied && ok;
         }
         if (layer && layer->isEditingMask()) {

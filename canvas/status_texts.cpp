@@ -1,6 +1,7 @@
 #include "canvas/status_texts.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -74,36 +75,48 @@ auto readValue(const TGrid& grid, int x, int y, int r)
     return average.result();
 }
 
+// The pixel under the pointer (or the mean of the square of radius r round
+// it) in the status line's form for each depth.
+std::wstring pixelText(const CMangaLayer&, const CImageTile64& grid, int lx, int ly, int r)
+{
+    const uint64_t v = readValue<TPixelAverage64>(grid, lx, ly, r);
+    const int a = int(v >> 48 & 0xFFFF), red = int(v >> 32 & 0xFFFF);
+    const int green = int(v >> 16 & 0xFFFF), blue = int(v & 0xFFFF);
+    return L" RGB/A [ " + num(red >> 8) + L", " + num(green >> 8) + L", " + num(blue >> 8)
+           + L" / " + num(a >> 8) + L" ] = [ " + num(red) + L", " + num(green) + L", "
+           + num(blue) + L" / " + num(a) + L" ]";
+}
+
+std::wstring pixelText(const CMangaLayer& layer, const CImageTile32& grid, int lx, int ly, int r)
+{
+    const uint32_t v = readValue<TPixelAverage32>(grid, lx, ly, r);
+    return L"   " + layer.name() + L" RGB/A [ " + num(int(v >> 16 & 0xFF)) + L", "
+           + num(int(v >> 8 & 0xFF)) + L", " + num(int(v & 0xFF)) + L" / "
+           + num(int(v >> 24)) + L" ]";
+}
+
+std::wstring pixelText(const CMangaLayer& layer, const CImageTile8& grid, int lx, int ly, int r)
+{
+    const int v = int(readValue<TPixelAverage8>(grid, lx, ly, r));
+    return L"   " + layer.name() + L" [ " + num(v) + L" , " + num(v * 100 / 255) + L"% ]";
+}
+
+std::wstring pixelText(const CMangaLayer& layer, const CImageTile1& grid, int lx, int ly, int r)
+{
+    bool set = (grid.getPixel(lx, ly) & 1) != 0;
+    if (r > 0) {
+        TPixelAverage1 average;
+        averageSquare(grid, lx, ly, r, average);
+        set = average.result();
+    }
+    return L"   " + layer.name() + (set ? L" [1]" : L" [0]");
+}
+
+// Nothing for 16-bit layers and the kinds without pixels of their own.
 std::wstring layerPixelText(const CMangaLayer& layer, int lx, int ly, int r)
 {
-    if (layer.is64bpp()) {
-        const uint64_t v = readValue<TPixelAverage64>(layer.grid64, lx, ly, r);
-        const int a = int(v >> 48 & 0xFFFF), red = int(v >> 32 & 0xFFFF);
-        const int green = int(v >> 16 & 0xFFFF), blue = int(v & 0xFFFF);
-        return L" RGB/A [ " + num(red >> 8) + L", " + num(green >> 8) + L", " + num(blue >> 8)
-               + L" / " + num(a >> 8) + L" ] = [ " + num(red) + L", " + num(green) + L", "
-               + num(blue) + L" / " + num(a) + L" ]";
-    }
-    if (layer.is32bpp()) {
-        const uint32_t v = readValue<TPixelAverage32>(layer.grid32, lx, ly, r);
-        return L"   " + layer.name() + L" RGB/A [ " + num(int(v >> 16 & 0xFF)) + L", "
-               + num(int(v >> 8 & 0xFF)) + L", " + num(int(v & 0xFF)) + L" / "
-               + num(int(v >> 24)) + L" ]";
-    }
-    if (layer.is8bpp()) {
-        const int v = int(readValue<TPixelAverage8>(layer.grid8, lx, ly, r));
-        return L"   " + layer.name() + L" [ " + num(v) + L" , " + num(v * 100 / 255) + L"% ]";
-    }
-    if (layer.is1bpp()) {
-        bool set = (layer.grid1.getPixel(lx, ly) & 1) != 0;
-        if (r > 0) {
-            TPixelAverage1 average;
-            averageSquare(layer.grid1, lx, ly, r, average);
-            set = average.result();
-        }
-        return L"   " + layer.name() + (set ? L" [1]" : L" [0]");
-    }
-    return std::wstring();
+    return valueOfEditedGrid(layer, std::wstring(),
+                             [&](const auto& grid) { return pixelText(layer, grid, lx, ly, r); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "canvas/filter_preview.h"
+#include "commands/filter_rows.h"
 #include "filter/cloud_sand.h"
 #include "filter/motion_blur.h"
 #include "filter/unsharp_mask.h"
@@ -16,6 +17,11 @@
 namespace vemo {
 
 namespace {
+
+using filter_rows::rowTakesLayer;
+using filter_rows::runRowOnPixels;
+using filter_rows::TRowKinds;
+using filter_rows::visitRowCopies;
 
 constexpr int kBlurPreviewMargin = 32;
 constexpr int kLensBudgetMs = 100;
@@ -85,6 +91,57 @@ void previewTargets(TFilterCore& core, Run&& run)
     core.redrawAll();
 }
 
+// The pixel targets of a row's kinds.
+template <class Row>
+std::vector<int> rowTargets(const CMangaDoc& document)
+{
+    std::vector<int> out;
+    for (int i : pixelTargets(document))
+        if (rowTakesLayer<Row>(*document.layerAt(i)))
+            out.push_back(i);
+    return out;
+}
+
+struct TMotionBlurRow {
+    static constexpr TRowKinds kinds{false, true, true, false, false};
+    double distance, angle;
+    bool run(const TFilterScope& s, CImageTile32& g) const { return motionBlurTile32(s, g, distance, angle); }
+    bool run(const TFilterScope& s, CImageTile8& g) const { return motionBlurTile8(s, g, distance, angle); }
+};
+
+struct TUnsharpMaskRow {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+    double radius;
+    int amount;
+    bool run(const TFilterScope& s, CImageTile64& g) const { return unsharpMaskTile64(s, g, radius, amount); }
+    bool run(const TFilterScope& s, CImageTile32& g) const { return unsharpMaskTile32(s, g, radius, amount); }
+    bool run(const TFilterScope& s, CImageTile8& g) const { return unsharpMaskTile8(s, g, radius, amount); }
+};
+
+// The lens blur is written for colour pixels only.
+struct TLensBlurKinds {
+    static constexpr TRowKinds kinds{false, true, false, false, false};
+};
+
+// Cloud and Sand paint the foreground and background colours into colour
+// layers, and their inverted greys (ink) into 8-bit layers.
+struct TCloudSandRow {
+    static constexpr TRowKinds kinds{false, true, true, false, false};
+    const CPaintState& paint;
+    TPerlinNoiseParams params;
+    bool protectAlpha;
+    bool run(const TFilterScope& s, CImageTile32& g) const
+    {
+        TPerlinNoiseParams colour = params;
+        colour.keepTransparency = protectAlpha;
+        return cloudPerlinTile32(s, g, paint.foreColor(), paint.backColor(), colour) == 1;
+    }
+    bool run(const TFilterScope& s, CImageTile8& g) const
+    {
+        return cloudPerlinTile8(s, g, paint.foreColorInverted(), paint.backColorInverted(), params) == 1;
+    }
+};
+
 // The target becomes an exact copy of the lens blur's result.
 void takeResult(CImageTile32& target, const CImageTile32& result)
 {
@@ -106,11 +163,8 @@ void previewMotionBlurFilter(TFilterCore& core, double distance, double angle)
 {
     previewTargets(core, [&](const TFilterScope& scope, TFilterPreviewEntry& entry, const CMangaLayer& layer,
                              double scale) {
-        const double d = std::max(1.0, std::floor(distance * scale));
-        if (layer.is32bpp() && entry.image32)
-            (void)motionBlurTile32(scope, *entry.image32, d, angle);
-        else if (layer.is8bpp() && entry.image8)
-            (void)motionBlurTile8(scope, *entry.image8, d, angle);
+        const TMotionBlurRow row{std::max(1.0, std::floor(distance * scale)), angle};
+        visitRowCopies<TMotionBlurRow>(entry, layer, [&](auto& copy) { (void)row.run(scope, copy); });
     });
 }
 
@@ -118,14 +172,10 @@ bool applyMotionBlurFilter(TFilterCore& core, double distance, double angle, TPr
 {
     if (!core.document || !std::isfinite(distance) || distance < 1.0 || !std::isfinite(angle))
         return false;
-    std::vector<int> targets;
-    for (int i : pixelTargets(*core.document))
-        if (const CMangaLayer* l = core.document->layerAt(i); l->is32bpp() || l->is8bpp())
-            targets.push_back(i);
-    return applyToTargets(core, targets, "Filter (Motion Blur)", progress,
+    const TMotionBlurRow row{distance, angle};
+    return applyToTargets(core, rowTargets<TMotionBlurRow>(*core.document), "Filter (Motion Blur)", progress,
                           [&](const TFilterScope& scope, CMangaLayer& layer) {
-                              return layer.is32bpp() ? motionBlurTile32(scope, layer.grid32, distance, angle)
-                                                     : motionBlurTile8(scope, layer.grid8, distance, angle);
+                              return runRowOnPixels(row, scope, layer);
                           });
 }
 
@@ -137,13 +187,8 @@ void previewUnsharpMaskFilter(TFilterCore& core, double radius, int amount)
         return;
     previewTargets(core, [&](const TFilterScope& scope, TFilterPreviewEntry& entry, const CMangaLayer& layer,
                              double scale) {
-        const double r = scale < 1.0 ? radius * scale : radius;
-        if (layer.is64bpp() && entry.image64)
-            (void)unsharpMaskTile64(scope, *entry.image64, r, amount);
-        else if (layer.is32bpp() && entry.image32)
-            (void)unsharpMaskTile32(scope, *entry.image32, r, amount);
-        else if (layer.is8bpp() && entry.image8)
-            (void)unsharpMaskTile8(scope, *entry.image8, r, amount);
+        const TUnsharpMaskRow row{scale < 1.0 ? radius * scale : radius, amount};
+        visitRowCopies<TUnsharpMaskRow>(entry, layer, [&](auto& copy) { (void)row.run(scope, copy); });
     });
 }
 
@@ -151,17 +196,10 @@ bool applyUnsharpMaskFilter(TFilterCore& core, double radius, int amount, TProgr
 {
     if (!core.document || !(radius > 0.0) || !std::isfinite(radius))
         return false;
-    std::vector<int> targets;
-    for (int i : pixelTargets(*core.document))
-        if (const CMangaLayer* l = core.document->layerAt(i); l->is64bpp() || l->is32bpp() || l->is8bpp())
-            targets.push_back(i);
-    return applyToTargets(core, targets, "Filter (UnsharpMask)", progress,
+    const TUnsharpMaskRow row{radius, amount};
+    return applyToTargets(core, rowTargets<TUnsharpMaskRow>(*core.document), "Filter (UnsharpMask)", progress,
                           [&](const TFilterScope& scope, CMangaLayer& layer) {
-                              if (layer.is64bpp())
-                                  return unsharpMaskTile64(scope, layer.grid64, radius, amount);
-                              if (layer.is32bpp())
-                                  return unsharpMaskTile32(scope, layer.grid32, radius, amount);
-                              return unsharpMaskTile8(scope, layer.grid8, radius, amount);
+                              return runRowOnPixels(row, scope, layer);
                           });
 }
 
@@ -177,7 +215,7 @@ bool applyLensBlurFilter(TFilterCore& core, int radius, double exponent, TProgre
     if (!core.document || !core.history || radius < 0 || !(exponent > 0.0) || !std::isfinite(exponent))
         return false;
     CMangaLayer* layer = core.document->layerCount() ? core.document->currentLayer() : nullptr;
-    if (!layer || !layer->is32bpp() || !layer->isEditingLayer())
+    if (!layer || !rowTakesLayer<TLensBlurKinds>(*layer) || !layer->isEditingLayer())
         return false;
     const std::vector<int> targets{core.document->currentLayerIndex()};
     return applyToTargets(core, targets, "Filter (Lens Blur)", progress,
@@ -201,7 +239,7 @@ bool beginLensBlurPreview(TFilterCore& core, TLensBlur& state, int radius, doubl
     (void)preview.beginCurrentLayer(kBlurPreviewMargin);
     const CMangaLayer* layer = core.document->currentLayer();
     TFilterPreviewEntry* entry = preview.count() ? preview.entryAt(0) : nullptr;
-    if (!layer || !layer->is32bpp() || !layer->isEditingLayer() || !entry || !entry->image32)
+    if (!layer || !rowTakesLayer<TLensBlurKinds>(*layer) || !layer->isEditingLayer() || !entry || !entry->image32)
         return false;
     TFilterScope scope;
     preview.setupScope(*layer, scope);
@@ -228,7 +266,7 @@ bool applyCloudSandFilter(TFilterCore& core, int mode, unsigned seed, TProgressF
     if (!core.document || !core.history || (mode != 0 && mode != 1) || !core.document->layerCount())
         return false;
     CMangaLayer* layer = core.document->currentLayer();
-    if (!layer || !layer->isEditingLayer() || !(layer->is32bpp() || layer->is8bpp()))
+    if (!layer || !layer->isEditingLayer() || !rowTakesLayer<TCloudSandRow>(*layer))
         return false;
     const CPaintState* paint = core.document->paintState();
     CPaintState fallback;
@@ -240,18 +278,11 @@ bool applyCloudSandFilter(TFilterCore& core, int mode, unsigned seed, TProgressF
         params.setCloud();
     else
         params.setSand();
+    const TCloudSandRow row{*paint, params, layer->isProtectAlpha()};
     const std::vector<int> targets{core.document->currentLayerIndex()};
     return applyToTargets(core, targets, mode == 0 ? "Filter (Cloud)" : "Filter (Sand)", progress,
                           [&](const TFilterScope& scope, CMangaLayer& target) {
-                              if (target.is32bpp()) {
-                                  params.keepTransparency = target.isProtectAlpha();
-                                  return cloudPerlinTile32(scope, target.grid32, paint->foreColor(),
-                                                           paint->backColor(), params) == 1
-                                         || emptyRegion(scope, target);
-                              }
-                              return cloudPerlinTile8(scope, target.grid8, paint->foreColorInverted(),
-                                                      paint->backColorInverted(), params) == 1
-                                     || emptyRegion(scope, target);
+                              return runRowOnPixels(row, scope, target) || emptyRegion(scope, target);
                           });
 }
 

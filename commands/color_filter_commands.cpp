@@ -113,11 +113,7 @@ public:
                 continue;
             bool ok = true;
             if (layer->isEditingLayer())
-                visitEditedGrid(*layer, [&](auto& grid) {
-                    if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(
-                            Row::kinds.k1, Row::kinds.k8, Row::kinds.k32, Row::kinds.k64))
-                        ok = add(grid);
-                });
+                filter_rows::visitRowGrid<Row>(*layer, [&](auto& grid) { ok = add(grid); });
             if (ok && layer->isEditingMask() && Row::kinds.kMask && layer->mask())
                 ok = add(layer->mask()->image);
             if (!ok)

@@ -6,6 +6,7 @@
 #include "brush/paint_state.h"
 #include "canvas/filter_preview.h"
 #include "commands/coverage_fill.h"
+#include "commands/filter_rows.h"
 #include "core/random.h"
 #include "filter/comic_lines.h"
 
@@ -15,7 +16,37 @@ namespace vemo {
 
 namespace {
 
+using filter_rows::rowTakesLayer;
+using filter_rows::TRowKinds;
+using filter_rows::visitRowCopies;
+using filter_rows::visitRowGrid;
+
 constexpr int kLinesPreviewMargin = 32;
+
+// The lines are ink on colour, grey and 1-bit layers; 64-bit layers take none.
+struct TComicLineKinds {
+    static constexpr TRowKinds kinds{false, true, true, true, false};
+};
+
+// The drawing targets the copy, in the colour the copy's depth holds.
+void aimLines(TMangaLines& r, const CPaintState& paint, CImageTile32& copy)
+{
+    r.target32 = &copy;
+    r.colour32 = paint.foreColor();
+}
+
+// 8-bit layers hold ink; 1-bit layers show it at reduced levels.
+void aimLines(TMangaLines& r, const CPaintState& paint, CImageTile8& copy)
+{
+    r.target8 = &copy;
+    r.value8 = uint8_t(paint.foreColorInverted() & 255u);
+}
+
+void aimLines(TMangaLines& r, const CPaintState& paint, CImageTile1& copy)
+{
+    r.target1 = &copy;
+    r.value1 = uint8_t(paint.foreColorContrast() & 1u);
+}
 
 // Fills the record's fields from the settings.
 template <class Record>
@@ -101,17 +132,7 @@ void previewComicLines(TFilterCore& core, const TComicLineSettings& settings)
         comicLineFiltersDrawLines(*core.document, settings, preview.scale, false, nullptr, [&](TMangaLines& r) {
             r.offsetX = layer->offsetX();
             r.offsetY = layer->offsetY();
-            if (layer->is32bpp() && entry->image32) {
-                r.target32 = entry->image32;
-                r.colour32 = paint->foreColor();
-            } else if ((layer->is8bpp() || layer->is1bpp()) && entry->image8) {
-                // 8-bit layers hold ink; 1-bit layers show it at reduced levels.
-                r.target8 = entry->image8;
-                r.value8 = uint8_t(paint->foreColorInverted() & 255u);
-            } else if (layer->is1bpp() && entry->image1) {
-                r.target1 = entry->image1;
-                r.value1 = uint8_t(paint->foreColorContrast() & 1u);
-            }
+            visitRowCopies<TComicLineKinds>(*entry, *layer, [&](auto& copy) { aimLines(r, *paint, copy); });
         });
     }
     core.redrawAll();
@@ -124,7 +145,7 @@ bool applyComicLines(TFilterCore& core, const TComicLineSettings& settings, TPro
     CMangaDoc& document = *core.document;
     CMangaLayer* layer = document.currentLayer();
     const CPaintState* paint = document.paintState();
-    if (!layer || !paint || !layer->isEditingLayer() || !(layer->is32bpp() || layer->is8bpp() || layer->is1bpp()))
+    if (!layer || !paint || !layer->isEditingLayer() || !rowTakesLayer<TComicLineKinds>(*layer))
         return false;
     CImageTile8 coverage(document.width(), document.height());
     if (coverage.width != document.width() || coverage.height != document.height())
@@ -136,12 +157,11 @@ bool applyComicLines(TFilterCore& core, const TComicLineSettings& settings, TPro
     const uint32_t colour = paint->foreColor();
     TRect changed;
     bool ok = false;
-    if (layer->is32bpp())
-        ok = fillCoverage32bpp(changed, colour, coverage, document, *core.history, "");
-    else if (layer->is8bpp())
-        ok = fillCoverage8bpp(changed, colour, coverage, document, *core.history, "");
-    else
-        ok = fillCoverage1bpp(changed, colour, coverage, document, *core.history, "");
+    visitRowGrid<TComicLineKinds>(*layer, [&](const auto& grid) {
+        ok = pickEditedDepth<TPlainImageOf<decltype(grid)>>(fillCoverage1bpp, fillCoverage8bpp, fillCoverage32bpp,
+                                                            fillCoverage64bpp)(changed, colour, coverage, document,
+                                                                               *core.history, "");
+    });
     if (ok)
         commitLayers(core, {document.currentLayerIndex()});
     return ok;

@@ -72,6 +72,80 @@ struct TRowKinds {
     bool k64 = false, k32 = false, k8 = false, k1 = false, kMask = false;
 };
 
+// The row (any type with a static constexpr TRowKinds `kinds`) has a
+// variant for a layer's pixels of the plain image type TImage (16-bit
+// pixels take no filter; the mask's 16-bit copy is the kMask variant).
+template <class Row, class TImage>
+constexpr bool kRowTakes = std::is_same_v<TImage, CImage64>   ? Row::kinds.k64
+                           : std::is_same_v<TImage, CImage32> ? Row::kinds.k32
+                           : std::is_same_v<TImage, CImage8>  ? Row::kinds.k8
+                           : std::is_same_v<TImage, CImage1>  ? Row::kinds.k1
+                                                              : false;
+
+// Calls f(grid) with the layer's pixel grid when the row has a variant for
+// its depth, and says whether it did. f is compiled only for those depths.
+template <class Row, class TLayer, class F>
+bool visitRowGrid(TLayer& layer, F&& f)
+{
+    bool called = false;
+    visitEditedGrid(layer, [&f, &called](auto& grid) {
+        if constexpr (kRowTakes<Row, TPlainImageOf<decltype(grid)>>) {
+            f(grid);
+            called = true;
+        }
+    });
+    return called;
+}
+
+// The layer's pixels are of a depth the row has a variant for.
+template <class Row, class TLayer>
+bool rowTakesLayer(const TLayer& layer)
+{
+    return visitRowGrid<Row>(layer, [](const auto&) {});
+}
+
+// Runs the row on the layer's pixel grid and gives what the run answers (a
+// run that answers nothing has done its work); false when the row has no
+// variant for the layer's depth.
+template <class Row>
+bool runRowOnPixels(const Row& row, const TFilterScope& scope, CMangaLayer& layer)
+{
+    bool done = false;
+    visitRowGrid<Row>(layer, [&](auto& grid) {
+        if constexpr (std::is_void_v<decltype(row.run(scope, grid))>) {
+            row.run(scope, grid);
+            done = true;
+        } else {
+            done = row.run(scope, grid);
+        }
+    });
+    return done;
+}
+
+// Calls f(copy) for each of a preview entry's working copies that the row
+// has a variant for, in the order 64, 32, 8, 1 bits, mask. The levels of a
+// 1-bit layer below full size are 8-bit, so that copy takes the 8-bit
+// variant of a row that has one for 1-bit layers (and only of such a row).
+template <class Row, class F>
+void visitRowCopies(TFilterPreviewEntry& entry, const CMangaLayer& layer, F&& f)
+{
+    if constexpr (Row::kinds.k64)
+        if (entry.image64)
+            f(*entry.image64);
+    if constexpr (Row::kinds.k32)
+        if (entry.image32)
+            f(*entry.image32);
+    if constexpr (Row::kinds.k8 || Row::kinds.k1)
+        if (entry.image8 && (layer.is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
+            f(*entry.image8);
+    if constexpr (Row::kinds.k1)
+        if (entry.image1)
+            f(*entry.image1);
+    if constexpr (Row::kinds.kMask)
+        if (entry.imageMask)
+            f(*entry.imageMask);
+}
+
 // Protect alpha: every pixel of grid takes back its alpha from before, and
 // a pixel that was transparent its whole value, so the filter only recolours
 // what was visible.
@@ -118,11 +192,31 @@ void runKeepingAlpha(const Row& row, const TFilterScope& scope, Grid& grid, bool
 template <class Row>
 void runPixelVariant(const Row& row, CMangaLayer& layer, const TFilterScope& scope)
 {
-    visitEditedGrid(layer, [&](auto& grid) {
-        if (pickEditedDepth<TPlainImageOf<decltype(grid)>>(Row::kinds.k1, Row::kinds.k8,
-                                                           Row::kinds.k32, Row::kinds.k64))
-            runKeepingAlpha(row, scope, grid, layer.isProtectAlpha());
-    });
+    visitRowGrid<Row>(layer, [&](auto& grid) { runKeepingAlpha(row, scope, grid, layer.isProtectAlpha()); });
+}
+
+// The grid scope's set-up exists for 64-, 32- and 8-bit grids; a 1-bit
+// layer takes the layer's scope.
+struct TGridScopeKinds {
+    static constexpr TRowKinds kinds{true, true, true, false, false};
+};
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile64& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile64(grid, ox, oy, selection, progress);
+}
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile32& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile32(grid, ox, oy, selection, progress);
+}
+
+inline void setupGridScope(TFilterScope& scope, const CImageTile8& grid, int ox, int oy,
+                           const CImageTile8* selection, TProgressFunc progress)
+{
+    scope.setupTile8(grid, ox, oy, selection, progress);
 }
 
 // One target of an apply.
@@ -136,20 +230,10 @@ void applyRowToLayer(const TFilterCore& core, const Row& row, TRule rule, bool g
         if (gridScope) {
             const CImageTile8* selection = selectionGrid(document);
             const int ox = layer.offsetX(), oy = layer.offsetY();
-            switch (layer.type()) {
-            case kLayerType64Bit:
-                scope.setupTile64(layer.grid64, ox, oy, selection, progress);
-                break;
-            case kLayerType32Bit:
-                scope.setupTile32(layer.grid32, ox, oy, selection, progress);
-                break;
-            case kLayerType8Bit:
-                scope.setupTile8(layer.grid8, ox, oy, selection, progress);
-                break;
-            default:
+            if (!visitRowGrid<TGridScopeKinds>(layer, [&](const auto& grid) {
+                    setupGridScope(scope, grid, ox, oy, selection, progress);
+                }))
                 setupScopeFor(scope, document, ox, oy, layer.width(), layer.height(), progress);
-                break;
-            }
         } else {
             // The pixel grid's own geometry, also while the mask is the edit
             // target of a layer whose pixels this row filters.
@@ -220,18 +304,9 @@ void previewRow(TFilterCore& core, Row row, AtScale atScale = {})
                 continue;
             TFilterScope scope;
             preview->setupScope(*layer, scope);
-            // The 8-bit copy of a 1-bit layer (a reduced level) takes the
-            // 8-bit variant when the row has one for 1-bit layers.
-            if (entry->image64 && Row::kinds.k64)
-                runKeepingAlpha(row, scope, *entry->image64, layer->isProtectAlpha());
-            if (entry->image32 && Row::kinds.k32)
-                runKeepingAlpha(row, scope, *entry->image32, layer->isProtectAlpha());
-            if (entry->image8 && (layer->is1bpp() ? Row::kinds.k1 : Row::kinds.k8))
-                row.run(scope, *entry->image8);
-            if (entry->image1 && Row::kinds.k1)
-                row.run(scope, *entry->image1);
-            if (entry->imageMask && Row::kinds.kMask)
-                row.run(scope, *entry->imageMask);
+            visitRowCopies<Row>(*entry, *layer, [&](auto& copy) {
+                runKeepingAlpha(row, scope, copy, layer->isProtectAlpha());
+            });
         }
     }
     core.redrawAll();

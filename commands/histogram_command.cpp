@@ -1,6 +1,7 @@
 #include "commands/histogram_command.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/layer_edit_grid.h"
 #include "_manga/manga_layer.h"
 #include "image/image32.h"
 #include "render/layer_compositor.h"
@@ -8,6 +9,34 @@
 #include <cstring>
 
 namespace vemo {
+
+namespace {
+
+// The histograms of a layer's pixels: luma and RGB of colour pixels (shown
+// as 32-bit), the values of grey ones. 1-bit layers have none.
+void histogramsOfGrid(TLayerHistograms& h, const CImageTile64& grid)
+{
+    histogramLumaTile64(h.combined, grid);
+    histogramRgbTile64(h.red, h.green, h.blue, grid);
+    h.depth = 32;
+}
+
+void histogramsOfGrid(TLayerHistograms& h, const CImageTile32& grid)
+{
+    histogramLumaTile32(h.combined, grid);
+    histogramRgbTile32(h.red, h.green, h.blue, grid);
+    h.depth = 32;
+}
+
+void histogramsOfGrid(TLayerHistograms& h, const CImageTile8& grid)
+{
+    histogramTile8(h.combined, grid);
+    h.depth = 8;
+}
+
+void histogramsOfGrid(TLayerHistograms&, const CImageTile1&) {}
+
+} // namespace
 
 bool updateHistogramWidget(CMangaDoc& document, TLayerHistograms& h)
 {
@@ -27,23 +56,10 @@ bool updateHistogramWidget(CMangaDoc& document, TLayerHistograms& h)
         compositor->setDocument(&document);
         if (!compositor->flattenToTiles(composed, options))
             return false;
-        histogramLumaTile32(h.combined, composed);
-        histogramRgbTile32(h.red, h.green, h.blue, composed);
-        h.depth = 32;
+        histogramsOfGrid(h, composed);
         return true;
     }
-    if (layer->is64bpp()) {
-        histogramLumaTile64(h.combined, layer->grid64);
-        histogramRgbTile64(h.red, h.green, h.blue, layer->grid64);
-        h.depth = 32;
-    } else if (layer->is32bpp()) {
-        histogramLumaTile32(h.combined, layer->grid32);
-        histogramRgbTile32(h.red, h.green, h.blue, layer->grid32);
-        h.depth = 32;
-    } else if (layer->is8bpp()) {
-        histogramTile8(h.combined, layer->grid8);
-        h.depth = 8;
-    }
+    visitEditedGrid(*layer, [&h](const auto& grid) { histogramsOfGrid(h, grid); });
     return h.depth != 0;
 }
 

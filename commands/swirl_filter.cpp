@@ -2,11 +2,23 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "commands/filter_rows.h"
 #include "filter/swirl.h"
 
 #include <cmath>
 
 namespace vemo {
+
+namespace {
+
+struct TSwirlRow {
+    static constexpr filter_rows::TRowKinds kinds{false, true, true, false, false};
+    double angle;
+    bool run(const TFilterScope& s, CImageTile32& g) const { return swirlTile32(s, g, angle); }
+    bool run(const TFilterScope& s, CImageTile8& g) const { return swirlTile8(s, g, angle); }
+};
+
+} // namespace
 
 void previewSwirlFilter(TFilterCore&, double) {}
 
@@ -17,16 +29,15 @@ bool applySwirlFilter(TFilterCore& core, double angle)
     std::vector<int> targets;
     for (int i : filterTargetLayers(*core.document))
         if (const CMangaLayer* layer = core.document->layerAt(i);
-            layer && layer->isEditingLayer() && (layer->is32bpp() || layer->is8bpp()))
+            layer && layer->isEditingLayer() && filter_rows::rowTakesLayer<TSwirlRow>(*layer))
             targets.push_back(i);
     if (targets.empty() || !pushUndoLayers(core, targets, "Filter (Swirl)"))
         return false;
     bool ok = true;
     const TFilterScope scope;
-    for (int i : targets) {
-        CMangaLayer& layer = *core.document->layerAt(i);
-        ok = (layer.is32bpp() ? swirlTile32(scope, layer.grid32, angle) : swirlTile8(scope, layer.grid8, angle)) && ok;
-    }
+    const TSwirlRow row{angle};
+    for (int i : targets)
+        ok = filter_rows::runRowOnPixels(row, scope, *core.document->layerAt(i)) && ok;
     commitLayers(core, targets);
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
 #include "canvas/filter_preview.h"
+#include "commands/filter_rows.h"
 #include "draw/halftone.h"
 #include "filter/texture_fill.h"
 #include "filter/wagara.h"
@@ -19,7 +20,22 @@ namespace vemo {
 
 namespace {
 
+using filter_rows::rowTakesLayer;
+using filter_rows::TRowKinds;
+using filter_rows::visitRowCopies;
+using filter_rows::visitRowGrid;
+
 constexpr int kWagaraPreviewMargin = 32;
+
+// The pattern fills colour, grey and 1-bit layers.
+struct TWagaraKinds {
+    static constexpr TRowKinds kinds{false, true, true, true, false};
+};
+
+// The texture fill's target of the grid's depth.
+void aimWagara(TTextureTarget& target, CImageTile32& grid) { target.grid32 = &grid; }
+void aimWagara(TTextureTarget& target, CImageTile8& grid) { target.grid8 = &grid; }
+void aimWagara(TTextureTarget& target, CImageTile1& grid) { target.grid1 = &grid; }
 constexpr int kPyramidLevels = 10;
 
 const THalftone& wagaraHalftoneOf(const CMangaDoc& document)
@@ -80,7 +96,7 @@ CMangaLayer* wagaraLayer(const TFilterCore& core)
 
 bool takesWagaraPattern(const CMangaLayer& layer)
 {
-    return layer.isEditingLayer() && (layer.is32bpp() || layer.is8bpp() || layer.is1bpp());
+    return layer.isEditingLayer() && rowTakesLayer<TWagaraKinds>(layer);
 }
 
 TTextureFill wagaraFillParams(const CMangaLayer& layer, double angle)
@@ -131,13 +147,9 @@ void previewWagaraFilter(TFilterCore& core, const CImageTile32& pattern, double 
         TTextureFill param = wagaraFillParams(*layer, angle);
         param.maskOffsetX = preview->offsetX;
         param.maskOffsetY = preview->offsetY;
+        // A 1-bit layer below full size is previewed on its 8-bit level.
         TTextureTarget target;
-        if (layer->is32bpp())
-            target.grid32 = entry->image32;
-        else if (layer->is8bpp() || (layer->is1bpp() && !entry->image1))
-            target.grid8 = entry->image8;
-        else
-            target.grid1 = entry->image1;
+        visitRowCopies<TWagaraKinds>(*entry, *layer, [&](auto& copy) { aimWagara(target, copy); });
         if (target.grid32 || target.grid8 || target.grid1)
             textureFillTile32(target, scope.workRect, scope.mask, *texture, param,
                               wagaraHalftoneOf(*core.document));
@@ -158,16 +170,10 @@ bool applyWagaraFilter(TFilterCore& core, const CImageTile32& pattern, double an
     param.maskOffsetY = scope.maskOffsetY;
     TTextureTarget target;
     TRect grid;
-    if (layer->is32bpp()) {
-        target.grid32 = &layer->grid32;
-        grid = TRect(layer->grid32.width, layer->grid32.height);
-    } else if (layer->is8bpp()) {
-        target.grid8 = &layer->grid8;
-        grid = TRect(layer->grid8.width, layer->grid8.height);
-    } else {
-        target.grid1 = &layer->grid1;
-        grid = TRect(layer->grid1.width, layer->grid1.height);
-    }
+    visitRowGrid<TWagaraKinds>(*layer, [&](auto& pixels) {
+        aimWagara(target, pixels);
+        grid = TRect(pixels.width, pixels.height);
+    });
     const TRect rect = intersectRects(scope.workRect, grid);
     if (rect.isNull())
         return false;

@@ -79,7 +79,7 @@ void drawThumbnail(CImage32& row, const CMangaLayer& layer, int cx, int cy, int 
         return;
     }
     (void)row.fillCheckerRect(x0, y0, box, box, 0xFFFFFFFFu, 0xFFE0E0E0u, scaleUiStep(8) * 2, 0, 0);
-    if (layer.is32bpp() || layer.isPen() || layer.isVector() || layer.isText()) {
+    if (layer.rendersToColorGrid()) {
         const CImage32& t = layer.thumb32;
         const int tx = cx - t.width / 2, ty = cy - t.height / 2;
         for (int y = 0; y < t.height; ++y)
@@ -88,7 +88,7 @@ void drawThumbnail(CImage32& row, const CMangaLayer& layer, int cx, int cy, int 
                 if (p >> 24)
                     row.blendPixel(tx + x, ty + y, p, 255);
             }
-    } else if (layer.is8bpp() || layer.is1bpp()) {
+    } else if (layer.isMono()) {
         const CImage8& t = layer.thumb8;
         const int tx = cx - t.width / 2, ty = cy - t.height / 2;
         const uint32_t colour = layer.color() | 0xFF000000u;

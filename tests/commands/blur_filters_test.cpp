@@ -9,10 +9,12 @@
 #include "_manga/manga_select.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
 #include "filter/motion_blur.h"
 #include "history/doc_compare.h"
 #include "history/history_apply.h"
 #include "history/history_fixture.h"
+#include "history/history_refresh.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
 #include "support/unity_id.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace vemo {
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -188,6 +191,40 @@ TEST(BlurFilterCommands, PreviewsLeaveTheLayersAndShowTheBlur)
     EXPECT_EQ(test::compareDocuments(*before, *t.doc), "");
     EXPECT_EQ(lensBlurPreviewRadius(3, 0.5), 2); // halves away from zero
     EXPECT_EQ(lensBlurPreviewRadius(5, 0.25), 1);
+}
+
+// A 1-bit layer seen below full size is previewed on its 8-bit level: the
+// blurs, which have no 1-bit variant, leave that copy as it came, while a
+// filter with one (NegaPosi) takes it.
+TEST(BlurFilterCommands, AOneBitLayerBelowFullSizeIsNotBlurredInThePreview)
+{
+    TTestDocument t(kLayerType1Bit, 5);
+    t.doc->currentSelection()->clear();
+    t.doc->setCurrentLayer(0);
+    for (int i = 0; i < t.doc->layerCount(); ++i)
+        updateLayerCaches(*t.doc->layerAt(i));
+    TRig rig(*t.doc);
+    rig.view.transform()->setZoom(0.3);
+    CFilterPreview& preview = *rig.core.preview;
+    ASSERT_TRUE(preview.begin(filterTargetLayers(*t.doc), 32));
+    ASSERT_GT(preview.count(), 0);
+    ASSERT_LT(preview.scale, 1.0);
+    ASSERT_NE(preview.entryAt(0)->image8, nullptr);
+    EXPECT_EQ(preview.entryAt(0)->image1, nullptr);
+    const CImageTile8 unfiltered(*preview.entryAt(0)->image8);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"motion blur", [&] { previewMotionBlurFilter(rig.core, 9.0, 0.4); }},
+        {"unsharp mask", [&] { previewUnsharpMaskFilter(rig.core, 3.0, 200); }},
+    };
+    for (const auto& [name, run] : cases) {
+        run();
+        ASSERT_GT(preview.count(), 0) << name;
+        ASSERT_NE(preview.entryAt(0)->image8, nullptr) << name;
+        EXPECT_EQ(test::compareGridPixels(*preview.entryAt(0)->image8, unfiltered), "") << name;
+    }
+    previewNegaPosiFilter(rig.core);
+    ASSERT_NE(preview.entryAt(0)->image8, nullptr);
+    EXPECT_NE(test::compareGridPixels(*preview.entryAt(0)->image8, unfiltered), "");
 }
 
 TEST(BlurFilterCommands, CloudTakesTheColoursOrTheirComplements)

@@ -88,7 +88,7 @@ void LayerListWidget::updateMenuStates()
         doc && m_menuLayer >= 0 && m_menuLayer < doc->layerCount() ? doc->layerAt(m_menuLayer) : nullptr;
     const CMangaLayer* current = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
     const bool room = doc && doc->layerCount() < kLayerLimit;
-    const bool mono = menuLayer && (menuLayer->is1bpp() || menuLayer->is8bpp());
+    const bool mono = menuLayer && menuLayer->isMono();
     const bool folderWithLayers =
         current && current->isFolder() && !doc->folderContents(doc->currentLayerIndex()).empty();
     const bool selectable = doc && doc->flaggedCount() <= 1 && doc->currentLayerHasEditableContent();
