@@ -157,14 +157,14 @@ void connectOptionBars(QMainWindow& window)
             if (!host || !host->commandDocks())
                 return;
             if (custom)
-                onColorGradEdit(*host);
+                (void)runCommand(*host, onColorGradEdit);
             else
                 host->commandDocks()->hideGradientEditor();
         };
         hooks.customGradient = [] { return AppState::instance()->customGradient(); };
         hooks.openEditor = [w] {
             if (auto* host = dynamic_cast<CommandHost*>(w))
-                onColorGradEdit(*host);
+                (void)runCommand(*host, onColorGradEdit);
         };
         connectGradientBar(*gradient, *AppState::instance()->paintState(), std::move(hooks));
     }
