@@ -10,11 +10,13 @@
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/help_commands.h"
-#include "ui/commands/menu_rows.h"
 #include "ui/commands/rasterize_commands.h"
 #include "ui/commands/ruler_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/commands/snap_commands.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/commands/view_commands.h"
+#include "ui/commands/window_commands.h"
 
 #include <cstring>
 #include <iterator>
@@ -53,14 +55,14 @@ namespace {
 // the canvas and docks show; the Animation menu its rows' enabled and
 // checked states, from the document's animation state.
 const TActionRow kRows[] = {
-    {"action_FileNew", kTextTableMenuFile, 1, "&New...", kTextIsLabel, nullptr, nullptr, "FileNew", kGroupFile, false, false, kEnableSlotFree, kCheckNone, kVisibleAlways, 0, RUN(fileNewRow)},
+    {"action_FileNew", kTextTableMenuFile, 1, "&New...", kTextIsLabel, nullptr, nullptr, "FileNew", kGroupFile, false, false, kEnableSlotFree, kCheckNone, kVisibleAlways, 0, RUN(onFileNew)},
     {"action_FileNewClip", kTextTableMenuFile, 2, "New &via Clipboard", kTextIsLabel, nullptr, nullptr, "FileNewClip", kGroupFile, false, false, kEnableSlotFreeWithClipboard, kCheckNone, kVisibleAlways, 0, RUN(onFileNewClip)},
     {"action_FileOpen", kTextTableMenuFile, 3, "&Open...", kTextIsLabel, nullptr, nullptr, "FileOpen", kGroupFile, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onFileOpen)},
-    {"action_FileOpenAsLayer", kTextTableMenuFile, 17, "Open As a New &Layer...", kTextIsLabel, nullptr, nullptr, "FileOpenAsLayer", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(fileOpenAsLayerRow)},
+    {"action_FileOpenAsLayer", kTextTableMenuFile, 17, "Open As a New &Layer...", kTextIsLabel, nullptr, nullptr, "FileOpenAsLayer", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileOpenAsLayer)},
     {"action_FileAutoBackup", kTextTableMenuFile, 22, "Open the Auto Backup Folder...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFile, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onFileAutoBackup)},
-    {"action_FileSave", kTextTableMenuFile, 5, "&Save", kTextIsLabel, nullptr, nullptr, "FileSave", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(fileSaveRow)},
-    {"action_FileSaveAs", kTextTableMenuFile, 6, "Save &As...", kTextIsLabel, nullptr, nullptr, "FileSaveAs", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(fileSaveAsRow)},
-    {"action_FileSaveAsDate", kTextTableMenuFile, 18, "Save As (Specify &Date)...", kTextIsLabel, nullptr, nullptr, "FileSaveAsDate", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(fileSaveAsDateRow)},
+    {"action_FileSave", kTextTableMenuFile, 5, "&Save", kTextIsLabel, nullptr, nullptr, "FileSave", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileSave)},
+    {"action_FileSaveAs", kTextTableMenuFile, 6, "Save &As...", kTextIsLabel, nullptr, nullptr, "FileSaveAs", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileSaveAs)},
+    {"action_FileSaveAsDate", kTextTableMenuFile, 18, "Save As (Specify &Date)...", kTextIsLabel, nullptr, nullptr, "FileSaveAsDate", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileSaveAsDate)},
     {"action_FileExport", kTextTableMenuFile, 13, "Export...", kTextIsLabel, nullptr, nullptr, "FileExport", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileExport)},
     {"action_FileExportCMYK", kTextTableMenuFile, 15, "Export as CMYK PSD...", kTextIsLabel, nullptr, nullptr, "FileExportCMYK", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileExportCMYK)},
     {"action_FileExportICO", kTextTableMenuFile, 23, "Export as ICO...", kTextIsLabel, nullptr, nullptr, "FileExportICO", kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileExportICO)},
@@ -75,7 +77,7 @@ const TActionRow kRows[] = {
     {"action_FileEnvBrush", kTextTableMenuFile, 16, "&Brush Environment Settings...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFile, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onFileEnvBrush)},
     {"action_FileStylusAPI", kTextTableMenuFile, 26, "&Stylus Pressure API Settings...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFile, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onFileStylusAPI)},
     {"action_FileShortcut", kTextTableMenuFile, 10, "Shortcut Settings...", kTextIsLabel, nullptr, nullptr, "FileShortcut", kGroupFile, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onFileShortcut)},
-    {"action_FileClose", kTextTableMenuFile, 9, "&Close", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(fileCloseRow)},
+    {"action_FileClose", kTextTableMenuFile, 9, "&Close", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onFileClose)},
     {"action_File0", kTextTableNone, 0, "File0", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFileRecent, false, false, kEnableAlways, kCheckNone, kVisibleRecentFile, 0, RUN(onFileMRU0)},
     {"action_File1", kTextTableNone, 0, "File1", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFileRecent, false, false, kEnableAlways, kCheckNone, kVisibleRecentFile, 1, RUN(onFileMRU1)},
     {"action_File2", kTextTableNone, 0, "File2", kTextIsLabel, nullptr, nullptr, nullptr, kGroupFileRecent, false, false, kEnableAlways, kCheckNone, kVisibleRecentFile, 2, RUN(onFileMRU2)},
@@ -207,21 +209,21 @@ const TActionRow kRows[] = {
     {"action_WindowLayer", kTextTableMenuWindow, 8, "Layer", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 7, RUN(onWindowLayer)},
     {"action_WindowReference", kTextTableMenuWindow, 11, "Reference", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 8, RUN(onWindowReference)},
     {"action_WindowBrushSize", kTextTableMenuWindow, 13, "Brush Size", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 9, RUN(onWindowBrushSize)},
-    {"action_WindowStatus", kTextTableMenuWindow, 10, "Status Bar", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, RUN(windowStatusRow)},
+    {"action_WindowStatus", kTextTableMenuWindow, 10, "Status Bar", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, RUN(onWindowStatus)},
     {"action_WindowInitialize", kTextTableMenuWindow, 1, "&Initialize...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onWindowInitialize)},
-    {"action_WindowShowHide", kTextTableMenuWindow, 2, "&Show/Hide", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(windowShowHideRow)},
-    {"action_HelpOfficial", kTextTableMenuHelp, 200, "&Official Website...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(helpOfficialRow)},
+    {"action_WindowShowHide", kTextTableMenuWindow, 2, "&Show/Hide", kTextIsLabel, nullptr, nullptr, nullptr, kGroupWindow, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onWindowShowHide)},
+    {"action_HelpOfficial", kTextTableMenuHelp, 200, "&Official Website...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpOfficial)},
     {"action_HelpAbout", kTextTableNone, 0, "&About...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpAbout)},
-    {"action_HelpQt", kTextTableNone, 0, "About &Qt...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(helpAboutQtRow)},
+    {"action_HelpQt", kTextTableNone, 0, "About &Qt...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpAboutQt)},
     {"action_HelpStaff", kTextTableNone, 0, "&Staff...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpStaff)},
-    {"action_HelpDebugDialog", kTextTableNone, 0, "&Debug Dialog...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleNever, 0, RUN(helpDebugDialogRow)},
+    {"action_HelpDebugDialog", kTextTableNone, 0, "&Debug Dialog...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleNever, 0, RUN(onHelpDebugDialog)},
     {"action_HelpUseMlConfig", kTextTableMenuHelp, 10, "Use Marrowlark (free version) Settings", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 0, RUN(onHelpUseMlConfig)},
     {"action_HelpMT", kTextTableMenuHelp, 2, "Multi-Threading", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpMultiThreading, RUN(onHelpMT)},
     {"action_HelpBrushDirty", kTextTableMenuHelp, 4, "Optimizing Brush Display Updates", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpBrushDirty, RUN(onHelpBrushDirty)},
     {"action_HelpFastKVP", kTextTableMenuHelp, 5, "Fast Saving of KVP Files", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpFastKvp, RUN(onHelpFastKVP)},
     {"action_HelpEventThread", kTextTableMenuHelp, 3, "Brush Processing is Done in a Separate Thread", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpEventThread, RUN(onHelpEventThread)},
-    {"action_HelpRestoreBrushML", kTextTableMenuHelp, 1, "Restore Preset Brushes...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(helpRestoreBrushesRow)},
-    {"action_HelpRestoreGrads", kTextTableMenuHelp, 7, "Restore Gradients...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(helpRestoreGradientsRow)},
+    {"action_HelpRestoreBrushML", kTextTableMenuHelp, 1, "Restore Preset Brushes...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpRestoreBrushML)},
+    {"action_HelpRestoreGrads", kTextTableMenuHelp, 7, "Restore Gradients...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, false, false, kEnableAlways, kCheckNone, kVisibleAlways, 0, RUN(onHelpRestoreGrads)},
     {"action_HelpDebugUpdateRegion", kTextTableNone, 0, "Show Update Region", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpDebugUpdateRegion, RUN(onHelpDebugUpdateRegion)},
     {"action_HelpDebugShowStroke", kTextTableNone, 0, "Show Last Stroke", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpDebugShowStroke, RUN(onHelpDebugShowStroke)},
     {"action_HelpDebugShowFragment", kTextTableNone, 0, "Show Last Fragment", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelp, true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, kHelpDebugShowFragment, RUN(onHelpDebugShowFragment)},
@@ -247,7 +249,7 @@ const TActionRow kRows[] = {
     {"action_HelpBengali", kTextTableNone, 0, "Bengali", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 12, RUN(onHelpLangBengali)},
     {"action_HelpPolish", kTextTableNone, 0, "Polish", kTextIsLabel, nullptr, nullptr, nullptr, kGroupHelpLanguage, true, false, kEnableAlways, kCheckByMenu, kVisibleNever, 13, RUN(onHelpLangPolish)},
     {"action_SnapOff", kTextTableMenuSnap, 1, "&Off", kTextIsLabel, nullptr, nullptr, "SnapOff", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 0, RUN(onSnapOff)},
-    {"action_SnapParallel", kTextTableMenuSnap, 2, "&Parallel", kTextIsLabel, nullptr, nullptr, "SnapParallel", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 1, RUN(snapParallelSettingRow)},
+    {"action_SnapParallel", kTextTableMenuSnap, 2, "&Parallel", kTextIsLabel, nullptr, nullptr, "SnapParallel", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 1, RUN(onSnapParaShortcut)},
     {"action_SnapCrisscross", kTextTableMenuSnap, 3, "&Crisscross", kTextIsLabel, nullptr, nullptr, "SnapCrisscross", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 2, RUN(onSnapXY)},
     {"action_SnapFour", kTextTableMenuSnap, 4, "&Vanishing Point", kTextIsLabel, nullptr, nullptr, "SnapFour", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 3, RUN(onSnapFour)},
     {"action_SnapRadial", kTextTableMenuSnap, 5, "&Radial", kTextIsLabel, nullptr, nullptr, "SnapRadial", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 4, RUN(onSnapRadial)},
@@ -255,11 +257,11 @@ const TActionRow kRows[] = {
     {"action_SnapCurve", kTextTableMenuSnap, 7, "C&urve", kTextIsLabel, nullptr, nullptr, "SnapCurve", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 6, RUN(onSnapCurve)},
     {"action_Snap3D", kTextTableMenuSnap, 12, "3&D Perspective", kTextIsLabel, nullptr, nullptr, "Snap3D", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 7, RUN(onSnap3D)},
     {"action_SnapGrid", kTextTableMenuSnap, 15, "G&rid", kTextIsLabel, nullptr, nullptr, "SnapGrid", kGroupSnapMenu, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 8, RUN(onSnapGrid)},
-    {"action_SnapSettings", kTextTableMenuSnap, 14, "Snap Settings", kTextIsLabel, nullptr, nullptr, "SnapSettings", kGroupSnapMenu, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, RUN(snapSettingRow)},
-    {"action_SnapAdd3D", kTextTableMenuSnap, 13, "Add 3D Perspective", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(snapAddPerspectiveRow)},
+    {"action_SnapSettings", kTextTableMenuSnap, 14, "Snap Settings", kTextIsLabel, nullptr, nullptr, "SnapSettings", kGroupSnapMenu, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, RUN(onSnapSettingButton)},
+    {"action_SnapAdd3D", kTextTableMenuSnap, 13, "Add 3D Perspective", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onSnapAdd3D)},
     {"action_SnapDraw", kTextTableMenuSnap, 9, "Draw Curve", kTextIsLabel, nullptr, nullptr, "SnapDrawCurve", kGroupSnapMenu, false, false, kEnableSnapCurveDraw, kCheckNone, kVisibleAlways, 0, RUN(onSnapDraw)},
     {"action_SnapDrawFade", kTextTableMenuSnap, 10, "Draw Curve (Fade In/Out)", kTextIsLabel, nullptr, nullptr, "SnapDrawCurveFade", kGroupSnapMenu, false, false, kEnableSnapCurveDraw, kCheckNone, kVisibleAlways, 1, RUN(onSnapDrawFade)},
-    {"action_SnapSave", kTextTableMenuSnap, 8, "Save Snap...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(snapSaveRow)},
+    {"action_SnapSave", kTextTableMenuSnap, 8, "Save Snap...", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapMenu, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, RUN(onSnapSave)},
     {"action_Snap0", kTextTableNone, 0, "0", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 0, RUN(onSnap0)},
     {"action_Snap1", kTextTableNone, 0, "1", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 1, RUN(onSnap1)},
     {"action_Snap2", kTextTableNone, 0, "2", kTextIsLabel, nullptr, nullptr, nullptr, kGroupSnapRecord, false, false, kEnableDocument, kCheckNone, kVisibleSnapRecord, 2, RUN(onSnap2)},
@@ -298,7 +300,7 @@ const TActionRow kRows[] = {
     {"snapCurveAction", kTextTableGeneral, 58, nullptr, kTextIsToolTip, "snap_curve", nullptr, nullptr, kGroupSnap, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 6, RUN(onSnapCurve)},
     {"snap3DAction", kTextTableGeneral, 120, nullptr, kTextIsToolTip, "snap_3d", nullptr, nullptr, kGroupSnap, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 7, RUN(onSnap3D)},
     {"snapGridAction", kTextTableGeneral, 97, nullptr, kTextIsToolTip, "snap_grid", nullptr, nullptr, kGroupSnap, true, false, kEnableAlways, kCheckSnapKind, kVisibleAlways, 8, RUN(onSnapGrid)},
-    {"snapSettingAction", kTextTableGeneral, 19, nullptr, kTextIsToolTip, "snap_setting", nullptr, nullptr, kGroupSnap, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, RUN(snapSettingRow)},
+    {"snapSettingAction", kTextTableGeneral, 19, nullptr, kTextIsToolTip, "snap_setting", nullptr, nullptr, kGroupSnap, false, false, kEnableSnapSettings, kCheckNone, kVisibleAlways, 0, RUN(onSnapSettingButton)},
     {"UndoUndo", kTextTableGeneral, 63, nullptr, kTextIsToolTip, "icon_undo", "edit-undo", nullptr, kGroupUndo, false, false, kEnableCanUndo, kCheckNone, kVisibleAlways, 0, RUN(onEditUndo)},
     {"UndoRedo", kTextTableGeneral, 64, nullptr, kTextIsToolTip, "icon_redo", "edit-redo", nullptr, kGroupUndo, false, false, kEnableCanRedo, kCheckNone, kVisibleAlways, 0, RUN(onEditRedo)},
 };

@@ -11,11 +11,13 @@
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/dialogs/material_divide/dialog_material_divide.h"
+#include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/material_prop/dialog_material_prop.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/panels/tool_options/select_option_bar.h"
@@ -67,6 +69,17 @@ TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
 TUpdateFlags onLayerMaterialDivide(TCommandContext& c)
 {
     return materialDialog(c, execMaterialDivideDialog);
+}
+
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& context)
+{
+    if (!context.canvas)
+        return 0;
+    const TUpdateFlags flags =
+        execMaterialKomaDialog(context.dialogParent, context.canvas, context.app.storedSettings().frameWidth);
+    if (flags)
+        (void)setDivTool(context);
+    return flags;
 }
 
 TUpdateFlags onLayerRotateDegree(TCommandContext& context)

@@ -1,9 +1,9 @@
 #include "ui/commands/option_bar_commands.h"
 
 #include "ui/commands/command_context.h"
+#include "ui/commands/layer_menu_rows.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/command_host.h"
-#include "ui/commands/menu_rows.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
