@@ -62,9 +62,7 @@ bool confirmRestore(QWidget* parent, int textId)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-} // namespace
-
-bool helpSwitchOn(THelpSwitch which)
+bool switchOn(THelpSwitch which, AppState& app)
 {
     switch (which) {
     case kHelpMultiThreading:
@@ -72,24 +70,26 @@ bool helpSwitchOn(THelpSwitch which)
     case kHelpBrushDirty:
         return brushDirtyDebug();
     case kHelpFastKvp:
-        return AppState::instance()->storedSettings().saveKvpFast;
+        return app.storedSettings().saveKvpFast;
     case kHelpEventThread:
-        return AppState::instance()->canvasSettings()->threadedInput != 0;
+        return app.canvasSettings()->threadedInput != 0;
     case kHelpDebugUpdateRegion:
-        return AppState::instance()->canvasSettings()->redrawHighlight != 0;
+        return app.canvasSettings()->redrawHighlight != 0;
     case kHelpDebugShowStroke:
-        return AppState::instance()->canvasSettings()->showStrokeSamples != 0;
+        return app.canvasSettings()->showStrokeSamples != 0;
     case kHelpDebugShowFragment:
-        return AppState::instance()->canvasSettings()->showDabMarks != 0;
+        return app.canvasSettings()->showDabMarks != 0;
     case kHelpDebugLayer:
         return layerDebug();
     }
     return false;
 }
 
-void toggleHelpSwitch(THelpSwitch which, QSettings* config)
+// Inverts the switch; the fast kvp writer's choice also goes to the open
+// Config.ini at once, where the canvas windows read it when they save.
+void toggleHelpSwitch(THelpSwitch which, AppState& app, QSettings* config)
 {
-    const bool on = !helpSwitchOn(which);
+    const bool on = !switchOn(which, app);
     switch (which) {
     case kHelpMultiThreading:
         setMultiThreadEnabled(on);
@@ -98,21 +98,21 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
         setBrushDirtyDebug(on);
         break;
     case kHelpFastKvp:
-        AppState::instance()->storedSettings().saveKvpFast = on;
+        app.storedSettings().saveKvpFast = on;
         if (config)
             config->setValue(kFastKvpKey, on);
         break;
     case kHelpEventThread:
-        AppState::instance()->canvasSettings()->threadedInput = on ? 1 : 0;
+        app.canvasSettings()->threadedInput = on ? 1 : 0;
         break;
     case kHelpDebugUpdateRegion:
-        flip(AppState::instance()->canvasSettings()->redrawHighlight);
+        flip(app.canvasSettings()->redrawHighlight);
         break;
     case kHelpDebugShowStroke:
-        flip(AppState::instance()->canvasSettings()->showStrokeSamples);
+        flip(app.canvasSettings()->showStrokeSamples);
         break;
     case kHelpDebugShowFragment:
-        flip(AppState::instance()->canvasSettings()->showDabMarks);
+        flip(app.canvasSettings()->showDabMarks);
         break;
     case kHelpDebugLayer:
         setLayerDebug(on);
@@ -120,17 +120,21 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
     }
 }
 
+} // namespace
+
+bool helpSwitchOn(THelpSwitch which) { return switchOn(which, *AppState::instance()); }
+
 namespace {
 
 TUpdateFlags helpSwitch(TCommandContext& context, THelpSwitch which)
 {
-    toggleHelpSwitch(which, context.host.settings());
+    toggleHelpSwitch(which, context.app, context.host.settings());
     return 0;
 }
 
 TUpdateFlags helpDebug(TCommandContext& context, THelpSwitch which)
 {
-    toggleHelpSwitch(which, nullptr);
+    toggleHelpSwitch(which, context.app, nullptr);
     WidgetCanvas* canvas = context.host.currentCanvas();
     if ((which == kHelpDebugShowStroke || which == kHelpDebugShowFragment) && canvas)
         canvas->relayout();

@@ -46,10 +46,9 @@ enum THelpSwitch : int {
 };
 
 bool helpSwitchOn(THelpSwitch which);
-// Inverts the switch; the fast kvp writer's choice also goes to the open
-// Config.ini at once, where the canvas windows read it when they save.
-void toggleHelpSwitch(THelpSwitch which, QSettings* config);
-// The switches' rows.
+// The switches' rows: each inverts its switch; the fast kvp writer's choice
+// also goes to the open Config.ini at once, where the canvas windows read it
+// when they save.
 TUpdateFlags onHelpMT(TCommandContext& context);
 TUpdateFlags onHelpBrushDirty(TCommandContext& context);
 TUpdateFlags onHelpFastKVP(TCommandContext& context);

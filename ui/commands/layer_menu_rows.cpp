@@ -41,7 +41,7 @@ TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget
     putBackTransform(context.host);
     if (context.host.isMenuForbidden())
         return 0;
-    return dialog(context.dialogParent, context.host.currentCanvasCore());
+    return dialog(context.dialogParent, context.canvas);
 }
 
 } // namespace
@@ -54,12 +54,12 @@ TUpdateFlags canvasCommandRow(TCommandContext& context)
 
 TUpdateFlags onLayerMergeAll(TCommandContext& context)
 {
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogLayerMerge dialog;
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    return layerMergeAll(context.host.currentCanvasCore(), dialog.options());
+    return layerMergeAll(context.canvas, dialog.options());
 }
 
 TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
@@ -86,7 +86,7 @@ TUpdateFlags onLayerRotateDegree(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())
         return 0;
-    return layerRotateFromMenu(context.host.currentCanvasCore());
+    return layerRotateFromMenu(context.canvas);
 }
 
 namespace {
@@ -150,15 +150,14 @@ namespace {
 TUpdateFlags selectAmount(TCommandContext& context, bool grow)
 {
     putBackTransform(context.host);
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogExpand dialog;
     dialog.setWindowTitle(generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    CCanvasCore* canvas = context.host.currentCanvasCore();
-    return grow ? selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
-                : selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
+    return grow ? selectMenuExpand(context.canvas, dialog.amount(), dialog.roundCorner())
+                : selectMenuContract(context.canvas, dialog.amount(), dialog.roundCorner());
 }
 
 } // namespace
@@ -168,12 +167,12 @@ TUpdateFlags onSelectContract(TCommandContext& c) { return selectAmount(c, false
 
 TUpdateFlags onSelectBorder(TCommandContext& context)
 {
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogBorder dialog;
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    const TUpdateFlags flags = selectMenuBorder(context.host.currentCanvasCore(), dialog.position(),
+    const TUpdateFlags flags = selectMenuBorder(context.canvas, dialog.position(),
                                                 dialog.borderWidth(), dialog.roundCorner());
     DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
     return flags;
