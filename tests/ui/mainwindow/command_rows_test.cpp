@@ -37,9 +37,11 @@ public:
     void mangaUpdate(uint32_t flags) override
     {
         refreshed |= flags;
+        ++refreshes;
         MainWindow::mangaUpdate(flags);
     }
     uint32_t refreshed = 0;
+    int refreshes = 0;
 };
 
 // Takes the addresses handed to the system's browser, so no row reaches out.
@@ -190,6 +192,25 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
     // run on (the rest need a layer or a selection of a kind it lacks).
     EXPECT_GT(canvasCommands, 40);
     EXPECT_GT(canvasChanges, 20);
+}
+
+// A row's handler hands the bits of its change back to the runner, which
+// refreshes once; it never refreshes the window itself.
+TEST_F(CommandRows, TheRowsThatAddALayerOrDrawAlongTheCurveRefreshOnceThroughTheRunner)
+{
+    window->show();
+    for (const char* id : {"action_SnapAdd3D", "action_SnapDraw"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(documentWindow());
+        const vemo::TActionRow* row = vemo::findActionRow(id);
+        ASSERT_TRUE(row);
+        window->refreshed = 0;
+        window->refreshes = 0;
+        const uint32_t flags = vemo::runCommandRow(*window, *row, false);
+        EXPECT_EQ(flags & (LAYER_R | NAVI_R), LAYER_R | NAVI_R) << "the row returned " << flags;
+        EXPECT_EQ(window->refreshes, 1);
+        EXPECT_EQ(window->refreshed, flags);
+    }
 }
 
 } // namespace
