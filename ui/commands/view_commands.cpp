@@ -91,26 +91,26 @@ bool toggleSharedDisplay(TCommandContext& context, TViewDisplay which)
     }
 }
 
-// Everything that shows colours drawn again after the colour manager
-// changed: canvas, navigator, colour panels, palette, and the title.
-void refreshColorManagedViews(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager)
+// After the colour manager changed: its cache dropped, the palette and the
+// title drawn again, and the flags of the rest that shows colours (canvas,
+// navigator, colour panels).
+TUpdateFlags colorManagerChanged(CommandDocks* docks, WidgetCanvas& canvas, CColorManager& manager)
 {
     manager.invalidate();
-    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR);
-    if (CommandDocks* docks = window.commandDocks())
-        if (WidgetPalette* palette = docks->palettePanel())
-            palette->update();
+    if (WidgetPalette* palette = docks ? docks->palettePanel() : nullptr)
+        palette->update();
     canvas.updateTitle();
+    return update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR;
 }
 
 // The colour manager's switch flipped, then the views drawn again.
-void toggleColorManagement(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+TUpdateFlags toggleColorManagement(CommandDocks* docks, WidgetCanvas& canvas, CColorManager& manager, bool proof)
 {
     if (proof)
         manager.setProofing(!manager.isProofing());
     else
         manager.setEnabled(!manager.isEnabled());
-    refreshColorManagedViews(window, canvas, manager);
+    return colorManagerChanged(docks, canvas, manager);
 }
 
 TUpdateFlags runViewCommand(TCommandContext& context, TViewCommand command)
@@ -140,7 +140,7 @@ TUpdateFlags toggleViewDisplay(TCommandContext& context, TViewDisplay which)
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (which == kViewColorManaged || which == kViewSoftProof) {
         if (doc && doc->colorManager())
-            toggleColorManagement(window, *canvas, *doc->colorManager(), which == kViewSoftProof);
+            return toggleColorManagement(context.docks(), *canvas, *doc->colorManager(), which == kViewSoftProof);
         return 0;
     }
     if (which == kViewComicGuide) {
@@ -206,7 +206,11 @@ TUpdateFlags onViewCMSSettings(TCommandContext& context)
         return 0;
     CColorManager backup;
     backup.copyFrom(*manager);
-    const auto refresh = [&window, canvas, manager] { refreshColorManagedViews(window, *canvas, *manager); };
+    CommandDocks* docks = context.docks();
+    // The dialog previews each change live.
+    const auto refresh = [&window, docks, canvas, manager] {
+        window.mangaUpdate(colorManagerChanged(docks, *canvas, *manager));
+    };
     DialogCMS dialog(*manager, context.app.paintState()->colorProfileSettings(), refresh,
                      window.paths().profileFolder, context.dialogParent);
     dialog.updateControls();
@@ -217,8 +221,7 @@ TUpdateFlags onViewCMSSettings(TCommandContext& context)
     } else {
         manager->copyFrom(backup);
     }
-    refresh();
-    return 0;
+    return colorManagerChanged(docks, *canvas, *manager);
 }
 
 TUpdateFlags onViewComicSettings(TCommandContext& context)

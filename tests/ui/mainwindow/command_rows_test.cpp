@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -196,10 +197,16 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
 
 // A row's handler hands the bits of its change back to the runner, which
 // refreshes once; it never refreshes the window itself.
-TEST_F(CommandRows, TheRowsThatAddALayerOrDrawAlongTheCurveRefreshOnceThroughTheRunner)
+TEST_F(CommandRows, TheRowsThatAddALayerDrawOrSwitchColourManagementRefreshOnceThroughTheRunner)
 {
+    const std::pair<const char*, uint32_t> rows[] = {
+        {"action_SnapAdd3D", LAYER_R | NAVI_R},
+        {"action_SnapDraw", LAYER_R | NAVI_R | CHILD},
+        {"action_ViewCMS", CHILD_R | NAVI_R | COLOR},
+        {"action_ViewCMS", CHILD_R | NAVI_R | COLOR}, // and back
+    };
     window->show();
-    for (const char* id : {"action_SnapAdd3D", "action_SnapDraw"}) {
+    for (const auto& [id, needs] : rows) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(documentWindow());
         const vemo::TActionRow* row = vemo::findActionRow(id);
@@ -207,7 +214,7 @@ TEST_F(CommandRows, TheRowsThatAddALayerOrDrawAlongTheCurveRefreshOnceThroughThe
         window->refreshed = 0;
         window->refreshes = 0;
         const uint32_t flags = vemo::runCommandRow(*window, *row, false);
-        EXPECT_EQ(flags & (LAYER_R | NAVI_R), LAYER_R | NAVI_R) << "the row returned " << flags;
+        EXPECT_EQ(flags & needs, needs) << "the row returned " << flags;
         EXPECT_EQ(window->refreshes, 1);
         EXPECT_EQ(window->refreshed, flags);
     }
