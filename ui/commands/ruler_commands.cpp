@@ -8,7 +8,6 @@
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 namespace vemo {

@@ -24,7 +24,6 @@
 #include "ui/commands/command_host.h"
 #include "ui/panels/palette/widget_palette.h"
 
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 #include <iterator>
