@@ -22,6 +22,7 @@
 #include "ui/dialogs/onion/dialog_onion_play.h"
 #include "ui/dialogs/timeline/dialog_timeline.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 
 #include <QtWidgets/QMainWindow>
@@ -41,18 +42,21 @@ CMangaDoc* currentDocument(CommandHost& window)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-void runTimelineSettings(CommandHost& window, CMangaDoc& doc)
+// The layer list and navigator follow a new size.
+TUpdateFlags runTimelineSettings(TCommandContext& context, CMangaDoc& doc)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
-    if (!history)
-        return;
+    WidgetCanvas* canvas = context.host.currentCanvas();
+    CMangaUndo* history = context.canvas ? context.canvas->history() : nullptr;
+    if (!canvas || !history)
+        return 0;
+    TUpdateFlags flags = 0;
     if (applyTimelineSettings(canvas, doc, *history)) {
-        if (CCanvasView* view = canvas->core()->view())
+        if (CCanvasView* view = context.canvas->view())
             view->centerCanvas();
-        window.mangaUpdate(update_flag::LAYER_R | update_flag::NAVI_R);
+        flags = update_flag::LAYER_R | update_flag::NAVI_R;
     }
     canvas->relayout();
+    return flags;
 }
 
 void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool checked)
@@ -63,14 +67,15 @@ void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool c
     }
 }
 
-} // namespace
-
-TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option)
+// Flips the option, then re-selects the current layer so that the frame and
+// its onion skins follow, and repaints the canvas and the navigator.
+TUpdateFlags toggleAnimationOption(TCommandContext& context, TAnimeOption option)
 {
-    CMangaDoc* doc = currentDocument(window);
+    CMangaDoc* doc = context.document;
     CMangaAnime* anime = doc ? doc->anime() : nullptr;
     if (!anime)
         return 0;
+    TUpdateFlags flags = update_flag::CHILD_R | update_flag::NAVI_R;
     switch (option) {
     case kAnimeMode:
         flip(anime->enabled);
@@ -82,37 +87,42 @@ TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option)
         flip(anime->showNextPrev);
         break;
     case kAnimeTimelineStrip:
-        if (WidgetCentral* central = window.widgetCentral())
+        if (WidgetCentral* central = context.host.widgetCentral())
             if (WidgetTimeline* strip = central->timeline())
                 strip->setVisible(strip->isHidden());
         break;
     case kAnimeTimelineSettings:
-        runTimelineSettings(window, *doc);
+        flags |= runTimelineSettings(context, *doc);
         break;
     }
     const TCursorHandle cursor = beginWaitCursor();
     reselectCurrentLayer(*doc);
     restoreCursor(cursor);
-    return update_flag::CHILD_R | update_flag::NAVI_R;
+    return flags;
 }
 
-void setOnionComposite(CommandHost& window, bool byOpacity)
+// Onion skins composite by opacity (true) or by luminance (false); then the
+// re-select and a relayout.
+TUpdateFlags setOnionComposite(TCommandContext& context, bool byOpacity)
 {
-    CMangaDoc* doc = currentDocument(window);
-    if (!doc || !doc->anime())
-        return;
+    CMangaDoc* doc = context.document;
+    WidgetCanvas* canvas = context.host.currentCanvas();
+    if (!canvas || !doc || !doc->anime())
+        return 0;
     doc->anime()->setOnionByOpacity(byOpacity);
     reselectCurrentLayer(*doc);
-    window.currentCanvas()->relayout();
+    canvas->relayout();
+    return 0;
 }
 
-TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward)
+// The next (forward) or previous frame becomes current, wrapping; nothing
+// unless animation mode is on, nor while a transform is in progress.
+TUpdateFlags stepAnimationFrame(TCommandContext& context, bool forward)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    CMangaDoc* doc = context.document;
     if (!doc || !isDocumentAnimeEnabled(doc->anime()))
         return 0;
-    const CCanvasView* view = canvas->core() ? canvas->core()->view() : nullptr;
+    const CCanvasView* view = context.canvas->view();
     const CTransformState* transform = view ? view->transformState() : nullptr;
     if (transform && transform->isActive())
         return 0;
@@ -122,24 +132,42 @@ TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward)
     return update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD_R | update_flag::LAYERACTIVE;
 }
 
-void onViewAnimeSettings(CommandHost& window)
+} // namespace
+
+TUpdateFlags onViewAnime(TCommandContext& context) { return toggleAnimationOption(context, kAnimeMode); }
+TUpdateFlags onViewAnimeBase(TCommandContext& context) { return toggleAnimationOption(context, kAnimeFirstFrame); }
+TUpdateFlags onViewAnimeNextPrev(TCommandContext& context) { return toggleAnimationOption(context, kAnimeNextPrev); }
+TUpdateFlags onViewTimeline(TCommandContext& context) { return toggleAnimationOption(context, kAnimeTimelineStrip); }
+TUpdateFlags onViewTimelineSettings(TCommandContext& context)
 {
-    CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    return toggleAnimationOption(context, kAnimeTimelineSettings);
+}
+TUpdateFlags onViewAnimeBright(TCommandContext& context) { return setOnionComposite(context, false); }
+TUpdateFlags onViewAnimeOpacity(TCommandContext& context) { return setOnionComposite(context, true); }
+TUpdateFlags onViewAnimeLower(TCommandContext& context) { return stepAnimationFrame(context, false); }
+TUpdateFlags onViewAnimeUpper(TCommandContext& context) { return stepAnimationFrame(context, true); }
+
+TUpdateFlags onViewAnimeSettings(TCommandContext& context)
+{
+    CommandHost& window = context.host;
+    CCanvasSettings& settings = *context.app.canvasSettings();
     const uint32_t previous = settings.onionPrevColor, next = settings.onionNextColor;
     const auto relayout = [&window] {
         if (WidgetCanvas* canvas = window.currentCanvas())
             canvas->relayout();
     };
-    DialogOnionColor dialog(relayout, &window.frame());
+    DialogOnionColor dialog(relayout, context.dialogParent);
     if (dialog.exec() == QDialog::Accepted)
-        return;
+        return 0;
     settings.onionPrevColor = previous;
     settings.onionNextColor = next;
     relayout();
+    return 0;
 }
 
-void onViewAnimePlay(CommandHost& window)
+TUpdateFlags onViewAnimePlay(TCommandContext& context)
 {
+    CommandHost& window = context.host;
     auto* play = window.frame().findChild<DialogOnionPlay*>();
     if (!play) {
         TPlaybackSource source;
@@ -155,7 +183,7 @@ void onViewAnimePlay(CommandHost& window)
         };
         play = new DialogOnionPlay(source, &window.frame());
     }
-    if (CMangaDoc* doc = currentDocument(window))
+    if (CMangaDoc* doc = context.document)
         if (doc->anime())
             play->selectFps(doc->anime()->fps());
     play->setVisible(play->isHidden());
@@ -168,6 +196,7 @@ void onViewAnimePlay(CommandHost& window)
                              .arg(box->width()).arg(box->height()).arg(at.x()).arg(at.y()));
             startupTrace(QStringLiteral("dialog OnionPlay"));
         });
+    return 0;
 }
 
 void clearOnionPlaybackCache(CommandHost& window)

@@ -10,6 +10,7 @@
 namespace vemo {
 
 class CommandHost;
+struct TCommandContext;
 
 class ActionRegistry;
 
@@ -21,27 +22,34 @@ enum TAnimeOption : int {
     kAnimeTimelineSettings, // the document's size and resolution set anew
 };
 
-// Flips the option, then re-selects the current layer so that the frame and
-// its onion skins follow, and repaints the canvas and the navigator.
-TUpdateFlags toggleAnimationOption(CommandHost& window, TAnimeOption option);
+// Each flips its option (TAnimeOption), then re-selects the current layer so
+// that the frame and its onion skins follow, and repaints the canvas and the
+// navigator.
+TUpdateFlags onViewAnime(TCommandContext& context);
+TUpdateFlags onViewAnimeBase(TCommandContext& context);
+TUpdateFlags onViewAnimeNextPrev(TCommandContext& context);
+TUpdateFlags onViewTimeline(TCommandContext& context);
+TUpdateFlags onViewTimelineSettings(TCommandContext& context);
 
-// Onion skins composite by opacity (true) or by luminance (false); then the
-// re-select and a relayout.
-void setOnionComposite(CommandHost& window, bool byOpacity);
+// Onion skins composite by luminance or by opacity; then the re-select and a
+// relayout.
+TUpdateFlags onViewAnimeBright(TCommandContext& context);
+TUpdateFlags onViewAnimeOpacity(TCommandContext& context);
 
-// The next (forward) or previous frame becomes current, wrapping; nothing
-// unless animation mode is on, nor while a transform is in progress.
-TUpdateFlags stepAnimationFrame(CommandHost& window, bool forward);
+// The previous or next frame becomes current, wrapping; nothing unless
+// animation mode is on, nor while a transform is in progress.
+TUpdateFlags onViewAnimeLower(TCommandContext& context);
+TUpdateFlags onViewAnimeUpper(TCommandContext& context);
 
 // Onion Skin Settings, with or without a canvas window: the two tints
 // change as they are chosen; Cancel puts both back and lays the current
 // canvas out again.
-void onViewAnimeSettings(CommandHost& window);
+TUpdateFlags onViewAnimeSettings(TCommandContext& context);
 
 // AutoPlay: the one playback window, made at the first call over the main
 // window; it takes the current document's speed and is hidden when shown,
 // shown when hidden.
-void onViewAnimePlay(CommandHost& window);
+TUpdateFlags onViewAnimePlay(TCommandContext& context);
 // The playback window while one exists and shows.
 bool isOnionPlaybackShown(const CommandHost& window);
 // The playback window's kept frames dropped, when the window exists.

@@ -11,6 +11,7 @@
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -36,16 +37,22 @@ namespace vemo {
 
 namespace {
 
-WidgetBrushList* dockList(QMainWindow& window)
+WidgetBrush* brushDock(const TCommandContext& context)
 {
-    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    CommandDocks* docks = context.docks();
+    return docks ? docks->brushPanel() : nullptr;
+}
+
+WidgetBrushList* dockList(const TCommandContext& context)
+{
+    WidgetBrush* dock = brushDock(context);
     return dock ? dock->brushList() : nullptr;
 }
 
 // The dock when a brush may change now.
-WidgetBrush* dockForCommand(QMainWindow& window)
+WidgetBrush* dockForCommand(const TCommandContext& context)
 {
-    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    WidgetBrush* dock = brushDock(context);
     return dock && !dock->brushList()->isBusy() ? dock : nullptr;
 }
 
@@ -89,143 +96,40 @@ void warnAboutFiles(QWidget& parent, int textId, const QStringList& paths)
                    brushPanelTexts(textId) + QStringLiteral("\n\n") + paths.join(QLatin1Char('\n')));
 }
 
-} // namespace
-
-TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook)
+// Not one of the docks the context carries: found in the window.
+WidgetBrushSize* sizePanel(const TCommandContext& context)
 {
-    TBrushFileDialogHook before = std::move(fileDialogHook());
-    fileDialogHook() = std::move(hook);
-    return before;
+    return context.host.frame().findChild<WidgetBrushSize*>();
 }
 
-void onBrushAddMaterial(QMainWindow& window)
+TUpdateFlags stepBrushSize(const TCommandContext& context, bool larger)
 {
-    WidgetBrush* dock = dockForCommand(window);
-    if (!dock)
-        return;
-    const QStringList files = askBrushFiles(window, kBrushDialogMaterial);
-    if (!files.isEmpty() && !dock->addMaterialFile(files.first()))
-        warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
-}
-
-bool addCanvasBrush(CommandHost& host, int kind)
-{
-    QMainWindow& window = host.frame();
-    WidgetBrush* dock = dockForCommand(window);
-    WidgetCanvas* canvas = host.currentCanvas();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    if (!dock || !doc || host.isMenuForbidden())
-        return false;
-    if (canvasTipTooLarge(*doc)) {
-        showMessageBox(&window, QMessageBox::Warning, brushPresetTexts(kBrushPresetTipTooLarge));
-        return false;
-    }
-    // The file is written in a folder of its own, so no other user of the
-    // temporary folder can put anything in its place; the brush is named
-    // after the moment it was made.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return false;
-    const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmss"));
-    const QString temp = folder.filePath(base + QStringLiteral(".kvp"));
-    const TCursorHandle cursor = beginWaitCursor();
-    const bool added = writeCanvasTipFile(*doc, kind, temp.toStdWString()) && dock->addMaterialFile(temp);
-    restoreCursor(cursor);
-    if (!added)
-        warnAboutFiles(window, kBrushPanelNoMaterial, {base + QStringLiteral(".kvp")});
-    return added;
-}
-
-void onBrushAddScript(QMainWindow& window)
-{
-    WidgetBrush* dock = dockForCommand(window);
-    if (!dock)
-        return;
-    const QStringList files = askBrushFiles(window, kBrushDialogScript);
-    if (!files.isEmpty() && !dock->addScriptFile(files.first()))
-        warnAboutFiles(window, kBrushPanelNoMaterial, files.mid(0, 1));
-}
-
-void onBrushExport(QMainWindow& window)
-{
-    WidgetBrush* dock = window.findChild<WidgetBrush*>();
-    const CBrushInfo* brush = dock ? dock->brushList()->list()->current() : nullptr;
-    if (!brush)
-        return;
-    const QStringList files = askBrushFiles(window, kBrushDialogExport, QString::fromStdWString(brush->name));
-    if (!files.isEmpty() && !dock->exportCurrentBrush(files.first()))
-        warnAboutFiles(window, kBrushPanelExportFailed, files.mid(0, 1));
-}
-
-void onBrushImport(QMainWindow& window)
-{
-    WidgetBrush* dock = dockForCommand(window);
-    if (!dock)
-        return;
-    const QStringList files = askBrushFiles(window, kBrushDialogImport);
-    if (files.isEmpty())
-        return;
-    const auto askScript = [&window](const QString& path) {
-        return execMessageBox(&window, QMessageBox::Question,
-                              brushPanelTexts(kBrushPanelInstallScript) + QStringLiteral("\n\n") + path,
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    };
-    QStringList damaged;
-    (void)dock->importBrushFiles(files, askScript, &damaged);
-    if (!damaged.isEmpty())
-        warnAboutFiles(window, kBrushPanelNotBrushFiles, damaged);
-}
-
-void onBrushInitBase(CommandHost& host)
-{
-    WidgetBrushList* list = dockList(host.frame());
-    if (!list || list->isBusy())
-        return;
-    CBrushInfo& brush = AppState::instance()->paintState()->currentBrush();
-    brush.options.baseX = -1.0;
-    brush.options.baseY = -1.0;
-    if (WidgetCanvas* canvas = host.currentCanvas())
-        canvas->relayout();
-}
-
-void setBrushListView(QMainWindow& window, bool large)
-{
-    if (WidgetBrushList* list = dockList(window))
-        list->setLargeRows(large);
-}
-
-void stepBrushSize(QMainWindow& window, bool larger)
-{
-    WidgetBrushSize* sizes = window.findChild<WidgetBrushSize*>();
+    WidgetBrushSize* sizes = sizePanel(context);
     if (!sizes)
-        return;
+        return 0;
     if (larger)
         sizes->selectNext();
     else
         sizes->selectPrevious();
+    return 0;
 }
 
-void onBrushSizeEdit(QMainWindow& window)
+TUpdateFlags stepBrush(const TCommandContext& context, int step)
 {
-    if (WidgetBrushSize* sizes = window.findChild<WidgetBrushSize*>())
-        sizes->onMenuEdit();
-}
-
-void stepBrush(QMainWindow& window, int step)
-{
-    WidgetBrushList* list = dockList(window);
+    WidgetBrushList* list = dockList(context);
     if (!list)
-        return;
+        return 0;
     const int to = list->list()->currentIndex() + step;
     if (to >= 0 && to < list->list()->count())
         list->selectBrush(to);
+    return 0;
 }
 
-void runBrushBarRow(QMainWindow& window, TBrushBarRow row)
+TUpdateFlags runBrushBarRow(const TCommandContext& context, TBrushBarRow row)
 {
-    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    WidgetBrush* dock = brushDock(context);
     if (!dock)
-        return;
+        return 0;
     WidgetBrushBottom* bar = dock->bottomBar();
     QAction* action = nullptr;
     switch (row) {
@@ -244,17 +148,155 @@ void runBrushBarRow(QMainWindow& window, TBrushBarRow row)
     }
     if (action)
         action->trigger();
+    return 0;
 }
 
-void onBrushEdit(QMainWindow& window)
+TUpdateFlags setBrushListView(const TCommandContext& context, bool large)
 {
-    if (WidgetBrushList* list = dockList(window))
+    if (WidgetBrushList* list = dockList(context))
+        list->setLargeRows(large);
+    return 0;
+}
+
+} // namespace
+
+TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook)
+{
+    TBrushFileDialogHook before = std::move(fileDialogHook());
+    fileDialogHook() = std::move(hook);
+    return before;
+}
+
+TUpdateFlags onBrushAddMaterial(TCommandContext& context)
+{
+    WidgetBrush* dock = dockForCommand(context);
+    if (!dock)
+        return 0;
+    QWidget& parent = *context.dialogParent;
+    const QStringList files = askBrushFiles(parent, kBrushDialogMaterial);
+    if (!files.isEmpty() && !dock->addMaterialFile(files.first()))
+        warnAboutFiles(parent, kBrushPanelNoMaterial, files.mid(0, 1));
+    return 0;
+}
+
+TUpdateFlags onBrushAddCanvas(TCommandContext& context)
+{
+    WidgetBrush* dock = dockForCommand(context);
+    CMangaDoc* doc = context.document;
+    if (!dock || !doc || context.host.isMenuForbidden())
+        return 0;
+    QWidget& parent = *context.dialogParent;
+    if (canvasTipTooLarge(*doc)) {
+        showMessageBox(&parent, QMessageBox::Warning, brushPresetTexts(kBrushPresetTipTooLarge));
+        return 0;
+    }
+    // The file is written in a folder of its own, so no other user of the
+    // temporary folder can put anything in its place; the brush is named
+    // after the moment it was made.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 0;
+    const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmmss"));
+    const QString temp = folder.filePath(base + QStringLiteral(".kvp"));
+    const TCursorHandle cursor = beginWaitCursor();
+    const bool added = writeCanvasTipFile(*doc, context.parameter, temp.toStdWString()) && dock->addMaterialFile(temp);
+    restoreCursor(cursor);
+    if (!added)
+        warnAboutFiles(parent, kBrushPanelNoMaterial, {base + QStringLiteral(".kvp")});
+    return 0;
+}
+
+TUpdateFlags onBrushAddScript(TCommandContext& context)
+{
+    WidgetBrush* dock = dockForCommand(context);
+    if (!dock)
+        return 0;
+    QWidget& parent = *context.dialogParent;
+    const QStringList files = askBrushFiles(parent, kBrushDialogScript);
+    if (!files.isEmpty() && !dock->addScriptFile(files.first()))
+        warnAboutFiles(parent, kBrushPanelNoMaterial, files.mid(0, 1));
+    return 0;
+}
+
+TUpdateFlags onBrushExport(TCommandContext& context)
+{
+    WidgetBrush* dock = brushDock(context);
+    const CBrushInfo* brush = dock ? dock->brushList()->list()->current() : nullptr;
+    if (!brush)
+        return 0;
+    QWidget& parent = *context.dialogParent;
+    const QStringList files = askBrushFiles(parent, kBrushDialogExport, QString::fromStdWString(brush->name));
+    if (!files.isEmpty() && !dock->exportCurrentBrush(files.first()))
+        warnAboutFiles(parent, kBrushPanelExportFailed, files.mid(0, 1));
+    return 0;
+}
+
+TUpdateFlags onBrushImport(TCommandContext& context)
+{
+    WidgetBrush* dock = dockForCommand(context);
+    if (!dock)
+        return 0;
+    QWidget& parent = *context.dialogParent;
+    const QStringList files = askBrushFiles(parent, kBrushDialogImport);
+    if (files.isEmpty())
+        return 0;
+    const auto askScript = [&parent](const QString& path) {
+        return execMessageBox(&parent, QMessageBox::Question,
+                              brushPanelTexts(kBrushPanelInstallScript) + QStringLiteral("\n\n") + path,
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    QStringList damaged;
+    (void)dock->importBrushFiles(files, askScript, &damaged);
+    if (!damaged.isEmpty())
+        warnAboutFiles(parent, kBrushPanelNotBrushFiles, damaged);
+    return 0;
+}
+
+TUpdateFlags onBrushInitBase(TCommandContext& context)
+{
+    WidgetBrushList* list = dockList(context);
+    if (!list || list->isBusy())
+        return 0;
+    CBrushInfo& brush = context.app.paintState()->currentBrush();
+    brush.options.baseX = -1.0;
+    brush.options.baseY = -1.0;
+    if (WidgetCanvas* canvas = context.host.currentCanvas())
+        canvas->relayout();
+    return 0;
+}
+
+TUpdateFlags onBrushType0(TCommandContext& context) { return setBrushListView(context, false); }
+TUpdateFlags onBrushType1(TCommandContext& context) { return setBrushListView(context, true); }
+
+TUpdateFlags onBrushPrevSize(TCommandContext& context) { return stepBrushSize(context, false); }
+TUpdateFlags onBrushNextSize(TCommandContext& context) { return stepBrushSize(context, true); }
+
+TUpdateFlags onBrushSizeEdit(TCommandContext& context)
+{
+    if (WidgetBrushSize* sizes = sizePanel(context))
+        sizes->onMenuEdit();
+    return 0;
+}
+
+TUpdateFlags onBrushPrev(TCommandContext& context) { return stepBrush(context, -1); }
+TUpdateFlags onBrushNext(TCommandContext& context) { return stepBrush(context, 1); }
+
+TUpdateFlags onBrushAdd(TCommandContext& context) { return runBrushBarRow(context, kBrushBarAdd); }
+TUpdateFlags onBrushAddGroup(TCommandContext& context) { return runBrushBarRow(context, kBrushBarAddGroup); }
+TUpdateFlags onBrushDuplicate(TCommandContext& context) { return runBrushBarRow(context, kBrushBarDuplicate); }
+TUpdateFlags onBrushRemove(TCommandContext& context) { return runBrushBarRow(context, kBrushBarRemove); }
+
+TUpdateFlags onBrushEdit(TCommandContext& context)
+{
+    if (WidgetBrushList* list = dockList(context))
         list->editBrush();
+    return 0;
 }
 
 void refreshBrushMenuRows(QMainWindow& window)
 {
-    WidgetBrushList* list = dockList(window);
+    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    WidgetBrushList* list = dock ? dock->brushList() : nullptr;
     const int n = list ? list->list()->count() : 0;
     const int i = list ? list->list()->currentIndex() : -1;
     if (QAction* previous = window.findChild<QAction*>(QStringLiteral("action_BrushPrev")))

@@ -3,6 +3,8 @@
 // the brush dock would run it (the same questions, the same refresh).
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QStringList>
 
 #include <functional>
@@ -11,17 +13,20 @@ class QMainWindow;
 
 namespace vemo {
 
-class CommandHost;
+struct TCommandContext;
 
-// Nothing while the window shows no brush size panel.
-void stepBrushSize(QMainWindow& window, bool larger);
+// The next smaller or larger size of the list; nothing while the window
+// shows no brush size panel.
+TUpdateFlags onBrushPrevSize(TCommandContext& context);
+TUpdateFlags onBrushNextSize(TCommandContext& context);
 // The size panel's list editor.
-void onBrushSizeEdit(QMainWindow& window);
+TUpdateFlags onBrushSizeEdit(TCommandContext& context);
 
-// The brush before (step -1) or after (step 1) the current one in the brush
-// dock's list becomes current; nothing at either end of the list or while
-// the window shows no brush dock.
-void stepBrush(QMainWindow& window, int step);
+// The brush before or after the current one in the brush dock's list
+// becomes current; nothing at either end of the list or while the window
+// shows no brush dock.
+TUpdateFlags onBrushPrev(TCommandContext& context);
+TUpdateFlags onBrushNext(TCommandContext& context);
 
 // The rows of the dock's bottom bar the menu repeats.
 enum TBrushBarRow : int {
@@ -30,8 +35,11 @@ enum TBrushBarRow : int {
     kBrushBarDuplicate, // the current brush copied after itself
     kBrushBarRemove,    // asks, then removes the current brush
 };
-// Runs the bottom bar's action of the row; nothing without a brush dock.
-void runBrushBarRow(QMainWindow& window, TBrushBarRow row);
+// The bottom bar's action of the row; nothing without a brush dock.
+TUpdateFlags onBrushAdd(TCommandContext& context);
+TUpdateFlags onBrushAddGroup(TCommandContext& context);
+TUpdateFlags onBrushDuplicate(TCommandContext& context);
+TUpdateFlags onBrushRemove(TCommandContext& context);
 
 // The file rows. Each asks for its files (the desktop folder first), then
 // acts through the brush dock; nothing without a dock or while a canvas
@@ -49,28 +57,29 @@ using TBrushFileDialogHook = std::function<QStringList(TBrushFileDialog dialog)>
 TBrushFileDialogHook setBrushFileDialogHook(TBrushFileDialogHook hook);
 
 // An image-tip brush from a PNG or native document.
-void onBrushAddMaterial(QMainWindow& window);
-// An image-tip brush made from the current document: kind 0 its picture
-// flattened, kind 1 every layer as its own material (TCanvasTipKind). A
-// document over 1024 pixels on a side is refused with a message. False
-// when nothing was added.
-bool addCanvasBrush(CommandHost& host, int kind);
+TUpdateFlags onBrushAddMaterial(TCommandContext& context);
+// An image-tip brush made from the current document: the row's parameter
+// the kind, 0 its picture flattened, 1 every layer as its own material
+// (TCanvasTipKind). A document over 1024 pixels on a side is refused with
+// a message.
+TUpdateFlags onBrushAddCanvas(TCommandContext& context);
 // A script brush from a script file; the script is copied, not run.
-void onBrushAddScript(QMainWindow& window);
+TUpdateFlags onBrushAddScript(TCommandContext& context);
 // The current brush written as a brush file; a failure is reported.
-void onBrushExport(QMainWindow& window);
+TUpdateFlags onBrushExport(TCommandContext& context);
 // Every chosen brush file's brush after the current one. A file that is no
 // brush file is reported and skipped; before a carried script is installed
 // the user is asked, file by file.
-void onBrushImport(QMainWindow& window);
+TUpdateFlags onBrushImport(TCommandContext& context);
 // The current brush forgets its base point; the canvas shows it so.
-void onBrushInitBase(CommandHost& host);
-// The list's simple (false) or preview (true) rows.
-void setBrushListView(QMainWindow& window, bool large);
+TUpdateFlags onBrushInitBase(TCommandContext& context);
+// The list's simple or preview rows.
+TUpdateFlags onBrushType0(TCommandContext& context);
+TUpdateFlags onBrushType1(TCommandContext& context);
 
 // The brush editor hidden when it is visible, else shown for the current
 // brush; nothing without a brush dock.
-void onBrushEdit(QMainWindow& window);
+TUpdateFlags onBrushEdit(TCommandContext& context);
 
 // The menu's own states after the rule refresh: Previous Brush while the
 // list holds two brushes or more and the current one is not the first, Next

@@ -5,6 +5,8 @@
 #include "ui/app/app_state.h"
 #include "ui/dialogs/brush_script/dialog_bs.h"
 #include "ui/app/data_paths.h"
+#include "ui/actions/action_registry.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -17,11 +19,12 @@ namespace vemo {
 
 DialogBS* brushScriptEditor(CommandHost& window) { return window.frame().findChild<DialogBS*>(); }
 
-void onBrushBS(CommandHost& window)
+TUpdateFlags onBrushBS(TCommandContext& context)
 {
+    CommandHost& window = context.host;
     DialogBS* editor = brushScriptEditor(window);
     if (!editor) {
-        WidgetBrush* dock = window.frame().findChild<WidgetBrush*>();
+        WidgetBrush* dock = context.docks() ? context.docks()->brushPanel() : nullptr;
         WidgetBrushList* list = dock ? dock->brushList() : nullptr;
         editor = new DialogBS(
             [list]() -> const CBrushInfo* { return list ? list->list()->current() : nullptr; },
@@ -31,12 +34,14 @@ void onBrushBS(CommandHost& window)
             QObject::connect(list, &WidgetBrushList::brushSelected, editor, &DialogBS::updateButtons);
     }
     editor->setVisible(!editor->isVisible());
+    return 0;
 }
 
 void refreshBrushScriptRow(CommandHost& window)
 {
     DialogBS* editor = brushScriptEditor(window);
-    if (QAction* row = window.frame().findChild<QAction*>(QStringLiteral("action_BrushBS")))
+    ActionRegistry* registry = window.actionRegistry();
+    if (QAction* row = registry ? registry->action(QStringLiteral("action_BrushBS")) : nullptr)
         row->setChecked(editor && editor->isVisible());
 }
 

@@ -3,13 +3,16 @@
 // when it shows and shows it otherwise. Its row is checked while it shows.
 #pragma once
 
+#include "history/update_flags.h"
+
 class DialogBS;
 
 namespace vemo {
 
 class CommandHost;
+struct TCommandContext;
 
-void onBrushBS(CommandHost& window);
+TUpdateFlags onBrushBS(TCommandContext& context);
 // The editor, or null before its first use.
 DialogBS* brushScriptEditor(CommandHost& window);
 // The Brush Script Editor row's check mark from the editor's state.

@@ -6,6 +6,7 @@
 #include "core/wait_cursor.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -63,24 +64,25 @@ StoreDownloads& storeDownloads(CommandHost& window)
 {
     if (StoreDownloads* downloads = window.frame().findChild<StoreDownloads*>())
         return *downloads;
-    QMainWindow* host = &window.frame();
+    CommandHost* host = &window;
     auto* downloads = new StoreDownloads(
         [host](const QString& path, const QString& name) {
             debugLog(QStringLiteral("Brush Store: ") + name);
-            WidgetBrush* dock = host->findChild<WidgetBrush*>();
+            WidgetBrush* dock = host->commandDocks() ? host->commandDocks()->brushPanel() : nullptr;
             if (!dock)
                 return;
             const TCursorHandle cursor = beginWaitCursor();
-            (void)installStoreBrush(*dock, path, name, host);
+            (void)installStoreBrush(*dock, path, name, &host->frame());
             restoreCursor(cursor);
         },
-        host);
+        &window.frame());
     downloads->setTimeoutMs(webTimeoutMs(window.settings()));
     return *downloads;
 }
 
-void onBrushStore(CommandHost& window)
+TUpdateFlags onBrushStore(TCommandContext& context)
 {
+    CommandHost& window = context.host;
     window.endFloating(true);
     CommandHost* host = &window;
     runStoreDialog(nullptr, window.settings(), storeClient(window), dialogTexts(kDialogTextStoreTitle),
@@ -88,6 +90,7 @@ void onBrushStore(CommandHost& window)
                        if (!storeDownloads(*host).start(storeDownloadUrl(host->settings(), storeClient(*host), id)))
                            debugLog(QStringLiteral("Brush Store: no server for the download"));
                    });
+    return 0;
 }
 
 } // namespace vemo

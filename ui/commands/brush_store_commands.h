@@ -3,6 +3,8 @@
 // into the brush list after the current brush.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <QtCore/QString>
 
 class QWidget;
@@ -13,6 +15,7 @@ namespace vemo {
 class CommandHost;
 
 class StoreDownloads;
+struct TCommandContext;
 struct TStoreClient;
 
 // What the store is told of this installation: the interface language and
@@ -21,7 +24,7 @@ TStoreClient storeClient(const CommandHost& window);
 
 // Commits floating work, then runs the store's dialog over the window. Its
 // downloads go on after the dialog closed.
-void onBrushStore(CommandHost& window);
+TUpdateFlags onBrushStore(TCommandContext& context);
 
 // The window's one set of store downloads, made on first use; each kept
 // file is installed into the window's brush dock.

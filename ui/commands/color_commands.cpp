@@ -6,6 +6,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/app/data_paths.h"
@@ -48,43 +49,50 @@ TPaletteFileDialogHook& colorCommandsFileDialogHook()
     return hook;
 }
 
-WidgetPalette* palettePanel(CommandHost& window)
-{
-    return window.commandDocks() ? window.commandDocks()->palettePanel() : nullptr;
-}
-
 // The panel when a palette command may run now.
-WidgetPalette* paletteForCommand(CommandHost& window)
+WidgetPalette* paletteForCommand(TCommandContext& context)
 {
-    return window.isMenuForbidden() ? nullptr : palettePanel(window);
+    CommandDocks* docks = context.docks();
+    return context.host.isMenuForbidden() || !docks ? nullptr : docks->palettePanel();
 }
 
 // The desktop folder is where both dialogs start.
-QString askPaletteFile(CommandHost& window, bool save, int captionId, int filterId)
+QString askPaletteFile(QWidget* parent, bool save, int captionId, int filterId)
 {
     const QString caption = generalTexts(captionId);
     if (colorCommandsFileDialogHook())
         return colorCommandsFileDialogHook()(save, caption);
     const QString filter = generalTexts(filterId);
     if (save)
-        return runSaveFileDialog(&window.frame(), caption, desktopFolder(), filter.split(QStringLiteral(";;")));
-    return QFileDialog::getOpenFileName(&window.frame(), caption, desktopFolder(), filter, nullptr,
+        return runSaveFileDialog(parent, caption, desktopFolder(), filter.split(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(parent, caption, desktopFolder(), filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
 // The file chosen, read into the palette shown or written from it; a failure
 // with a message id is reported over the window.
-void runPaletteFile(CommandHost& window, bool save, int captionId, int filterId,
-                    bool (WidgetPalette::*run)(const QString&), int failedText)
+TUpdateFlags runPaletteFile(TCommandContext& context, bool save, int captionId, int filterId,
+                            bool (WidgetPalette::*run)(const QString&), int failedText)
 {
-    WidgetPalette* palette = paletteForCommand(window);
+    WidgetPalette* palette = paletteForCommand(context);
     if (!palette)
-        return;
-    const QString path = askPaletteFile(window, save, captionId, filterId);
+        return 0;
+    const QString path = askPaletteFile(context.dialogParent, save, captionId, filterId);
     if (path.isEmpty())
-        return;
+        return 0;
     if (!(palette->*run)(path) && failedText >= 0)
-        execMessageBox(&window.frame(), QMessageBox::Warning, paletteTexts(failedText));
+        execMessageBox(context.dialogParent, QMessageBox::Warning, paletteTexts(failedText));
+    return 0;
+}
+
+TUpdateFlags colourPickerMode(TCommandContext& context, int mode)
+{
+    CommandDocks* docks = context.docks();
+    if (context.host.isMenuForbidden() || !docks)
+        return 0;
+    if (WidgetColor* color = docks->colorPanel())
+        color->picker()->setMode(mode);
+    return 0;
 }
 
 // Both swatch lists take one cell size.
@@ -126,84 +134,92 @@ bool swapPaintColors(CPaintState& paint)
     return true;
 }
 
-TUpdateFlags onColorTrans(bool on)
+TUpdateFlags onColorTrans(TCommandContext& context)
 {
-    paintState().foreTransparent = on;
+    context.app.paintState()->foreTransparent = context.checked;
     return update_flag::COLOR;
 }
 
-TUpdateFlags onColorSwap()
+TUpdateFlags onColorSwap(TCommandContext& context)
 {
-    return swapPaintColors(paintState()) ? update_flag::COLOR : 0;
+    return swapPaintColors(*context.app.paintState()) ? update_flag::COLOR : 0;
 }
 
-TUpdateFlags onColorInitialize()
+TUpdateFlags onColorInitialize(TCommandContext& context)
 {
-    paintState().resetColors();
+    context.app.paintState()->resetColors();
     return update_flag::COLOR;
 }
 
-void colorPickerModeCommand(CommandHost& window, int mode)
+TUpdateFlags onColorRestore(TCommandContext& context)
 {
-    if (window.isMenuForbidden() || !window.commandDocks())
-        return;
-    if (WidgetColor* color = window.commandDocks()->colorPanel())
-        color->picker()->setMode(mode);
+    (void)context.host.isMenuForbidden();
+    return 0;
 }
 
-void onColorClearPalette(CommandHost& window)
+TUpdateFlags onColorSelectedPalette(TCommandContext& context) { return onColorRestore(context); }
+
+TUpdateFlags onColorBar(TCommandContext& context) { return colourPickerMode(context, 0); }
+TUpdateFlags onColorWheel(TCommandContext& context) { return colourPickerMode(context, 1); }
+
+TUpdateFlags onColorClearPalette(TCommandContext& context)
 {
-    if (WidgetPalette* palette = paletteForCommand(window))
+    if (WidgetPalette* palette = paletteForCommand(context))
         palette->clearPalette();
+    return 0;
 }
 
-void onColorImportPalette(CommandHost& window)
+TUpdateFlags onColorImportPalette(TCommandContext& context)
 {
-    runPaletteFile(window, false, kTextImportPalette, kGeneralTextPaletteFilter, &WidgetPalette::importPaletteFile,
-                   -1);
+    return runPaletteFile(context, false, kTextImportPalette, kGeneralTextPaletteFilter,
+                          &WidgetPalette::importPaletteFile, -1);
 }
 
-void onColorExportPalette(CommandHost& window)
+TUpdateFlags onColorExportPalette(TCommandContext& context)
 {
-    runPaletteFile(window, true, kTextExportPalette, kGeneralTextPaletteFilter, &WidgetPalette::exportPaletteFile,
-                   -1);
+    return runPaletteFile(context, true, kTextExportPalette, kGeneralTextPaletteFilter,
+                          &WidgetPalette::exportPaletteFile, -1);
 }
 
-void onColorImportACO(CommandHost& window)
+TUpdateFlags onColorImportACO(TCommandContext& context)
 {
-    runPaletteFile(window, false, kTextImportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::importAcoPalette,
-                   kTextAcoImportFailed);
+    return runPaletteFile(context, false, kTextImportAco, kGeneralTextAcoPaletteFilter,
+                          &WidgetPalette::importAcoPalette, kTextAcoImportFailed);
 }
 
-void onColorExportACO(CommandHost& window)
+TUpdateFlags onColorExportACO(TCommandContext& context)
 {
-    runPaletteFile(window, true, kTextExportAco, kGeneralTextAcoPaletteFilter, &WidgetPalette::exportAcoPalette,
-                   kTextAcoExportFailed);
+    return runPaletteFile(context, true, kTextExportAco, kGeneralTextAcoPaletteFilter,
+                          &WidgetPalette::exportAcoPalette, kTextAcoExportFailed);
 }
 
-void onColorLargePalette(CommandHost& window)
+TUpdateFlags onColorLargePalette(TCommandContext& context)
 {
-    if (WidgetPalette* palette = paletteForCommand(window))
-        setLargeCells(*window.commandDocks(), !palette->list()->grid().isLarge());
+    if (WidgetPalette* palette = paletteForCommand(context))
+        setLargeCells(*context.docks(), !palette->list()->grid().isLarge());
+    return 0;
 }
 
-void onColorLockPalette(CommandHost& window)
+TUpdateFlags onColorLockPalette(TCommandContext& context)
 {
-    if (WidgetPalette* palette = paletteForCommand(window))
+    if (WidgetPalette* palette = paletteForCommand(context))
         palette->list()->grid().setLocked(!palette->list()->grid().isLocked());
+    return 0;
 }
 
-void onColorGradEdit(CommandHost& window)
+TUpdateFlags onColorGradEdit(TCommandContext& context)
 {
-    if (window.isMenuForbidden() || !window.commandDocks())
-        return;
-    window.commandDocks()->showGradientEditor();
-    chooseTool(window.frame(), *window.actionRegistry(), kToolGradient);
+    CommandDocks* docks = context.docks();
+    if (context.host.isMenuForbidden() || !docks)
+        return 0;
+    docks->showGradientEditor();
+    chooseTool(context.host.frame(), *context.host.actionRegistry(), kToolGradient);
     // The editor edits the custom gradient: the bar's fill follows.
-    if (auto* bar = window.frame().findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+    if (auto* bar = context.host.frame().findChild<QToolBar*>(QStringLiteral("GradBar"))) {
         selectCustomGradientFill(*bar);
-        updateGradPreview(*bar, *AppState::instance()->paintState());
+        updateGradPreview(*bar, *context.app.paintState());
     }
+    return 0;
 }
 
 void applyColorSettings(CommandHost& window, const QSettings& config)

@@ -16,6 +16,7 @@ class QSettings;
 namespace vemo {
 
 class CommandHost;
+struct TCommandContext;
 
 class ActionRegistry;
 class CPaintState;
@@ -25,28 +26,33 @@ class CPaintState;
 bool swapPaintColors(CPaintState& paint);
 // The rows' changes of the program's paint state, with the flags of the
 // refresh (COLOR, or none when nothing changed): the foreground erases
-// while Transparent is on; Initialize gives opaque black on white with
-// Transparent off.
-TUpdateFlags onColorTrans(bool on);
-TUpdateFlags onColorSwap();
-TUpdateFlags onColorInitialize();
+// while Transparent is on (the action's checked state); Initialize gives
+// opaque black on white with Transparent off.
+TUpdateFlags onColorTrans(TCommandContext& context);
+TUpdateFlags onColorSwap(TCommandContext& context);
+TUpdateFlags onColorInitialize(TCommandContext& context);
 
-// The colour picker as bars (0) or a wheel (1).
-void colorPickerModeCommand(CommandHost& window, int mode);
+// Neither has an effect of its own: one row is never shown, and Restore's
+// check mark is the option itself; both only note a refusal while busy.
+TUpdateFlags onColorRestore(TCommandContext& context);
+TUpdateFlags onColorSelectedPalette(TCommandContext& context);
+// The colour picker as bars or as a wheel.
+TUpdateFlags onColorBar(TCommandContext& context);
+TUpdateFlags onColorWheel(TCommandContext& context);
 // Asks, then empties the palette shown.
-void onColorClearPalette(CommandHost& window);
+TUpdateFlags onColorClearPalette(TCommandContext& context);
 // A file chosen in a dialog over the window into, or from, the palette
 // shown; a cancelled dialog does nothing. An ACO file that does not read,
 // or cannot be written, is reported in a box.
-void onColorImportPalette(CommandHost& window);
-void onColorExportPalette(CommandHost& window);
-void onColorImportACO(CommandHost& window);
-void onColorExportACO(CommandHost& window);
+TUpdateFlags onColorImportPalette(TCommandContext& context);
+TUpdateFlags onColorExportPalette(TCommandContext& context);
+TUpdateFlags onColorImportACO(TCommandContext& context);
+TUpdateFlags onColorExportACO(TCommandContext& context);
 // Large cells of the palette and colour history lists together.
-void onColorLargePalette(CommandHost& window);
-void onColorLockPalette(CommandHost& window);
+TUpdateFlags onColorLargePalette(TCommandContext& context);
+TUpdateFlags onColorLockPalette(TCommandContext& context);
 // The gradient editor shown over the gradient tool.
-void onColorGradEdit(CommandHost& window);
+TUpdateFlags onColorGradEdit(TCommandContext& context);
 
 // At start, after the settings were read: the picker's form, the palette
 // lists' cell size and lock, the palette shown, Restore's check mark and

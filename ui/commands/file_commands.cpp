@@ -35,27 +35,11 @@ constexpr int kGeneralTextImages = 56;
 
 } // namespace
 
-// Runs the command on the installed document windows, if any.
-template <typename TCommand>
-void onDocumentWindows(TCommand command)
+void fileNewClip()
 {
     if (DocumentWindows* windows = DocumentWindows::instance())
-        command(*windows);
+        windows->newCanvasFromClipboard();
 }
-
-void onFileNew() { onDocumentWindows([](DocumentWindows& w) { w.newCanvas(); }); }
-void fileNewClip() { onDocumentWindows([](DocumentWindows& w) { w.newCanvasFromClipboard(); }); }
-void onFileSave() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrent(); }); }
-void onFileSaveAs() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAs(); }); }
-void onFileSaveAsDate() { onDocumentWindows([](DocumentWindows& w) { w.saveCurrentAsDate(); }); }
-void onFileOpenAsLayer()
-{
-    onDocumentWindows([](DocumentWindows& w) {
-        if (WidgetCanvas* canvas = w.currentCanvasWindow())
-            canvas->openAsLayer();
-    });
-}
-void onFileClose() { onDocumentWindows([](DocumentWindows& w) { w.closeCurrent(); }); }
 
 TOpenRoad openRoadForPath(const QString& path)
 {

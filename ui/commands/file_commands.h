@@ -17,16 +17,9 @@ void showFolderInFileBrowser(const QString& folder);
 // refreshFileMenuWithRecent).
 void refreshEditMenu(ActionRegistry& registry);
 
-// The File menu's document commands, on the installed document windows
-// (nothing without them).
-void onFileNew();
+// New via Clipboard on the installed document windows (nothing without
+// them).
 void fileNewClip();
-void onFileSave();
-// File > Open as Layer on the current document window.
-void onFileOpenAsLayer();
-void onFileSaveAs();
-void onFileSaveAsDate();
-void onFileClose();
 
 // How a file is opened, by its suffix (compared in lower case).
 enum TOpenRoad : int {

@@ -41,15 +41,24 @@ TUpdateFlags clipboardEdit(TCommandContext& context, uint32_t (*command)(CCanvas
 {
     if (context.host.isMenuForbidden())
         return 0;
-    const TUpdateFlags flags = command(context.host.currentCanvasCore());
+    const TUpdateFlags flags = command(context.canvas);
     context.host.refreshEditMenu();
     return flags;
 }
 
 TUpdateFlags clipboardCopy(TCommandContext& context, bool (*command)(CCanvasCore*))
 {
-    if (!context.host.isMenuForbidden() && command(context.host.currentCanvasCore()))
+    if (!context.host.isMenuForbidden() && command(context.canvas))
         context.host.refreshEditMenu();
+    return 0;
+}
+
+// The document windows' command, when they are installed.
+template <typename TResult>
+TUpdateFlags onDocumentWindows(TResult (DocumentWindows::*command)())
+{
+    if (DocumentWindows* windows = DocumentWindows::instance())
+        (void)(windows->*command)();
     return 0;
 }
 
@@ -73,10 +82,10 @@ TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
         return 0;
     host.endFloating(true);
     WidgetCanvas* canvas = host.currentCanvas();
-    CMangaUndo* history = canvas ? canvas->core()->history() : nullptr;
-    if (!canvas || !canvas->document() || !history)
+    CMangaUndo* history = context.canvas ? context.canvas->history() : nullptr;
+    if (!canvas || !context.document || !history)
         return 0;
-    const TUpdateFlags flags = dialog(context.dialogParent, *canvas->document(), *history, {});
+    const TUpdateFlags flags = dialog(context.dialogParent, *context.document, *history, {});
     if (flags != 0)
         canvas->relayout();
     return flags;
@@ -84,11 +93,7 @@ TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
 
 } // namespace
 
-TUpdateFlags fileNewRow(TCommandContext&)
-{
-    onFileNew();
-    return 0;
-}
+TUpdateFlags onFileNew(TCommandContext&) { return onDocumentWindows(&DocumentWindows::newCanvas); }
 
 // The dialogs commit what floats themselves and bring the windows up to
 // date after OK; nothing is left for the refresh.
@@ -113,16 +118,13 @@ TUpdateFlags onFileNewClip(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags onFileOpen(TCommandContext&)
-{
-    if (DocumentWindows* windows = DocumentWindows::instance())
-        windows->openFileDialog();
-    return 0;
-}
+TUpdateFlags onFileOpen(TCommandContext&) { return onDocumentWindows(&DocumentWindows::openFileDialog); }
 
-TUpdateFlags fileOpenAsLayerRow(TCommandContext&)
+TUpdateFlags onFileOpenAsLayer(TCommandContext&)
 {
-    onFileOpenAsLayer();
+    DocumentWindows* windows = DocumentWindows::instance();
+    if (WidgetCanvas* canvas = windows ? windows->currentCanvasWindow() : nullptr)
+        canvas->openAsLayer();
     return 0;
 }
 
@@ -132,29 +134,10 @@ TUpdateFlags onFileAutoBackup(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags fileSaveRow(TCommandContext&)
-{
-    onFileSave();
-    return 0;
-}
-
-TUpdateFlags fileSaveAsRow(TCommandContext&)
-{
-    onFileSaveAs();
-    return 0;
-}
-
-TUpdateFlags fileSaveAsDateRow(TCommandContext&)
-{
-    onFileSaveAsDate();
-    return 0;
-}
-
-TUpdateFlags fileCloseRow(TCommandContext&)
-{
-    onFileClose();
-    return 0;
-}
+TUpdateFlags onFileSave(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrent); }
+TUpdateFlags onFileSaveAs(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrentAs); }
+TUpdateFlags onFileSaveAsDate(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrentAsDate); }
+TUpdateFlags onFileClose(TCommandContext&) { return onDocumentWindows(&DocumentWindows::closeCurrent); }
 
 TUpdateFlags onFileExport(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
 TUpdateFlags onFileExportCMYK(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }
@@ -245,14 +228,14 @@ TUpdateFlags editPasteRow(TCommandContext& c) { return clipboardEdit(c, onEditPa
 TUpdateFlags onEditTrimming(TCommandContext& context)
 {
     CommandHost& host = context.host;
-    if (host.isMenuForbidden() || !host.currentCanvasCore())
+    if (host.isMenuForbidden() || !context.canvas)
         return 0;
     const QMessageBox::StandardButton answer =
         execMessageBox(context.dialogParent, QMessageBox::Question, saveMessageTexts(kSaveMessageDeleteCropped),
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return 0;
-    const TUpdateFlags flags = editTrim(host.currentCanvasCore(), answer == QMessageBox::Yes);
+    const TUpdateFlags flags = editTrim(context.canvas, answer == QMessageBox::Yes);
     return flags ? flags | update_flag::CHILD_SCROLL : 0;
 }
 

@@ -9,18 +9,18 @@ namespace vemo {
 
 struct TCommandContext;
 
-TUpdateFlags fileNewRow(TCommandContext& context);
+TUpdateFlags onFileNew(TCommandContext& context);
 TUpdateFlags onFileEnv(TCommandContext& context);
 TUpdateFlags onFileEnvBrush(TCommandContext& context);
 // Refused while the canvas is busy; what floats is committed first.
 TUpdateFlags onFileNewClip(TCommandContext& context);
 TUpdateFlags onFileOpen(TCommandContext& context);
-TUpdateFlags fileOpenAsLayerRow(TCommandContext& context);
+TUpdateFlags onFileOpenAsLayer(TCommandContext& context);
 TUpdateFlags onFileAutoBackup(TCommandContext& context);
-TUpdateFlags fileSaveRow(TCommandContext& context);
-TUpdateFlags fileSaveAsRow(TCommandContext& context);
-TUpdateFlags fileSaveAsDateRow(TCommandContext& context);
-TUpdateFlags fileCloseRow(TCommandContext& context);
+TUpdateFlags onFileSave(TCommandContext& context);
+TUpdateFlags onFileSaveAs(TCommandContext& context);
+TUpdateFlags onFileSaveAsDate(TCommandContext& context);
+TUpdateFlags onFileClose(TCommandContext& context);
 // The exports, the print and the time-lapse rows on the current document
 // window; those over several layers or frames commit what floats first.
 TUpdateFlags onFileExport(TCommandContext& context);

@@ -14,19 +14,25 @@
 #include "ui/dialogs/debug/dialog_debug2.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
+#include "ui/commands/file_commands.h"
+#include "ui/dialogs/about/dialog_about.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/gradients/builtin_gradients.h"
+#include "ui/texts/about_texts.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
+#include "web/dialog_staff.h"
 
 #include <QtWidgets/QMainWindow>
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -56,9 +62,7 @@ bool confirmRestore(QWidget* parent, int textId)
 
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
-} // namespace
-
-bool helpSwitchOn(THelpSwitch which)
+bool switchOn(THelpSwitch which, AppState& app)
 {
     switch (which) {
     case kHelpMultiThreading:
@@ -66,24 +70,26 @@ bool helpSwitchOn(THelpSwitch which)
     case kHelpBrushDirty:
         return brushDirtyDebug();
     case kHelpFastKvp:
-        return AppState::instance()->storedSettings().saveKvpFast;
+        return app.storedSettings().saveKvpFast;
     case kHelpEventThread:
-        return AppState::instance()->canvasSettings()->threadedInput != 0;
+        return app.canvasSettings()->threadedInput != 0;
     case kHelpDebugUpdateRegion:
-        return AppState::instance()->canvasSettings()->redrawHighlight != 0;
+        return app.canvasSettings()->redrawHighlight != 0;
     case kHelpDebugShowStroke:
-        return AppState::instance()->canvasSettings()->showStrokeSamples != 0;
+        return app.canvasSettings()->showStrokeSamples != 0;
     case kHelpDebugShowFragment:
-        return AppState::instance()->canvasSettings()->showDabMarks != 0;
+        return app.canvasSettings()->showDabMarks != 0;
     case kHelpDebugLayer:
         return layerDebug();
     }
     return false;
 }
 
-void toggleHelpSwitch(THelpSwitch which, QSettings* config)
+// Inverts the switch; the fast kvp writer's choice also goes to the open
+// Config.ini at once, where the canvas windows read it when they save.
+void toggleHelpSwitch(THelpSwitch which, AppState& app, QSettings* config)
 {
-    const bool on = !helpSwitchOn(which);
+    const bool on = !switchOn(which, app);
     switch (which) {
     case kHelpMultiThreading:
         setMultiThreadEnabled(on);
@@ -92,21 +98,21 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
         setBrushDirtyDebug(on);
         break;
     case kHelpFastKvp:
-        AppState::instance()->storedSettings().saveKvpFast = on;
+        app.storedSettings().saveKvpFast = on;
         if (config)
             config->setValue(kFastKvpKey, on);
         break;
     case kHelpEventThread:
-        AppState::instance()->canvasSettings()->threadedInput = on ? 1 : 0;
+        app.canvasSettings()->threadedInput = on ? 1 : 0;
         break;
     case kHelpDebugUpdateRegion:
-        flip(AppState::instance()->canvasSettings()->redrawHighlight);
+        flip(app.canvasSettings()->redrawHighlight);
         break;
     case kHelpDebugShowStroke:
-        flip(AppState::instance()->canvasSettings()->showStrokeSamples);
+        flip(app.canvasSettings()->showStrokeSamples);
         break;
     case kHelpDebugShowFragment:
-        flip(AppState::instance()->canvasSettings()->showDabMarks);
+        flip(app.canvasSettings()->showDabMarks);
         break;
     case kHelpDebugLayer:
         setLayerDebug(on);
@@ -114,26 +120,49 @@ void toggleHelpSwitch(THelpSwitch which, QSettings* config)
     }
 }
 
-TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which)
+} // namespace
+
+bool helpSwitchOn(THelpSwitch which) { return switchOn(which, *AppState::instance()); }
+
+namespace {
+
+TUpdateFlags helpSwitch(TCommandContext& context, THelpSwitch which)
 {
-    toggleHelpSwitch(which, nullptr);
-    WidgetCanvas* canvas = window.currentCanvas();
+    toggleHelpSwitch(which, context.app, context.host.settings());
+    return 0;
+}
+
+TUpdateFlags helpDebug(TCommandContext& context, THelpSwitch which)
+{
+    toggleHelpSwitch(which, context.app, nullptr);
+    WidgetCanvas* canvas = context.host.currentCanvas();
     if ((which == kHelpDebugShowStroke || which == kHelpDebugShowFragment) && canvas)
         canvas->relayout();
     return which == kHelpDebugLayer ? update_flag::LAYER : 0;
 }
 
-bool onHelpRestoreBrushML(CommandHost& window)
+} // namespace
+
+TUpdateFlags onHelpMT(TCommandContext& context) { return helpSwitch(context, kHelpMultiThreading); }
+TUpdateFlags onHelpBrushDirty(TCommandContext& context) { return helpSwitch(context, kHelpBrushDirty); }
+TUpdateFlags onHelpFastKVP(TCommandContext& context) { return helpSwitch(context, kHelpFastKvp); }
+TUpdateFlags onHelpEventThread(TCommandContext& context) { return helpSwitch(context, kHelpEventThread); }
+TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& context) { return helpDebug(context, kHelpDebugUpdateRegion); }
+TUpdateFlags onHelpDebugShowStroke(TCommandContext& context) { return helpDebug(context, kHelpDebugShowStroke); }
+TUpdateFlags onHelpDebugShowFragment(TCommandContext& context) { return helpDebug(context, kHelpDebugShowFragment); }
+TUpdateFlags onHelpDebugLayer(TCommandContext& context) { return helpDebug(context, kHelpDebugLayer); }
+
+TUpdateFlags onHelpRestoreBrushML(TCommandContext& context)
 {
-    CommandDocks* docks = window.commandDocks();
+    CommandDocks* docks = context.docks();
     WidgetBrushList* panel = docks && docks->brushPanel() ? docks->brushPanel()->brushList() : nullptr;
-    if (!panel || !confirmRestore(&window.frame(), kDialogTextInitBrushes))
-        return false;
+    if (!panel || !confirmRestore(context.dialogParent, kDialogTextInitBrushes))
+        return 0;
     const TCursorHandle cursor = beginWaitCursor();
     // The panel shows one of the two lists; a hidden one over the other
     // list's data takes the same rebuild.
     const bool erasersShown = panel->mode() == WidgetBrushList::kEraserMode;
-    WidgetBrushList other(erasersShown ? &docks->brushes() : &docks->erasers(), AppState::instance()->paintState());
+    WidgetBrushList other(erasersShown ? &docks->brushes() : &docks->erasers(), context.app.paintState());
     const bool restored =
         restoreDefaultBrushes(erasersShown ? other : *panel, erasersShown ? *panel : other) != 0;
     // The tool in use draws with the shown list's first entry.
@@ -142,14 +171,14 @@ bool onHelpRestoreBrushML(CommandHost& window)
     if (restored && !docks->saveBrushLists())
         qWarning("Marrowlark: the restored brush lists could not be written");
     restoreCursor(cursor);
-    return restored;
+    return 0;
 }
 
-bool onHelpRestoreGrads(CommandHost& window)
+TUpdateFlags onHelpRestoreGrads(TCommandContext& context)
 {
-    CommandDocks* docks = window.commandDocks();
-    if (!docks || !confirmRestore(&window.frame(), kDialogTextInitGradients))
-        return false;
+    CommandDocks* docks = context.docks();
+    if (!docks || !confirmRestore(context.dialogParent, kDialogTextInitGradients))
+        return 0;
     const TCursorHandle cursor = beginWaitCursor();
     std::vector<CGradient>& list = docks->gradients();
     list.clear();
@@ -160,7 +189,7 @@ bool onHelpRestoreGrads(CommandHost& window)
     if (docks->isGradientEditorVisible())
         docks->showGradientEditor();
     restoreCursor(cursor);
-    return !list.empty();
+    return 0;
 }
 
 QUrl officialWebsiteUrl(const QSettings* settings)
@@ -175,12 +204,30 @@ QUrl officialWebsiteUrl(const QSettings* settings)
     return QUrl(kPlaceholderUrl);
 }
 
-bool onHelpOfficial(const QSettings* settings)
+TUpdateFlags onHelpOfficial(TCommandContext& context)
 {
     const TCursorHandle cursor = beginWaitCursor();
-    const bool opened = QDesktopServices::openUrl(officialWebsiteUrl(settings));
+    (void)QDesktopServices::openUrl(officialWebsiteUrl(context.host.settings()));
     restoreCursor(cursor);
-    return opened;
+    return 0;
+}
+
+TUpdateFlags onHelpAbout(TCommandContext& context)
+{
+    runAboutBox(context.dialogParent);
+    return 0;
+}
+
+TUpdateFlags onHelpAboutQt(TCommandContext&)
+{
+    QApplication::aboutQt();
+    return 0;
+}
+
+TUpdateFlags onHelpStaff(TCommandContext& context)
+{
+    runStaffDialog(context.dialogParent, context.host.settings(), staffPageTexts(kStaffTextTitle));
+    return 0;
 }
 
 bool confirmLanguageChange(QWidget* parent, int current, int chosen)
@@ -190,6 +237,30 @@ bool confirmLanguageChange(QWidget* parent, int current, int chosen)
     execMessageBox(parent, QMessageBox::Information, generalTexts(kGeneralTextLanguageRestart));
     return true;
 }
+
+TUpdateFlags onHelpLangIndex(TCommandContext& context, int index)
+{
+    if (!confirmLanguageChange(context.dialogParent, context.host.languageIndex(), index))
+        return 0;
+    context.host.setLanguageIndex(index);
+    context.host.frame().close();
+    return 0;
+}
+
+TUpdateFlags onHelpLangAuto(TCommandContext& context) { return onHelpLangIndex(context, 0); }
+TUpdateFlags onHelpLangEnglish(TCommandContext& context) { return onHelpLangIndex(context, 1); }
+TUpdateFlags onHelpLangJapanese(TCommandContext& context) { return onHelpLangIndex(context, 2); }
+TUpdateFlags onHelpLangChineseSimp(TCommandContext& context) { return onHelpLangIndex(context, 3); }
+TUpdateFlags onHelpLangChineseTrad(TCommandContext& context) { return onHelpLangIndex(context, 4); }
+TUpdateFlags onHelpLangKorean(TCommandContext& context) { return onHelpLangIndex(context, 5); }
+TUpdateFlags onHelpLangPortugues(TCommandContext& context) { return onHelpLangIndex(context, 6); }
+TUpdateFlags onHelpLangSpanish(TCommandContext& context) { return onHelpLangIndex(context, 7); }
+TUpdateFlags onHelpLangGerman(TCommandContext& context) { return onHelpLangIndex(context, 8); }
+TUpdateFlags onHelpLangFrench(TCommandContext& context) { return onHelpLangIndex(context, 9); }
+TUpdateFlags onHelpLangRussian(TCommandContext& context) { return onHelpLangIndex(context, 10); }
+TUpdateFlags onHelpLangHindi(TCommandContext& context) { return onHelpLangIndex(context, 11); }
+TUpdateFlags onHelpLangBengali(TCommandContext& context) { return onHelpLangIndex(context, 12); }
+TUpdateFlags onHelpLangPolish(TCommandContext& context) { return onHelpLangIndex(context, 13); }
 
 bool hasStandardConfigMarker(const DataPaths& paths)
 {
@@ -218,8 +289,22 @@ bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths)
     return true;
 }
 
-void onHelpDebugDialog(CommandHost& window)
+TUpdateFlags onHelpUseMlConfig(TCommandContext& context)
 {
+    if (switchFreeEditionConfig(context.dialogParent, context.host.paths()))
+        context.host.frame().close();
+    return 0;
+}
+
+TUpdateFlags onHelpConfig(TCommandContext& context)
+{
+    showFolderInFileBrowser(context.host.paths().dataFolder);
+    return 0;
+}
+
+TUpdateFlags onHelpDebugDialog(TCommandContext& context)
+{
+    CommandHost& window = context.host;
     DialogDebug2* dialog = window.frame().findChild<DialogDebug2*>();
     if (!dialog) {
         CommandHost* host = &window;
@@ -228,6 +313,7 @@ void onHelpDebugDialog(CommandHost& window)
     }
     dialog->show();
     dialog->raise();
+    return 0;
 }
 
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice)

@@ -13,16 +13,19 @@ class QWidget;
 
 namespace vemo {
 
-class CommandHost;
-
 class ActionRegistry;
+struct TCommandContext;
 
 // The website's address: the settings' value when it is an http or https
 // address, else the placeholder.
 QUrl officialWebsiteUrl(const QSettings* settings);
 
-// Opens it with the system's handler; false when none took it.
-bool onHelpOfficial(const QSettings* settings);
+// Opens it with the system's handler, under the wait cursor.
+TUpdateFlags onHelpOfficial(TCommandContext& context);
+// The program's about box, Qt's, and the staff page.
+TUpdateFlags onHelpAbout(TCommandContext& context);
+TUpdateFlags onHelpAboutQt(TCommandContext& context);
+TUpdateFlags onHelpStaff(TCommandContext& context);
 
 // The Help menu's program switches. Multi-threading and the display-update
 // optimisation are process-wide, the separate brush thread a canvas setting
@@ -43,26 +46,49 @@ enum THelpSwitch : int {
 };
 
 bool helpSwitchOn(THelpSwitch which);
-// Inverts the switch; the fast kvp writer's choice also goes to the open
-// Config.ini at once, where the canvas windows read it when they save.
-void toggleHelpSwitch(THelpSwitch which, QSettings* config);
+// The switches' rows: each inverts its switch; the fast kvp writer's choice
+// also goes to the open Config.ini at once, where the canvas windows read it
+// when they save.
+TUpdateFlags onHelpMT(TCommandContext& context);
+TUpdateFlags onHelpBrushDirty(TCommandContext& context);
+TUpdateFlags onHelpFastKVP(TCommandContext& context);
+TUpdateFlags onHelpEventThread(TCommandContext& context);
 // A Debug submenu display inverted, then what shows it drawn again: the
 // current canvas for the stroke and dab marks, the layer panel for the
 // layer status.
-TUpdateFlags toggleHelpDebug(CommandHost& window, THelpSwitch which);
+TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& context);
+TUpdateFlags onHelpDebugShowStroke(TCommandContext& context);
+TUpdateFlags onHelpDebugShowFragment(TCommandContext& context);
+TUpdateFlags onHelpDebugLayer(TCommandContext& context);
 
 // Initialize Settings: each asks first (OK or Cancel) and on OK puts back
 // the built-in set, under the wait cursor. The brushes: both lists rebuilt,
 // the first entry of each current, and both written to their files. The
 // gradients: the list replaced, the current index kept when the new list
-// still holds it, else the last one. False on Cancel or when nothing could
-// be restored.
-bool onHelpRestoreBrushML(CommandHost& window);
-bool onHelpRestoreGrads(CommandHost& window);
+// still holds it, else the last one. Nothing on Cancel.
+TUpdateFlags onHelpRestoreBrushML(TCommandContext& context);
+TUpdateFlags onHelpRestoreGrads(TCommandContext& context);
 
 // A language choice other than the current one: the notice that the program
 // closes to change it, then true. The same choice: nothing, false.
 bool confirmLanguageChange(QWidget* parent, int current, int chosen);
+// The language choice (its place in the Help menu's language rows); after
+// the notice the window closes, and the next start shows the chosen language.
+TUpdateFlags onHelpLangIndex(TCommandContext& context, int index);
+TUpdateFlags onHelpLangAuto(TCommandContext& context);
+TUpdateFlags onHelpLangEnglish(TCommandContext& context);
+TUpdateFlags onHelpLangJapanese(TCommandContext& context);
+TUpdateFlags onHelpLangChineseSimp(TCommandContext& context);
+TUpdateFlags onHelpLangChineseTrad(TCommandContext& context);
+TUpdateFlags onHelpLangKorean(TCommandContext& context);
+TUpdateFlags onHelpLangPortugues(TCommandContext& context);
+TUpdateFlags onHelpLangSpanish(TCommandContext& context);
+TUpdateFlags onHelpLangGerman(TCommandContext& context);
+TUpdateFlags onHelpLangFrench(TCommandContext& context);
+TUpdateFlags onHelpLangRussian(TCommandContext& context);
+TUpdateFlags onHelpLangHindi(TCommandContext& context);
+TUpdateFlags onHelpLangBengali(TCommandContext& context);
+TUpdateFlags onHelpLangPolish(TCommandContext& context);
 
 // The marker file in the data folder that asks a later start to use the
 // free edition's settings files: present or not, made (empty) or removed.
@@ -72,9 +98,15 @@ bool setStandardConfigMarker(const DataPaths& paths, bool present);
 // to go back); on OK the marker switches over and true tells the caller to
 // close. False on Cancel, or when the marker could not be switched.
 bool switchFreeEditionConfig(QWidget* parent, const DataPaths& paths);
+// Switches between this edition's settings and the free edition's after a
+// question, then closes the window (a restart takes it).
+TUpdateFlags onHelpUseMlConfig(TCommandContext& context);
 
-// The debug dialog of the window, made on first use and kept, then shown.
-void onHelpDebugDialog(CommandHost& window);
+// The debug dialog of the window over the current layer's buffers, made on
+// first use and kept, then shown.
+TUpdateFlags onHelpDebugDialog(TCommandContext& context);
+// Opens the data folder in the system's file browser.
+TUpdateFlags onHelpConfig(TCommandContext& context);
 
 // Every row's state from its rules, then the switches checked from what
 // they switch and the Language submenu: always enabled (a choice closes

@@ -18,7 +18,6 @@
 #include "canvas/manga_event.h"
 #include "ui/commands/document_rows.h"
 #include "ui/commands/layer_menu_rows.h"
-#include "ui/commands/menu_rows.h"
 #include "ui/texts/layer_texts.h"
 
 #include <cstring>

@@ -11,11 +11,13 @@
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/dialogs/filters/colour_filter_dialogs.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/dialogs/material_divide/dialog_material_divide.h"
+#include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/material_prop/dialog_material_prop.h"
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/panels/tool_options/select_option_bar.h"
@@ -39,7 +41,7 @@ TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget
     putBackTransform(context.host);
     if (context.host.isMenuForbidden())
         return 0;
-    return dialog(context.dialogParent, context.host.currentCanvasCore());
+    return dialog(context.dialogParent, context.canvas);
 }
 
 } // namespace
@@ -52,12 +54,12 @@ TUpdateFlags canvasCommandRow(TCommandContext& context)
 
 TUpdateFlags onLayerMergeAll(TCommandContext& context)
 {
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogLayerMerge dialog;
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    return layerMergeAll(context.host.currentCanvasCore(), dialog.options());
+    return layerMergeAll(context.canvas, dialog.options());
 }
 
 TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
@@ -69,11 +71,22 @@ TUpdateFlags onLayerMaterialDivide(TCommandContext& c)
     return materialDialog(c, execMaterialDivideDialog);
 }
 
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& context)
+{
+    if (!context.canvas)
+        return 0;
+    const TUpdateFlags flags =
+        execMaterialKomaDialog(context.dialogParent, context.canvas, context.app.storedSettings().frameWidth);
+    if (flags)
+        (void)setDivTool(context);
+    return flags;
+}
+
 TUpdateFlags onLayerRotateDegree(TCommandContext& context)
 {
     if (context.host.isMenuForbidden())
         return 0;
-    return layerRotateFromMenu(context.host.currentCanvasCore());
+    return layerRotateFromMenu(context.canvas);
 }
 
 namespace {
@@ -137,15 +150,14 @@ namespace {
 TUpdateFlags selectAmount(TCommandContext& context, bool grow)
 {
     putBackTransform(context.host);
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogExpand dialog;
     dialog.setWindowTitle(generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    CCanvasCore* canvas = context.host.currentCanvasCore();
-    return grow ? selectMenuExpand(canvas, dialog.amount(), dialog.roundCorner())
-                : selectMenuContract(canvas, dialog.amount(), dialog.roundCorner());
+    return grow ? selectMenuExpand(context.canvas, dialog.amount(), dialog.roundCorner())
+                : selectMenuContract(context.canvas, dialog.amount(), dialog.roundCorner());
 }
 
 } // namespace
@@ -155,12 +167,12 @@ TUpdateFlags onSelectContract(TCommandContext& c) { return selectAmount(c, false
 
 TUpdateFlags onSelectBorder(TCommandContext& context)
 {
-    if (context.host.isMenuForbidden() || !context.host.currentCanvasCore())
+    if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogBorder dialog;
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    const TUpdateFlags flags = selectMenuBorder(context.host.currentCanvasCore(), dialog.position(),
+    const TUpdateFlags flags = selectMenuBorder(context.canvas, dialog.position(),
                                                 dialog.borderWidth(), dialog.roundCorner());
     DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
     return flags;

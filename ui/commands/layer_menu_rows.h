@@ -17,6 +17,9 @@ TUpdateFlags onLayerMergeAll(TCommandContext& context);
 TUpdateFlags onLayerMaterialProperty(TCommandContext& context);
 TUpdateFlags onLayerMaterialDivide(TCommandContext& context);
 TUpdateFlags onLayerRotateDegree(TCommandContext& context);
+// The panel dialog, its frames, then the divide tool (also the divide
+// bar's button).
+TUpdateFlags onLayerMaterialAddKoma(TCommandContext& context);
 
 // The filter rows' dialogs: the preview on the current canvas while one is
 // open, OK applies the filter as one record. The gradient map runs the

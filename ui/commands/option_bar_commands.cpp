@@ -1,9 +1,9 @@
 #include "ui/commands/option_bar_commands.h"
 
 #include "ui/commands/command_context.h"
+#include "ui/commands/layer_menu_rows.h"
 #include "ui/commands/color_commands.h"
 #include "ui/commands/command_host.h"
-#include "ui/commands/menu_rows.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
@@ -157,14 +157,14 @@ void connectOptionBars(QMainWindow& window)
             if (!host || !host->commandDocks())
                 return;
             if (custom)
-                onColorGradEdit(*host);
+                (void)runCommand(*host, onColorGradEdit);
             else
                 host->commandDocks()->hideGradientEditor();
         };
         hooks.customGradient = [] { return AppState::instance()->customGradient(); };
         hooks.openEditor = [w] {
             if (auto* host = dynamic_cast<CommandHost*>(w))
-                onColorGradEdit(*host);
+                (void)runCommand(*host, onColorGradEdit);
         };
         connectGradientBar(*gradient, *AppState::instance()->paintState(), std::move(hooks));
     }

@@ -74,10 +74,10 @@ TUpdateFlags onFileRasterize(TCommandContext& context)
     window.endFloating(true);
     WidgetCanvas* canvas = window.currentCanvas();
     DocumentWindows* windows = DocumentWindows::instance();
-    if (!canvas || !canvas->core() || !windows || !windows->hasFreeSlot() || window.isMenuForbidden())
+    if (!canvas || !context.canvas || !windows || !windows->hasFreeSlot() || window.isMenuForbidden())
         return 0;
     DialogRaster dialog(nullptr);
-    dialog.fillTargetCombo(canvas->core()->view());
+    dialog.fillTargetCombo(context.canvas->view());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     const TRasterChoices choices = dialog.choices();

@@ -5,18 +5,19 @@
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 namespace vemo {
 
-void setRulersShown(CommandHost& window, bool shown)
+TUpdateFlags onViewRulers(TCommandContext& context)
 {
-    AppState::instance()->canvasSettings()->showRulers = shown ? 1 : 0;
-    for (WidgetCanvas* canvas : window.canvasWindows())
+    context.app.canvasSettings()->showRulers = context.checked ? 1 : 0;
+    for (WidgetCanvas* canvas : context.host.canvasWindows())
         canvas->relayout();
+    return 0;
 }
 
 void applyRulersCheck(const ActionRegistry& registry)

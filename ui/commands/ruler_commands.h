@@ -3,16 +3,17 @@
 // is kept for the next start.
 #pragma once
 
+#include "history/update_flags.h"
 
 namespace vemo {
 
-class CommandHost;
-
 class ActionRegistry;
+struct TCommandContext;
 
-// Shows or hides the rulers and lays every canvas window out again, so the
-// rulers follow at once and Fit to Window leaves room for them.
-void setRulersShown(CommandHost& window, bool shown);
+// Shows or hides the rulers by the action's checked state and lays every
+// canvas window out again, so the rulers follow at once and Fit to Window
+// leaves room for them.
+TUpdateFlags onViewRulers(TCommandContext& context);
 // The row's check from the setting: after the settings file is read; the
 // row's own toggling keeps it in step from then on.
 void applyRulersCheck(const ActionRegistry& registry);

@@ -20,6 +20,7 @@
 #include "ui/commands/tool_commands.h"
 #include "ui/dialogs/snap_name/dialog_snap.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/menu_texts.h"
@@ -92,86 +93,125 @@ bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int i
     return true;
 }
 
-bool onSnapSave(QWidget* parent)
+TUpdateFlags onSnapSave(TCommandContext& context)
 {
-    CCanvasCore* canvas = currentCanvasCore();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    CCanvasCore* canvas = context.canvas;
+    CMangaDoc* doc = context.document;
     if (!doc)
-        return false;
-    DialogSnap dialog(parent);
+        return 0;
+    DialogSnap dialog(context.dialogParent);
     dialog.nameField()->setText(generalTexts(kGeneralTextUntitled));
     dialog.nameField()->setFocus(Qt::OtherFocusReason);
     if (dialog.exec() != QDialog::Accepted)
-        return false;
-    saveSnapRecord(doc->snaps(), *AppState::instance()->snapState(),
+        return 0;
+    saveSnapRecord(doc->snaps(), *context.app.snapState(),
                    dialog.nameField()->text().toStdWString());
     // No undo takes the record back out, so no undo makes the file current.
     noteUnrecordedChange(*doc, canvas->history());
-    return true;
+    return 0;
 }
 
-bool onSnapAdd3D(CommandHost& window)
+TUpdateFlags onSnapAdd3D(TCommandContext& context)
 {
+    CommandHost& window = context.host;
+    CMangaDoc* doc = context.document;
     WidgetCanvas* canvas = window.currentCanvas();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    if (!doc || !canvas->core() || !doc->canAddLayer() || window.isMenuForbidden())
-        return false;
+    if (!doc || !canvas || !doc->canAddLayer() || window.isMenuForbidden())
+        return 0;
     window.endFloating(true);
-    const TUpdateFlags flags = addLayerCommand(canvas->core()->controller(), kAdd3DLayer);
+    const TUpdateFlags flags = addLayerCommand(context.canvas->controller(), kAdd3DLayer);
     if (!flags || !doc->currentLayer())
-        return false;
+        return 0;
     doc->currentLayer()->setName(menuSnapTexts(kPerspectiveLayerName).toStdWString());
     canvas->onUpdate();
-    window.mangaUpdate(flags | update_flag::NAVI_R | update_flag::LAYER_R);
     if (ActionRegistry* registry = window.actionRegistry())
         (void)chooseTool(window.frame(), *registry, kToolPath);
-    return true;
+    return flags | update_flag::NAVI_R | update_flag::LAYER_R;
 }
 
-bool drawAlongSnapCurve(CommandHost& window, bool fade)
+namespace {
+
+// A stroke along the curve ruler, with or without the fade.
+TUpdateFlags drawAlongSnapCurve(TCommandContext& context, bool fade)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    if (!canvas || !canvas->core())
-        return false;
+    if (!context.canvas)
+        return 0;
     const TCursorHandle cursor = beginWaitCursor();
-    const bool drawn = strokeShapeBrush(canvas->core()->controller(),
-                                        AppState::instance()->snapState()->curvePoints, fade, true);
+    (void)strokeShapeBrush(context.canvas->controller(), context.app.snapState()->curvePoints, fade, true);
     restoreCursor(cursor);
-    window.mangaUpdate(update_flag::NAVI_R | update_flag::CHILD | update_flag::LAYER_R);
-    return drawn;
+    return update_flag::NAVI_R | update_flag::CHILD | update_flag::LAYER_R;
 }
 
-void onSnap(ActionRegistry& registry, int kind)
+// The program's snap state changed, then the snap buttons' checks and the
+// settings button's enabled state follow it.
+TUpdateFlags snapKind(TCommandContext& context, int kind)
 {
-    setSnapKind(*AppState::instance()->snapState(), kind, currentCanvasCore() != nullptr);
-    refreshSnapButtons(registry);
+    setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
+    refreshSnapButtons(*context.host.actionRegistry());
+    return 0;
 }
 
-void onSnapSettingButton(ActionRegistry& registry)
+TUpdateFlags savedSnap(TCommandContext& context, int index)
 {
-    CSnapState& snap = *AppState::instance()->snapState();
-    CCanvasCore* canvas = currentCanvasCore();
+    CMangaDoc* doc = context.document;
+    if (doc && chooseSnapRecord(doc->snaps(), *context.app.snapState(), index))
+        refreshSnapButtons(*context.host.actionRegistry());
+    return 0;
+}
+
+} // namespace
+
+TUpdateFlags onSnapDraw(TCommandContext& context) { return drawAlongSnapCurve(context, false); }
+TUpdateFlags onSnapDrawFade(TCommandContext& context) { return drawAlongSnapCurve(context, true); }
+
+TUpdateFlags onSnapOff(TCommandContext& context) { return snapKind(context, CSnapState::kOff); }
+TUpdateFlags onSnapParaButton(TCommandContext& context) { return snapKind(context, CSnapState::kParallel); }
+TUpdateFlags onSnapXY(TCommandContext& context) { return snapKind(context, CSnapState::kXY); }
+TUpdateFlags onSnapFour(TCommandContext& context) { return snapKind(context, CSnapState::kFourPoint); }
+TUpdateFlags onSnapRadial(TCommandContext& context) { return snapKind(context, CSnapState::kRadial); }
+TUpdateFlags onSnapCircle(TCommandContext& context) { return snapKind(context, CSnapState::kCircle); }
+TUpdateFlags onSnapCurve(TCommandContext& context) { return snapKind(context, CSnapState::kCurve); }
+TUpdateFlags onSnap3D(TCommandContext& context) { return snapKind(context, CSnapState::k3D); }
+TUpdateFlags onSnapGrid(TCommandContext& context) { return snapKind(context, CSnapState::kGrid); }
+
+TUpdateFlags onSnapSettingButton(TCommandContext& context)
+{
+    CSnapState& snap = *context.app.snapState();
+    CCanvasCore* canvas = context.canvas;
     // A parallel ruler turns about the point at the view's centre.
     if (beginSnapSetting(snap, canvas != nullptr) && snap.isParallel() && canvas->view()) {
         const TPointD c = canvas->view()->viewCenterOnCanvas();
         snap.pivot = {saturateTrunc(c.x), saturateTrunc(c.y)};
     }
-    refreshSnapButtons(registry);
+    refreshSnapButtons(*context.host.actionRegistry());
+    return 0;
 }
 
-void onSnapParaShortcut(ActionRegistry& registry)
+TUpdateFlags onSnapParaShortcut(TCommandContext& context)
 {
-    CSnapState& snap = *AppState::instance()->snapState();
-    CCanvasCore* canvas = currentCanvasCore();
+    CSnapState& snap = *context.app.snapState();
+    CCanvasCore* canvas = context.canvas;
     setSnapKind(snap, CSnapState::kParallel, canvas != nullptr);
     if (canvas) {
         if (snap.settingPoints)
             snap.settingPoints = false;
         else
-            onSnapSettingButton(registry);
+            onSnapSettingButton(context);
     }
-    refreshSnapButtons(registry);
+    refreshSnapButtons(*context.host.actionRegistry());
+    return 0;
 }
+
+TUpdateFlags onSnap0(TCommandContext& context) { return savedSnap(context, 0); }
+TUpdateFlags onSnap1(TCommandContext& context) { return savedSnap(context, 1); }
+TUpdateFlags onSnap2(TCommandContext& context) { return savedSnap(context, 2); }
+TUpdateFlags onSnap3(TCommandContext& context) { return savedSnap(context, 3); }
+TUpdateFlags onSnap4(TCommandContext& context) { return savedSnap(context, 4); }
+TUpdateFlags onSnap5(TCommandContext& context) { return savedSnap(context, 5); }
+TUpdateFlags onSnap6(TCommandContext& context) { return savedSnap(context, 6); }
+TUpdateFlags onSnap7(TCommandContext& context) { return savedSnap(context, 7); }
+TUpdateFlags onSnap8(TCommandContext& context) { return savedSnap(context, 8); }
+TUpdateFlags onSnap9(TCommandContext& context) { return savedSnap(context, 9); }
 
 void refreshSnapMenu(ActionRegistry& registry)
 {
@@ -201,15 +241,6 @@ void refreshSnapRows(ActionRegistry& registry)
     context.snapCurvePoints = int(snap.curvePoints.size());
     registry.refreshGroup(kGroupSnap, context);
     registry.refreshGroup(kGroupSnapMenu, context);
-}
-
-void loadSnap(ActionRegistry& registry, int index)
-{
-    CCanvasCore* canvas = currentCanvasCore();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    if (!doc || !chooseSnapRecord(doc->snaps(), *AppState::instance()->snapState(), index))
-        return;
-    refreshSnapButtons(registry);
 }
 
 } // namespace vemo

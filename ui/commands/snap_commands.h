@@ -2,6 +2,8 @@
 // placing of its guide.
 #pragma once
 
+#include "history/update_flags.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ class CommandHost;
 
 class ActionRegistry;
 class CSnapState;
+struct TCommandContext;
 struct TSnapRecord;
 
 // Sets the snap's kind (0 off .. 8 grid; others are refused) and, with a
@@ -33,30 +36,51 @@ void saveSnapRecord(std::vector<TSnapRecord>& records, const CSnapState& snap,
 // index outside the list.
 bool chooseSnapRecord(std::vector<TSnapRecord>& records, CSnapState& snap, int index);
 
-// The Save Snap command: asks for the name over the parent and saves the
-// ruler into the current canvas's document. False without a canvas or on
-// Cancel.
-bool onSnapSave(QWidget* parent);
+// The Save Snap command: asks for the name over the dialog parent and saves
+// the ruler into the current canvas's document. Nothing without a canvas
+// or on Cancel.
+TUpdateFlags onSnapSave(TCommandContext& context);
 
 // Add 3D Perspective: a 3D layer by the current one, named "3D
 // Perspective" in the interface's language, then the object tool to place
-// its vanishing points. False, nothing changed, without a canvas window,
-// with a full layer stack or while the canvas refuses commands.
-bool onSnapAdd3D(CommandHost& window);
+// its vanishing points. Nothing changed without a canvas window, with a
+// full layer stack or while the canvas refuses commands.
+TUpdateFlags onSnapAdd3D(TCommandContext& context);
 
 // Draw Curve: the current brush stroked along the curve ruler's points into
-// the current layer under one record, fading in and out when fade is set,
-// then the canvas and the panels that show the layer follow. False, nothing
-// recorded, without a canvas window or when the stroke drew nothing.
-bool drawAlongSnapCurve(CommandHost& window, bool fade);
+// the current layer under one record, fading in and out for the second row,
+// then the canvas and the panels that show the layer follow.
+TUpdateFlags onSnapDraw(TCommandContext& context);
+TUpdateFlags onSnapDrawFade(TCommandContext& context);
 
-// The snap slots: the program's snap state changed, then the snap buttons'
-// checks and the settings button's enabled state follow it.
-void onSnap(ActionRegistry& registry, int kind);
-void onSnapSettingButton(ActionRegistry& registry);
+// The snap slots: the program's snap state changed (the kind of each row,
+// TKind), then the snap buttons' checks and the settings button's enabled
+// state follow it.
+TUpdateFlags onSnapOff(TCommandContext& context);
+TUpdateFlags onSnapParaButton(TCommandContext& context);
+TUpdateFlags onSnapXY(TCommandContext& context);
+TUpdateFlags onSnapFour(TCommandContext& context);
+TUpdateFlags onSnapRadial(TCommandContext& context);
+TUpdateFlags onSnapCircle(TCommandContext& context);
+TUpdateFlags onSnapCurve(TCommandContext& context);
+TUpdateFlags onSnap3D(TCommandContext& context);
+TUpdateFlags onSnapGrid(TCommandContext& context);
+TUpdateFlags onSnapSettingButton(TCommandContext& context);
 // The Snap menu's parallel entry: the parallel kind, and with a canvas the
 // setting mode switched over.
-void onSnapParaShortcut(ActionRegistry& registry);
+TUpdateFlags onSnapParaShortcut(TCommandContext& context);
+// The current document's saved ruler at that place becomes the ruler.
+TUpdateFlags onSnap0(TCommandContext& context);
+TUpdateFlags onSnap1(TCommandContext& context);
+TUpdateFlags onSnap2(TCommandContext& context);
+TUpdateFlags onSnap3(TCommandContext& context);
+TUpdateFlags onSnap4(TCommandContext& context);
+TUpdateFlags onSnap5(TCommandContext& context);
+TUpdateFlags onSnap6(TCommandContext& context);
+TUpdateFlags onSnap7(TCommandContext& context);
+TUpdateFlags onSnap8(TCommandContext& context);
+TUpdateFlags onSnap9(TCommandContext& context);
+
 // The snap rows of the bars and the Snap menu follow the snap state: the
 // current kind's row checked, the settings button enabled only with a
 // document, outside the settings mode and for a kind that has settings.
@@ -65,7 +89,5 @@ void refreshSnapRows(ActionRegistry& registry);
 // The Snap menu before it opens: its checks, and the saved rulers' rows
 // named after the current document's rulers.
 void refreshSnapMenu(ActionRegistry& registry);
-// Saved ruler index of the current document becomes the ruler.
-void loadSnap(ActionRegistry& registry, int index);
 
 } // namespace vemo

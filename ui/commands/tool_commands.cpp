@@ -10,6 +10,8 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_processing.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
 #include "ui/actions/action_registry.h"
 #include "ui/actions/action_table.h"
 #include "ui/actions/tool_chrome.h"
@@ -200,6 +202,37 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
         writeBrushShape(*brushBar, *app.paintState(), app.toolState()->isSelectGroup());
     return true;
 }
+
+namespace {
+
+TUpdateFlags chosenTool(TCommandContext& context, int toolIndex)
+{
+    if (ActionRegistry* registry = context.host.actionRegistry())
+        (void)chooseTool(context.host.frame(), *registry, toolIndex);
+    return 0;
+}
+
+} // namespace
+
+TUpdateFlags setBrushTool(TCommandContext& context) { return chosenTool(context, kToolBrush); }
+TUpdateFlags setEraserTool(TCommandContext& context) { return chosenTool(context, kToolEraser); }
+TUpdateFlags setDotTool(TCommandContext& context) { return chosenTool(context, kToolDot); }
+TUpdateFlags setLiquifyTool(TCommandContext& context) { return chosenTool(context, kToolLiquify); }
+TUpdateFlags setMoveTool(TCommandContext& context) { return chosenTool(context, kToolMove); }
+TUpdateFlags setBucketTool(TCommandContext& context) { return chosenTool(context, kToolBucket); }
+TUpdateFlags setGradTool(TCommandContext& context) { return chosenTool(context, kToolGradient); }
+TUpdateFlags setFillTool(TCommandContext& context) { return chosenTool(context, kToolFill); }
+TUpdateFlags setFillLassoTool(TCommandContext& context) { return chosenTool(context, kToolFillLasso); }
+TUpdateFlags setSelectTool(TCommandContext& context) { return chosenTool(context, kToolSelect); }
+TUpdateFlags setLassoTool(TCommandContext& context) { return chosenTool(context, kToolLasso); }
+TUpdateFlags setWandTool(TCommandContext& context) { return chosenTool(context, kToolWand); }
+TUpdateFlags setSelectPenTool(TCommandContext& context) { return chosenTool(context, kToolSelectPen); }
+TUpdateFlags setSelectEraseTool(TCommandContext& context) { return chosenTool(context, kToolSelectErase); }
+TUpdateFlags setTextTool(TCommandContext& context) { return chosenTool(context, kToolText); }
+TUpdateFlags setPathTool(TCommandContext& context) { return chosenTool(context, kToolPath); }
+TUpdateFlags setDivTool(TCommandContext& context) { return chosenTool(context, kToolDivide); }
+TUpdateFlags setSpoitTool(TCommandContext& context) { return chosenTool(context, kToolSpoit); }
+TUpdateFlags setHandTool(TCommandContext& context) { return chosenTool(context, kToolHand); }
 
 bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy)
 {

@@ -20,10 +20,10 @@
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/grid/dialog_grid.h"
 #include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/palette/widget_palette.h"
 
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QAction>
 
 #include <iterator>
@@ -64,20 +64,20 @@ void repaintCanvas(CommandHost& window)
 }
 
 // The switches of the shared settings; false for a document's.
-bool toggleSharedDisplay(CommandHost& window, TViewDisplay which)
+bool toggleSharedDisplay(TCommandContext& context, TViewDisplay which)
 {
-    CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    CCanvasSettings& settings = *context.app.canvasSettings();
     TGridSettings& grid = settings.grid;
     // The grid kept for the next start follows the one shown.
     switch (which) {
     case kViewGrid:
         grid.setVisible(!grid.isVisible());
-        storeGrid(grid, AppState::instance()->storedSettings().grid);
-        window.updateActionStates();
+        storeGrid(grid, context.app.storedSettings().grid);
+        context.host.updateActionStates();
         return true;
     case kViewPixelGrid:
         grid.setPixelGridVisible(!grid.isPixelGridVisible());
-        storeGrid(grid, AppState::instance()->storedSettings().grid);
+        storeGrid(grid, context.app.storedSettings().grid);
         return true;
     case kViewGuides:
         flip(settings.showGuides);
@@ -90,122 +90,157 @@ bool toggleSharedDisplay(CommandHost& window, TViewDisplay which)
     }
 }
 
-// Everything that shows colours drawn again after the colour manager
-// changed: canvas, navigator, colour panels, palette, and the title.
-void refreshColorManagedViews(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager)
+// After the colour manager changed: its cache dropped, the palette and the
+// title drawn again, and the flags of the rest that shows colours (canvas,
+// navigator, colour panels).
+TUpdateFlags colorManagerChanged(CommandDocks* docks, WidgetCanvas& canvas, CColorManager& manager)
 {
     manager.invalidate();
-    window.mangaUpdate(update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR);
-    if (CommandDocks* docks = window.commandDocks())
-        if (WidgetPalette* palette = docks->palettePanel())
-            palette->update();
+    if (WidgetPalette* palette = docks ? docks->palettePanel() : nullptr)
+        palette->update();
     canvas.updateTitle();
+    return update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR;
 }
 
 // The colour manager's switch flipped, then the views drawn again.
-void toggleColorManagement(CommandHost& window, WidgetCanvas& canvas, CColorManager& manager, bool proof)
+TUpdateFlags toggleColorManagement(CommandDocks* docks, WidgetCanvas& canvas, CColorManager& manager, bool proof)
 {
     if (proof)
         manager.setProofing(!manager.isProofing());
     else
         manager.setEnabled(!manager.isEnabled());
-    refreshColorManagedViews(window, canvas, manager);
+    return colorManagerChanged(docks, canvas, manager);
 }
 
-} // namespace
-
-void runViewCommand(CommandHost& window, TViewCommand command)
+TUpdateFlags runViewCommand(TCommandContext& context, TViewCommand command)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    if (!canvas || window.isMenuForbidden() || command < 0 || command > kViewActiveLayerOnly)
-        return;
+    WidgetCanvas* canvas = context.host.currentCanvas();
+    if (!canvas || context.host.isMenuForbidden() || command < 0 || command > kViewActiveLayerOnly)
+        return 0;
     (canvas->*kCommands[command])();
+    return 0;
 }
 
-void toggleViewDisplay(CommandHost& window, TViewDisplay which)
+// Inverts the switch and repaints. The grid, pixel grid, brush outline,
+// transparency and checkerboard wait while the canvas refuses commands; the
+// document's switches need a canvas window.
+TUpdateFlags toggleViewDisplay(TCommandContext& context, TViewDisplay which)
 {
+    CommandHost& window = context.host;
     const bool guarded =
         which != kViewGuides && which != kViewComicGuide && which != kViewColorManaged && which != kViewSoftProof;
     if (guarded && window.isMenuForbidden())
-        return;
-    if (toggleSharedDisplay(window, which)) {
+        return 0;
+    if (toggleSharedDisplay(context, which)) {
         repaintCanvas(window);
-        return;
+        return 0;
     }
     WidgetCanvas* canvas = window.currentCanvas();
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (which == kViewColorManaged || which == kViewSoftProof) {
         if (doc && doc->colorManager())
-            toggleColorManagement(window, *canvas, *doc->colorManager(), which == kViewSoftProof);
-        return;
+            return toggleColorManagement(context.docks(), *canvas, *doc->colorManager(), which == kViewSoftProof);
+        return 0;
     }
     if (which == kViewComicGuide) {
         if (doc) {
             flip(doc->comicGuide().visible);
             canvas->relayout();
         }
-        return;
+        return 0;
     }
     if (doc && which == kViewTransparent) {
         CMangaUndo* history = canvas->core() ? canvas->core()->history() : nullptr;
         if (!history || !toggleCheckerBackgroundCommand(*doc, *history))
-            return;
+            return 0;
         canvas->onUpdateDirty();
     } else if (doc && which == kViewCheckerDark) {
         toggleCheckerDark(*doc);
         canvas->onUpdateDirty();
     }
-    window.mangaUpdate(update_flag::NAVI_R);
+    return update_flag::NAVI_R;
 }
 
-void onViewGridSettings(CommandHost& window)
+} // namespace
+
+TUpdateFlags onViewZoomIn(TCommandContext& context) { return runViewCommand(context, kViewZoomIn); }
+TUpdateFlags onViewZoomOut(TCommandContext& context) { return runViewCommand(context, kViewZoomOut); }
+TUpdateFlags onViewZoomAdjust(TCommandContext& context) { return runViewCommand(context, kViewZoomFit); }
+TUpdateFlags onViewZoom100(TCommandContext& context) { return runViewCommand(context, kViewZoom100); }
+TUpdateFlags onViewZoom200(TCommandContext& context) { return runViewCommand(context, kViewZoom200); }
+TUpdateFlags onViewLeft(TCommandContext& context) { return runViewCommand(context, kViewRotateLeft); }
+TUpdateFlags onViewFlipInit(TCommandContext& context) { return runViewCommand(context, kViewReleaseRotation); }
+TUpdateFlags onViewRight(TCommandContext& context) { return runViewCommand(context, kViewRotateRight); }
+TUpdateFlags onViewFlip(TCommandContext& context) { return runViewCommand(context, kViewFlip); }
+TUpdateFlags onViewActiveLayer(TCommandContext& context) { return runViewCommand(context, kViewActiveLayerOnly); }
+
+TUpdateFlags onViewGrid(TCommandContext& context) { return toggleViewDisplay(context, kViewGrid); }
+TUpdateFlags onViewPixelGrid(TCommandContext& context) { return toggleViewDisplay(context, kViewPixelGrid); }
+TUpdateFlags onViewGuides(TCommandContext& context) { return toggleViewDisplay(context, kViewGuides); }
+TUpdateFlags onViewBrushSize(TCommandContext& context) { return toggleViewDisplay(context, kViewBrushSize); }
+TUpdateFlags onViewComicShow(TCommandContext& context) { return toggleViewDisplay(context, kViewComicGuide); }
+TUpdateFlags onViewTrans(TCommandContext& context) { return toggleViewDisplay(context, kViewTransparent); }
+TUpdateFlags onViewCheckerDark(TCommandContext& context) { return toggleViewDisplay(context, kViewCheckerDark); }
+TUpdateFlags onViewCMS(TCommandContext& context) { return toggleViewDisplay(context, kViewColorManaged); }
+TUpdateFlags onViewCMSProof(TCommandContext& context) { return toggleViewDisplay(context, kViewSoftProof); }
+
+TUpdateFlags onViewGridSettings(TCommandContext& context)
 {
-    TGridSettings& grid = AppState::instance()->canvasSettings()->grid;
-    if (!runGridDialog(&window.frame(), grid))
-        return;
-    storeGrid(grid, AppState::instance()->storedSettings().grid);
-    if (WidgetCanvas* canvas = window.currentCanvas())
+    TGridSettings& grid = context.app.canvasSettings()->grid;
+    if (!runGridDialog(context.dialogParent, grid))
+        return 0;
+    storeGrid(grid, context.app.storedSettings().grid);
+    if (WidgetCanvas* canvas = context.host.currentCanvas())
         canvas->relayout();
+    return 0;
 }
 
-void onViewCMSSettings(CommandHost& window)
+TUpdateFlags onViewCMSSettings(TCommandContext& context)
 {
+    CommandHost& window = context.host;
     WidgetCanvas* canvas = window.currentCanvas();
-    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    CColorManager* manager = doc ? doc->colorManager() : nullptr;
+    CMangaDoc* doc = context.document;
+    CColorManager* manager = canvas && doc ? doc->colorManager() : nullptr;
     if (!manager)
-        return;
+        return 0;
     CColorManager backup;
     backup.copyFrom(*manager);
-    const auto refresh = [&window, canvas, manager] { refreshColorManagedViews(window, *canvas, *manager); };
-    DialogCMS dialog(*manager, AppState::instance()->paintState()->colorProfileSettings(), refresh,
-                     window.paths().profileFolder, &window.frame());
+    CommandDocks* docks = context.docks();
+    // The dialog previews each change live.
+    const auto refresh = [&window, docks, canvas, manager] {
+        window.mangaUpdate(colorManagerChanged(docks, *canvas, *manager));
+    };
+    DialogCMS dialog(*manager, context.app.paintState()->colorProfileSettings(), refresh,
+                     window.paths().profileFolder, context.dialogParent);
     dialog.updateControls();
     if (dialog.exec() == QDialog::Accepted) {
         // Not an undo step: no undo brings the saved file's settings back.
-        noteUnrecordedChange(*doc, canvas->core() ? canvas->core()->history() : nullptr);
-        AppState::instance()->storedSettings().useMonitorProfile = dialog.useMonitorProfile();
+        noteUnrecordedChange(*doc, context.canvas ? context.canvas->history() : nullptr);
+        context.app.storedSettings().useMonitorProfile = dialog.useMonitorProfile();
     } else {
         manager->copyFrom(backup);
     }
-    refresh();
+    return colorManagerChanged(docks, *canvas, *manager);
 }
 
-void onViewComicSettings(CommandHost& window)
+TUpdateFlags onViewComicSettings(TCommandContext& context)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history())
-        return;
-    if (execComicGuideDialog(&window.frame(), *canvas->document(), *canvas->core()->history()))
-        canvas->relayout();
-}
-
-TUpdateFlags onViewBG(CommandHost& window)
-{
-    WidgetCanvas* canvas = window.currentCanvas();
-    if (!canvas || !canvas->document() || !canvas->core() || !canvas->core()->history() || window.isMenuForbidden())
+    WidgetCanvas* canvas = context.host.currentCanvas();
+    CMangaUndo* history = context.canvas ? context.canvas->history() : nullptr;
+    if (!canvas || !context.document || !history)
         return 0;
-    const TUpdateFlags flags = execBackgroundColorDialog(&window.frame(), *canvas->document(), *canvas->core()->history(),
+    if (execComicGuideDialog(context.dialogParent, *context.document, *history))
+        canvas->relayout();
+    return 0;
+}
+
+TUpdateFlags onViewBG(TCommandContext& context)
+{
+    WidgetCanvas* canvas = context.host.currentCanvas();
+    CMangaUndo* history = context.canvas ? context.canvas->history() : nullptr;
+    if (!canvas || !context.document || !history || context.host.isMenuForbidden())
+        return 0;
+    const TUpdateFlags flags = execBackgroundColorDialog(context.dialogParent, *context.document, *history,
                                                          [canvas] { canvas->onUpdateDirty(); });
     canvas->relayout();
     return flags | update_flag::NAVI_R;

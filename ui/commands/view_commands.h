@@ -12,6 +12,7 @@ namespace vemo {
 class CommandHost;
 
 class ActionRegistry;
+struct TCommandContext;
 
 enum TViewCommand : int {
     kViewZoomIn,
@@ -26,7 +27,16 @@ enum TViewCommand : int {
     kViewActiveLayerOnly,
 };
 
-void runViewCommand(CommandHost& window, TViewCommand command);
+TUpdateFlags onViewZoomIn(TCommandContext& context);
+TUpdateFlags onViewZoomOut(TCommandContext& context);
+TUpdateFlags onViewZoomAdjust(TCommandContext& context);
+TUpdateFlags onViewZoom100(TCommandContext& context);
+TUpdateFlags onViewZoom200(TCommandContext& context);
+TUpdateFlags onViewLeft(TCommandContext& context);
+TUpdateFlags onViewFlipInit(TCommandContext& context);
+TUpdateFlags onViewRight(TCommandContext& context);
+TUpdateFlags onViewFlip(TCommandContext& context);
+TUpdateFlags onViewActiveLayer(TCommandContext& context);
 
 // The View menu's display switches. The grid, pixel grid, guides and brush
 // outline belong to the canvas settings every canvas shares; the comic
@@ -44,28 +54,36 @@ enum TViewDisplay : int {
     kViewSoftProof,    // and through its CMYK profile
 };
 
-// Inverts the switch and repaints. The grid, pixel grid, brush outline,
-// transparency and checkerboard wait while the canvas refuses commands; the
-// document's switches need a canvas window.
-void toggleViewDisplay(CommandHost& window, TViewDisplay which);
+// Each row inverts its switch and repaints. The grid, pixel grid, brush
+// outline, transparency and checkerboard wait while the canvas refuses
+// commands; the document's switches need a canvas window.
+TUpdateFlags onViewGrid(TCommandContext& context);
+TUpdateFlags onViewPixelGrid(TCommandContext& context);
+TUpdateFlags onViewGuides(TCommandContext& context);
+TUpdateFlags onViewBrushSize(TCommandContext& context);
+TUpdateFlags onViewComicShow(TCommandContext& context);
+TUpdateFlags onViewTrans(TCommandContext& context);
+TUpdateFlags onViewCheckerDark(TCommandContext& context);
+TUpdateFlags onViewCMS(TCommandContext& context);
+TUpdateFlags onViewCMSProof(TCommandContext& context);
 
 // Grid Settings: the dialog over the shared grid; on OK the grid is kept
 // for the next start and the canvas laid out again.
-void onViewGridSettings(CommandHost& window);
+TUpdateFlags onViewGridSettings(TCommandContext& context);
 
 // Color Management Settings on the current document: the dialog edits the
 // colour manager live; OK keeps it (the document then asks to be saved) and
 // its monitor choice for the documents opened later, Cancel puts the copy
 // taken before back.
-void onViewCMSSettings(CommandHost& window);
+TUpdateFlags onViewCMSSettings(TCommandContext& context);
 
 // Comic Guide Lines Settings on the current document: one undo record
 // when accepted, and the guide shows.
-void onViewComicSettings(CommandHost& window);
+TUpdateFlags onViewComicSettings(TCommandContext& context);
 
 // Background Color: the picker previews on the document; an accepted new
 // colour is one undo record.
-TUpdateFlags onViewBG(CommandHost& window);
+TUpdateFlags onViewBG(TCommandContext& context);
 
 // Every row's state from its rules, then the View menu's checks from the
 // current canvas (mirrored, only the active layer shown, the document's

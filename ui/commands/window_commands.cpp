@@ -4,8 +4,12 @@
 #include "_manga/manga_doc.h"
 #include "ui/app/ini_settings.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/app/data_paths.h"
+#include "ui/commands/command_context.h"
+#include "ui/commands/command_host.h"
 #include "ui/commands/document_windows.h"
 #include "ui/commands/program_context.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/message_box.h"
 
@@ -60,41 +64,6 @@ bool docksHiddenTogether(const QMainWindow& window)
     return window.property(kHiddenDocksProperty).isValid();
 }
 
-void toggleDock(QMainWindow& window, const char* dockName)
-{
-    QDockWidget* d = dock(window, dockName);
-    if (!d)
-        return;
-    for (const TDockRow& r : kDockRows)
-        if (qstrcmp(r.dock, dockName) == 0 && r.followsShowHide && docksHiddenTogether(window))
-            return;
-    d->setVisible(!d->isVisible());
-}
-
-void onWindowStatus(QMainWindow& window)
-{
-    window.statusBar()->setVisible(!window.statusBar()->isVisible());
-}
-
-void onWindowShowHide(QMainWindow& window)
-{
-    if (docksHiddenTogether(window)) {
-        const QStringList names = window.property(kHiddenDocksProperty).toStringList();
-        window.setProperty(kHiddenDocksProperty, QVariant());
-        for (const QString& name : names)
-            if (QDockWidget* d = window.findChild<QDockWidget*>(name, Qt::FindDirectChildrenOnly))
-                d->show();
-        return;
-    }
-    QStringList hidden;
-    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (d->isVisible()) {
-            hidden << d->objectName();
-            d->hide();
-        }
-    window.setProperty(kHiddenDocksProperty, hidden);
-}
-
 WidgetCanvas* openNewView(DocumentWindows& windows)
 {
     WidgetCanvas* current = windows.currentCanvasWindow();
@@ -105,6 +74,8 @@ WidgetCanvas* openNewView(DocumentWindows& windows)
     windows.addCanvasWindow(view, QString::fromStdWString(current->document()->name()));
     return view;
 }
+
+namespace {
 
 bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)
 {
@@ -122,6 +93,75 @@ bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)
     }
     window.statusBar()->show();
     return true;
+}
+
+// The dock of this object name shown when hidden and hidden when shown;
+// nothing while Show/Hide keeps the docks hidden, or without such a dock.
+TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
+{
+    QMainWindow& window = context.host.frame();
+    QDockWidget* d = dock(window, dockName);
+    if (!d)
+        return 0;
+    for (const TDockRow& r : kDockRows)
+        if (qstrcmp(r.dock, dockName) == 0 && r.followsShowHide && docksHiddenTogether(window))
+            return 0;
+    d->setVisible(!d->isVisible());
+    return 0;
+}
+
+} // namespace
+
+TUpdateFlags onWindowColor(TCommandContext& context) { return toggleDock(context, "DockColor"); }
+TUpdateFlags onWindowColorHistory(TCommandContext& context) { return toggleDock(context, "DockColorHistory"); }
+TUpdateFlags onWindowPalette(TCommandContext& context) { return toggleDock(context, "DockPalette"); }
+TUpdateFlags onWindowBrushPreview(TCommandContext& context) { return toggleDock(context, "DockBrushPreview"); }
+TUpdateFlags onWindowBrushControl(TCommandContext& context) { return toggleDock(context, "DockBrushControl"); }
+TUpdateFlags onWindowBrush(TCommandContext& context) { return toggleDock(context, "DockBrush"); }
+TUpdateFlags onWindowNavigator(TCommandContext& context) { return toggleDock(context, "DockNavi"); }
+TUpdateFlags onWindowLayer(TCommandContext& context) { return toggleDock(context, "DockLayer"); }
+TUpdateFlags onWindowReference(TCommandContext& context) { return toggleDock(context, "DockReference"); }
+TUpdateFlags onWindowBrushSize(TCommandContext& context) { return toggleDock(context, "DockBrushSize"); }
+
+TUpdateFlags onWindowStatus(TCommandContext& context)
+{
+    QStatusBar* bar = context.host.frame().statusBar();
+    bar->setVisible(!bar->isVisible());
+    return 0;
+}
+
+TUpdateFlags onWindowShowHide(TCommandContext& context)
+{
+    QMainWindow& window = context.host.frame();
+    if (docksHiddenTogether(window)) {
+        const QStringList names = window.property(kHiddenDocksProperty).toStringList();
+        window.setProperty(kHiddenDocksProperty, QVariant());
+        for (const QString& name : names)
+            if (QDockWidget* d = window.findChild<QDockWidget*>(name, Qt::FindDirectChildrenOnly))
+                d->show();
+        return 0;
+    }
+    QStringList hidden;
+    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (d->isVisible()) {
+            hidden << d->objectName();
+            d->hide();
+        }
+    window.setProperty(kHiddenDocksProperty, hidden);
+    return 0;
+}
+
+TUpdateFlags onWindowNewView(TCommandContext& context)
+{
+    (void)context.host.openNewView();
+    return 0;
+}
+
+TUpdateFlags onWindowInitialize(TCommandContext& context)
+{
+    if (restoreInitialLayout(context.host.frame(), context.host.paths().initialize))
+        (void)setBrushTool(context);
+    return 0;
 }
 
 void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)

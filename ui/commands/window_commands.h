@@ -3,6 +3,8 @@
 // same ones back the next time.
 #pragma once
 
+#include "history/update_flags.h"
+
 class DocumentWindows;
 class QMainWindow;
 class QString;
@@ -11,22 +13,35 @@ class WidgetCanvas;
 namespace vemo {
 
 class ActionRegistry;
+struct TCommandContext;
 
-// The dock of this object name shown when hidden and hidden when shown;
-// nothing while Show/Hide keeps the docks hidden, or without such a dock.
-void toggleDock(QMainWindow& window, const char* dockName);
-void onWindowStatus(QMainWindow& window);
+// Each panel's dock shown when hidden and hidden when shown; nothing while
+// Show/Hide keeps the docks hidden, or without the dock.
+TUpdateFlags onWindowColor(TCommandContext& context);
+TUpdateFlags onWindowColorHistory(TCommandContext& context);
+TUpdateFlags onWindowPalette(TCommandContext& context);
+TUpdateFlags onWindowBrushPreview(TCommandContext& context);
+TUpdateFlags onWindowBrushControl(TCommandContext& context);
+TUpdateFlags onWindowBrush(TCommandContext& context);
+TUpdateFlags onWindowNavigator(TCommandContext& context);
+TUpdateFlags onWindowLayer(TCommandContext& context);
+TUpdateFlags onWindowReference(TCommandContext& context);
+TUpdateFlags onWindowBrushSize(TCommandContext& context);
+TUpdateFlags onWindowStatus(TCommandContext& context);
 // Hides the shown docks, or shows the ones it hid.
-void onWindowShowHide(QMainWindow& window);
+TUpdateFlags onWindowShowHide(TCommandContext& context);
+// A second document window on the current document.
+TUpdateFlags onWindowNewView(TCommandContext& context);
 // New View of Canvas: a further window on the current window's document,
 // sharing its document and history, registered under the document's name.
 // Null without a current window or a free document slot.
 WidgetCanvas* openNewView(DocumentWindows& windows);
 
 // Initialize: after the question, every dock shown, the geometry and dock
-// arrangement of the start-up snapshot (snapshotFile), the window maximised
-// and the status bar shown. False when the question was not answered OK.
-bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile);
+// arrangement of the start-up snapshot, the window maximised, the status
+// bar shown, then the brush tool. Nothing when the question was not
+// answered OK.
+TUpdateFlags onWindowInitialize(TCommandContext& context);
 // Show/Hide keeps the docks hidden now.
 bool docksHiddenTogether(const QMainWindow& window);
 

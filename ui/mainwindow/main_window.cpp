@@ -296,7 +296,7 @@ void MainWindow::loadSettings()
     vemo::applyColorSettings(*this, *config);
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
-    (void)vemo::chooseTool(*this, *m_registry, vemo::kToolBrush);
+    (void)vemo::runCommand(*this, vemo::setBrushTool);
 }
 
 void MainWindow::saveLayout(QSettings& config)

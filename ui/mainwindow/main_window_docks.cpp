@@ -18,7 +18,6 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
 #include "ui/commands/command_context.h"
-#include "ui/commands/menu_rows.h"
 #include "ui/commands/program_context.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"

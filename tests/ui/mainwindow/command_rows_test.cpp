@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,9 +38,11 @@ public:
     void mangaUpdate(uint32_t flags) override
     {
         refreshed |= flags;
+        ++refreshes;
         MainWindow::mangaUpdate(flags);
     }
     uint32_t refreshed = 0;
+    int refreshes = 0;
 };
 
 // Takes the addresses handed to the system's browser, so no row reaches out.
@@ -190,6 +193,31 @@ TEST_F(CommandRows, EveryRowRunsOnceAndItsFlagsReachTheRefresh)
     // run on (the rest need a layer or a selection of a kind it lacks).
     EXPECT_GT(canvasCommands, 40);
     EXPECT_GT(canvasChanges, 20);
+}
+
+// A row's handler hands the bits of its change back to the runner, which
+// refreshes once; it never refreshes the window itself.
+TEST_F(CommandRows, TheRowsThatAddALayerDrawOrSwitchColourManagementRefreshOnceThroughTheRunner)
+{
+    const std::pair<const char*, uint32_t> rows[] = {
+        {"action_SnapAdd3D", LAYER_R | NAVI_R},
+        {"action_SnapDraw", LAYER_R | NAVI_R | CHILD},
+        {"action_ViewCMS", CHILD_R | NAVI_R | COLOR},
+        {"action_ViewCMS", CHILD_R | NAVI_R | COLOR}, // and back
+    };
+    window->show();
+    for (const auto& [id, needs] : rows) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(documentWindow());
+        const vemo::TActionRow* row = vemo::findActionRow(id);
+        ASSERT_TRUE(row);
+        window->refreshed = 0;
+        window->refreshes = 0;
+        const uint32_t flags = vemo::runCommandRow(*window, *row, false);
+        EXPECT_EQ(flags & needs, needs) << "the row returned " << flags;
+        EXPECT_EQ(window->refreshes, 1);
+        EXPECT_EQ(window->refreshed, flags);
+    }
 }
 
 } // namespace

@@ -3,19 +3,14 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "commands/material_commands.h"
-#include "ui/app/app_state.h"
-#include "ui/app/settings_io.h"
 #include "ui/commands/layer_menu_commands.h"
-#include "ui/commands/program_context.h"
 #include "ui/texts/comic_panel_texts.h"
 #include "core/ui_utils.h"
 
-#include <QtWidgets/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
@@ -99,19 +94,4 @@ uint32_t execMaterialKomaDialog(QWidget* parent, vemo::CCanvasCore* canvas, int&
         vemo::layerAddPanelMaterial(canvas, dialog.position(), width, dialog.isSecondChoice());
     lineWidth = width;
     return committed | flags;
-}
-
-void addPanelMaterialFromWindow(QMainWindow& window, const std::function<void(uint32_t)>& refresh)
-{
-    vemo::CCanvasCore* canvas = vemo::currentCanvasCore();
-    if (!canvas)
-        return;
-    int& lineWidth = AppState::instance()->storedSettings().frameWidth;
-    const uint32_t flags = execMaterialKomaDialog(&window, canvas, lineWidth);
-    if (!flags)
-        return;
-    if (auto* divide = window.findChild<QAction*>(QStringLiteral("divToolAction")))
-        divide->trigger();
-    if (refresh)
-        refresh(flags);
 }

@@ -7,10 +7,8 @@
 #include "ui/dialogs/material_koma/dialog_panel_line.h"
 
 #include <cstdint>
-#include <functional>
 
 class QComboBox;
-class QMainWindow;
 
 namespace vemo {
 class CCanvasCore;
@@ -48,9 +46,3 @@ private:
 // Cancel, no canvas or while the canvas paints, holds the pointer down or
 // has queued pen events.
 uint32_t execMaterialKomaDialog(QWidget* parent, vemo::CCanvasCore* canvas, int& lineWidth);
-
-// The Layer menu's row and the divide bar's button: the dialog on the main
-// window's current canvas with the remembered line width of the settings;
-// after frames were added the divide tool is chosen and refresh gets the
-// update flags.
-void addPanelMaterialFromWindow(QMainWindow& window, const std::function<void(uint32_t)>& refresh);
