@@ -4,49 +4,25 @@
 // starts from 0 and 0; only the place is kept.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QCheckBox;
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterBright : public FilterDialogFrame {
+class DialogFilterBright : public FilterParameterDialog {
 public:
-    DialogFilterBright(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogFilterBright(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
-    int brightness() const;
-    int contrast() const;
-    QSize sizeHint() const override;
+    int brightness() const { return position(0); }
+    int contrast() const { return position(1); }
+    QSlider* brightSlider() const { return slider(0); }
+    QSlider* contrastSlider() const { return slider(1); }
+    QLabel* brightLabel() const { return valueLabel(0); }
 
-    void onBrightChange(int value);
-    void onContrastChange(int value);
-    void onPreviewChecked(bool);
-
-    QSlider* brightSlider() const { return m_bright; }
-    QSlider* contrastSlider() const { return m_contrast; }
-    QLabel* brightLabel() const { return m_brightLabel; }
-    QCheckBox* previewBox() const { return m_preview; }
-
-    static TDialogPlace& place();
-
-protected:
-    void timerEvent(QTimerEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    TFilterDialogHost m_host;
-    QSlider* m_bright = nullptr;
-    QSlider* m_contrast = nullptr;
-    QLabel* m_brightLabel = nullptr;
-    QLabel* m_contrastLabel = nullptr;
-    QCheckBox* m_preview = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterBright"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
-
-// The signed text of a slider value: "+" before a positive one.
-QString formatSigned(int value);
 
 } // namespace vemo

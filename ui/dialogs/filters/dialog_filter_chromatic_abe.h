@@ -5,45 +5,27 @@
 // nothing at all.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterChromaticAbe : public FilterDialogFrame {
+class DialogFilterChromaticAbe : public FilterParameterDialog {
 public:
-    DialogFilterChromaticAbe(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogFilterChromaticAbe(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
-    int shiftX() const;
-    int shiftY() const;
-    QSize sizeHint() const override;
+    int shiftX() const { return position(0); }
+    int shiftY() const { return position(1); }
+    QSlider* xSlider() const { return slider(0); }
+    QSlider* ySlider() const { return slider(1); }
+    QLabel* xLabel() const { return valueLabel(0); }
+    static int& lastX() { return lastPosition(filterEntry(), 0); }
+    static int& lastY() { return lastPosition(filterEntry(), 1); }
 
-    void onValueChange(int);
-
-    QSlider* xSlider() const { return m_x; }
-    QSlider* ySlider() const { return m_y; }
-    QLabel* xLabel() const { return m_xLabel; }
-
-    static TDialogPlace& place();
-    static int& lastX();
-    static int& lastY();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    void updateLabels();
-
-    TFilterDialogHost m_host;
-    QSlider* m_x = nullptr;
-    QSlider* m_y = nullptr;
-    QLabel* m_xLabel = nullptr;
-    QLabel* m_yLabel = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterChromaticAberration"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

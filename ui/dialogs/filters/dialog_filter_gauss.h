@@ -4,51 +4,29 @@
 // the slider rests; OK applies the blur as one undo record.
 #pragma once
 
-#include "core/curve.h"
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QCheckBox;
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterGauss : public FilterDialogFrame {
+class DialogFilterGauss : public FilterParameterDialog {
 public:
+    DialogFilterGauss(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
+
     static constexpr int kSliderMax = 200;
 
-    DialogFilterGauss(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    double radius() const { return value(0); }
+    QSlider* slider() const { return FilterParameterDialog::slider(0); }
+    QLabel* radiusLabel() const { return valueLabel(0); }
 
-    double radius() const;
-    QSize sizeHint() const override;
+    // The slider position, kept for the life of the process; used once the
+    // dialog was closed.
+    static int& lastValue() { return lastPosition(filterEntry(), 0); }
 
-    void onValueChange(int value);
-    void onPreviewChecked(bool);
-
-    QSlider* slider() const { return m_slider; }
-    QLabel* radiusLabel() const { return m_label; }
-    QCheckBox* previewBox() const { return m_preview; }
-
-    // The class's place and slider position, kept for the life of the
-    // process; the slider position is used once the dialog was closed.
-    static TDialogPlace& place();
-    static int& lastValue();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    void updateLabel();
-
-    TFilterDialogHost m_host;
-    CPiecewiseMap m_map;
-    QSlider* m_slider = nullptr;
-    QLabel* m_label = nullptr;
-    QCheckBox* m_preview = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterGauss"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

@@ -1,87 +1,59 @@
 #include "ui/dialogs/filters/dialog_filter_hsv.h"
 
 #include "commands/color_filter_commands.h"
-#include "core/ui_utils.h"
-#include "ui/dialogs/filters/dialog_filter_bright.h"
-#include "ui/dialogs/filters/dialog_filter_hue.h"
 #include "ui/texts/filter_texts.h"
-
-#include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QSlider>
 
 namespace vemo {
 
 namespace {
 
-constexpr TFilterFrameTiming kHsvTiming{100, 50};
+using V = TFilterValues;
+
+// The hue and the two factors as the filters take them.
+double h(const V& v) { return hueDegrees(int(v[0])); }
+double a(const V& v) { return v[1] / 100.0; }
+double b(const V& v) { return v[2] / 100.0; }
+
+TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview, TFilterApplyRun apply)
+{
+    static TFilterParam params[2][3];
+    TFilterParam* p = params[texts == kFilterTextsHls ? 1 : 0];
+    for (int i = 0; i < 3; ++i) {
+        p[i].textId = texts + 1 + i;
+        p[i].low = i == 0 ? -180 : 0;
+        p[i].high = i == 0 ? 180 : 200;
+        p[i].start = i == 0 ? 0 : 100;
+        p[i].number = i == 0 ? TFilterNumber::signedValue : TFilterNumber::signedFrom100;
+        p[i].stretch = {2, 8, 1};
+    }
+    TFilterEntry e;
+    e.params = p;
+    e.paramCount = 3;
+    e.look.titleText = texts;
+    e.look.width = 500;
+    e.look.benchLabel = bench;
+    e.look.repaint = TFilterRepaint::afterLog;
+    e.preview = preview;
+    e.apply = apply;
+    return e;
+}
 
 } // namespace
 
-TDialogPlace& DialogFilterHsv::place(TModel model)
+const TFilterEntry& DialogFilterHsv::filterEntry(TModel model)
 {
-    static TDialogPlace places[2];
-    return places[model == kHls ? 1 : 0];
+    static const TFilterEntry hsv = modelEntry(
+        kFilterTextsHsv, "HSV: ", [](TFilterCore& c, const V& v) { previewHsvFilter(c, h(v), a(v), b(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyHsvFilter(c, h(v), a(v), b(v), p); });
+    static const TFilterEntry hls = modelEntry(
+        kFilterTextsHls, "HLS: ", [](TFilterCore& c, const V& v) { previewHlsFilter(c, h(v), a(v), b(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyHlsFilter(c, h(v), a(v), b(v), p); });
+    return model == kHls ? hls : hsv;
 }
 
-DialogFilterHsv::DialogFilterHsv(TModel model, TFilterDialogHost host, QWidget* centreOver,
-                                 QWidget* parent)
-    : FilterDialogFrame(place(model), kHsvTiming, centreOver, parent), m_model(model),
-      m_host(std::move(host))
+DialogFilterHsv::DialogFilterHsv(TModel model, TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
+    : FilterParameterDialog(filterEntry(model), std::move(host), centreOver, parent), m_model(model)
 {
-    const int block = model == kHls ? kFilterTextsHls : kFilterTextsHsv;
-    auto* box = new QVBoxLayout(this);
-    m_sliders[0] = addHueSliderRow(this, box, filterTexts(block + 1), -180, 180, 0, m_labels[0]);
-    for (int i = 1; i < 3; ++i)
-        m_sliders[i] = addHueSliderRow(this, box, filterTexts(block + 1 + i), 0, 200, 100, m_labels[i]);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
-    for (int i = 0; i < 3; ++i)
-        connect(m_sliders[i], &QSlider::valueChanged, this, [this, i](int v) { onChange(i, v); });
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    setWindowTitle(filterTexts(block));
-    finishConstruction();
-}
-
-int DialogFilterHsv::hue() const { return hueDegrees(m_sliders[0]->value()); }
-
-int DialogFilterHsv::first() const { return m_sliders[1]->value(); }
-
-int DialogFilterHsv::second() const { return m_sliders[2]->value(); }
-
-QSize DialogFilterHsv::sizeHint() const { return QSize(scaleUi(500), 1); }
-
-void DialogFilterHsv::onChange(int i, int value)
-{
-    // The factors read as offsets from their neutral 100.
-    m_labels[i]->setText(formatSigned(i == 0 ? value : value - 100));
-    valueChanged();
-}
-
-void DialogFilterHsv::runPreview()
-{
-    const double h = hue(), a = first() / 100.0, b = second() / 100.0;
-    runHostPreview(m_host, [&](TFilterCore& core) {
-        if (m_model == kHls)
-            previewHlsFilter(core, h, a, b);
-        else
-            previewHsvFilter(core, h, a, b);
-    });
-}
-
-void DialogFilterHsv::runApply()
-{
-    const double h = hue(), a = first() / 100.0, b = second() / 100.0;
-    runHostApply(m_host, m_model == kHls ? QStringLiteral("HLS: ") : QStringLiteral("HSV: "),
-                 TApplyRepaint::AfterLog, [&](TFilterCore& core, TProgressFunc progress) {
-                     if (m_model == kHls)
-                         (void)applyHlsFilter(core, h, a, b, progress);
-                     else
-                         (void)applyHsvFilter(core, h, a, b, progress);
-                 });
 }
 
 } // namespace vemo

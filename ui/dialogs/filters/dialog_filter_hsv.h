@@ -5,44 +5,29 @@
 // applies the filter as one undo record, and every opening starts neutral.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterHsv : public FilterDialogFrame {
+class DialogFilterHsv : public FilterParameterDialog {
 public:
     enum TModel { kHsv, kHls };
 
     DialogFilterHsv(TModel model, TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
 
     TModel model() const { return m_model; }
-    int hue() const; // degrees 0..359
+    int hue() const { return hueDegrees(position(0)); } // degrees 0..359
     // The two factors in percent, in the order the filter takes them
     // (saturation, value; lightness, saturation).
-    int first() const;
-    int second() const;
-    QSize sizeHint() const override;
+    int first() const { return position(1); }
+    int second() const { return position(2); }
 
-    QSlider* slider(int i) const { return m_sliders[i]; }
-    QLabel* valueLabel(int i) const { return m_labels[i]; }
-
-    static TDialogPlace& place(TModel model);
-
-protected:
-    void runPreview() override;
-    void runApply() override;
+    // The dialogs' own entries: no menu row opens them.
+    static const TFilterEntry& filterEntry(TModel model);
+    static TDialogPlace& place(TModel model) { return FilterParameterDialog::place(filterEntry(model)); }
 
 private:
-    void onChange(int i, int value);
-
     TModel m_model;
-    TFilterDialogHost m_host;
-    QSlider* m_sliders[3] = {};
-    QLabel* m_labels[3] = {};
 };
 
 } // namespace vemo

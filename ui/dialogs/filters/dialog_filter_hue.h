@@ -4,57 +4,28 @@
 // applies the hue filter as one undo record. Every opening starts neutral.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QLabel;
-class QSlider;
-class QString;
-class QVBoxLayout;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-// The hue slider's value as the filter takes it: 0..359 degrees.
-int hueDegrees(int sliderValue);
-
-// A row of the hue-like dialogs: caption (stretch 2), a horizontal slider
-// of low..high at start (8) and its value label, "0" at first (1).
-QSlider* addHueSliderRow(QWidget* owner, QVBoxLayout* box, const QString& caption, int low, int high,
-                         int start, QLabel*& value);
-
-class DialogFilterHue : public FilterDialogFrame {
+class DialogFilterHue : public FilterParameterDialog {
 public:
-    DialogFilterHue(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogFilterHue(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
-    int hue() const; // degrees 0..359
-    int saturation() const;
-    int brightness() const;
-    QSize sizeHint() const override;
+    int hue() const { return hueDegrees(position(0)); } // degrees 0..359
+    int saturation() const { return position(1); }
+    int brightness() const { return position(2); }
+    QSlider* hueSlider() const { return slider(0); }
+    QSlider* saturationSlider() const { return slider(1); }
+    QSlider* brightnessSlider() const { return slider(2); }
+    QLabel* hueLabel() const { return valueLabel(0); }
+    QLabel* saturationLabel() const { return valueLabel(1); }
 
-    void onHueChange(int value);
-    void onSChange(int value);
-    void onVChange(int value);
-
-    QSlider* hueSlider() const { return m_hue; }
-    QSlider* saturationSlider() const { return m_s; }
-    QSlider* brightnessSlider() const { return m_v; }
-    QLabel* hueLabel() const { return m_hueLabel; }
-    QLabel* saturationLabel() const { return m_sLabel; }
-
-    static TDialogPlace& place();
-
-protected:
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    TFilterDialogHost m_host;
-    QSlider* m_hue = nullptr;
-    QSlider* m_s = nullptr;
-    QSlider* m_v = nullptr;
-    QLabel* m_hueLabel = nullptr;
-    QLabel* m_sLabel = nullptr;
-    QLabel* m_vLabel = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterHue"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

@@ -5,44 +5,27 @@
 // noise as one undo record.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QComboBox;
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterNoise : public FilterDialogFrame {
+class DialogFilterNoise : public FilterParameterDialog {
 public:
-    DialogFilterNoise(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogFilterNoise(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
     // Strength / 255.
-    double amount() const;
-    int type() const;
-    QSize sizeHint() const override;
+    double amount() const { return position(0) / 255.0; }
+    int type() const { return position(1); }
+    QSlider* strengthSlider() const { return slider(0); }
+    QLabel* strengthLabel() const { return valueLabel(0); }
+    QComboBox* typeCombo() const { return combo(1); }
+    static int& lastStrength() { return lastPosition(filterEntry(), 0); }
 
-    void onValueChange(int value);
-    void onCombo(int);
-
-    QSlider* strengthSlider() const { return m_strength; }
-    QLabel* strengthLabel() const { return m_label; }
-    QComboBox* typeCombo() const { return m_type; }
-
-    static TDialogPlace& place();
-    static int& lastStrength();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    TFilterDialogHost m_host;
-    QSlider* m_strength = nullptr;
-    QLabel* m_label = nullptr;
-    QComboBox* m_type = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterNoise"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

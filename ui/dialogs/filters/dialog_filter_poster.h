@@ -3,33 +3,23 @@
 // The steps are kept for the next opening as soon as they change.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QSpinBox;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterPoster : public FilterDialogFrame {
+class DialogFilterPoster : public FilterParameterDialog {
 public:
-    DialogFilterPoster(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogFilterPoster(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
-    int steps() const;
-    void onSpin(int value);
+    int steps() const { return position(0); }
+    QSpinBox* stepsBox() const { return spinBox(0); }
+    static int& lastSteps() { return lastPosition(filterEntry(), 0); }
 
-    QSpinBox* stepsBox() const { return m_steps; }
-
-    static TDialogPlace& place();
-    static int& lastSteps();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    TFilterDialogHost m_host;
-    QSpinBox* m_steps = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterPoster"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

@@ -5,57 +5,33 @@
 // as one undo record.
 #pragma once
 
-#include "core/curve.h"
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QCheckBox;
-class QLabel;
-class QSlider;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogFilterUnsharpMask : public FilterDialogFrame {
+class DialogFilterUnsharpMask : public FilterParameterDialog {
 public:
+    DialogFilterUnsharpMask(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
+
     static constexpr int kRadiusMax = 200;
 
-    DialogFilterUnsharpMask(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    double radius() const { return value(0); }
+    int amount() const { return position(1); }
+    QSlider* radiusSlider() const { return slider(0); }
+    QSlider* amountSlider() const { return slider(1); }
+    QLabel* radiusLabel() const { return valueLabel(0); }
+    QLabel* amountLabel() const { return valueLabel(1); }
 
-    double radius() const;
-    int amount() const;
-    QSize sizeHint() const override;
+    // Kept for the life of the process; the radius position is used once the
+    // dialog was closed.
+    static int& lastRadius() { return lastPosition(filterEntry(), 0); }
+    static int& lastAmount() { return lastPosition(filterEntry(), 1); }
 
-    void onValueChange(int);
-    void onPreviewChecked(bool);
-
-    QSlider* radiusSlider() const { return m_radius; }
-    QSlider* amountSlider() const { return m_amount; }
-    QLabel* radiusLabel() const { return m_radiusLabel; }
-    QLabel* amountLabel() const { return m_amountLabel; }
-    QCheckBox* previewBox() const { return m_preview; }
-
-    // Kept for the life of the process; the radius position is used once
-    // the dialog was closed.
-    static TDialogPlace& place();
-    static int& lastRadius();
-    static int& lastAmount();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    void updateLabels();
-
-    TFilterDialogHost m_host;
-    CPiecewiseMap m_map;
-    QSlider* m_radius = nullptr;
-    QSlider* m_amount = nullptr;
-    QLabel* m_radiusLabel = nullptr;
-    QLabel* m_amountLabel = nullptr;
-    QCheckBox* m_preview = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterUnsharpMask"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo

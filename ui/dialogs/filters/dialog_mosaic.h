@@ -3,34 +3,23 @@
 // The size is kept for the next opening when the dialog hides.
 #pragma once
 
-#include "ui/dialogs/filter_frame/filter_dialog_frame.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
-
-class QSpinBox;
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 namespace vemo {
 
-class DialogMosaic : public FilterDialogFrame {
+class DialogMosaic : public FilterParameterDialog {
 public:
-    DialogMosaic(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr);
+    DialogMosaic(TFilterDialogHost host, QWidget* centreOver, QWidget* parent = nullptr)
+        : FilterParameterDialog(filterEntry(), std::move(host), centreOver, parent)
+    {
+    }
 
-    int cellSize() const;
-    void onSpinChange(int);
+    int cellSize() const { return position(0); }
+    QSpinBox* sizeBox() const { return spinBox(0); }
+    static int& lastSize() { return lastPosition(filterEntry(), 0); }
 
-    QSpinBox* sizeBox() const { return m_size; }
-
-    static TDialogPlace& place();
-    static int& lastSize();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void runPreview() override;
-    void runApply() override;
-
-private:
-    TFilterDialogHost m_host;
-    QSpinBox* m_size = nullptr;
+    static const TFilterEntry& filterEntry() { return *findFilterEntry("action_FilterMosaic"); }
+    static TDialogPlace& place() { return FilterParameterDialog::place(filterEntry()); }
 };
 
 } // namespace vemo
