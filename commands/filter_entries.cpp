@@ -118,16 +118,8 @@ using N = TFilterNumber;
 constexpr TFilterParam slider(int textId, int low, int high, int start, K keep, N number,
                               std::array<int, 3> stretch)
 {
-    TFilterParam p;
-    p.textId = textId;
-    p.kind = TFilterParamKind::slider;
-    p.low = low;
-    p.high = high;
-    p.start = start;
-    p.keep = keep;
-    p.number = number;
-    p.stretch = stretch;
-    return p;
+    return TFilterParam{
+        textId, nullptr, TFilterParamKind::slider, low, high, start, keep, {}, number, {}, stretch};
 }
 
 constexpr TFilterParam mapped(TFilterParam p, const double (*points)[2], int count, double start)
@@ -142,7 +134,8 @@ constexpr TFilterParam captioned(TFilterParam p, const char* caption)
     return p;
 }
 
-constexpr TFilterParam spin(int textId, int low, int high, int start, K keep, std::array<int, 3> stretch)
+constexpr TFilterParam spin(int textId, int low, int high, int start, K keep,
+                            std::array<int, 3> stretch)
 {
     TFilterParam p = slider(textId, low, high, start, keep, N::none, stretch);
     p.kind = TFilterParamKind::spin;
@@ -162,8 +155,10 @@ constexpr TFilterParam combo(int textId, std::array<int, 4> items, std::array<in
 
 // Fractions of the slider's range to radii in pixels: small radii get most
 // of the travel.
-constexpr double kGaussRadii[][2] = {{0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 150.0}, {1.0, 500.0}};
-constexpr double kUnsharpRadii[][2] = {{0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 100.0}, {1.0, 300.0}};
+constexpr double kGaussRadii[][2] = {
+    {0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 150.0}, {1.0, 500.0}};
+constexpr double kUnsharpRadii[][2] = {
+    {0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 100.0}, {1.0, 300.0}};
 
 constexpr TFilterParam kGaussParams[] = {
     mapped(slider(601, 0, 200, 0, K::onChange, N::radius, {1, 5, 1}), kGaussRadii, 5, 4.0),
@@ -206,10 +201,11 @@ constexpr TFilterParam kLensBlurParams[] = {
     spin(0, 200, 400, 200, K::never, {}), // the exponent in hundredths
 };
 constexpr TFilterParam kChannelOpParams[] = {
-    spin(0, 0, 8, 0, K::never, {}), spin(0, 0, 8, 1, K::never, {}),
-    spin(0, 0, 8, 2, K::never, {}), spin(0, 0, 8, 3, K::never, {}),
+    spin(0, 0, 8, 0, K::never, {}),
+    spin(0, 0, 8, 1, K::never, {}),
+    spin(0, 0, 8, 2, K::never, {}),
+    spin(0, 0, 8, 3, K::never, {}),
 };
-
 
 CGradient blackToWhite()
 {
@@ -245,14 +241,9 @@ TComicLineSettings linesOf(int kind)
 TFilterEntry entry(const char* id, const char* english, int textId, const char* keyCommand,
                    bool (*allowed)(const T&), TFilterDialogKind dialog)
 {
-    TFilterEntry e;
-    e.id = id;
-    e.english = english;
-    e.textId = textId;
-    e.keyCommand = keyCommand;
-    e.allowed = allowed;
-    e.dialog = dialog;
-    return e;
+    return TFilterEntry{
+        id,     english, textId, keyCommand, false,   false,   allowed,
+        dialog, nullptr, 0,      {},         nullptr, nullptr, TFilterEntry{}.appliedFlags};
 }
 
 TFilterEntry withParams(TFilterEntry e, const TFilterParam* params, int count)
@@ -275,32 +266,15 @@ TFilterEntry withRuns(TFilterEntry e, TFilterPreviewRun preview, TFilterApplyRun
     return e;
 }
 
-TFilterEntry hidden(TFilterEntry e)
-{
-    e.hidden = true;
-    return e;
-}
-
-TFilterEntry section(TFilterEntry e)
-{
-    e.separatorBefore = true;
-    return e;
-}
+// Never shown; with a separator above it.
+TFilterEntry hidden(TFilterEntry e) { return e.hidden = true, e; }
+TFilterEntry section(TFilterEntry e) { return e.separatorBefore = true, e; }
 
 TFilterDialogLook look(int title, int previewBox, int periodMs, int quietMs, int width, bool atShow,
                        bool onChange, const char* bench, TFilterRepaint repaint)
 {
-    TFilterDialogLook l;
-    l.titleText = title;
-    l.previewBoxText = previewBox;
-    l.periodMs = periodMs;
-    l.quietMs = quietMs;
-    l.width = width;
-    l.previewAtShow = atShow;
-    l.previewOnChange = onChange;
-    l.benchLabel = bench;
-    l.repaint = repaint;
-    return l;
+    return TFilterDialogLook{title,  previewBox, periodMs, quietMs, width,
+                             atShow, onChange,   bench,    repaint};
 }
 
 using D = TFilterDialogKind;
@@ -309,162 +283,191 @@ using R = TFilterRepaint;
 std::vector<TFilterEntry> buildEntries()
 {
     std::vector<TFilterEntry> e;
-    e.push_back(withRuns(entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::level),
-                         [](TFilterCore& c, const V&) { previewLevelFilter(c, TLevelParams{}); },
-                         [](TFilterCore& c, const V&, TProgressFunc p) {
-                             return applyLevelFilter(c, TLevelParams{}, p);
-                         }));
     e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterBright", "&Brightness/Contrast...", 77, "FilterBrightness",
-                                  colourOrGreyPixels, D::parameters),
+        entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::level),
+        [](TFilterCore& c, const V&) { previewLevelFilter(c, TLevelParams{}); },
+        [](TFilterCore& c, const V&, TProgressFunc p) {
+            return applyLevelFilter(c, TLevelParams{}, p);
+        }));
+    e.push_back(withRuns(
+        withLook(withParams(entry("action_FilterBright", "&Brightness/Contrast...", 77,
+                                  "FilterBrightness", colourOrGreyPixels, D::parameters),
                             PARAMS(kBrightParams)),
                  look(1700, 1703, 100, 50, 500, false, false, "Bright: ", R::beforeLog)),
-        [](TFilterCore& c, const V& v) { previewBrightnessContrastFilter(c, int(v[0]), int(v[1])); },
+        [](TFilterCore& c, const V& v) {
+            previewBrightnessContrastFilter(c, int(v[0]), int(v[1]));
+        },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
             return applyBrightnessContrastFilter(c, int(v[0]), int(v[1]), p);
         }));
     e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels, D::parameters),
+        withLook(withParams(entry("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels,
+                                  D::parameters),
                             PARAMS(kHueParams)),
                  look(103, 0, 100, 50, 500, false, false, "Hue: ", R::afterLog)),
-        [](TFilterCore& c, const V& v) { previewHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2])); },
+        [](TFilterCore& c, const V& v) {
+            previewHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]));
+        },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
             return applyHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]), p);
         }));
-    e.push_back(withRuns(entry("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve",
-                               colourOrGreyPixels, D::toneCurve),
-                         [](TFilterCore& c, const V&) { previewToneCurveFilter(c, identityToneCurves()); },
-                         [](TFilterCore& c, const V&, TProgressFunc p) {
-                             return applyToneCurveFilter(c, identityToneCurves(), p);
-                         }));
     e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterPoster", "&Posterization...", 78, "FilterPoster", colourOrGrey,
-                                  D::parameters),
+        entry("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels,
+              D::toneCurve),
+        [](TFilterCore& c, const V&) { previewToneCurveFilter(c, identityToneCurves()); },
+        [](TFilterCore& c, const V&, TProgressFunc p) {
+            return applyToneCurveFilter(c, identityToneCurves(), p);
+        }));
+    e.push_back(withRuns(
+        withLook(withParams(entry("action_FilterPoster", "&Posterization...", 78, "FilterPoster",
+                                  colourOrGrey, D::parameters),
                             PARAMS(kPosterParams)),
                  look(1800, 0, 100, 50, 0, true, true, "Poster: ", R::none)),
         [](TFilterCore& c, const V& v) { previewPosterizeFilter(c, int(v[0])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyPosterizeFilter(c, int(v[0]), p); }));
-    e.push_back(hidden(withRuns(entry("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance",
-                                      colourPixels, D::colourBalance),
-                                [](TFilterCore& c, const V&) { previewBalanceFilter(c, TBalanceAmounts{}); },
-                                [](TFilterCore& c, const V&, TProgressFunc p) {
-                                    return applyBalanceFilter(c, TBalanceAmounts{}, p);
-                                })));
-    e.push_back(withRuns(entry("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap,
-                               D::gradientEditor),
-                         [](TFilterCore& c, const V&) {
-                             previewGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu);
-                         },
-                         [](TFilterCore& c, const V&, TProgressFunc p) {
-                             return applyGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu, p);
-                         }));
-    e.push_back(section(withRuns(entry("action_FilterNegaPosi", "Negative-Positive Inversion", 73, "FilterNegaPosi",
-                                       anyDepth, D::atOnce),
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyPosterizeFilter(c, int(v[0]), p);
+        }));
+    e.push_back(hidden(withRuns(
+        entry("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance",
+              colourPixels, D::colourBalance),
+        [](TFilterCore& c, const V&) { previewBalanceFilter(c, TBalanceAmounts{}); },
+        [](TFilterCore& c, const V&, TProgressFunc p) {
+            return applyBalanceFilter(c, TBalanceAmounts{}, p);
+        })));
+    e.push_back(withRuns(
+        entry("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap,
+              D::gradientEditor),
+        [](TFilterCore& c, const V&) {
+            previewGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu);
+        },
+        [](TFilterCore& c, const V&, TProgressFunc p) {
+            return applyGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu, p);
+        }));
+    e.push_back(section(withRuns(entry("action_FilterNegaPosi", "Negative-Positive Inversion", 73,
+                                       "FilterNegaPosi", anyDepth, D::atOnce),
                                  nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
                                      return applyNegaPosiFilter(c, nullptr);
                                  })));
-    e.push_back(withRuns(entry("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY", colourPixels,
-                               D::atOnce),
-                         nullptr,
-                         [](TFilterCore& c, const V&, TProgressFunc) { return applyMonoFilter(c, 0, nullptr); }));
-    e.push_back(withRuns(entry("action_FilterMonoRGB", "Monochrome (RGB Average)", 75, "FilterMonoRGB",
+    e.push_back(withRuns(entry("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY",
                                colourPixels, D::atOnce),
-                         nullptr,
-                         [](TFilterCore& c, const V&, TProgressFunc) { return applyMonoFilter(c, 1, nullptr); }));
-    e.push_back(section(withRuns(withParams(entry("action_FilterChannelOp", "&Channel Operation...", 46,
-                                                  "FilterChannelOp", channelOp, D::channelOp),
-                                            PARAMS(kChannelOpParams)),
-                                 [](TFilterCore& c, const V& v) {
-                                     previewChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-                                 },
-                                 [](TFilterCore& c, const V& v, TProgressFunc p) {
-                                     return applyChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]), p);
-                                 })));
+                         nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
+                             return applyMonoFilter(c, 0, nullptr);
+                         }));
+    e.push_back(withRuns(entry("action_FilterMonoRGB", "Monochrome (RGB Average)", 75,
+                               "FilterMonoRGB", colourPixels, D::atOnce),
+                         nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
+                             return applyMonoFilter(c, 1, nullptr);
+                         }));
+    e.push_back(section(withRuns(
+        withParams(entry("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp",
+                         channelOp, D::channelOp),
+                   PARAMS(kChannelOpParams)),
+        [](TFilterCore& c, const V& v) {
+            previewChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]), p);
+        })));
     {
         TFilterDialogLook l = look(400, 0, 100, 50, 250, true, false, "ChromaticAbe: ", R::none);
         l.skipWhenNeutral = true;
         l.noProgress = true;
         e.push_back(withRuns(
-            withLook(withParams(entry("action_FilterChromaticAberration", "Chromatic Aberration...", 49,
-                                      "FilterChromaticAberration", colourPixels, D::parameters),
+            withLook(withParams(entry("action_FilterChromaticAberration", "Chromatic Aberration...",
+                                      49, "FilterChromaticAberration", colourPixels, D::parameters),
                                 PARAMS(kChromaticParams)),
                      l),
-            [](TFilterCore& c, const V& v) { previewChromaticAberrationFilter(c, int(v[0]), int(v[1])); },
+            [](TFilterCore& c, const V& v) {
+                previewChromaticAberrationFilter(c, int(v[0]), int(v[1]));
+            },
             [](TFilterCore& c, const V& v, TProgressFunc p) {
                 return applyChromaticAberrationFilter(c, int(v[0]), int(v[1]), p);
             }));
     }
     e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr, colourOrGreyPixels,
-                                  D::parameters),
+        withLook(withParams(entry("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr,
+                                  colourOrGreyPixels, D::parameters),
                             PARAMS(kUnsharpParams)),
                  look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog)),
         [](TFilterCore& c, const V& v) { previewUnsharpMaskFilter(c, v[0], int(v[1])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyUnsharpMaskFilter(c, v[0], int(v[1]), p); })));
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyUnsharpMaskFilter(c, v[0], int(v[1]), p);
+        })));
     e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss", colourOrGrey,
-                                  D::parameters),
+        withLook(withParams(entry("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss",
+                                  colourOrGrey, D::parameters),
                             PARAMS(kGaussParams)),
                  look(600, 602, 100, 500, 350, true, false, "Gaussian Blur: ", R::afterLog)),
         [](TFilterCore& c, const V& v) { previewGaussFilter(c, v[0]); },
         [](TFilterCore& c, const V& v, TProgressFunc p) { return applyGaussFilter(c, v[0], p); })));
-    e.push_back(withRuns(withParams(entry("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur,
-                                          D::motionBlur),
-                                    PARAMS(kMotionBlurParams)),
-                         [](TFilterCore& c, const V& v) { previewMotionBlurFilter(c, v[0], v[1]); },
-                         [](TFilterCore& c, const V& v, TProgressFunc p) {
-                             return applyMotionBlurFilter(c, v[0], v[1], p);
-                         }));
-    e.push_back(hidden(entry("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur, D::none)));
-    e.push_back(withRuns(withParams(entry("action_FilterLensBlur", "&Lens Blur...", 59, nullptr, lensBlur,
-                                          D::lensBlur),
+    e.push_back(withRuns(
+        withParams(entry("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur,
+                         D::motionBlur),
+                   PARAMS(kMotionBlurParams)),
+        [](TFilterCore& c, const V& v) { previewMotionBlurFilter(c, v[0], v[1]); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyMotionBlurFilter(c, v[0], v[1], p);
+        }));
+    e.push_back(hidden(
+        entry("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur, D::none)));
+    e.push_back(withRuns(withParams(entry("action_FilterLensBlur", "&Lens Blur...", 59, nullptr,
+                                          lensBlur, D::lensBlur),
                                     PARAMS(kLensBlurParams)),
-                         nullptr,
-                         [](TFilterCore& c, const V& v, TProgressFunc p) {
+                         nullptr, [](TFilterCore& c, const V& v, TProgressFunc p) {
                              return applyLensBlurFilter(c, int(v[0]), v[1] / 100.0, p);
                          }));
     e.push_back(hidden(entry("action_FilterMedian", "Median...", 0, nullptr, never, D::none)));
     e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic", colourOrGrey,
-                                  D::parameters),
+        withLook(withParams(entry("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic",
+                                  colourOrGrey, D::parameters),
                             PARAMS(kMosaicParams)),
                  look(900, 0, 100, 50, 0, true, true, "Mosai: ", R::none)),
         [](TFilterCore& c, const V& v) { previewMosaicFilter(c, int(v[0])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyMosaicFilter(c, int(v[0]), p); })));
-    e.push_back(withRuns(entry("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels,
-                               D::lineExtract),
-                         [](TFilterCore& c, const V&) { previewLineExtractFilter(c, TLevelParams{}); },
-                         [](TFilterCore& c, const V&, TProgressFunc p) {
-                             return applyLineExtractFilter(c, TLevelParams{}, p);
-                         }));
-    e.push_back(section(hidden(entry("action_FilterSwirl", "Swirl...", 0, nullptr, never, D::none))));
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyMosaicFilter(c, int(v[0]), p);
+        })));
+    e.push_back(withRuns(
+        entry("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels,
+              D::lineExtract),
+        [](TFilterCore& c, const V&) { previewLineExtractFilter(c, TLevelParams{}); },
+        [](TFilterCore& c, const V&, TProgressFunc p) {
+            return applyLineExtractFilter(c, TLevelParams{}, p);
+        }));
+    e.push_back(
+        section(hidden(entry("action_FilterSwirl", "Swirl...", 0, nullptr, never, D::none))));
     e.push_back(hidden(entry("action_FilterWave", "Wave...", 0, nullptr, never, D::none)));
     {
-        TFilterEntry cloud = withRuns(entry("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern, D::atOnce),
-                                      nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                                          // Seeded from the clock: each run draws a new pattern.
-                                          return applyCloudSandFilter(c, 0, unsigned(elapsedMs()), nullptr);
-                                      });
+        TFilterEntry cloud =
+            withRuns(entry("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern, D::atOnce),
+                     nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
+                         // Seeded from the clock: each run draws a new pattern.
+                         return applyCloudSandFilter(c, 0, unsigned(elapsedMs()), nullptr);
+                     });
         cloud.appliedFlags = update_flag::LAYER_R | update_flag::NAVI_R | update_flag::CHILD_R;
         e.push_back(section(cloud));
-        TFilterEntry sand = withRuns(entry("action_FilterSand", "Sand", 34, "FilterSand", pattern, D::atOnce),
-                                     nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                                         return applyCloudSandFilter(c, 1, unsigned(elapsedMs()), nullptr);
-                                     });
+        TFilterEntry sand =
+            withRuns(entry("action_FilterSand", "Sand", 34, "FilterSand", pattern, D::atOnce),
+                     nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
+                         return applyCloudSandFilter(c, 1, unsigned(elapsedMs()), nullptr);
+                     });
         sand.appliedFlags = cloud.appliedFlags;
         e.push_back(sand);
     }
-    e.push_back(withRuns(entry("action_FilterWagara", "Japanese Pattern...", 60, nullptr, wagara, D::wagara),
-                         [](TFilterCore& c, const V&) { previewWagaraPattern(c, TWagaraSettings{}, 0.0); },
-                         [](TFilterCore& c, const V&, TProgressFunc) {
-                             return applyWagaraPattern(c, TWagaraSettings{}, 0.0);
-                         }));
     e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterNoise", "Noise...", 76, nullptr, anyDepth, D::parameters),
-                            PARAMS(kNoiseParams)),
+        entry("action_FilterWagara", "Japanese Pattern...", 60, nullptr, wagara, D::wagara),
+        [](TFilterCore& c, const V&) { previewWagaraPattern(c, TWagaraSettings{}, 0.0); },
+        [](TFilterCore& c, const V&, TProgressFunc) {
+            return applyWagaraPattern(c, TWagaraSettings{}, 0.0);
+        }));
+    e.push_back(withRuns(
+        withLook(withParams(
+                     entry("action_FilterNoise", "Noise...", 76, nullptr, anyDepth, D::parameters),
+                     PARAMS(kNoiseParams)),
                  look(1600, 0, 100, 500, 350, true, false, "Noise: ", R::beforeLog)),
         [](TFilterCore& c, const V& v) { previewNoiseFilter(c, v[0] / 255.0, int(v[1])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyNoiseFilter(c, v[0] / 255.0, int(v[1]), p); }));
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyNoiseFilter(c, v[0] / 255.0, int(v[1]), p);
+        }));
     const struct {
         const char* id;
         const char* english;
@@ -480,13 +483,18 @@ std::vector<TFilterEntry> buildEntries()
          }},
         {"action_FilterLineRyusen", "Line (Parallel)...", 56, D::lineParallel,
          [](TFilterCore& c, const V&) { previewComicLines(c, linesOf(kComicLinesParallel)); },
-         [](TFilterCore& c, const V&, TProgressFunc p) { return applyComicLines(c, linesOf(kComicLinesParallel), p); }},
+         [](TFilterCore& c, const V&, TProgressFunc p) {
+             return applyComicLines(c, linesOf(kComicLinesParallel), p);
+         }},
         {"action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, D::lineUrchin,
          [](TFilterCore& c, const V&) { previewComicLines(c, linesOf(kComicLinesUrchin)); },
-         [](TFilterCore& c, const V&, TProgressFunc p) { return applyComicLines(c, linesOf(kComicLinesUrchin), p); }},
+         [](TFilterCore& c, const V&, TProgressFunc p) {
+             return applyComicLines(c, linesOf(kComicLinesUrchin), p);
+         }},
     };
     for (const auto& l : kLines) {
-        TFilterEntry line = withRuns(entry(l.id, l.english, l.textId, nullptr, lines, l.dialog), l.preview, l.apply);
+        TFilterEntry line = withRuns(entry(l.id, l.english, l.textId, nullptr, lines, l.dialog),
+                                     l.preview, l.apply);
         line.separatorBefore = l.dialog == D::lineConcentrated;
         e.push_back(line);
     }

@@ -36,12 +36,12 @@ enum class TFilterParamKind { slider, spin, combo, check };
 
 // How a value shows beside its slider.
 enum class TFilterNumber {
-    none,         // no value label
-    plain,        // "12"
-    signedValue,  // "+12", "0", "-12"
+    none,          // no value label
+    plain,         // "12"
+    signedValue,   // "+12", "0", "-12"
     signedFrom100, // the offset from a neutral 100, signed
-    radius,       // the mapped value: two decimals below 10, whole above
-    percent,      // "100 %"
+    radius,        // the mapped value: two decimals below 10, whole above
+    percent,       // "100 %"
 };
 
 // When the last value is kept for the next opening.
@@ -56,14 +56,14 @@ struct TFilterValueMap {
 };
 
 struct TFilterParam {
-    int textId = 0;              // its caption in the filter texts
+    int textId = 0;                // its caption in the filter texts
     const char* caption = nullptr; // or a caption the same in every language
     TFilterParamKind kind = TFilterParamKind::slider;
     int low = 0, high = 0, start = 0; // positions; start at the first opening
     TFilterKeep keep = TFilterKeep::never;
-    TFilterValueMap map;         // without points: the value is the position
+    TFilterValueMap map; // without points: the value is the position
     TFilterNumber number = TFilterNumber::none;
-    std::array<int, 4> items{};  // a combo's item texts (0 ends the list)
+    std::array<int, 4> items{}; // a combo's item texts (0 ends the list)
     // Stretch of the caption, the control and the value in their row.
     std::array<int, 3> stretch{};
 };
@@ -74,13 +74,14 @@ constexpr std::size_t kMaxFilterParams = 6;
 using TFilterValues = std::array<double, kMaxFilterParams>;
 
 using TFilterPreviewRun = void (*)(TFilterCore& core, const TFilterValues& values);
-using TFilterApplyRun = bool (*)(TFilterCore& core, const TFilterValues& values, TProgressFunc progress);
+using TFilterApplyRun = bool (*)(TFilterCore& core, const TFilterValues& values,
+                                 TProgressFunc progress);
 
 // The dialogs that do not follow the parameter table.
 enum class TFilterDialogKind : int {
-    parameters, // the dialog laid out from the parameter table
-    atOnce,     // no dialog: the apply runs at once
-    none,       // no filter behind the row
+    parameters,     // the dialog laid out from the parameter table
+    atOnce,         // no dialog: the apply runs at once
+    none,           // no filter behind the row
     gradientEditor, // the docks' gradient editor in its map mode
     level,
     lineExtract,
@@ -101,10 +102,10 @@ enum class TFilterRepaint { none, beforeLog, afterLog };
 
 // How a parameter dialog behaves beyond its parameters.
 struct TFilterDialogLook {
-    int titleText = 0;         // filter text of the title
-    int previewBoxText = 0;    // a "Preview" box with this text; 0 none
+    int titleText = 0;                // filter text of the title
+    int previewBoxText = 0;           // a "Preview" box with this text; 0 none
     int periodMs = 100, quietMs = 50; // the preview timer and the rest before a preview
-    int width = 0;             // the dialog's width hint before scaling; 0 none
+    int width = 0;                    // the dialog's width hint before scaling; 0 none
     bool previewAtShow = false;
     bool previewOnChange = false; // every change previews at once
     const char* benchLabel = "";  // the benchmark log line's label
@@ -114,12 +115,12 @@ struct TFilterDialogLook {
 };
 
 struct TFilterEntry {
-    const char* id = nullptr;         // the menu row's object name
-    const char* english = nullptr;    // its English text
-    int textId = 0;                   // its text in the Layer menu table; 0: the English text everywhere
+    const char* id = nullptr;      // the menu row's object name
+    const char* english = nullptr; // its English text
+    int textId = 0; // its text in the Layer menu table; 0: the English text everywhere
     const char* keyCommand = nullptr; // the shortcut command that binds its key, or null
-    bool hidden = false;     // never shown
-    bool separatorBefore = false; // its place: a separator above it in the menu
+    bool hidden = false;              // never shown
+    bool separatorBefore = false;     // its place: a separator above it in the menu
     bool (*allowed)(const TFilterTargets&) = nullptr;
     TFilterDialogKind dialog = TFilterDialogKind::parameters;
     const TFilterParam* params = nullptr;

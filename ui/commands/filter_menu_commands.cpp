@@ -48,7 +48,8 @@ TUpdateFlags applyAt(CCanvasCore* canvas)
 }
 
 template <std::size_t... I>
-constexpr std::array<std::pair<TCanvasRule, TCanvasCommand>, kMaxRows> rowFunctions(std::index_sequence<I...>)
+constexpr std::array<std::pair<TCanvasRule, TCanvasCommand>, kMaxRows>
+rowFunctions(std::index_sequence<I...>)
 {
     return {std::pair<TCanvasRule, TCanvasCommand>{&allowedAt<I>, &applyAt<I>}...};
 }
@@ -62,9 +63,10 @@ std::vector<TActionRow> buildRows()
         const TFilterEntry& e = entryAt(i);
         const bool atOnce = e.dialog == TFilterDialogKind::atOnce;
         const bool none = e.dialog == TFilterDialogKind::none;
-        TActionRow row = documentRow(kGroupFilter, e.id, e.english, e.textId ? kTextTableMenuLayer : kTextTableNone,
-                                     e.textId, e.keyCommand, none || atOnce ? nullptr : onFilterRow,
-                                     atOnce ? kRowFunctions[i].second : nullptr, kRowFunctions[i].first);
+        TActionRow row = documentRow(
+            kGroupFilter, e.id, e.english, e.textId ? kTextTableMenuLayer : kTextTableNone,
+            e.textId, e.keyCommand, none || atOnce ? nullptr : onFilterRow,
+            atOnce ? kRowFunctions[i].second : nullptr, kRowFunctions[i].first);
         row.parameter = int(i);
         rows.push_back(e.hidden ? hiddenRow(row) : row);
     }
@@ -87,7 +89,8 @@ const TFilterEntry* filterEntryOfRow(const TActionRow& row)
 {
     // The row's place in the table is its parameter; the table's rows are
     // copied into the action table, so the row is known by its id's pointer.
-    if (row.group != kGroupFilter || row.parameter < 0 || std::size_t(row.parameter) >= filterEntryCount())
+    if (row.group != kGroupFilter || row.parameter < 0
+        || std::size_t(row.parameter) >= filterEntryCount())
         return nullptr;
     const TFilterEntry& e = entryAt(std::size_t(row.parameter));
     return e.id == row.id ? &e : nullptr;
@@ -122,10 +125,13 @@ TUpdateFlags onFilterRow(TCommandContext& context)
         return 0;
     window.endFloating(true);
     TFilterDialogHost host;
-    host.currentCore = [&window](TFilterCore& core) { return filterCoreOf(window.currentCanvasCore(), core); };
+    host.currentCore = [&window](TFilterCore& core) {
+        return filterCoreOf(window.currentCanvasCore(), core);
+    };
     host.requestRepaint = [&window] { window.mangaUpdate(update_flag::CHILD); };
     const bool applied = runFilterDialog(*entry, host, window.currentCanvas());
-    return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD : update_flag::CHILD;
+    return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD
+                   : update_flag::CHILD;
 }
 
 } // namespace vemo

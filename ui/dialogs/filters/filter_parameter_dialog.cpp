@@ -1,12 +1,12 @@
 #include "ui/dialogs/filters/filter_parameter_dialog.h"
 
+#include "commands/color_filter_commands.h"
 #include "core/ui_utils.h"
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSpinBox>
@@ -63,7 +63,10 @@ QString formatSigned(int value)
     return value > 0 ? QStringLiteral("+") + QString::number(value) : QString::number(value);
 }
 
-TDialogPlace& FilterParameterDialog::place(const TFilterEntry& entry) { return memoryOf(entry).place; }
+TDialogPlace& FilterParameterDialog::place(const TFilterEntry& entry)
+{
+    return memoryOf(entry).place;
+}
 
 int& FilterParameterDialog::lastPosition(const TFilterEntry& entry, int i)
 {
@@ -101,7 +104,8 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
             auto* s = new QSpinBox(this);
             s->setRange(p.low, p.high);
             s->setValue(start);
-            connect(s, qOverload<int>(&QSpinBox::valueChanged), this, [this, i](int) { onChange(i); });
+            connect(s, qOverload<int>(&QSpinBox::valueChanged), this,
+                    [this, i](int) { onChange(i); });
             r.control = s;
             break;
         }
@@ -111,7 +115,8 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
                 if (item)
                     c->addItem(filterTexts(item));
             c->setCurrentIndex(start);
-            connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, i](int) { onChange(i); });
+            connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                    [this, i](int) { onChange(i); });
             r.control = c;
             break;
         }
@@ -137,10 +142,7 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
         box->addWidget(m_preview);
         connect(m_preview, &QCheckBox::clicked, this, [this](bool) { previewNow(); });
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     setWindowTitle(filterTexts(entry.look.titleText));
     finishConstruction();
@@ -160,7 +162,10 @@ int FilterParameterDialog::position(int i) const
     return 0;
 }
 
-double FilterParameterDialog::value(int i) const { return filterParamValue(m_entry.param(i), position(i)); }
+double FilterParameterDialog::value(int i) const
+{
+    return filterParamValue(m_entry.param(i), position(i));
+}
 
 TFilterValues FilterParameterDialog::values() const
 {
@@ -192,7 +197,8 @@ QCheckBox* FilterParameterDialog::checkBox(int i) const
 
 QSize FilterParameterDialog::sizeHint() const
 {
-    return m_entry.look.width ? QSize(scaleUi(m_entry.look.width), 1) : FilterDialogFrame::sizeHint();
+    return m_entry.look.width ? QSize(scaleUi(m_entry.look.width), 1)
+                              : FilterDialogFrame::sizeHint();
 }
 
 void FilterParameterDialog::updateLabel(int i)
@@ -265,22 +271,85 @@ void FilterParameterDialog::runApply()
         if (neutral)
             return;
     }
-    const TApplyRepaint repaint = m_entry.look.repaint == TFilterRepaint::beforeLog ? TApplyRepaint::BeforeLog
-                                  : m_entry.look.repaint == TFilterRepaint::afterLog ? TApplyRepaint::AfterLog
-                                                                                     : TApplyRepaint::None;
+    const TApplyRepaint repaint = m_entry.look.repaint == TFilterRepaint::beforeLog
+        ? TApplyRepaint::BeforeLog
+        : m_entry.look.repaint == TFilterRepaint::afterLog ? TApplyRepaint::AfterLog
+                                                           : TApplyRepaint::None;
     runHostApply(m_host, QString::fromLatin1(m_entry.look.benchLabel), repaint,
                  [&](TFilterCore& core, TProgressFunc progress) {
                      (void)m_entry.apply(core, v, m_entry.look.noProgress ? nullptr : progress);
                  });
 }
 
-bool runFilterParameterDialog(const TFilterEntry& entry, const TFilterDialogHost& host, QWidget* centreOver)
+bool runFilterParameterDialog(const TFilterEntry& entry, const TFilterDialogHost& host,
+                              QWidget* centreOver)
 {
     FilterParameterDialog dialog(entry, host, centreOver);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.apply();
     return true;
+}
+
+// ---- The HSV and HLS dialogs
+
+namespace {
+
+using V = TFilterValues;
+
+// The hue and the two factors as the filters take them.
+double h(const V& v) { return hueDegrees(int(v[0])); }
+double a(const V& v) { return v[1] / 100.0; }
+double b(const V& v) { return v[2] / 100.0; }
+
+TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview,
+                        TFilterApplyRun apply)
+{
+    static TFilterParam params[2][3];
+    TFilterParam* p = params[texts == kFilterTextsHls ? 1 : 0];
+    for (int i = 0; i < 3; ++i) {
+        p[i].textId = texts + 1 + i;
+        p[i].low = i == 0 ? -180 : 0;
+        p[i].high = i == 0 ? 180 : 200;
+        p[i].start = i == 0 ? 0 : 100;
+        p[i].number = i == 0 ? TFilterNumber::signedValue : TFilterNumber::signedFrom100;
+        p[i].stretch = {2, 8, 1};
+    }
+    TFilterEntry e;
+    e.params = p;
+    e.paramCount = 3;
+    e.look.titleText = texts;
+    e.look.width = 500;
+    e.look.benchLabel = bench;
+    e.look.repaint = TFilterRepaint::afterLog;
+    e.preview = preview;
+    e.apply = apply;
+    return e;
+}
+
+} // namespace
+
+const TFilterEntry& DialogFilterHsv::filterEntry(TModel model)
+{
+    static const TFilterEntry hsv = modelEntry(
+        kFilterTextsHsv,
+        "HSV: ", [](TFilterCore& c, const V& v) { previewHsvFilter(c, h(v), a(v), b(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyHsvFilter(c, h(v), a(v), b(v), p);
+        });
+    static const TFilterEntry hls = modelEntry(
+        kFilterTextsHls,
+        "HLS: ", [](TFilterCore& c, const V& v) { previewHlsFilter(c, h(v), a(v), b(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyHlsFilter(c, h(v), a(v), b(v), p);
+        });
+    return model == kHls ? hls : hsv;
+}
+
+DialogFilterHsv::DialogFilterHsv(TModel model, TFilterDialogHost host, QWidget* centreOver,
+                                 QWidget* parent)
+    : FilterParameterDialog(filterEntry(model), std::move(host), centreOver, parent), m_model(model)
+{
 }
 
 } // namespace vemo
