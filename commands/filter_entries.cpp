@@ -103,11 +103,17 @@ bool wagara(const T& t)
 {
     return anyDepthPixels(t) && currentIs(t, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
 }
-// The blurs and the line effects draw on the current layer too.
-bool currentTakes(const T& t) { return t.currentKind != 0; }
-bool motionBlur(const T& t) { return one(t) && colourOrGreyPixels(t) && currentTakes(t); }
-bool lensBlur(const T& t) { return one(t) && colourPixels(t) && currentTakes(t); }
-bool lines(const T& t) { return one(t) && anyDepthPixels(t) && currentTakes(t); }
+// The blurs and the line effects draw on the current layer too, on the
+// kinds they have a variant for.
+bool motionBlur(const T& t)
+{
+    return one(t) && colourOrGreyPixels(t) && currentIs(t, {kLayerType32Bit, kLayerType8Bit});
+}
+bool lensBlur(const T& t) { return one(t) && colourPixels(t) && currentIs(t, {kLayerType32Bit}); }
+bool lines(const T& t)
+{
+    return one(t) && anyDepthPixels(t) && currentIs(t, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
+}
 
 // ---- Parameters
 

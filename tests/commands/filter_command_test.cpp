@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         TEnableCase{"a 16-bit layer counts as 8 bits",
                     {kLayerType16Bit},
                     nullptr,
-                    {"Level", "Bright", "ToneCurve", "Poster", "NegaPosi", "UnsharpMask", "Gauss", "MotionBlur",
-                     "RadialBlur", "Mosaic", "Noise", "LineConcent", "LineRyusen", "LineUrchin"}},
+                    {"Level", "Bright", "ToneCurve", "Poster", "NegaPosi", "UnsharpMask", "Gauss", "Mosaic",
+                     "Noise"}},
         TEnableCase{"an 8-bit layer",
                     {kLayerType8Bit},
                     nullptr,
@@ -326,13 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
                         d.layerAt(0)->setLocked(true);
                     },
                     kOtherLayerOnly},
-        TEnableCase{"a 64-bit current layer takes no Cloud, Sand or Wagara",
+        TEnableCase{"a 64-bit current layer takes none of the current-layer commands but the gradient map",
                     {kLayerType64Bit},
                     nullptr,
                     {"Level", "Bright", "Hue", "ToneCurve", "Poster", "ColorBalance", "GradMap", "NegaPosi",
-                     "MonoY", "MonoRGB", "ChannelOp", "ChromaticAberration", "UnsharpMask", "Gauss", "MotionBlur",
-                     "RadialBlur", "LensBlur", "Mosaic", "Extract", "Noise", "LineConcent", "LineRyusen",
-                     "LineUrchin"}}));
+                     "MonoY", "MonoRGB", "ChannelOp", "ChromaticAberration", "UnsharpMask", "Gauss", "Mosaic",
+                     "Extract", "Noise"}}));
 
 // ---- Applying
 
