@@ -66,7 +66,7 @@ TFilterValues TFilterEntry::startValues() const
     return v;
 }
 
-namespace {
+namespace filter_entry_table {
 
 // ---- The enable rules
 
@@ -112,7 +112,8 @@ bool motionBlur(const T& t)
 bool lensBlur(const T& t) { return one(t) && colourPixels(t) && currentIs(t, {kLayerType32Bit}); }
 bool lines(const T& t)
 {
-    return one(t) && anyDepthPixels(t) && currentIs(t, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
+    return one(t) && anyDepthPixels(t)
+        && currentIs(t, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
 }
 
 // ---- Parameters
@@ -515,17 +516,17 @@ const std::vector<TFilterEntry>& entries()
     return all;
 }
 
-} // namespace
+} // namespace filter_entry_table
 
-const TFilterEntry* filterEntries() { return entries().data(); }
+const TFilterEntry* filterEntries() { return filter_entry_table::entries().data(); }
 
-std::size_t filterEntryCount() { return entries().size(); }
+std::size_t filterEntryCount() { return filter_entry_table::entries().size(); }
 
 const TFilterEntry* findFilterEntry(const char* id)
 {
     if (!id)
         return nullptr;
-    for (const TFilterEntry& e : entries())
+    for (const TFilterEntry& e : filter_entry_table::entries())
         if (std::string_view(e.id) == id)
             return &e;
     return nullptr;

@@ -15,7 +15,7 @@
 
 namespace vemo {
 
-namespace {
+namespace filter_rows_of_entries {
 
 // The rows name their rule and their command by function pointer; these
 // are the entries' rule and apply at once, one function per table place.
@@ -79,11 +79,11 @@ const std::vector<TActionRow>& rows()
     return all;
 }
 
-} // namespace
+} // namespace filter_rows_of_entries
 
-const TActionRow* filterMenuRows() { return rows().data(); }
+const TActionRow* filterMenuRows() { return filter_rows_of_entries::rows().data(); }
 
-std::size_t filterMenuRowCount() { return rows().size(); }
+std::size_t filterMenuRowCount() { return filter_rows_of_entries::rows().size(); }
 
 const TFilterEntry* filterEntryOfRow(const TActionRow& row)
 {
@@ -92,7 +92,7 @@ const TFilterEntry* filterEntryOfRow(const TActionRow& row)
     if (row.group != kGroupFilter || row.parameter < 0
         || std::size_t(row.parameter) >= filterEntryCount())
         return nullptr;
-    const TFilterEntry& e = entryAt(std::size_t(row.parameter));
+    const TFilterEntry& e = filter_rows_of_entries::entryAt(std::size_t(row.parameter));
     return e.id == row.id ? &e : nullptr;
 }
 

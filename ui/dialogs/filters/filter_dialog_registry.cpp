@@ -12,7 +12,7 @@
 
 namespace vemo {
 
-namespace {
+namespace filter_dialog_registry {
 
 template <class Dialog>
 bool runModal(Dialog& dialog)
@@ -57,11 +57,11 @@ const struct {
     {K::lineUrchin, run<DialogFilterLineUrchin>},
 };
 
-} // namespace
+} // namespace filter_dialog_registry
 
 TFilterDialogRun filterDialogRun(const TFilterEntry& entry)
 {
-    for (const auto& r : kRegistered)
+    for (const auto& r : filter_dialog_registry::kRegistered)
         if (r.kind == entry.dialog)
             return r.run;
     return nullptr;

@@ -15,7 +15,7 @@
 
 namespace vemo {
 
-namespace {
+namespace parameter_dialog {
 
 struct TEntryMemory {
     TDialogPlace place;
@@ -56,7 +56,7 @@ QString formatted(const TFilterParam& p, int position, double value)
     return QString();
 }
 
-} // namespace
+} // namespace parameter_dialog
 
 QString formatSigned(int value)
 {
@@ -65,18 +65,18 @@ QString formatSigned(int value)
 
 TDialogPlace& FilterParameterDialog::place(const TFilterEntry& entry)
 {
-    return memoryOf(entry).place;
+    return parameter_dialog::memoryOf(entry).place;
 }
 
 int& FilterParameterDialog::lastPosition(const TFilterEntry& entry, int i)
 {
-    return memoryOf(entry).positions[std::size_t(i)];
+    return parameter_dialog::memoryOf(entry).positions[std::size_t(i)];
 }
 
 FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterDialogHost host,
                                              QWidget* centreOver, QWidget* parent)
-    : FilterDialogFrame(place(entry), timingOf(entry), centreOver, parent), m_entry(entry),
-      m_host(std::move(host))
+    : FilterDialogFrame(place(entry), parameter_dialog::timingOf(entry), centreOver, parent),
+      m_entry(entry), m_host(std::move(host))
 {
     auto* box = new QVBoxLayout(this);
     for (int i = 0; i < entry.paramCount && i < int(kMaxFilterParams); ++i) {
@@ -204,7 +204,7 @@ QSize FilterParameterDialog::sizeHint() const
 void FilterParameterDialog::updateLabel(int i)
 {
     if (QLabel* label = m_rows[std::size_t(i)].value)
-        label->setText(formatted(m_entry.param(i), position(i), value(i)));
+        label->setText(parameter_dialog::formatted(m_entry.param(i), position(i), value(i)));
 }
 
 void FilterParameterDialog::keep(int i)
@@ -293,14 +293,14 @@ bool runFilterParameterDialog(const TFilterEntry& entry, const TFilterDialogHost
 
 // ---- The HSV and HLS dialogs
 
-namespace {
+namespace hsv_dialog {
 
 using V = TFilterValues;
 
 // The hue and the two factors as the filters take them.
-double h(const V& v) { return hueDegrees(int(v[0])); }
-double a(const V& v) { return v[1] / 100.0; }
-double b(const V& v) { return v[2] / 100.0; }
+double hue(const V& v) { return hueDegrees(int(v[0])); }
+double first(const V& v) { return v[1] / 100.0; }
+double second(const V& v) { return v[2] / 100.0; }
 
 TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview,
                         TFilterApplyRun apply)
@@ -327,21 +327,27 @@ TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview,
     return e;
 }
 
-} // namespace
+} // namespace hsv_dialog
 
 const TFilterEntry& DialogFilterHsv::filterEntry(TModel model)
 {
-    static const TFilterEntry hsv = modelEntry(
-        kFilterTextsHsv,
-        "HSV: ", [](TFilterCore& c, const V& v) { previewHsvFilter(c, h(v), a(v), b(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyHsvFilter(c, h(v), a(v), b(v), p);
+    static const TFilterEntry hsv = hsv_dialog::modelEntry(
+        kFilterTextsHsv, "HSV: ",
+        [](TFilterCore& c, const TFilterValues& v) {
+            previewHsvFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v), hsv_dialog::second(v));
+        },
+        [](TFilterCore& c, const TFilterValues& v, TProgressFunc p) {
+            return applyHsvFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v),
+                                  hsv_dialog::second(v), p);
         });
-    static const TFilterEntry hls = modelEntry(
-        kFilterTextsHls,
-        "HLS: ", [](TFilterCore& c, const V& v) { previewHlsFilter(c, h(v), a(v), b(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyHlsFilter(c, h(v), a(v), b(v), p);
+    static const TFilterEntry hls = hsv_dialog::modelEntry(
+        kFilterTextsHls, "HLS: ",
+        [](TFilterCore& c, const TFilterValues& v) {
+            previewHlsFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v), hsv_dialog::second(v));
+        },
+        [](TFilterCore& c, const TFilterValues& v, TProgressFunc p) {
+            return applyHlsFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v),
+                                  hsv_dialog::second(v), p);
         });
     return model == kHls ? hls : hsv;
 }
