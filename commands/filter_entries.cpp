@@ -379,6 +379,7 @@ std::vector<TFilterEntry> buildEntries()
         TFilterDialogLook l = look(400, 0, 100, 50, 250, true, false, "ChromaticAbe: ", R::none);
         l.skipWhenNeutral = true;
         l.noProgress = true;
+        l.labelsBeforeShow = "100";
         e.push_back(withRuns(
             withLook(withParams(entry("action_FilterChromaticAberration", "Chromatic Aberration...",
                                       49, "FilterChromaticAberration", colourPixels, D::parameters),

@@ -112,6 +112,8 @@ struct TFilterDialogLook {
     TFilterRepaint repaint = TFilterRepaint::none;
     bool skipWhenNeutral = false; // OK applies nothing while every value is 0
     bool noProgress = false;      // the apply reports no progress
+    // What the value labels read until the dialog is first shown; null: their values.
+    const char* labelsBeforeShow = nullptr;
 };
 
 struct TFilterEntry {

@@ -90,8 +90,10 @@ TEST_F(ColourDialogsTest, ChromaticAberrationKeepsItsShiftsAndSkipsZero)
         EXPECT_EQ(dialog.windowTitle(), "Chromatic Aberration");
         EXPECT_EQ(dialog.shiftX(), 5);
         EXPECT_EQ(dialog.shiftY(), 0);
+        EXPECT_EQ(dialog.xLabel()->text(), "100") << "until shown";
         dialog.show();
         EXPECT_EQ(repaints, 1) << "a preview at once";
+        EXPECT_EQ(dialog.xLabel()->text(), "5");
         dialog.xSlider()->setValue(-12);
         dialog.ySlider()->setValue(3);
         EXPECT_EQ(dialog.xLabel()->text(), "-12");

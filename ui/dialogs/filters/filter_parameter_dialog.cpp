@@ -134,7 +134,10 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
             row->addWidget(r.value, p.stretch[2]);
         }
         box->addLayout(row);
-        updateLabel(i);
+        if (r.value && entry.look.labelsBeforeShow)
+            r.value->setText(QString::fromLatin1(entry.look.labelsBeforeShow));
+        else
+            updateLabel(i);
     }
     if (entry.look.previewBoxText) {
         m_preview = new QCheckBox(filterTexts(entry.look.previewBoxText), this);
@@ -229,6 +232,9 @@ void FilterParameterDialog::showEvent(QShowEvent* event)
     FilterDialogFrame::showEvent(event);
     if (m_entry.look.previewAtShow)
         previewNow();
+    if (m_entry.look.labelsBeforeShow)
+        for (int i = 0; i < m_entry.paramCount; ++i)
+            updateLabel(i);
 }
 
 void FilterParameterDialog::hideEvent(QHideEvent* event)
