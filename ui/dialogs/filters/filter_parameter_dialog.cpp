@@ -12,6 +12,7 @@
 #include <QtWidgets/QSpinBox>
 
 #include <map>
+#include <type_traits>
 
 namespace vemo {
 
@@ -56,6 +57,21 @@ QString formatted(const TFilterParam& p, int position, double value)
     return QString();
 }
 
+// A slider or spin box over the parameter's range at start; changed runs
+// on every change of its value.
+template <class Control, class Signal, class Changed>
+QWidget* rangeControl(QWidget* owner, const TFilterParam& p, int start, Signal signal,
+                      Changed changed)
+{
+    auto* control = new Control(owner);
+    if constexpr (std::is_same_v<Control, QSlider>)
+        control->setOrientation(Qt::Horizontal);
+    control->setRange(p.low, p.high);
+    control->setValue(start);
+    QObject::connect(control, signal, owner, [changed](int) { changed(); });
+    return control;
+}
+
 } // namespace parameter_dialog
 
 QString formatSigned(int value)
@@ -87,28 +103,20 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
         if (p.map.count && !place(entry).stored)
             lastPosition(entry, i) = filterParamPosition(p, p.map.start);
         const int start = p.keep == TFilterKeep::never ? p.start : lastPosition(entry, i);
+        const auto changed = [this, i] { onChange(i); };
         auto* row = new QHBoxLayout;
         const QString caption = p.caption ? QString::fromUtf8(p.caption) : filterTexts(p.textId);
         if (p.kind != TFilterParamKind::check)
             row->addWidget(new QLabel(caption, this), p.stretch[0]);
         switch (p.kind) {
-        case TFilterParamKind::slider: {
-            auto* s = new QSlider(Qt::Horizontal, this);
-            s->setRange(p.low, p.high);
-            s->setValue(start);
-            connect(s, &QSlider::valueChanged, this, [this, i](int) { onChange(i); });
-            r.control = s;
+        case TFilterParamKind::slider:
+            r.control = parameter_dialog::rangeControl<QSlider>(this, p, start,
+                                                                &QSlider::valueChanged, changed);
             break;
-        }
-        case TFilterParamKind::spin: {
-            auto* s = new QSpinBox(this);
-            s->setRange(p.low, p.high);
-            s->setValue(start);
-            connect(s, qOverload<int>(&QSpinBox::valueChanged), this,
-                    [this, i](int) { onChange(i); });
-            r.control = s;
+        case TFilterParamKind::spin:
+            r.control = parameter_dialog::rangeControl<QSpinBox>(
+                this, p, start, qOverload<int>(&QSpinBox::valueChanged), changed);
             break;
-        }
         case TFilterParamKind::combo: {
             auto* c = new QComboBox(this);
             for (int item : p.items)
@@ -116,14 +124,14 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
                     c->addItem(filterTexts(item));
             c->setCurrentIndex(start);
             connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                    [this, i](int) { onChange(i); });
+                    [changed](int) { changed(); });
             r.control = c;
             break;
         }
         case TFilterParamKind::check: {
             auto* c = new QCheckBox(caption, this);
             c->setChecked(start != 0);
-            connect(c, &QCheckBox::toggled, this, [this, i](bool) { onChange(i); });
+            connect(c, &QCheckBox::toggled, this, [changed](bool) { changed(); });
             r.control = c;
             break;
         }
@@ -301,35 +309,46 @@ bool runFilterParameterDialog(const TFilterEntry& entry, const TFilterDialogHost
 
 namespace hsv_dialog {
 
-using V = TFilterValues;
-
-// The hue and the two factors as the filters take them.
-double hue(const V& v) { return hueDegrees(int(v[0])); }
-double first(const V& v) { return v[1] / 100.0; }
-double second(const V& v) { return v[2] / 100.0; }
-
-TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview,
-                        TFilterApplyRun apply)
+// The filter of the model, with the hue and the two factors as it takes
+// them.
+template <bool hls>
+void preview(TFilterCore& core, const TFilterValues& v)
 {
-    static TFilterParam params[2][3];
-    TFilterParam* p = params[texts == kFilterTextsHls ? 1 : 0];
+    const double hue = hueDegrees(int(v[0])), first = v[1] / 100.0, second = v[2] / 100.0;
+    hls ? previewHlsFilter(core, hue, first, second) : previewHsvFilter(core, hue, first, second);
+}
+
+template <bool hls>
+bool apply(TFilterCore& core, const TFilterValues& v, TProgressFunc progress)
+{
+    const double hue = hueDegrees(int(v[0])), first = v[1] / 100.0, second = v[2] / 100.0;
+    return hls ? applyHlsFilter(core, hue, first, second, progress)
+               : applyHsvFilter(core, hue, first, second, progress);
+}
+
+template <bool hls>
+TFilterEntry modelEntry()
+{
+    const int texts = hls ? kFilterTextsHls : kFilterTextsHsv;
+    static TFilterParam params[3];
     for (int i = 0; i < 3; ++i) {
-        p[i].textId = texts + 1 + i;
-        p[i].low = i == 0 ? -180 : 0;
-        p[i].high = i == 0 ? 180 : 200;
-        p[i].start = i == 0 ? 0 : 100;
-        p[i].number = i == 0 ? TFilterNumber::signedValue : TFilterNumber::signedFrom100;
-        p[i].stretch = {2, 8, 1};
+        TFilterParam& p = params[i];
+        p.textId = texts + 1 + i;
+        p.low = i == 0 ? -180 : 0;
+        p.high = i == 0 ? 180 : 200;
+        p.start = i == 0 ? 0 : 100;
+        p.number = i == 0 ? TFilterNumber::signedValue : TFilterNumber::signedFrom100;
+        p.stretch = {2, 8, 1};
     }
     TFilterEntry e;
-    e.params = p;
+    e.params = params;
     e.paramCount = 3;
     e.look.titleText = texts;
     e.look.width = 500;
-    e.look.benchLabel = bench;
+    e.look.benchLabel = hls ? "HLS: " : "HSV: ";
     e.look.repaint = TFilterRepaint::afterLog;
-    e.preview = preview;
-    e.apply = apply;
+    e.preview = preview<hls>;
+    e.apply = apply<hls>;
     return e;
 }
 
@@ -337,24 +356,8 @@ TFilterEntry modelEntry(int texts, const char* bench, TFilterPreviewRun preview,
 
 const TFilterEntry& DialogFilterHsv::filterEntry(TModel model)
 {
-    static const TFilterEntry hsv = hsv_dialog::modelEntry(
-        kFilterTextsHsv, "HSV: ",
-        [](TFilterCore& c, const TFilterValues& v) {
-            previewHsvFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v), hsv_dialog::second(v));
-        },
-        [](TFilterCore& c, const TFilterValues& v, TProgressFunc p) {
-            return applyHsvFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v),
-                                  hsv_dialog::second(v), p);
-        });
-    static const TFilterEntry hls = hsv_dialog::modelEntry(
-        kFilterTextsHls, "HLS: ",
-        [](TFilterCore& c, const TFilterValues& v) {
-            previewHlsFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v), hsv_dialog::second(v));
-        },
-        [](TFilterCore& c, const TFilterValues& v, TProgressFunc p) {
-            return applyHlsFilter(c, hsv_dialog::hue(v), hsv_dialog::first(v),
-                                  hsv_dialog::second(v), p);
-        });
+    static const TFilterEntry hsv = hsv_dialog::modelEntry<false>();
+    static const TFilterEntry hls = hsv_dialog::modelEntry<true>();
     return model == kHls ? hls : hsv;
 }
 
