@@ -18,7 +18,8 @@ namespace vemo {
 namespace filter_rows_of_entries {
 
 // The rows name their rule and their command by function pointer; these
-// are the entries' rule and apply at once, one function per table place.
+// are the entries' rule and apply at once, one function per table place
+// (the table holds at most this many entries).
 constexpr std::size_t kMaxRows = 48;
 
 const TFilterEntry& entryAt(std::size_t i) { return filterEntries()[i]; }

@@ -81,6 +81,7 @@ class FilterEntries : public ::testing::TestWithParam<int>, uitest::WithApplicat
 TEST_P(FilterEntries, EveryEntryPreviewsAndAppliesWhereItsRuleAllows)
 {
     const int kind = GetParam();
+    ASSERT_EQ(filterMenuRowCount(), filterEntryCount()) << "a row per entry";
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i) {
         const TActionRow& row = filterMenuRows()[i];
         const TFilterEntry* entry = filterEntryOfRow(row);
