@@ -187,28 +187,6 @@ std::array<std::vector<double>, 4> reduceCurves(const TToneCurveTables& curves)
     return reduced;
 }
 
-// ---- Enable-test helpers
-
-int depthOf(const TFilterCore& core)
-{
-    return filterTargetDepth(core);
-}
-
-// The current layer itself can take a current-layer command: it exists, is
-// visible and unlocked, has its pixels edited and is of one of the kinds.
-bool currentLayerTakes(const TFilterCore& core, std::initializer_list<int> kinds)
-{
-    if (!core.document)
-        return false;
-    const CMangaLayer* layer = core.document->currentLayer();
-    if (!layer || layer->isHiddenOrLocked() || !layer->isEditingLayer())
-        return false;
-    for (int kind : kinds)
-        if (layer->type() == kind)
-            return true;
-    return false;
-}
-
 } // namespace
 
 // ---- The core and the frame
@@ -528,12 +506,6 @@ bool applyGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t f
     return applyRow(core, TGradMapRow{t32, t64}, TRule::pixels, false, "Filter (GradMap)", progress);
 }
 
-// ---- Enable tests
-
-bool canApplyLevelFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 8;
-}
 
 void previewGaussFilter(TFilterCore& core, double radius)
 {
@@ -547,119 +519,26 @@ bool applyGaussFilter(TFilterCore& core, double radius, TProgressFunc progress)
     return applyRow(core, TGaussRow{radius}, TRule::editTarget, false, "Filter (Gauss)", progress);
 }
 
-bool canApplyBrightFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
-}
 
-bool canApplyHueFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyToneCurveFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
-}
 
-bool canApplyToneCurve256Filter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
-}
 
-bool canApplyPosterizeFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 8;
-}
 
-bool canApplyBalanceFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyHlsFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyGradMapFilter(const TFilterCore& core)
-{
-    return !hasSeveralFilterTargets(core) && !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32
-           && currentLayerTakes(core, {kLayerType32Bit, kLayerType64Bit});
-}
 
-bool canApplyNegaPosiFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 1;
-}
 
-bool canApplyMonoFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyChannelOpFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && !hasSelectionOutline(core) && depthOf(core) >= 32;
-}
 
-bool canApplyChromaticAberrationFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyUnsharpMaskFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8;
-}
 
-bool canApplyGaussFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 8;
-}
 
-bool canApplyMosaicFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 8;
-}
 
-bool canApplyLineExtractFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 32;
-}
 
-bool canApplyNoiseFilter(const TFilterCore& core)
-{
-    return depthOf(core) >= 1;
-}
 
-bool canApplyCloudSandFilter(const TFilterCore& core, int kind)
-{
-    if (kind < 0 || kind > 3)
-        return false;
-    return !hasSeveralFilterTargets(core) && !isCurrentLayerMaskEdited(core) && depthOf(core) >= 8
-           && currentLayerTakes(core, {kLayerType32Bit, kLayerType8Bit});
-}
 
-bool canApplyWagaraFilter(const TFilterCore& core)
-{
-    return !isCurrentLayerMaskEdited(core) && depthOf(core) >= 1
-           && currentLayerTakes(core, {kLayerType32Bit, kLayerType8Bit, kLayerType1Bit});
-}
 
-bool canApplyMedianFilter(const TFilterCore&)
-{
-    return false;
-}
 
-bool canApplySwirlFilter(const TFilterCore&)
-{
-    return false;
-}
 
-bool canApplyWaveFilter(const TFilterCore&)
-{
-    return false;
-}
 
 } // namespace vemo

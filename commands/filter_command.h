@@ -1,7 +1,7 @@
 // The filter commands: the entry points through which the interface
 // previews and applies a filter to the selected layers of a document, with
-// one undo record per application, the enable tests of the filter menu and
-// the opening and closing of the preview.
+// one undo record per application, and the opening and closing of the
+// preview. The Filter menu's rules are its entries' (filter_entries.h).
 //
 // Every command takes the filter core first: what the canvas core of the
 // current canvas window hands a filter (its document, the document's
@@ -214,40 +214,5 @@ bool applyGradMapFilter(TFilterCore& core, const CGradient& gradient, uint32_t f
 // "Filter (Gauss)".
 void previewGaussFilter(TFilterCore& core, double radius);
 bool applyGaussFilter(TFilterCore& core, double radius, TProgressFunc progress);
-
-// ---- Enable tests of the filter menu. D = filterTargetDepth, M =
-// isCurrentLayerMaskEdited, S = hasSeveralFilterTargets, O =
-// hasSelectionOutline. Commands that work on the current layer alone also
-// need that layer itself to be visible, unlocked, of a kind they change and
-// with its pixels edited.
-
-bool canApplyLevelFilter(const TFilterCore& core);        // D >= 8
-bool canApplyBrightFilter(const TFilterCore& core);       // not M, D >= 8
-bool canApplyHueFilter(const TFilterCore& core);          // not M, D >= 32
-bool canApplyToneCurveFilter(const TFilterCore& core);    // not M, D >= 8
-bool canApplyToneCurve256Filter(const TFilterCore& core); // not M, D >= 8
-bool canApplyPosterizeFilter(const TFilterCore& core);    // D >= 8
-bool canApplyBalanceFilter(const TFilterCore& core);      // not M, D >= 32
-bool canApplyHlsFilter(const TFilterCore& core);          // not M, D >= 32
-// Not S, not M, D >= 32; the current layer 32- or 64-bit.
-bool canApplyGradMapFilter(const TFilterCore& core);
-bool canApplyNegaPosiFilter(const TFilterCore& core);            // D >= 1
-bool canApplyMonoFilter(const TFilterCore& core);                // not M, D >= 32
-bool canApplyChannelOpFilter(const TFilterCore& core);           // not M, not O, D >= 32
-bool canApplyChromaticAberrationFilter(const TFilterCore& core); // not M, D >= 32
-bool canApplyUnsharpMaskFilter(const TFilterCore& core);         // not M, D >= 8
-bool canApplyGaussFilter(const TFilterCore& core);               // D >= 8
-bool canApplyMosaicFilter(const TFilterCore& core);              // D >= 8
-bool canApplyLineExtractFilter(const TFilterCore& core);         // not M, D >= 32
-bool canApplyNoiseFilter(const TFilterCore& core);               // D >= 1
-// kind 0 Cloud, 1 Sand (2 and 3 accepted likewise; any other kind false):
-// not S, not M, D >= 8; the current layer 32- or 8-bit.
-bool canApplyCloudSandFilter(const TFilterCore& core, int kind);
-// Not M, D >= 1; the current layer 32-, 8- or 1-bit.
-bool canApplyWagaraFilter(const TFilterCore& core);
-// Never enabled.
-bool canApplyMedianFilter(const TFilterCore& core);
-bool canApplySwirlFilter(const TFilterCore& core);
-bool canApplyWaveFilter(const TFilterCore& core);
 
 } // namespace vemo

@@ -10,6 +10,7 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
+#include "commands/filter_entries.h"
 #include "filter/filter_test_util.h"
 #include "history/doc_compare.h"
 #include "history/history_apply.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -227,47 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](CMangaDoc& d) { d.selectIndices({4}); },
                                   {0}}));
 
-// ---- Enable tests
+// ---- Enable rules (the Filter menu's entries)
 
-using TEnableTest = bool (*)(const TFilterCore&);
-
-const std::vector<std::pair<const char*, TEnableTest>>& allEnableTests()
-{
-    static const std::vector<std::pair<const char*, TEnableTest>> tests = {
-        {"Level", canApplyLevelFilter},
-        {"Bright", canApplyBrightFilter},
-        {"Hue", canApplyHueFilter},
-        {"ToneCurve", canApplyToneCurveFilter},
-        {"ToneCurve256", canApplyToneCurve256Filter},
-        {"Posterize", canApplyPosterizeFilter},
-        {"Balance", canApplyBalanceFilter},
-        {"Hls", canApplyHlsFilter},
-        {"GradMap", canApplyGradMapFilter},
-        {"NegaPosi", canApplyNegaPosiFilter},
-        {"Mono", canApplyMonoFilter},
-        {"ChannelOp", canApplyChannelOpFilter},
-        {"ChromaticAberration", canApplyChromaticAberrationFilter},
-        {"UnsharpMask", canApplyUnsharpMaskFilter},
-        {"Gauss", canApplyGaussFilter},
-        {"Mosaic", canApplyMosaicFilter},
-        {"LineExtract", canApplyLineExtractFilter},
-        {"Noise", canApplyNoiseFilter},
-        {"Cloud", [](const TFilterCore& c) { return canApplyCloudSandFilter(c, 0); }},
-        {"Sand", [](const TFilterCore& c) { return canApplyCloudSandFilter(c, 1); }},
-        {"Wagara", canApplyWagaraFilter},
-        {"Median", canApplyMedianFilter},
-        {"Swirl", canApplySwirlFilter},
-        {"Wave", canApplyWaveFilter},
-    };
-    return tests;
-}
-
+// The entries whose rule holds, by their row's name without "action_Filter".
 std::vector<std::string> enabledActions(const TFilterCore& core)
 {
     std::vector<std::string> names;
-    for (const auto& [name, test] : allEnableTests())
-        if (test(core))
-            names.emplace_back(name);
+    const TFilterTargets targets = filterTargetsOf(*core.document);
+    for (std::size_t i = 0; i < filterEntryCount(); ++i) {
+        const TFilterEntry& e = filterEntries()[i];
+        if (e.allowed(targets))
+            names.emplace_back(std::string(e.id).substr(std::strlen("action_Filter")));
+    }
     return names;
 }
 
@@ -291,27 +264,18 @@ TEST_P(FilterEnableTests, EnableByDepthMaskAndCurrentLayer)
     EXPECT_EQ(enabledActions(rig.core), c.enabled) << c.what;
 }
 
-const std::vector<std::string> kAll32 = {"Level",
-                                         "Bright",
-                                         "Hue",
-                                         "ToneCurve",
-                                         "ToneCurve256",
-                                         "Posterize",
-                                         "Balance",
-                                         "Hls",
-                                         "GradMap",
-                                         "NegaPosi",
-                                         "Mono",
-                                         "ChannelOp",
-                                         "ChromaticAberration",
-                                         "UnsharpMask",
-                                         "Gauss",
-                                         "Mosaic",
-                                         "LineExtract",
-                                         "Noise",
-                                         "Cloud",
-                                         "Sand",
-                                         "Wagara"};
+const std::vector<std::string> kAll32 = {
+    "Level",     "Bright",       "Hue",        "ToneCurve",   "Poster",     "ColorBalance", "GradMap",
+    "NegaPosi",  "MonoY",        "MonoRGB",    "ChannelOp",   "ChromaticAberration",        "UnsharpMask",
+    "Gauss",     "MotionBlur",   "RadialBlur", "LensBlur",    "Mosaic",     "Extract",      "Cloud",
+    "Sand",      "Wagara",       "Noise",      "LineConcent", "LineRyusen", "LineUrchin"};
+
+// Another selected layer passes, but the current layer itself is hidden or
+// locked: the commands that write the current layer stay off.
+const std::vector<std::string> kOtherLayerOnly = {
+    "Level",    "Bright", "Hue",     "ToneCurve", "Poster",              "ColorBalance", "NegaPosi",
+    "MonoY",    "MonoRGB", "ChannelOp", "ChromaticAberration", "UnsharpMask", "Gauss",
+    "Mosaic",   "Extract", "Noise"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FilterEnableTests,
@@ -324,26 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
         TEnableCase{"a 16-bit layer counts as 8 bits",
                     {kLayerType16Bit},
                     nullptr,
-                    {"Level", "Bright", "ToneCurve", "ToneCurve256", "Posterize", "NegaPosi",
-                     "UnsharpMask", "Gauss", "Mosaic", "Noise"}},
+                    {"Level", "Bright", "ToneCurve", "Poster", "NegaPosi", "UnsharpMask", "Gauss", "Mosaic",
+                     "Noise"}},
         TEnableCase{"an 8-bit layer",
                     {kLayerType8Bit},
                     nullptr,
-                    {"Level", "Bright", "ToneCurve", "ToneCurve256", "Posterize", "NegaPosi",
-                     "UnsharpMask", "Gauss", "Mosaic", "Noise", "Cloud", "Sand", "Wagara"}},
-        TEnableCase{"a 1-bit layer", {kLayerType1Bit}, nullptr, {"NegaPosi", "Noise", "Wagara"}},
+                    {"Level", "Bright", "ToneCurve", "Poster", "NegaPosi", "UnsharpMask", "Gauss", "MotionBlur",
+                     "RadialBlur", "Mosaic", "Cloud", "Sand", "Wagara", "Noise", "LineConcent", "LineRyusen",
+                     "LineUrchin"}},
+        TEnableCase{"a 1-bit layer",
+                    {kLayerType1Bit},
+                    nullptr,
+                    {"NegaPosi", "Wagara", "Noise", "LineConcent", "LineRyusen", "LineUrchin"}},
         TEnableCase{"two layers: no current-layer-only filter",
                     {kLayerType32Bit, kLayerType32Bit},
                     nullptr,
-                    {"Level", "Bright", "Hue", "ToneCurve", "ToneCurve256", "Posterize", "Balance",
-                     "Hls", "NegaPosi", "Mono", "ChannelOp", "ChromaticAberration", "UnsharpMask",
-                     "Gauss", "Mosaic", "LineExtract", "Noise", "Wagara"}},
+                    {"Level", "Bright", "Hue", "ToneCurve", "Poster", "ColorBalance", "NegaPosi", "MonoY",
+                     "MonoRGB", "ChannelOp", "ChromaticAberration", "UnsharpMask", "Gauss", "Mosaic", "Extract",
+                     "Wagara", "Noise"}},
         TEnableCase{"the current layer's mask is edited",
                     {kLayerType32Bit},
                     [](CMangaDoc& d) { d.layerAt(0)->createMask(1); },
-                    {"Level", "Posterize", "NegaPosi", "Gauss", "Mosaic", "Noise"}},
-        // Another selected layer passes, but the current layer itself is
-        // hidden: the commands that write the current layer stay off.
+                    {"Level", "Poster", "NegaPosi", "Gauss", "Mosaic", "Noise"}},
         TEnableCase{"a hidden current layer",
                     {kLayerType32Bit, kLayerType32Bit},
                     [](CMangaDoc& d) {
@@ -351,9 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.selectIndices({1});
                         d.layerAt(0)->setVisible(false);
                     },
-                    {"Level", "Bright", "Hue", "ToneCurve", "ToneCurve256", "Posterize", "Balance",
-                     "Hls", "NegaPosi", "Mono", "ChannelOp", "ChromaticAberration", "UnsharpMask",
-                     "Gauss", "Mosaic", "LineExtract", "Noise"}},
+                    kOtherLayerOnly},
         TEnableCase{"a locked 8-bit current layer beside a 32-bit one",
                     {kLayerType8Bit, kLayerType32Bit},
                     [](CMangaDoc& d) {
@@ -361,25 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
                         d.selectIndices({1});
                         d.layerAt(0)->setLocked(true);
                     },
-                    {"Level", "Bright", "Hue", "ToneCurve", "ToneCurve256", "Posterize", "Balance",
-                     "Hls", "NegaPosi", "Mono", "ChannelOp", "ChromaticAberration", "UnsharpMask",
-                     "Gauss", "Mosaic", "LineExtract", "Noise"}},
-        TEnableCase{"a 64-bit current layer takes no Cloud, Sand or Wagara",
+                    kOtherLayerOnly},
+        TEnableCase{"a 64-bit current layer takes none of the current-layer commands but the gradient map",
                     {kLayerType64Bit},
                     nullptr,
-                    {"Level", "Bright", "Hue", "ToneCurve", "ToneCurve256", "Posterize", "Balance",
-                     "Hls", "GradMap", "NegaPosi", "Mono", "ChannelOp", "ChromaticAberration",
-                     "UnsharpMask", "Gauss", "Mosaic", "LineExtract", "Noise"}}));
-
-TEST(FilterEnableTest, CloudSandTakesOnlyItsFourKinds)
-{
-    TMixedDocument m({kLayerType32Bit});
-    TRig rig(*m.doc);
-    for (int kind = 0; kind < 4; ++kind)
-        EXPECT_TRUE(canApplyCloudSandFilter(rig.core, kind)) << kind;
-    EXPECT_FALSE(canApplyCloudSandFilter(rig.core, 4));
-    EXPECT_FALSE(canApplyCloudSandFilter(rig.core, -1));
-}
+                    {"Level", "Bright", "Hue", "ToneCurve", "Poster", "ColorBalance", "GradMap", "NegaPosi",
+                     "MonoY", "MonoRGB", "ChannelOp", "ChromaticAberration", "UnsharpMask", "Gauss", "Mosaic",
+                     "Extract", "Noise"}}));
 
 // ---- Applying
 
@@ -677,7 +629,6 @@ TEST(FilterApplyTest, MalformedArgumentsAndMissingPartsChangeNothing)
     endFilterPreview(bare);
     TFilterCore none;
     EXPECT_FALSE(applyLevelFilter(none, someLevels(), nullptr));
-    EXPECT_FALSE(canApplyLevelFilter(none));
 }
 
 // ---- Previews

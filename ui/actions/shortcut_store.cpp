@@ -1,17 +1,22 @@
 #include "ui/actions/shortcut_store.h"
 
 #include "core/ini_text.h"
+#include "ui/actions/action_table.h"
 
 #include <QtCore/QFile>
+
+#include <iterator>
+#include <vector>
 
 namespace vemo {
 
 namespace {
 
 // Command order is the order of the shortcut dialog and of the file's
-// records. The colour balance filter has a command of its own, after the
-// monochrome filters, so its menu row can take a key like its neighbours.
-const char* const kCommandIds[] = {
+// records: these, then the Filter rows' commands in menu order (the colour
+// balance filter has one of its own, so its row can take a key like its
+// neighbours), then the rest.
+const char* const kCommandIdsBeforeFilters[] = {
     "FileNew", "FileNewClip", "FileOpen", "FileOpenAsLayer", "FileSave", "FileSaveAs",
     "FileSaveAsDate", "FileLapseBegin", "FileLapseEnd", "FileExport", "FileExportCMYK",
     "FileExportICO", "FilePrint", "FileEnv", "FileShortcut",
@@ -22,10 +27,9 @@ const char* const kCommandIds[] = {
     "LayerAddKoma", "LayerRasterMaterial", "LayerRemove", "LayerHorizontally", "LayerVertically",
     "LayerVisible", "LayerPropProtect", "LayerPropClipping", "LayerPropLock", "LayerPropDraft",
     "LayerFill", "LayerClear", "LayerClearThrough",
-    "FilterLevel", "FilterBrightness", "FilterHue", "FilterToneCurve", "FilterPoster",
-    "FilterGradMap", "FilterNegaPosi", "FilterMonoY", "FilterMonoRGB", "FilterColorBalance",
-    "FilterChannelOp", "FilterChromaticAberration", "FilterGauss", "FilterMosaic",
-    "FilterExtract", "FilterCloud", "FilterSand",
+};
+
+const char* const kCommandIdsAfterFilters[] = {
     "SelectAll", "SelectDeselect", "SelectInverse", "SelectExpand", "SelectContract",
     "SelectTransform", "SelectMesh", "SelectBorder", "SelectHighlight", "SelectFromOpacity",
     "SelectFromBrightness",
@@ -42,6 +46,21 @@ const char* const kCommandIds[] = {
     "ToolBucket", "ToolGradient", "ToolSelect", "ToolLasso", "ToolWand", "ToolSelectPen",
     "ToolSelectErase", "ToolText", "ToolObject", "ToolDivide", "ToolSpoit", "ToolHand",
 };
+
+
+const std::vector<const char*>& commandIdList()
+{
+    static const std::vector<const char*> ids = [] {
+        std::vector<const char*> list(std::begin(kCommandIdsBeforeFilters), std::end(kCommandIdsBeforeFilters));
+        const TActionRow* rows = actionRows();
+        for (std::size_t i = 0; i < actionRowCount(); ++i)
+            if (rows[i].group == kGroupFilter && rows[i].command)
+                list.push_back(rows[i].command);
+        list.insert(list.end(), std::begin(kCommandIdsAfterFilters), std::end(kCommandIdsAfterFilters));
+        return list;
+    }();
+    return ids;
+}
 
 enum : unsigned { C = 1, S = 2, A = 4 };
 
@@ -112,7 +131,7 @@ ShortcutManager::ShortcutManager() { init(); }
 QStringList ShortcutManager::commandIds()
 {
     QStringList ids;
-    for (const char* id : kCommandIds)
+    for (const char* id : commandIdList())
         ids << QString::fromLatin1(id);
     return ids;
 }
@@ -120,7 +139,7 @@ QStringList ShortcutManager::commandIds()
 void ShortcutManager::init()
 {
     m_entries.clear();
-    for (const char* id : kCommandIds)
+    for (const char* id : commandIdList())
         m_entries.push_back(entryOf(QString::fromLatin1(id)));
     m_reserved.clear();
     ShortcutEntry close = entryOf(QStringLiteral("Researved::FileClose"));

@@ -19,6 +19,7 @@
 #include "ui/commands/window_commands.h"
 
 #include <cstring>
+#include <string_view>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -342,7 +343,7 @@ const TActionRow* findActionRow(const char* id)
     if (!id)
         return nullptr;
     for (const TActionRow& row : allRows())
-        if (std::strcmp(row.id, id) == 0)
+        if (std::string_view(row.id) == id)
             return &row;
     return nullptr;
 }

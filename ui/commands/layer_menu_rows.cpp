@@ -1,19 +1,14 @@
 #include "ui/commands/layer_menu_rows.h"
 
 #include "canvas/canvas_core.h"
-#include "commands/filter_command.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/commands/blur_filter_menu.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"
-#include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
-#include "ui/dialogs/filters/colour_filter_dialogs.h"
-#include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/layer_merge/dialog_layer_merge.h"
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 #include "ui/dialogs/material_divide/dialog_material_divide.h"
@@ -87,62 +82,6 @@ TUpdateFlags onLayerRotateDegree(TCommandContext& context)
     if (context.host.isMenuForbidden())
         return 0;
     return layerRotateFromMenu(context.canvas);
-}
-
-namespace {
-
-TUpdateFlags filterDialog(TCommandContext& context, TFilterDialogRun dialog)
-{
-    CommandHost& window = context.host;
-    if (window.isMenuForbidden() || !window.currentCanvasCore())
-        return 0;
-    window.endFloating(true);
-    TFilterDialogHost host;
-    host.currentCore = [&window](TFilterCore& core) { return filterCoreOf(window.currentCanvasCore(), core); };
-    host.requestRepaint = [&window] { window.mangaUpdate(update_flag::CHILD); };
-    const bool applied = runFilterDialog(dialog, host, window.currentCanvas());
-    return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD : update_flag::CHILD;
-}
-
-} // namespace
-
-TUpdateFlags onFilterLevel(TCommandContext& c) { return filterDialog(c, runLevelDialog); }
-TUpdateFlags onFilterBright(TCommandContext& c) { return filterDialog(c, runBrightDialog); }
-TUpdateFlags onFilterHue(TCommandContext& c) { return filterDialog(c, runHueDialog); }
-TUpdateFlags onFilterColorBalance(TCommandContext& c)
-{
-    return filterDialog(c, runColorBalanceDialog);
-}
-TUpdateFlags onFilterToneCurve(TCommandContext& c) { return filterDialog(c, runToneCurveDialog); }
-TUpdateFlags onFilterPoster(TCommandContext& c) { return filterDialog(c, runPosterDialog); }
-TUpdateFlags onFilterChannelOp(TCommandContext& c) { return filterDialog(c, runChannelOpDialog); }
-TUpdateFlags onFilterChromaticAberration(TCommandContext& c)
-{
-    return filterDialog(c, runChromaticAberrationDialog);
-}
-TUpdateFlags onFilterUnsharpMask(TCommandContext& c)
-{
-    return filterDialog(c, runUnsharpMaskDialog);
-}
-TUpdateFlags onFilterGauss(TCommandContext& c) { return filterDialog(c, runGaussDialog); }
-TUpdateFlags onFilterMotionBlur(TCommandContext& c) { return filterDialog(c, runMotionBlurDialog); }
-TUpdateFlags onFilterLensBlur(TCommandContext& c) { return filterDialog(c, runLensBlurDialog); }
-TUpdateFlags onFilterMosaic(TCommandContext& c) { return filterDialog(c, runMosaicDialog); }
-TUpdateFlags onFilterExtract(TCommandContext& c) { return filterDialog(c, runLineExtractDialog); }
-TUpdateFlags onFilterWagara(TCommandContext& c) { return filterDialog(c, runWagaraDialog); }
-TUpdateFlags onFilterNoise(TCommandContext& c) { return filterDialog(c, runNoiseDialog); }
-TUpdateFlags onFilterLineConcent(TCommandContext& c)
-{
-    return filterDialog(c, runLineConcentDialog);
-}
-TUpdateFlags onFilterLineRyusen(TCommandContext& c) { return filterDialog(c, runLineRyusenDialog); }
-TUpdateFlags onFilterLineUrchin(TCommandContext& c) { return filterDialog(c, runLineUrchinDialog); }
-
-TUpdateFlags onFilterGradMap(TCommandContext& context)
-{
-    if (CommandDocks* docks = context.host.commandDocks())
-        docks->runGradientMap();
-    return 0;
 }
 
 namespace {

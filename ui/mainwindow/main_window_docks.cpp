@@ -7,6 +7,7 @@
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "commands/filter_command.h"
+#include "commands/filter_entries.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "formats/palette/gradient_files.h"
@@ -94,6 +95,14 @@ void runNaviCommand(MainWindow& window, vemo::TNaviCommand c)
     case C::RotateRight: canvas->rotateRight(); break;
     case C::Flip: canvas->flipView(); break;
     }
+}
+
+// The Filter menu's rule of the gradient map, asked again as the editor
+// opens in its map mode.
+bool gradientMapAllowed(const vemo::TFilterCore& core)
+{
+    const vemo::TFilterEntry* entry = vemo::findFilterEntry("action_FilterGradMap");
+    return core.document && entry && entry->allowed(vemo::filterTargetsOf(*core.document));
 }
 
 } // namespace
@@ -396,7 +405,7 @@ void MainWindowDocks::runGradientMap()
     vemo::CCanvasCore* canvas = window.currentCanvasCore();
     vemo::TFilterCore core;
     if (vemo::hasPendingPenEvents(canvas) || !vemo::filterCoreOf(canvas, core) ||
-        !vemo::canApplyGradMapFilter(core))
+        !gradientMapAllowed(core))
         return;
     vemo::beginFilterPreview(core);
     vemo::TFilterDialogHost host;

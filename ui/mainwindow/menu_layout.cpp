@@ -1,7 +1,10 @@
 #include "ui/mainwindow/menu_layout.h"
 
+#include "commands/filter_entries.h"
+
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace vemo {
 
@@ -85,20 +88,22 @@ const TMenuEntry kLayerMove[] = {
     act("action_LayerAlign6"), act("action_LayerAlign7"), act("action_LayerAlign8"),
 };
 
-const TMenuEntry kFilter[] = {
-    act("action_FilterLevel"), act("action_FilterBright"), act("action_FilterHue"), act("action_FilterToneCurve"),
-    act("action_FilterPoster"), act("action_FilterColorBalance"), act("action_FilterGradMap"), kSeparator,
-    act("action_FilterNegaPosi"), act("action_FilterMonoY"), act("action_FilterMonoRGB"), kSeparator,
-    act("action_FilterChannelOp"), act("action_FilterChromaticAberration"), kSeparator,
-    act("action_FilterUnsharpMask"), kSeparator,
-    act("action_FilterGauss"), act("action_FilterMotionBlur"), act("action_FilterRadialBlur"),
-    act("action_FilterLensBlur"), act("action_FilterMedian"), kSeparator,
-    act("action_FilterMosaic"), act("action_FilterExtract"), kSeparator,
-    act("action_FilterSwirl"), act("action_FilterWave"), kSeparator,
-    act("action_FilterCloud"), act("action_FilterSand"), act("action_FilterWagara"), act("action_FilterNoise"),
-    kSeparator,
-    act("action_FilterLineConcent"), act("action_FilterLineRyusen"), act("action_FilterLineUrchin"),
-};
+// The Filter menu: its rows in the entries' order, each entry saying where
+// a separator goes above it.
+const std::vector<TMenuEntry>& filterMenuEntries()
+{
+    static const std::vector<TMenuEntry> entries = [] {
+        std::vector<TMenuEntry> list;
+        for (std::size_t i = 0; i < filterEntryCount(); ++i) {
+            const TFilterEntry& e = filterEntries()[i];
+            if (e.separatorBefore && !list.empty())
+                list.push_back(kSeparator);
+            list.push_back(act(e.id));
+        }
+        return list;
+    }();
+    return entries;
+}
 
 const TMenuEntry kSelect[] = {
     act("action_SelectAll"), act("action_SelectDeselect"), act("action_SelectInverse"), kSeparator,
@@ -231,7 +236,8 @@ const TMenuSpec kMenus[] = {
      ENTRIES(kLayerRotate)},
     {"menu_LayerMove", "menu_Layer", "&Move", kTextTableMenuLayer, 62, kEnableDocument, nullptr,
      ENTRIES(kLayerMove)},
-    {"menu_Filter", nullptr, "Filte&r", kTextTableMenuLayer, 32, kEnableAlways, nullptr, ENTRIES(kFilter)},
+    // Its entries come from the filter table (menuSpecs).
+    {"menu_Filter", nullptr, "Filte&r", kTextTableMenuLayer, 32, kEnableAlways, nullptr, nullptr, 0},
     {"menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, nullptr, ENTRIES(kSelect)},
     {"menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, "onSnapMenu", ENTRIES(kSnap)},
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
@@ -251,15 +257,29 @@ const TMenuSpec kMenus[] = {
 
 #undef ENTRIES
 
+const std::vector<TMenuSpec>& specs()
+{
+    static const std::vector<TMenuSpec> all = [] {
+        std::vector<TMenuSpec> list(std::begin(kMenus), std::end(kMenus));
+        for (TMenuSpec& m : list)
+            if (std::strcmp(m.name, "menu_Filter") == 0) {
+                m.entries = filterMenuEntries().data();
+                m.entryCount = filterMenuEntries().size();
+            }
+        return list;
+    }();
+    return all;
+}
+
 } // namespace
 
-const TMenuSpec* menuSpecs() { return kMenus; }
+const TMenuSpec* menuSpecs() { return specs().data(); }
 
-std::size_t menuSpecCount() { return std::size(kMenus); }
+std::size_t menuSpecCount() { return specs().size(); }
 
 const TMenuSpec* findMenuSpec(const char* name)
 {
-    for (const TMenuSpec& m : kMenus)
+    for (const TMenuSpec& m : specs())
         if (name && std::strcmp(m.name, name) == 0)
             return &m;
     return nullptr;

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
+#include "commands/filter_entries.h"
 #include "history/undo_history.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/filter_menu_commands.h"
@@ -39,7 +40,7 @@ TEST(ColourFilterMenu, RowsAreOfferedOnAColourLayer)
         const TActionRow* row = rowOf(r.id);
         ASSERT_NE(row, nullptr) << r.id;
         EXPECT_TRUE(canvasRowState(*row, &core).enabled) << r.id;
-        EXPECT_EQ(isFilterDialogRow(*row), r.dialog) << r.id;
+        EXPECT_EQ(filterEntryOfRow(*row)->dialog != TFilterDialogKind::atOnce, r.dialog) << r.id;
         EXPECT_EQ(row->canvasCommand != nullptr, !r.dialog) << r.id;
     }
 }

@@ -99,7 +99,7 @@ TEST(FilterMenu, HiddenRowsNeverShowAndRowsWithoutAFilterStayDisabled)
         EXPECT_FALSE(canvasRowState(row, nullptr).enabled) << row.id;
         const TActionRowState state = canvasRowState(row, &core);
         EXPECT_EQ(state.visible, row.visible != kVisibleNever) << row.id;
-        EXPECT_EQ(state.enabled, row.visible != kVisibleNever && (row.canvasCommand || isFilterDialogRow(row))) << row.id;
+        EXPECT_EQ(state.enabled, row.visible != kVisibleNever && row.run != nullptr) << row.id;
         ++shown;
     }
     EXPECT_EQ(shown, 29);

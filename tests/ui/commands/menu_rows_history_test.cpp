@@ -17,14 +17,14 @@
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
 #include "commands/canvas_commands.h"
+#include "commands/filter_entries.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/commands/select_menu_commands.h"
-#include "ui/dialogs/filters/dialog_filter_bright.h"
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
-#include "ui/dialogs/filters/dialog_filter_poster.h"
 #include "ui/dialogs/filters/dialog_filter_tone_curve.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/ui_test_app.h"
@@ -383,7 +383,7 @@ TEST(MenuRowsHistory, SelectRowsFollowTheDocument)
         const TActionRow& row = selectMenuRows()[i];
         if (!row.id)
             continue;
-        const bool highlight = std::strcmp(row.id, "action_SelectHighlight") == 0;
+        const bool highlight = row.id == findRow("action_SelectHighlight")->id; // the same row, copied
         EXPECT_EQ(canvasRowState(row, nullptr, &settings).enabled, highlight) << row.id;
         if (row.canvasCommand) {
             EXPECT_EQ(row.canvasCommand(nullptr), 0u) << row.id;
@@ -510,23 +510,22 @@ TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
     };
     const struct {
         const char* id;
-        TFilterDialogRun dialog;
         std::function<void(Canvas&)> setup;
         std::function<void(QDialog&)> set;
         std::function<bool(Canvas&)> done;
     } rows[] = {
-        {"action_FilterLevel", runLevelDialog, on(kLayerType8Bit),
+        {"action_FilterLevel", on(kLayerType8Bit),
          [](QDialog& d) { static_cast<DialogFilterLevel&>(d).inputBar()->bar.setValue(0, 100); },
          [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
-        {"action_FilterToneCurve", runToneCurveDialog, on(kLayerType32Bit),
+        {"action_FilterToneCurve", on(kLayerType32Bit),
          [](QDialog& d) {
              static_cast<DialogFilterToneCurve&>(d).curveBox()->editor.curve(0).setPoints({{0, 0}, {0.5, 0.8}, {1, 1}});
          },
          [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk && cur(c).grid32.getPixel(40, 40) == 0; }},
-        {"action_FilterBright", runBrightDialog, on(kLayerType32Bit),
+        {"action_FilterBright", on(kLayerType32Bit),
          [](QDialog& d) { static_cast<DialogFilterBright&>(d).brightSlider()->setValue(50); },
          [](Canvas& c) { return cur(c).grid32.getPixel(10, 10) != kInk; }},
-        {"action_FilterPoster", runPosterDialog, on(kLayerType8Bit),
+        {"action_FilterPoster", on(kLayerType8Bit),
          [](QDialog& d) { static_cast<DialogFilterPoster&>(d).stepsBox()->setValue(2); },
          [](Canvas& c) { return cur(c).grid8.getPixel(10, 10) != 200; }},
     };
@@ -539,7 +538,8 @@ TEST(MenuRowsHistory, FilterDialogRowsApplyOnOkAndNothingOnCancel)
         ASSERT_TRUE(canvasRowState(*row, &canvas.core).enabled);
         TFilterDialogHost host;
         host.currentCore = [&canvas](TFilterCore& core) { return filterCoreOf(&canvas.core, core); };
-        const auto run = [&] { return runFilterDialog(r.dialog, host, nullptr) ? 1u : 0u; };
+        const TFilterEntry& entry = *filterEntryOfRow(*row);
+        const auto run = [&] { return runFilterDialog(entry, host, nullptr) ? 1u : 0u; };
 
         const DocCopy before(canvas.doc());
         answer(r.set, false);

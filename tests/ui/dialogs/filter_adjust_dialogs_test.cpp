@@ -1,8 +1,7 @@
 // The brightness/contrast and posterization dialogs: their controls and
 // texts, what they remember between openings, the preview on the current
 // layer's working copy, and one record per apply.
-#include "ui/dialogs/filters/dialog_filter_bright.h"
-#include "ui/dialogs/filters/dialog_filter_poster.h"
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 #include "ui/dialogs/filter_dialog_fixture.h"
 #include "history/undo_history.h"

@@ -4,7 +4,7 @@
 #include "ui/dialogs/filters/dialog_filter_lens_blur.h"
 #include "ui/dialogs/filters/dialog_filter_lines.h"
 #include "ui/dialogs/filters/dialog_filter_motion_blur.h"
-#include "ui/dialogs/filters/dialog_filter_unsharp_mask.h"
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 #include "ui/dialogs/filters/widget_image_dir.h"
 #include "ui/dialogs/filters/widget_line_picker.h"
 

@@ -3,13 +3,9 @@
 // keep between openings, the preview on the working copy and one record
 // per apply that undo takes back.
 #include "ui/dialogs/filters/dialog_filter_channel_op.h"
-#include "ui/dialogs/filters/dialog_filter_chromatic_abe.h"
 #include "ui/dialogs/filters/dialog_filter_color_balance.h"
-#include "ui/dialogs/filters/dialog_filter_hsv.h"
-#include "ui/dialogs/filters/dialog_filter_hue.h"
 #include "ui/dialogs/filters/dialog_filter_level.h"
-#include "ui/dialogs/filters/dialog_filter_noise.h"
-#include "ui/dialogs/filters/dialog_mosaic.h"
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 #include "ui/dialogs/filters/widget_histogram.h"
 
 #include "history/undo_history.h"
@@ -94,8 +90,10 @@ TEST_F(ColourDialogsTest, ChromaticAberrationKeepsItsShiftsAndSkipsZero)
         EXPECT_EQ(dialog.windowTitle(), "Chromatic Aberration");
         EXPECT_EQ(dialog.shiftX(), 5);
         EXPECT_EQ(dialog.shiftY(), 0);
+        EXPECT_EQ(dialog.xLabel()->text(), "100") << "until shown";
         dialog.show();
         EXPECT_EQ(repaints, 1) << "a preview at once";
+        EXPECT_EQ(dialog.xLabel()->text(), "5");
         dialog.xSlider()->setValue(-12);
         dialog.ySlider()->setValue(3);
         EXPECT_EQ(dialog.xLabel()->text(), "-12");

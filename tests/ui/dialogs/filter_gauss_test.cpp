@@ -1,6 +1,6 @@
 // The Gaussian blur dialog: its slider's radii and label, the remembered
 // position, the preview at show and by the box, and one record per apply.
-#include "ui/dialogs/filters/dialog_filter_gauss.h"
+#include "ui/dialogs/filters/filter_parameter_dialog.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"

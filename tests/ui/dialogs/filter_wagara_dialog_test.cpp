@@ -5,6 +5,7 @@
 #include "ui/dialogs/filters/dialog_filter_wagara.h"
 
 #include "brush/paint_state.h"
+#include "commands/filter_entries.h"
 #include "history/undo_history.h"
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/program_context.h"
@@ -156,7 +157,8 @@ TEST_F(WagaraDialogTest, TheMenuRowRunsTheDialog)
         if (filterMenuRows()[i].id && QByteArray(filterMenuRows()[i].id) == "action_FilterWagara")
             row = &filterMenuRows()[i];
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(isFilterDialogRow(*row));
+    EXPECT_EQ(row->run, &onFilterRow);
+    EXPECT_EQ(filterEntryOfRow(*row)->dialog, TFilterDialogKind::wagara);
     EXPECT_TRUE(canvasRowState(*row, &canvas).enabled);
 }
 

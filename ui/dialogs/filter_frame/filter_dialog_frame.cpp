@@ -6,6 +6,8 @@
 #include <QtCore/QTimerEvent>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
 
 namespace vemo {
 
@@ -26,6 +28,15 @@ FilterDialogFrame::FilterDialogFrame(TDialogPlace& place, TFilterFrameTiming tim
     : QDialog(parent), m_place(place), m_timing(timing), m_centreOver(centreOver)
 {
     removeContextHelpButton(this);
+}
+
+QDialogButtonBox* FilterDialogFrame::addOkCancel(QBoxLayout* box)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    box->addWidget(buttons);
+    return buttons;
 }
 
 void FilterDialogFrame::valueChanged()

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+class QBoxLayout;
+class QDialogButtonBox;
+
 namespace vemo {
 
 // Where a dialog class was last hidden; one per dialog class, kept for the
@@ -19,6 +22,22 @@ struct TDialogPlace {
     QPoint position;
     bool stored = false;
 };
+
+// The place of a dialog class, and a value it keeps for its next opening
+// (slot: which of its values; first: the value of the first opening).
+template <class Dialog>
+TDialogPlace& dialogPlaceOf()
+{
+    static TDialogPlace place;
+    return place;
+}
+
+template <class Dialog, int Slot>
+int& keptValueOf(int first)
+{
+    static int value = first;
+    return value;
+}
 
 struct TFilterFrameTiming {
     int periodMs = 100; // the preview timer's period
@@ -44,6 +63,8 @@ public:
 protected:
     // The value-change slots call this: pending, and the rest starts now.
     void valueChanged();
+    // OK and Cancel at the bottom of box: OK accepts, Cancel rejects.
+    QDialogButtonBox* addOkCancel(QBoxLayout* box);
     // The last step of a dialog's constructor: only then does show start
     // the timer.
     void finishConstruction() { m_constructed = true; }

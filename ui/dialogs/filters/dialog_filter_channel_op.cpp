@@ -7,7 +7,6 @@
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -30,12 +29,6 @@ QStringList formulaItems()
 }
 
 } // namespace
-
-TDialogPlace& DialogFilterChannelOp::place()
-{
-    static TDialogPlace p;
-    return p;
-}
 
 std::array<int, 4>& DialogFilterChannelOp::lastFormulas()
 {
@@ -85,10 +78,7 @@ DialogFilterChannelOp::DialogFilterChannelOp(TFilterDialogHost host, QWidget* ce
     presetRow->addWidget(new QLabel(channelOpText(4), this), 1);
     presetRow->addWidget(m_preset, 2);
     box->addLayout(presetRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
     for (QComboBox* combo : m_channels)
         connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 &DialogFilterChannelOp::onComboChanged);

@@ -28,7 +28,7 @@ public:
     QComboBox* channelCombo(int channel) const { return m_channels[size_t(channel)]; }
     QComboBox* presetCombo() const { return m_preset; }
 
-    static TDialogPlace& place();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterChannelOp>(); }
     // The formulas of the last opening (identity at first).
     static std::array<int, 4>& lastFormulas();
     // The formulas of presets 1..5 (alpha, red, green, blue).

@@ -4,7 +4,6 @@
 #include "ui/texts/transform_texts.h"
 
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
@@ -21,12 +20,6 @@ constexpr int kTitle = 200, kReset = 207;
 constexpr int kEnds[3][2] = {{204, 201}, {205, 202}, {206, 203}};
 
 } // namespace
-
-TDialogPlace& DialogFilterColorBalance::place()
-{
-    static TDialogPlace p;
-    return p;
-}
 
 DialogFilterColorBalance::DialogFilterColorBalance(TFilterDialogHost host, QWidget* centreOver,
                                                    QWidget* parent)
@@ -51,10 +44,7 @@ DialogFilterColorBalance::DialogFilterColorBalance(TFilterDialogHost host, QWidg
     resetRow->addStretch(1);
     resetRow->addWidget(m_reset);
     box->addLayout(resetRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
     connect(m_sliders[0], &QSlider::valueChanged, this, &DialogFilterColorBalance::onSlider1Change);
     connect(m_sliders[1], &QSlider::valueChanged, this, &DialogFilterColorBalance::onSlider2Change);
     connect(m_sliders[2], &QSlider::valueChanged, this, &DialogFilterColorBalance::onSlider3Change);

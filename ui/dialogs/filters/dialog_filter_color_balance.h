@@ -35,7 +35,7 @@ public:
     QLabel* valueLabel(int i) const { return m_labels[i]; }
     QPushButton* resetButton() const { return m_reset; }
 
-    static TDialogPlace& place();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterColorBalance>(); }
 
 protected:
     void runPreview() override;

@@ -7,7 +7,6 @@
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QSlider>
@@ -27,18 +26,6 @@ constexpr double kLensBlurStartRadius = 4.0;
 QString lensBlurText(int i) { return filterTexts(kFilterTextsLensBlur + i); }
 
 } // namespace
-
-TDialogPlace& DialogFilterLensBlur::place()
-{
-    static TDialogPlace p;
-    return p;
-}
-
-int& DialogFilterLensBlur::lastRadius()
-{
-    static int value = 0;
-    return value;
-}
 
 DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
     : FilterDialogFrame(place(), kLensBlurTiming, centreOver, parent), m_host(std::move(host))
@@ -66,10 +53,7 @@ DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* cent
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     box->addWidget(m_progress);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
 
     m_radius->setRange(0, kRadiusMax);
     m_brightness->setRange(200, 400);

@@ -46,8 +46,8 @@ public:
     QCheckBox* previewBox() const { return m_preview; }
     QProgressBar* progressBar() const { return m_progress; }
 
-    static TDialogPlace& place();
-    static int& lastRadius();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterLensBlur>(); }
+    static int& lastRadius() { return keptValueOf<DialogFilterLensBlur, 0>(0); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,7 +6,6 @@
 #include "ui/widgets/trackbar_widgets.h"
 
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 
 namespace vemo {
@@ -40,12 +39,6 @@ double levelGamma(double black, double mid, double white)
     return t < 0.5 ? 2.0 * t : 1.0 + 8.0 * (t - 0.5);
 }
 
-TDialogPlace& DialogFilterLevel::place()
-{
-    static TDialogPlace p;
-    return p;
-}
-
 DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver, QWidget* parent,
                                      TMode mode)
     : FilterDialogFrame(place(), kLevelTiming, centreOver, parent), m_host(std::move(host)), m_mode(mode)
@@ -69,10 +62,7 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
         bar->releaseCallback = changed;
     }
     setWindowTitle(levelText(m_mode == kLineExtraction ? 3 : 2));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
     finishConstruction();
 }
 

@@ -36,7 +36,7 @@ public:
     WidgetHistogram* histogram() const { return m_histogram; }
     WidgetLevelTrackbar* outputBar() const { return m_output; }
 
-    static TDialogPlace& place();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterLevel>(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

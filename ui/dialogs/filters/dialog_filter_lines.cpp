@@ -6,7 +6,6 @@
 #include "ui/texts/filter_texts.h"
 
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
@@ -122,10 +121,7 @@ DialogFilterLines::DialogFilterLines(int kind, TFilterDialogHost host, QWidget* 
     buttons->addWidget(m_reset);
     buttons->addWidget(m_seed);
     column->addLayout(buttons);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addWidget(box);
+    addOkCancel(column);
     outer->addLayout(column);
 
     loadValues();

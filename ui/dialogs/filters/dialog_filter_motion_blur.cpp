@@ -24,18 +24,6 @@ QString motionBlurText(int i) { return filterTexts(kFilterTextsMotionBlur + i); 
 
 } // namespace
 
-TDialogPlace& DialogFilterMotionBlur::place()
-{
-    static TDialogPlace p;
-    return p;
-}
-
-int& DialogFilterMotionBlur::lastValue()
-{
-    static int value = 10;
-    return value;
-}
-
 DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
     : FilterDialogFrame(place(), kMotionBlurTiming, centreOver, parent), m_host(std::move(host))
 {
@@ -60,10 +48,7 @@ DialogFilterMotionBlur::DialogFilterMotionBlur(TFilterDialogHost host, QWidget* 
     m_preview = new QCheckBox(motionBlurText(2), this);
     m_preview->setChecked(false);
     box->addWidget(m_preview);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    QDialogButtonBox* buttons = addOkCancel(box);
 
     m_slider->setRange(3, 300);
     m_slider->setValue(lastValue());

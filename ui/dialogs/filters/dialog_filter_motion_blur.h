@@ -37,8 +37,8 @@ public:
     WidgetMotionBlurPreview* thumbnail() const { return m_thumbnail; }
     int previewCount() const { return m_previews; }
 
-    static TDialogPlace& place();
-    static int& lastValue(); // 10 at the first opening of a run
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterMotionBlur>(); }
+    static int& lastValue() { return keptValueOf<DialogFilterMotionBlur, 0>(10); } // 10 at the first opening of a run
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,7 +9,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QPushButton>
 
 namespace vemo {
@@ -79,12 +78,6 @@ void WidgetToneCurve::mouseReleaseEvent(QMouseEvent*)
         releaseCallback();
 }
 
-TDialogPlace& DialogFilterToneCurve::place()
-{
-    static TDialogPlace p;
-    return p;
-}
-
 DialogFilterToneCurve::DialogFilterToneCurve(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
     : FilterDialogFrame(place(), kToneCurveTiming, centreOver, parent), m_host(std::move(host))
 {
@@ -104,10 +97,7 @@ DialogFilterToneCurve::DialogFilterToneCurve(TFilterDialogHost host, QWidget* ce
     row->addLayout(column);
     row->addStretch();
     box->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
     connect(m_channel, qOverload<int>(&QComboBox::activated), this, &DialogFilterToneCurve::onComboSelect);
     connect(m_reset, &QPushButton::clicked, this, &DialogFilterToneCurve::onReset);
     setWindowTitle(toneCurveText(0));

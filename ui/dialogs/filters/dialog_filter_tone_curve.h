@@ -56,7 +56,7 @@ public:
     QComboBox* channelBox() const { return m_channel; }
     QPushButton* resetButton() const { return m_reset; }
 
-    static TDialogPlace& place();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterToneCurve>(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

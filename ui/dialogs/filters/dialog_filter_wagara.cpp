@@ -10,7 +10,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
@@ -91,36 +90,6 @@ void WidgetWagara::mousePressEvent(QMouseEvent* event)
 
 // ---- The dialog
 
-TDialogPlace& DialogFilterWagara::place()
-{
-    static TDialogPlace p;
-    return p;
-}
-
-int& DialogFilterWagara::lastIndex()
-{
-    static int v = 0;
-    return v;
-}
-
-int& DialogFilterWagara::lastSize()
-{
-    static int v = 32;
-    return v;
-}
-
-int& DialogFilterWagara::lastAngle()
-{
-    static int v = 0;
-    return v;
-}
-
-int& DialogFilterWagara::lastDensity()
-{
-    static int v = 40;
-    return v;
-}
-
 DialogFilterWagara::DialogFilterWagara(TFilterDialogHost host, QWidget* centreOver, QWidget* parent)
     : FilterDialogFrame(place(), kWagaraTiming, centreOver, parent), m_host(std::move(host))
 {
@@ -159,10 +128,7 @@ DialogFilterWagara::DialogFilterWagara(TFilterDialogHost host, QWidget* centreOv
     colourRow->addWidget(m_exchange);
     colourRow->addWidget(m_random);
     box->addLayout(colourRow);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    box->addWidget(buttons);
+    addOkCancel(box);
 
     m_size->setRange(8, 512);
     m_angle->setRange(-180, 180);

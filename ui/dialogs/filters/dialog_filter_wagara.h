@@ -90,11 +90,11 @@ public:
     int previewCount() const { return m_previews; }
 
     // Kept for the life of the process, not saved.
-    static TDialogPlace& place();
-    static int& lastIndex();
-    static int& lastSize();
-    static int& lastAngle();
-    static int& lastDensity();
+    static TDialogPlace& place() { return dialogPlaceOf<DialogFilterWagara>(); }
+    static int& lastIndex() { return keptValueOf<DialogFilterWagara, 0>(0); }
+    static int& lastSize() { return keptValueOf<DialogFilterWagara, 1>(32); }
+    static int& lastAngle() { return keptValueOf<DialogFilterWagara, 2>(0); }
+    static int& lastDensity() { return keptValueOf<DialogFilterWagara, 3>(40); }
 
 protected:
     void showEvent(QShowEvent* event) override;
