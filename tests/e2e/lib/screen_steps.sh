@@ -32,10 +32,16 @@ count_differing() {
 # The canvas image's place from the program's last trace of it:
 # "IX IY IW IH VX VY VW VH ZOOM ROTATION MIRROR CHECKER" (the image's screen
 # rectangle, the view's, the zoom, the turn in degrees, 1 while mirrored,
-# and the checkerboard's square size).
+# and the checkerboard's square size). A new window traces its place just
+# after the document's name, so until the first place comes it is waited
+# for, up to 60 s.
 canvas_place() {
   local line r='^marrowlark: canvas image ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) view ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) zoom ([0-9.]+) rotation (-?[0-9.]+) mirror ([01]) checker ([0-9]+)'
-  line=$(grep -E '^marrowlark: canvas image ' "$trace" | tail -n 1)
+  for _ in $(seq 600); do
+    line=$(grep -E '^marrowlark: canvas image ' "$trace" | tail -n 1) || true
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
   [[ "$line" =~ $r ]] || return 1
   local m=("${BASH_REMATCH[@]}")
   echo "${m[3]} ${m[4]} ${m[1]} ${m[2]} ${m[7]} ${m[8]} ${m[5]} ${m[6]} ${m[9]} ${m[10]} ${m[11]} ${m[12]}"
