@@ -284,6 +284,13 @@ TFilterDialogLook look(int title, int previewBox, int periodMs, int quietMs, int
                              atShow, onChange,   bench,    repaint};
 }
 
+// A look whose dialog sets its own size policy.
+TFilterDialogLook minimumWidth(TFilterDialogLook l)
+{
+    l.minimumWidthPolicy = true;
+    return l;
+}
+
 using D = TFilterDialogKind;
 using R = TFilterRepaint;
 
@@ -300,7 +307,8 @@ std::vector<TFilterEntry> buildEntries()
         withLook(withParams(entry("action_FilterBright", "&Brightness/Contrast...", 77,
                                   "FilterBrightness", colourOrGreyPixels, D::parameters),
                             PARAMS(kBrightParams)),
-                 look(1700, 1703, 100, 50, 500, false, false, "Bright: ", R::beforeLog)),
+                 minimumWidth(
+                     look(1700, 1703, 100, 50, 500, false, false, "Bright: ", R::beforeLog))),
         [](TFilterCore& c, const V& v) {
             previewBrightnessContrastFilter(c, int(v[0]), int(v[1]));
         },
@@ -311,7 +319,7 @@ std::vector<TFilterEntry> buildEntries()
         withLook(withParams(entry("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels,
                                   D::parameters),
                             PARAMS(kHueParams)),
-                 look(103, 0, 100, 50, 500, false, false, "Hue: ", R::afterLog)),
+                 minimumWidth(look(103, 0, 100, 50, 500, false, false, "Hue: ", R::afterLog))),
         [](TFilterCore& c, const V& v) {
             previewHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]));
         },
@@ -396,7 +404,8 @@ std::vector<TFilterEntry> buildEntries()
         withLook(withParams(entry("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr,
                                   colourOrGreyPixels, D::parameters),
                             PARAMS(kUnsharpParams)),
-                 look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog)),
+                 minimumWidth(
+                     look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog))),
         [](TFilterCore& c, const V& v) { previewUnsharpMaskFilter(c, v[0], int(v[1])); },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
             return applyUnsharpMaskFilter(c, v[0], int(v[1]), p);
@@ -405,7 +414,8 @@ std::vector<TFilterEntry> buildEntries()
         withLook(withParams(entry("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss",
                                   colourOrGrey, D::parameters),
                             PARAMS(kGaussParams)),
-                 look(600, 602, 100, 500, 350, true, false, "Gaussian Blur: ", R::afterLog)),
+                 minimumWidth(look(600, 602, 100, 500, 350, true, false, "Gaussian Blur: ",
+                                   R::afterLog))),
         [](TFilterCore& c, const V& v) { previewGaussFilter(c, v[0]); },
         [](TFilterCore& c, const V& v, TProgressFunc p) { return applyGaussFilter(c, v[0], p); })));
     e.push_back(withRuns(

@@ -114,6 +114,9 @@ struct TFilterDialogLook {
     bool noProgress = false;      // the apply reports no progress
     // What the value labels read until the dialog is first shown; null: their values.
     const char* labelsBeforeShow = nullptr;
+    // The wide slider dialogs take a size policy of their own (horizontal
+    // Minimum, vertical Preferred); the others keep the default.
+    bool minimumWidthPolicy = false;
 };
 
 struct TFilterEntry {

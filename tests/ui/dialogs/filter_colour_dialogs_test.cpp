@@ -102,6 +102,10 @@ TEST_F(ColourDialogsTest, ChromaticAberrationKeepsItsShiftsAndSkipsZero)
     DialogFilterChromaticAbe next(host(), nullptr);
     EXPECT_EQ(next.shiftX(), -12);
     EXPECT_EQ(next.shiftY(), 3);
+    // A change before the first show sets both labels to their values.
+    next.xSlider()->setValue(-11);
+    EXPECT_EQ(next.xLabel()->text(), "-11");
+    EXPECT_EQ(next.valueLabel(1)->text(), "3");
     next.xSlider()->setValue(0);
     next.ySlider()->setValue(0);
     next.apply();
@@ -109,6 +113,30 @@ TEST_F(ColourDialogsTest, ChromaticAberrationKeepsItsShiftsAndSkipsZero)
     next.xSlider()->setValue(2);
     next.apply();
     EXPECT_EQ(canvas.history()->count(), 1);
+}
+
+// Only the wide slider dialogs set a size policy of their own; the small
+// ones keep the default.
+TEST_F(ColourDialogsTest, OnlyTheWideSliderDialogsSetTheirSizePolicy)
+{
+    const QSizePolicy own(QSizePolicy::Minimum, QSizePolicy::Preferred),
+        plain(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    DialogFilterBright bright(host(), nullptr);
+    DialogFilterHue hue(host(), nullptr);
+    DialogFilterGauss gauss(host(), nullptr);
+    DialogFilterUnsharpMask unsharp(host(), nullptr);
+    DialogFilterHsv hsv(DialogFilterHsv::kHsv, host(), nullptr);
+    DialogFilterChromaticAbe chromatic(host(), nullptr);
+    DialogFilterNoise noise(host(), nullptr);
+    DialogFilterPoster poster(host(), nullptr);
+    DialogMosaic mosaic(host(), nullptr);
+    const struct {
+        const QWidget* dialog;
+        QSizePolicy policy;
+    } cases[] = {{&bright, own},     {&hue, own},   {&gauss, own},  {&unsharp, own}, {&hsv, own},
+                 {&chromatic, plain}, {&noise, plain}, {&poster, plain}, {&mosaic, plain}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.dialog->sizePolicy(), c.policy) << c.dialog->windowTitle().toStdString();
 }
 
 TEST_F(ColourDialogsTest, ChannelOperationPresetsResetAndMemory)

@@ -154,7 +154,8 @@ FilterParameterDialog::FilterParameterDialog(const TFilterEntry& entry, TFilterD
         connect(m_preview, &QCheckBox::clicked, this, [this](bool) { previewNow(); });
     }
     addOkCancel(box);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    if (entry.look.minimumWidthPolicy)
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     setWindowTitle(filterTexts(entry.look.titleText));
     finishConstruction();
 }
@@ -226,7 +227,10 @@ void FilterParameterDialog::keep(int i)
 
 void FilterParameterDialog::onChange(int i)
 {
-    updateLabel(i);
+    // Every label reads its value from the first change on, also one that
+    // read the look's text until the dialog shows.
+    for (int j = 0; j < m_entry.paramCount; ++j)
+        updateLabel(j);
     if (m_entry.param(i).keep == TFilterKeep::onChange)
         keep(i);
     if (m_entry.look.previewOnChange)
@@ -347,6 +351,7 @@ TFilterEntry modelEntry()
     e.look.width = 500;
     e.look.benchLabel = hls ? "HLS: " : "HSV: ";
     e.look.repaint = TFilterRepaint::afterLog;
+    e.look.minimumWidthPolicy = true;
     e.preview = preview<hls>;
     e.apply = apply<hls>;
     return e;
