@@ -136,9 +136,12 @@ TEST_F(PreferencesTest, EachSettingIsAppliedAndStoredOnOk)
         c.expect(expected);
         EXPECT_TRUE(readEnvValues(app) == expected) << c.key;
         EXPECT_EQ(config.value(c.key), c.stored) << c.key;
-        // What the canvas windows read live from the file.
-        QSettings reread(config.path(), QSettings::IniFormat);
-        EXPECT_EQ(reread.value(c.key).toString(), c.stored.toString()) << c.key;
+        // What the canvas windows read live from the file, through the
+        // program's own reader: a file-backed QSettings keeps a process-wide
+        // copy of the file and reads it again only when its size or time
+        // moved, so two writes of the same size within a millisecond read
+        // back stale.
+        EXPECT_EQ(readIniSettingsValues(config.path()).value(c.key).toString(), c.stored.toString()) << c.key;
     }
     // The values reach the parts of the program that use them.
     EXPECT_EQ(app.canvasSettings()->rightHanded, 0);
