@@ -209,6 +209,25 @@ void fillWindow32(const CImageTile32& source, std::vector<uint32_t>& window, int
     copyWindow(source, w, ww, wx0, wy0, x0, x1, y0, y1);
 }
 
+// Fetches the source's pixels of x0..x1-1 by y0..y1-1 toward the cache, a
+// line at a time: the next few rows of a window, read from memory while
+// the present ones are summed.
+void prefetchRows32(const CImageTile32& source, int x0, int x1, int y0, int y1)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1;) {
+            const int end = std::min(x1, (x & ~127) + 128);
+            if (const CImage32* tile = source.tileAt(source.cellIndex(x >> 7, y >> 7))) {
+                const char* p = reinterpret_cast<const char*>(tile->pixelAddress(x & 127, y & 127));
+                const char* e = reinterpret_cast<const char*>(tile->pixelAddress((end - 1) & 127, y & 127));
+                for (; p <= e; p += 64)
+                    __builtin_prefetch(p);
+                __builtin_prefetch(e);
+            }
+            x = end;
+        }
+}
+
 // The weights of the taps that count for the pixel (x, y): those landing in
 // the work rectangle (the others read as 0).
 uint32_t countedWeight(const TMergedTaps& m, int x, int y, int cx0, int cy0, int cx1, int cy1)
@@ -223,7 +242,7 @@ uint32_t countedWeight(const TMergedTaps& m, int x, int y, int cx0, int cy0, int
 }
 
 // A 32-bit tile sixteen pixels at a time, its edges too: the window holds
-// the whole segment of every pixel (and sixteen more columns), with 0 where
+// the whole segment of every pixel (and sixteen more columns for a cut group), with 0 where
 // a sample does not count, which adds nothing to any sum; a pixel whose
 // segment leaves the work rectangle divides its alpha by the weights of
 // the samples that count. Taps lying pairwise one step apart are read as
@@ -232,8 +251,8 @@ bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, int px0, int px1,
 {
     const TMotionTable& t = *job.table;
     const TMergedTaps& m = t.merged;
-    const int wx0 = px0 - t.reachX, wx1 = px1 + t.reachX + 16;
-    const int wy0 = py0 - t.reachY, wy1 = py1 + t.reachY;
+    // A cut group reads sixteen lanes all the same: room for them.
+    const int wx0 = px0 - t.reachX, wx1 = px1 + t.reachX + ((px1 - px0) % 16 ? 16 : 0);
     const int ww = wx1 - wx0;
     if (!job.scratch || slot < 0 || size_t(slot) >= job.scratch->size())
         return false;
@@ -246,22 +265,11 @@ bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, int px0, int px1,
     if (backwards)
         delta = -delta;
     const bool paired = t.paired && delta > 0 && delta <= ww * 2;
-    std::vector<uint32_t>& window = scratch.window;
-    fillWindow32(*job.source, window, wx0, wx1, wy0, wy1, paired ? size_t(delta) : 0, job.clipX0, job.clipX1,
-                 job.clipY0, job.clipY1);
-    const int count = int(size_t(ww) * size_t(wy1 - wy0));
-    int16_t* planes[4];
-    int32_t* pairPlanes[4];
     std::vector<std::ptrdiff_t>& flat = scratch.flat;
     std::vector<uint32_t>& weights = scratch.pairWeights;
     flat.clear();
     weights.clear();
     if (paired) {
-        scratch.pairs.resize(size_t(count) * 4); // every pair is written below
-        for (int c = 0; c < 4; ++c)
-            pairPlanes[c] = scratch.pairs.data() + size_t(c) * size_t(count);
-        if (!motionPairPlanes32Avx2(window.data(), count, int(delta), pairPlanes))
-            return false;
         for (size_t i = 0; i < taps; i += 2) {
             const bool two = i + 1 < taps;
             const size_t first = backwards && two ? i + 1 : i;
@@ -270,11 +278,6 @@ bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, int px0, int px1,
             weights.push_back(w0 | w1 << 16);
         }
     } else {
-        scratch.terms.resize(size_t(count) * 4); // every term is written below
-        for (int c = 0; c < 4; ++c)
-            planes[c] = scratch.terms.data() + size_t(c) * size_t(count);
-        if (!motionPlanes32Avx2(window.data(), count, planes))
-            return false;
         for (size_t i = 0; i < taps; ++i)
             flat.push_back(std::ptrdiff_t(m.y[i]) * ww + m.x[i]);
         weights.assign(m.weight.begin(), m.weight.end());
@@ -295,48 +298,78 @@ bool motionBlurWide32(TMotionBlurJob<CImage32>& job, int slot, int px0, int px1,
             columns[size_t(k)] = w ? w : 1; // lanes past the tile's pixels are not kept
         }
     }
+    // Segments that stay in their row take a few rows at a time, whose terms
+    // stay in the first-level cache; others the whole tile, whose rows share
+    // their window rows.
+    const int band = t.reachY == 0 ? 4 : kMotionTile;
+    std::vector<uint32_t>& window = scratch.window;
+    int16_t* planes[4];
+    int32_t* pairPlanes[4];
     uint32_t out[16], counted[16];
     const int pairCount = int(flat.size());
-    for (int y = py0; y < py1; ++y) {
-        const bool rowsInside = y - t.reachY >= job.clipY0 && y + t.reachY < job.clipY1;
-        uint32_t* line = job.destination->pixelAddress(0, y - job.originY);
-        for (int x = px0; x < px1; x += 16) {
-            const int count16 = std::min(16, px1 - x);
-            const std::ptrdiff_t index = std::ptrdiff_t(y - wy0) * ww + (x - wx0);
-            const uint32_t* at = window.data() + index;
-            const bool columnsInside = x - t.reachX >= job.clipX0 && x + 15 + t.reachX < job.clipX1;
-            const uint32_t* weightsCounted = nullptr;
-            if (!rowsInside) {
-                for (int k = 0; k < 16; ++k) {
-                    const uint32_t w = k < count16 ? countedWeight(m, x + k, y, job.clipX0, job.clipY0,
-                                                                   job.clipX1, job.clipY1)
-                                                   : 0u;
-                    counted[k] = w ? w : 1;
-                }
-                weightsCounted = counted;
-            } else if (!columnsInside) {
-                weightsCounted = columns.data() + (x - px0);
-            }
-            // Whole groups of an unmasked tile go straight into its row.
-            uint32_t* to = count16 == 16 && !masked ? line + (x - job.originX) : out;
-            const int done = paired ? motionPixels32PairsAvx2(pairPlanes, index, at, 16, flat.data(),
-                                                              weights.data(), pairCount, uint32_t(m.total),
-                                                              weightsCounted, last, to)
-                                    : motionPixels32PlanesAvx2(planes, index, at, 16, flat.data(),
-                                                               weights.data(), pairCount, uint32_t(m.total),
-                                                               weightsCounted, last, to);
-            if (done != 16)
+    for (int b0 = py0; b0 < py1; b0 += band) {
+        const int b1 = std::min(py1, b0 + band);
+        const int wy0 = b0 - t.reachY, wy1 = b1 + t.reachY;
+        fillWindow32(*job.source, window, wx0, wx1, wy0, wy1, paired ? size_t(delta) : 0, job.clipX0,
+                     job.clipX1, job.clipY0, job.clipY1);
+        if (band < kMotionTile && b1 < py1)
+            prefetchRows32(*job.source, std::max(wx0, job.clipX0), std::min(wx1, job.clipX1),
+                           std::min(b1 + t.reachY, py1 + t.reachY), std::min(py1, b1 + band) + t.reachY);
+        const int count = int(size_t(ww) * size_t(wy1 - wy0));
+        if (paired) {
+            scratch.pairs.resize(size_t(count) * 4); // every pair is written below
+            for (int c = 0; c < 4; ++c)
+                pairPlanes[c] = scratch.pairs.data() + size_t(c) * size_t(count);
+            if (!motionPairPlanes32Avx2(window.data(), count, int(delta), pairPlanes))
                 return false;
-            if (to == out)
-                for (int k = 0; k < count16; ++k) {
-                    uint32_t v = out[k];
-                    if (masked) {
-                        const uint32_t mv = uint32_t(job.scope->maskValueAt(x + k, y));
-                        if (mv != 255)
-                            v = TSums32::mix(v, at[k], mv);
+        } else {
+            scratch.terms.resize(size_t(count) * 4); // every term is written below
+            for (int c = 0; c < 4; ++c)
+                planes[c] = scratch.terms.data() + size_t(c) * size_t(count);
+            if (!motionPlanes32Avx2(window.data(), count, planes))
+                return false;
+        }
+        for (int y = b0; y < b1; ++y) {
+            const bool rowsInside = y - t.reachY >= job.clipY0 && y + t.reachY < job.clipY1;
+            uint32_t* line = job.destination->pixelAddress(0, y - job.originY);
+            for (int x = px0; x < px1; x += 16) {
+                const int count16 = std::min(16, px1 - x);
+                const std::ptrdiff_t index = std::ptrdiff_t(y - wy0) * ww + (x - wx0);
+                const uint32_t* at = window.data() + index;
+                const bool columnsInside = x - t.reachX >= job.clipX0 && x + 15 + t.reachX < job.clipX1;
+                const uint32_t* weightsCounted = nullptr;
+                if (!rowsInside) {
+                    for (int k = 0; k < 16; ++k) {
+                        const uint32_t w = k < count16 ? countedWeight(m, x + k, y, job.clipX0, job.clipY0,
+                                                                       job.clipX1, job.clipY1)
+                                                       : 0u;
+                        counted[k] = w ? w : 1;
                     }
-                    line[x - job.originX + k] = v;
+                    weightsCounted = counted;
+                } else if (!columnsInside) {
+                    weightsCounted = columns.data() + (x - px0);
                 }
+                // Whole groups of an unmasked tile go straight into its row.
+                uint32_t* to = count16 == 16 && !masked ? line + (x - job.originX) : out;
+                const int done = paired ? motionPixels32PairsAvx2(pairPlanes, index, at, 16, flat.data(),
+                                                                  weights.data(), pairCount, uint32_t(m.total),
+                                                                  weightsCounted, last, to)
+                                        : motionPixels32PlanesAvx2(planes, index, at, 16, flat.data(),
+                                                                   weights.data(), pairCount, uint32_t(m.total),
+                                                                   weightsCounted, last, to);
+                if (done != 16)
+                    return false;
+                if (to == out)
+                    for (int k = 0; k < count16; ++k) {
+                        uint32_t v = out[k];
+                        if (masked) {
+                            const uint32_t mv = uint32_t(job.scope->maskValueAt(x + k, y));
+                            if (mv != 255)
+                                v = TSums32::mix(v, at[k], mv);
+                        }
+                        line[x - job.originX + k] = v;
+                    }
+            }
         }
     }
     return true;
