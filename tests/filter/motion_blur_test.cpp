@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace vemo {
@@ -271,6 +272,28 @@ TEST_F(MotionBlur, EveryAngleMatchesTheDefinitionAcrossTileEdges)
         expectEdgeLayer<CImage32>(seed++, 9.0, angle, nullptr, TRect(100, 20, 170, 117));
         expectEdgeLayer<CImage8>(seed++, 4.5, angle, nullptr, TRect(0, 0, 280, 150));
         expectEdgeLayer<CImage8>(seed++, 9.0, angle, &mask, TRect(100, 20, 170, 117));
+    }
+}
+
+// Long segments over bright opaque pixels: the colour sums pass 2^31, the
+// wide step's 32-bit lanes hold them unsigned.
+TEST_F(MotionBlur, LongSegmentsOverBrightPixelsMatchTheDefinition)
+{
+    CImageTile32 im(300, 24);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 300; ++x)
+            im.setPixel(x, y, 0xFF000000u | uint32_t(0xF0F0F0u + (rng() & 0x0F0F0Fu)));
+    const CImageTile32 src(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    for (const double angle : {0.0, M_PI}) {
+        CImageTile32 blurred(src);
+        ASSERT_TRUE(motionBlurTile32(scope, blurred, 250.0, angle));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(blurred.getPixel(x, y), referencePixel<CImage32>(src, scope, x, y, 250.0, angle))
+                    << "at " << x << "," << y << " angle " << angle;
     }
 }
 
