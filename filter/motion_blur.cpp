@@ -545,6 +545,7 @@ bool motionBlurTile(const TFilterScope& scope, CImageTile<T, 128>& target, doubl
                 cells.emplace_back(col, row);
         }
     }
+    jobs.reserve(cells.size()); // no allocation once tiles start to move
     for (const auto& [col, row] : cells) {
         T* tile = nullptr;
         bool swapped = false;
