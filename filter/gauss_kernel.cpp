@@ -69,13 +69,9 @@ void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
     const tile_lines::TGroup<T> grp{&dst, true, first, g};
     for (int q = c0; q < c1;) {
         const int e = std::min(c1, ((q >> 7) + 1) * 128);
+        // The tile's piece of the strip in one call, its rows 128 apart.
         if (T* t = dst.tile(first >> 7, q >> 7))
-            for (int y = q; y < e; ++y) {
-                // One cache line a row down a tile: fetch the rows ahead.
-                if (y + tile_lines::kAhead < e)
-                    __builtin_prefetch(grp.at(t, y + tile_lines::kAhead, 0), 1);
-                mix.fn(grp.at(t, y, 0), blurred + size_t(y - c0) * size_t(g), g, mix.context);
-            }
+            mix.fn(grp.at(t, q, 0), 128, blurred + size_t(q - c0) * size_t(g), g, e - q, mix.context);
         q = e;
     }
 }
