@@ -9,6 +9,7 @@
 #include "image/image_base.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -68,13 +69,9 @@ void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
     const tile_lines::TGroup<T> grp{&dst, true, first, g};
     for (int q = c0; q < c1;) {
         const int e = std::min(c1, ((q >> 7) + 1) * 128);
+        // The tile's piece of the strip in one call, its rows 128 apart.
         if (T* t = dst.tile(first >> 7, q >> 7))
-            for (int y = q; y < e; ++y) {
-                // One cache line a row down a tile: fetch the rows ahead.
-                if (y + tile_lines::kAhead < e)
-                    __builtin_prefetch(grp.at(t, y + tile_lines::kAhead, 0), 1);
-                mix.fn(grp.at(t, y, 0), blurred + size_t(y - c0) * size_t(g), g, mix.context);
-            }
+            mix.fn(grp.at(t, q, 0), 128, blurred + size_t(q - c0) * size_t(g), g, e - q, mix.context);
         q = e;
     }
 }
@@ -159,8 +156,10 @@ bool kernelPass(bool columns, const TFilterScope& scope, CImageTile<T, 128>& dst
     return !dropped;
 }
 
-// One worker's share of a parallel kernel pass: blocks of 16 lines k, k + n,
-// ... of the pass's lines, with its own scratch. Lines are independent, so
+// One worker's share of a parallel kernel pass: blocks of 16 lines taken one
+// at a time from a counter that all workers share (a worker held up by a
+// busy machine, or by sharing its core, delays only the block it holds, not
+// a share fixed in advance), with its own scratch. Lines are independent, so
 // the output is the serial pass's on any number of workers.
 template <class T>
 struct TKernelJob {
@@ -170,20 +169,26 @@ struct TKernelJob {
     const CImageTile<T, 128>* source = nullptr;
     CImageTile<T, 128>* destination = nullptr;
     const TKernelMix<TPixelOf<T>>* mix = nullptr;
+    std::atomic<int>* next = nullptr; // the next block to take, from the pass's first
     bool failed = false;  // its scratch could not be had (nothing done)
     bool dropped = false; // outputs were lost to a tile that could not be made
 };
 
+// A worker without its scratch takes no block, so the blocks left when the
+// pass is over are those nobody took.
 template <class T>
-bool runKernelJob(TKernelJob<T>& job, int k, int n)
+bool runKernelJob(TKernelJob<T>& job)
 {
     TLineScratch<TPixelOf<T>> scratch(size_t(job.length) * kGroupLines + kGroupOut);
     TLineScratch<uint8_t> terms(termBytes(job.length, kGroupLines));
-    if (!scratch || !terms)
+    if (!scratch || !terms || !job.next)
         return false;
     TPixelOf<T>* out = scratch.get() + size_t(job.length) * kGroupLines;
     const int firstBlock = job.l0 / kGroupLines, lastBlock = (job.l1 - 1) / kGroupLines;
-    for (int blk = firstBlock + k; blk <= lastBlock; blk += n) {
+    for (;;) {
+        const int blk = firstBlock + job.next->fetch_add(1, std::memory_order_relaxed);
+        if (blk > lastBlock)
+            break;
         const int g0 = std::max(blk * kGroupLines, job.l0);
         const int g1 = std::min(blk * kGroupLines + kGroupLines, job.l1);
         kernelGroup<T>(job.columns, g0, g1 - g0, job.start, job.end, job.kernel->n(),
@@ -200,7 +205,7 @@ void kernelWorker(void* param)
     auto* job = static_cast<TKernelJob<T>*>(static_cast<TParallelFuncParam*>(param)->get(k, n, id));
     if (!job || n < 1)
         return;
-    job->failed = !runKernelJob<T>(*job, k, n);
+    job->failed = !runKernelJob<T>(*job);
 }
 
 // The pass on worker threads; every tile of the work rectangle in dst must
@@ -232,6 +237,8 @@ bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 1
     proto.source = &src;
     proto.destination = &dst;
     proto.mix = mix;
+    std::atomic<int> next{0};
+    proto.next = &next;
     std::vector<TKernelJob<T>> jobs(size_t(n), proto);
     std::vector<void*> items;
     items.reserve(jobs.size());
@@ -240,13 +247,14 @@ bool kernelPassParallel(bool columns, const TFilterScope& scope, CImageTile<T, 1
     TParallelJob job(kernelWorker<T>, nullptr);
     job.threadRequest = n;
     parallelFor(&job, items);
-    // A worker that got no scratch did none of its lines; the calling thread
-    // does them now.
+    // When no worker got its scratch nobody took a block; the calling thread
+    // takes whatever is left.
+    const int blocks = (l1 - 1) / kGroupLines - l0 / kGroupLines + 1;
     bool ok = true;
-    for (size_t k = 0; k < jobs.size(); ++k) {
-        if (jobs[k].failed && !runKernelJob<T>(jobs[k], int(k), n))
+    for (TKernelJob<T>& j : jobs) {
+        if (j.failed && next.load(std::memory_order_relaxed) < blocks && !runKernelJob<T>(j))
             ok = false;
-        if (jobs[k].dropped)
+        if (j.dropped)
             ok = false;
     }
     (void)reportProgressCount(scope.progress, columns ? 2 : 1, 2);

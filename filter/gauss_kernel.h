@@ -18,6 +18,7 @@
 #include "image/image64.h"
 #include "image/tile_image.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vemo {
@@ -77,11 +78,13 @@ bool gaussKernelBlurTile8(const TFilterScope& scope, CImageTile8& target, double
 bool gaussKernelBlurTile16(const TFilterScope& scope, CImageTile16& target, double sigma);
 
 // What takes a column pass's blurred pixels in place of the destination:
-// fn(pixels, blurred, count, context) for count destination pixels of one
-// row, changed in place, and their blurred values.
+// fn(pixels, stride, blurred, count, rows, context) for `rows` rows of count
+// destination pixels, `stride` pixels apart (a tile's rows), changed in
+// place, and their blurred values, count per row one row after the other.
 template <class P>
 struct TKernelMix {
-    void (*fn)(P* pixels, const P* blurred, int count, const void* context) = nullptr;
+    void (*fn)(P* pixels, std::ptrdiff_t stride, const P* blurred, int count, int rows,
+               const void* context) = nullptr;
     const void* context = nullptr;
 };
 

@@ -140,6 +140,13 @@ int interior(const uint32_t* pixels, int count, const int* weights, int n, uint3
         const int hi = t + 1 <= n ? weights[t + 1 < 0 ? -(t + 1) : t + 1] : 0;
         pairWeights[j] = int32_t(uint32_t(uint16_t(lo)) | uint32_t(hi) << 16);
     }
+    // Pairs of weight 0 (the kernel's truncated tail) add nothing, not even
+    // to the offset: they are left out.
+    int jFirst = 0, jLast = n;
+    while (jFirst < jLast && pairWeights[jFirst] == 0)
+        ++jFirst;
+    while (jLast > jFirst && pairWeights[jLast] == 0)
+        --jLast;
     auto* pairs = reinterpret_cast<int16_t*>(static_cast<char*>(work) + weightBytes(n));
     const __m256i fullV = _mm256_set1_epi32(int(full));
     const __m256i offset = _mm256_set1_epi32(int(32768u * full));
@@ -175,7 +182,7 @@ int interior(const uint32_t* pixels, int count, const int* weights, int n, uint3
             for (int v = 0; v < 8; ++v)
                 s[v] = offset;
             const int16_t* base = pairs + size_t(i - c0) * kPairStride;
-            for (int j = 0; j <= n; ++j) {
+            for (int j = jFirst; j <= jLast; ++j) {
                 const __m256i w = _mm256_set1_epi32(pairWeights[j]);
                 const int16_t* at = base + size_t(2 * j) * kPairStride;
 #pragma GCC unroll 8

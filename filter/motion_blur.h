@@ -24,7 +24,8 @@
 // Distances below 0.5 (no step) leave the image unchanged; sums are 64-bit
 // (32-bit lanes of the wide steps only while the weights cannot overflow
 // them), so any distance is safe. False, with the target unchanged, when the
-// working copy of the target cannot be made.
+// fresh tiles the blur writes (or the grid of the image that keeps the old
+// ones meanwhile) cannot be had.
 #pragma once
 
 #include "filter/filter_scope.h"

@@ -17,25 +17,28 @@ VEMO_AVX2_BEGIN
 // Named, so that the helpers meet no others when sources are built together.
 namespace motion_lanes {
 
-// Unsigned 32-bit lanes as doubles, four at a time.
-inline __m256d toDouble(__m128i v)
+// Unsigned 32-bit lanes as floats, eight at a time, each within a relative
+// 2^-24 of its value: lanes from 2^31 up are halved first (the lowest bit
+// is lost), the others converted as they are.
+inline __m256 toFloat(__m256i v)
 {
-    const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi32(int(0x80000000u)));
-    return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
+    const __m256 direct = _mm256_cvtepi32_ps(v);
+    const __m256 halved = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(v, 1)), _mm256_set1_ps(2.0f));
+    return _mm256_blendv_ps(direct, halved, _mm256_castsi256_ps(v));
 }
 
-// n / d truncated for unsigned 32-bit lanes whose quotients are at most
-// 255, with the reciprocals of d as doubles, four lanes each: the product
-// lies far closer to the quotient than 1 / d, so it truncates to it or, where the
-// quotient is a whole number, one below; the remainder tells which.
-inline __m256i smallQuotient(__m256i n, __m256i d, __m256d invLo, __m256d invHi)
+// n / d truncated for unsigned 32-bit lanes whose quotients are at most 255,
+// with an estimate of 1 / d: n times it lies within 0.1 of the quotient (the
+// estimate is good to 2^-11, the roundings to 2^-22), so it truncates to the
+// quotient or one off it either way; the remainder, below 2^31 in size,
+// tells which.
+inline __m256i smallQuotient(__m256i n, __m256i d, __m256 inv)
 {
-    const __m256d lo = _mm256_mul_pd(toDouble(_mm256_castsi256_si128(n)), invLo);
-    const __m256d hi = _mm256_mul_pd(toDouble(_mm256_extracti128_si256(n, 1)), invHi);
-    const __m256i q = _mm256_set_m128i(_mm256_cvttpd_epi32(hi), _mm256_cvttpd_epi32(lo));
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(toFloat(n), inv));
     const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
-    const __m256i atLeast = _mm256_cmpeq_epi32(_mm256_max_epu32(r, d), r); // r >= d: all ones
-    return _mm256_sub_epi32(q, atLeast);
+    const __m256i over = _mm256_cmpgt_epi32(r, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
+    const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
+    return _mm256_add_epi32(_mm256_sub_epi32(q, over), under);
 }
 
 // alpha = a / w; each colour its sum / a; no alpha at all keeps the colour
@@ -43,26 +46,19 @@ inline __m256i smallQuotient(__m256i n, __m256i d, __m256d invLo, __m256d invHi)
 // and each colour sum at most 255 a.
 // `counted`, when given, holds each pixel's sum of the weights that count
 // (total for all of them otherwise).
-inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb, uint32_t total, const uint32_t* counted,
-                        const uint32_t* lastAt, uint32_t* out)
+__attribute__((always_inline)) inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb,
+                                                       uint32_t total, const uint32_t* counted,
+                                                       const uint32_t* lastAt, uint32_t* out)
 {
     const __m256i none = _mm256_cmpeq_epi32(sa, _mm256_setzero_si256());
     const __m256i a = _mm256_blendv_epi8(sa, _mm256_set1_epi32(1), none);
-    const __m256d one = _mm256_set1_pd(1.0);
-    __m256i alpha;
-    if (counted) {
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted));
-        alpha = smallQuotient(sa, w, _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(w))),
-                              _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(w, 1))));
-    } else {
-        const __m256d invTotal = _mm256_set1_pd(1.0 / double(total));
-        alpha = smallQuotient(sa, _mm256_set1_epi32(int(total)), invTotal, invTotal);
-    }
-    const __m256d invLo = _mm256_div_pd(one, toDouble(_mm256_castsi256_si128(a)));
-    const __m256d invHi = _mm256_div_pd(one, toDouble(_mm256_extracti128_si256(a, 1)));
+    const __m256i w = counted ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted))
+                              : _mm256_set1_epi32(int(total));
+    const __m256i alpha = smallQuotient(sa, w, _mm256_rcp_ps(_mm256_cvtepi32_ps(w)));
+    const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(a));
     const __m256i colour = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(smallQuotient(sr, a, invLo, invHi), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(smallQuotient(sg, a, invLo, invHi), 8), smallQuotient(sb, a, invLo, invHi)));
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(smallQuotient(sr, a, inv), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(smallQuotient(sg, a, inv), 8), smallQuotient(sb, a, inv)));
     const __m256i lastColour = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastAt)),
                                                 _mm256_set1_epi32(0x00FFFFFF));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(colour, lastColour, none));
@@ -171,6 +167,64 @@ void pixelsOfSixteen(const int16_t* const planes[4], std::ptrdiff_t index, const
                 total, counted ? counted + 8 : nullptr, at + 8 + last, out + 8);
 }
 
+
+// Eight pixels' terms as pairs: the low 16 bits of lane k the term of pixel
+// k, the high 16 bits that of pixel k + delta.
+void pairPlanes(const uint32_t* in, int count, int delta, int32_t* const out[4])
+{
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i u[4], v[4];
+        termsOfEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), u[0], u[1], u[2], u[3]);
+        termsOfEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + delta)), v[0], v[1], v[2],
+                     v[3]);
+        for (int c = 0; c < 4; ++c)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[c] + i),
+                                _mm256_or_si256(_mm256_and_si256(u[c], low), _mm256_slli_epi32(v[c], 16)));
+    }
+    for (; i < count; ++i) {
+        const uint32_t p = in[i], q = in[i + delta];
+        const uint32_t pa = p >> 24, qa = q >> 24;
+        const uint32_t terms[4][2] = {{pa * (p & 255u), qa * (q & 255u)},
+                                      {pa * ((p >> 8) & 255u), qa * ((q >> 8) & 255u)},
+                                      {pa * ((p >> 16) & 255u), qa * ((q >> 16) & 255u)},
+                                      {pa, qa}};
+        for (int c = 0; c < 4; ++c)
+            out[c][i] = int32_t(((terms[c][0] - 32768u) & 0xFFFFu) | (terms[c][1] - 32768u) << 16);
+    }
+}
+
+inline __m256i loadPair(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// Sixteen pixels from pair planes: one multiply-add per channel and eight
+// pixels takes a pair of taps, the lanes in pixel order.
+void pixelsOfSixteenPairs(const int32_t* const pairs[4], std::ptrdiff_t index, const uint32_t* at,
+                          const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                          const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+{
+    const int32_t *pb = pairs[0] + index, *pg = pairs[1] + index, *pr = pairs[2] + index, *pa = pairs[3] + index;
+    __m256i b0 = _mm256_setzero_si256(), b1 = b0, g0 = b0, g1 = b0, r0 = b0, r1 = b0, a0 = b0, a1 = b0;
+    for (int i = 0; i < n; ++i) {
+        const std::ptrdiff_t f = offsets[i];
+        const __m256i w = _mm256_set1_epi32(int(weights[i]));
+        b0 = _mm256_add_epi32(b0, _mm256_madd_epi16(loadPair(pb + f), w));
+        b1 = _mm256_add_epi32(b1, _mm256_madd_epi16(loadPair(pb + f + 8), w));
+        g0 = _mm256_add_epi32(g0, _mm256_madd_epi16(loadPair(pg + f), w));
+        g1 = _mm256_add_epi32(g1, _mm256_madd_epi16(loadPair(pg + f + 8), w));
+        r0 = _mm256_add_epi32(r0, _mm256_madd_epi16(loadPair(pr + f), w));
+        r1 = _mm256_add_epi32(r1, _mm256_madd_epi16(loadPair(pr + f + 8), w));
+        a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(loadPair(pa + f), w));
+        a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(loadPair(pa + f + 8), w));
+    }
+    // Every term was 32768 short: the sums total x 32768 short.
+    const __m256i bias = _mm256_set1_epi32(int(total * 32768u));
+    finishEight(_mm256_add_epi32(a0, bias), _mm256_add_epi32(r0, bias), _mm256_add_epi32(g0, bias),
+                _mm256_add_epi32(b0, bias), total, counted, at + last, out);
+    finishEight(_mm256_add_epi32(a1, bias), _mm256_add_epi32(r1, bias), _mm256_add_epi32(g1, bias),
+                _mm256_add_epi32(b1, bias), total, counted ? counted + 8 : nullptr, at + 8 + last, out + 8);
+}
+
 } // namespace motion_lanes
 
 VEMO_AVX2_END
@@ -220,6 +274,38 @@ int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t inde
     return done;
 #else
     (void)planes, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
+    (void)counted, (void)last, (void)out;
+    return 0;
+#endif
+}
+
+bool motionPairPlanes32Avx2(const uint32_t* in, int count, int delta, int32_t* const out[4])
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2() || delta < 0)
+        return false;
+    motion_lanes::pairPlanes(in, count, delta, out);
+    return true;
+#else
+    (void)in, (void)count, (void)delta, (void)out;
+    return false;
+#endif
+}
+
+int motionPixels32PairsAvx2(const int32_t* const pairs[4], std::ptrdiff_t index, const uint32_t* at, int count,
+                            const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                            const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2() || total == 0)
+        return 0;
+    int done = 0;
+    for (; done + 16 <= count; done += 16)
+        motion_lanes::pixelsOfSixteenPairs(pairs, index + done, at + done, offsets, weights, n, total,
+                                           counted ? counted + done : nullptr, last, out + done);
+    return done;
+#else
+    (void)pairs, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
     (void)counted, (void)last, (void)out;
     return 0;
 #endif

@@ -38,4 +38,21 @@ int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t inde
                              const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
                              const uint32_t* counted, std::ptrdiff_t last, uint32_t* out);
 
+// The terms of `count` pixels as pairs for motionPixels32PairsAvx2: out[c][i]
+// holds, less 32768 each, term c of pixel i in its low 16 bits and term c of
+// pixel i + delta in its high 16 bits (the terms as motionPlanes32Avx2 gives
+// them); `in` holds count + delta pixels. False without the instructions or
+// for a negative delta.
+bool motionPairPlanes32Avx2(const uint32_t* in, int count, int delta, int32_t* const out[4]);
+
+// motionPixels32PlanesAvx2 over pair planes made by motionPairPlanes32Avx2:
+// tap pair i reads the pairs at offsets[i] with weights[i] (the first tap's
+// weight in the low 16 bits, the second's in the high 16 bits, each below
+// 256); total is the sum of every weight. The same pixels as the plain sums.
+// Returns the pixels done, a multiple of 16 up to count: 0 without the
+// instructions.
+int motionPixels32PairsAvx2(const int32_t* const pairs[4], std::ptrdiff_t index, const uint32_t* at, int count,
+                            const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                            const uint32_t* counted, std::ptrdiff_t last, uint32_t* out);
+
 } // namespace vemo

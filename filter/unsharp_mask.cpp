@@ -93,9 +93,15 @@ void unsharpWorker(TUnsharpJob<T>& job, int /*slot*/)
     }
 }
 
-void sharpenMix32(uint32_t* pixels, const uint32_t* blurred, int count, const void* amount)
+void sharpenMix32(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* blurred, int count, int rows,
+                  const void* context)
 {
-    sharpenLine<CImage32>(pixels, blurred, count, *static_cast<const int*>(amount));
+    const int amount = *static_cast<const int*>(context);
+    const int done = unsharpRows32Avx2(pixels, stride, blurred, count, rows, amount);
+    if (done < count)
+        for (int r = 0; r < rows; ++r)
+            sharpenLine<CImage32>(pixels + r * stride + done, blurred + size_t(r) * size_t(count) + done,
+                                  count - done, amount);
 }
 
 // The tiles that the per-tile step creates: missing ones of the range with

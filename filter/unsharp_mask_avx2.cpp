@@ -50,6 +50,19 @@ int line(uint32_t* line, const uint32_t* blurred, int count, int amount)
     return done;
 }
 
+// A row a cache line wide or so down a tile: the rows this far ahead are
+// asked for while the present one is sharpened.
+constexpr int kAhead = 8;
+
+void rows(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* blurred, int count, int n, int amount)
+{
+    for (int r = 0; r < n; ++r) {
+        if (r + kAhead < n)
+            __builtin_prefetch(pixels + (r + kAhead) * stride, 1);
+        (void)line(pixels + r * stride, blurred + std::ptrdiff_t(r) * count, count, amount);
+    }
+}
+
 } // namespace unsharp_lanes
 
 VEMO_AVX2_END
@@ -64,6 +77,20 @@ int unsharpLine32Avx2(uint32_t* line, const uint32_t* blurred, int count, int am
     return unsharp_lanes::line(line, blurred, count, amount);
 #else
     (void)line, (void)blurred, (void)count, (void)amount;
+    return 0;
+#endif
+}
+
+int unsharpRows32Avx2(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* blurred, int count, int rows,
+                      int amount)
+{
+#ifdef VEMO_AVX2_BUILD
+    if (!cpuHasAvx2() || amount < -10000 || amount > 10000 || count < 8)
+        return 0;
+    unsharp_lanes::rows(pixels, stride, blurred, count, rows, amount);
+    return count & ~7;
+#else
+    (void)pixels, (void)stride, (void)blurred, (void)count, (void)rows, (void)amount;
     return 0;
 #endif
 }

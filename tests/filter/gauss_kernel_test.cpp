@@ -1,9 +1,11 @@
 #include "filter/gauss_kernel.h"
 
+#include "core/parallel_for.h"
 #include "filter_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -257,6 +259,46 @@ TEST(GaussKernel, SmallRadiusBlurWithMask)
         EXPECT_FALSE(gaussKernelBlurTile8(masked, kept, 2.0));
         EXPECT_FALSE(gaussKernelBlurTile8(plain, kept, 2.0));
     }
+    EXPECT_EQ(filter_test::firstDifference(kept, image), "");
+}
+
+// The row pass's workers share their blocks out as they go: when some of
+// them get no scratch the others take every block, when none does the
+// calling thread takes them all, and when that fails too the layer stays.
+std::atomic<int> g_rowScratchFailures{0};
+constexpr size_t kRowTermBytes = size_t(1100) * 16 * 32; // a 1100-pixel row's terms, 16 lines
+bool failRowScratch(size_t size)
+{
+    return size == kRowTermBytes && g_rowScratchFailures.fetch_sub(1) > 0;
+}
+
+TEST(GaussKernel, WorkersWithoutScratchLeaveTheirBlocksToTheOthers)
+{
+    CImageTile32 image(1100, 900); // 3 row workers, 900 / 256
+    filter_test::fillRandom(image, TRect(0, 0, 1100, 900), 71);
+    TFilterScope scope;
+    scope.workRect = TRect(0, 0, 1100, 900);
+    CImageTile32 serial(image);
+    setMultiThreadEnabled(false);
+    ASSERT_TRUE(gaussKernelBlurTile32(scope, serial, 4.0));
+    setMultiThreadEnabled(true);
+    setThreadCount(4);
+    for (const int failures : {0, 1, 3}) {
+        CImageTile32 threaded(image);
+        g_rowScratchFailures = failures;
+        {
+            CImageAllocFailScope fail(&failRowScratch);
+            ASSERT_TRUE(gaussKernelBlurTile32(scope, threaded, 4.0)) << failures;
+        }
+        EXPECT_EQ(filter_test::firstDifference(threaded, serial), "") << failures;
+    }
+    CImageTile32 kept(image);
+    g_rowScratchFailures = 4;
+    {
+        CImageAllocFailScope fail(&failRowScratch);
+        EXPECT_FALSE(gaussKernelBlurTile32(scope, kept, 4.0));
+    }
+    setThreadCount(0);
     EXPECT_EQ(filter_test::firstDifference(kept, image), "");
 }
 

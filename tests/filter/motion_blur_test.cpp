@@ -1,6 +1,7 @@
 #include "filter/motion_blur.h"
 
 #include "core/parallel_for.h"
+#include "core/progress.h"
 #include "filter_test_util.h"
 #include "support/unity_id.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace vemo {
@@ -213,6 +215,126 @@ TEST_F(MotionBlur, BlocksOfFewColoursMatchTheDefinition)
                 ASSERT_EQ(blurred.getPixel(x, y), referencePixel<CImage32>(src, scope, x, y, c.distance, c.angle))
                     << "at " << x << "," << y << " d " << c.distance << " angle " << c.angle;
     }
+}
+
+// A layer of 3 by 2 tiles, the last ones cut: random pixels, a band of
+// transparent pixels whose colour bits differ, a uniform tile with a value
+// and one without.
+template <class T>
+CImageTile<T, 128> edgeLayer(uint32_t seed)
+{
+    CImageTile<T, 128> im(280, 150);
+    filter_test::fillRandom(im, TRect(0, 0, 280, 150), seed);
+    for (int y = 100; y < 150; ++y)
+        for (int x = 0; x < 140; ++x)
+            im.setPixel(x, y, Px<T>(sizeof(Px<T>) == 4 ? uint32_t(x * 3 + y) & 0x00FFFFFFu : 0u));
+    im.setTileUniform(1, 1, Px<T>(sizeof(Px<T>) == 4 ? 0x80402010u : 0x55u));
+    im.setTileUniform(2, 0, 0);
+    return im;
+}
+
+template <class T>
+void expectEdgeLayer(uint32_t seed, double d, double angle, const CImageTile8* mask, const TRect& work)
+{
+    CImageTile<T, 128> im = edgeLayer<T>(seed);
+    const CImageTile<T, 128> src(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    scope.workRect = work;
+    scope.mask = mask;
+    ASSERT_TRUE(blur<T>(scope, im, d, angle));
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(scope.clampedWorkRect(im.width, im.height, x0, y0, x1, y1));
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            const Px<T> want = inside ? referencePixel<T>(src, scope, x, y, d, angle) : src.getPixel(x, y);
+            ASSERT_EQ(im.getPixel(x, y), want) << "at " << x << "," << y << " d " << d << " angle " << angle;
+        }
+}
+
+// Every way the wide step reads its taps (in pairs one column, one row or
+// one diagonal step apart, forwards or backwards, or one by one), on both
+// depths, across tile edges and cut tiles, over uniform tiles, inside a
+// work rectangle off the tile grid and through a selection.
+TEST_F(MotionBlur, EveryAngleMatchesTheDefinitionAcrossTileEdges)
+{
+    CImageTile8 mask(280, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 280; ++x)
+            mask.setPixel(x, y, uint8_t(x * 5 + y * 11 < 600 ? 255 : (x * 5 + y * 11) % 256));
+    const double angles[] = {0.0, M_PI / 4, M_PI / 2, 3 * M_PI / 4, M_PI, -M_PI / 2, -M_PI / 4, 0.3, 2.0};
+    uint32_t seed = 100;
+    for (const double angle : angles) {
+        for (const double d : {1.0, 4.5, 20.0})
+            expectEdgeLayer<CImage32>(seed++, d, angle, nullptr, TRect(0, 0, 280, 150));
+        expectEdgeLayer<CImage32>(seed++, 12.0, angle, &mask, TRect(0, 0, 280, 150));
+        expectEdgeLayer<CImage32>(seed++, 9.0, angle, nullptr, TRect(100, 20, 170, 117));
+        expectEdgeLayer<CImage8>(seed++, 4.5, angle, nullptr, TRect(0, 0, 280, 150));
+        expectEdgeLayer<CImage8>(seed++, 9.0, angle, &mask, TRect(100, 20, 170, 117));
+    }
+}
+
+// Long segments over bright opaque pixels: the colour sums pass 2^31, the
+// wide step's 32-bit lanes hold them unsigned.
+TEST_F(MotionBlur, LongSegmentsOverBrightPixelsMatchTheDefinition)
+{
+    CImageTile32 im(300, 24);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 300; ++x)
+            im.setPixel(x, y, 0xFF000000u | uint32_t(0xF0F0F0u + (rng() & 0x0F0F0Fu)));
+    const CImageTile32 src(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    for (const double angle : {0.0, M_PI}) {
+        CImageTile32 blurred(src);
+        ASSERT_TRUE(motionBlurTile32(scope, blurred, 250.0, angle));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 300; ++x)
+                ASSERT_EQ(blurred.getPixel(x, y), referencePixel<CImage32>(src, scope, x, y, 250.0, angle))
+                    << "at " << x << "," << y << " angle " << angle;
+    }
+}
+
+uint32_t g_fakeMs = 0;
+uint32_t fakeClock()
+{
+    return g_fakeMs += 1000; // every report passes the throttle
+}
+
+int refuse(TProgress) { return 0; }
+
+// A refusal between runs of jobs: every tile is either blurred as a whole or
+// left as it was, and some of each.
+TEST_F(MotionBlur, ARefusalLeavesTheTilesNotStartedAsTheyWere)
+{
+    CImageTile32 im(2048, 1152); // 144 tiles, more than one run of jobs
+    filter_test::fillRandom(im, TRect(0, 0, 2048, 1152), 31);
+    const CImageTile32 before(im);
+    CImageTile32 whole(im);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    ASSERT_TRUE(motionBlurTile32(scope, whole, 3.0, 0.7));
+    setProgressClockForTest(&fakeClock);
+    scope.progress = &refuse;
+    ASSERT_TRUE(motionBlurTile32(scope, im, 3.0, 0.7));
+    setProgressClockForTest(nullptr);
+    int blurred = 0, kept = 0;
+    for (int row = 0; row < im.rows; ++row)
+        for (int col = 0; col < im.cols; ++col) {
+            bool same = true, asWhole = true;
+            for (int y = row * 128; y < row * 128 + 128; ++y)
+                for (int x = col * 128; x < col * 128 + 128; ++x) {
+                    same = same && im.getPixel(x, y) == before.getPixel(x, y);
+                    asWhole = asWhole && im.getPixel(x, y) == whole.getPixel(x, y);
+                }
+            ASSERT_TRUE(same || asWhole) << "tile " << col << "," << row;
+            blurred += asWhole;
+            kept += same;
+        }
+    EXPECT_GT(blurred, 0);
+    EXPECT_GT(kept, 0);
 }
 
 TEST_F(MotionBlur, TransparentSamplesKeepTheColourOfTheLastSample)
