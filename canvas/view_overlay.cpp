@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -225,12 +226,21 @@ struct TLineFamily {
     int to = -1;
 };
 
+// A line of a family: where it falls across, and its opacity.
+struct TFamilyLine {
+    int at;
+    unsigned opacity;
+};
+
+// The lines of the family that can fall in the clip, in order across; false
+// when there are none.
 template <class Opacity>
-void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
-                bool whiteCompanion = false)
+bool familyLines(const CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
+                 std::vector<TFamilyLine>& lines)
 {
+    lines.clear();
     if (!(f.step > 0.0) || f.last < f.first || f.to < f.from)
-        return;
+        return false;
     const int lo = f.vertical ? clip.x : clip.y;
     const int hi = f.vertical ? clip.right() : clip.bottom();
     const int size = f.vertical ? target.width : target.height;
@@ -239,13 +249,6 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
     const double b = std::ceil((hi - f.origin) / f.step) + 1;
     const int first = int(std::max<double>(f.first, a));
     const int last = int(std::min<double>(f.last, b));
-    // Positions first; vertical lines are then drawn a row at a time, which
-    // keeps to the memory order of the image.
-    struct TLine {
-        int at;
-        unsigned opacity;
-    };
-    std::vector<TLine> lines;
     long long previous = LLONG_MIN;
     for (int i = first; i <= last; ++i) {
         const double at = std::floor(f.origin + f.step * i);
@@ -257,7 +260,47 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         previous = p;
         lines.push_back({p, unsigned(std::clamp(opacity(i), 0, 255))});
     }
-    if (lines.empty())
+    return !lines.empty();
+}
+
+// Plain opaque vertical lines: only the mix of each column, kept small so
+// that the walk down the rows is about the pixels alone.
+struct TPlainColumns {
+    struct TColumn {
+        int at;
+        unsigned opacity;
+        TOpaqueMix mix;
+    };
+    TPlainColumns(const std::vector<TFamilyLine>& lines, int width, uint32_t colour)
+        : colour(colour)
+    {
+        columns.reserve(lines.size());
+        for (const TFamilyLine& l : lines)
+            if (l.at < width)
+                columns.push_back({l.at, l.opacity, TOpaqueMix(colour, l.opacity)});
+    }
+    void paint(uint32_t* row) const
+    {
+        for (const TColumn& c : columns) {
+            uint32_t& d = row[c.at];
+            if ((d >> 24) == 255)
+                c.mix.apply(d);
+            else
+                pixelBlend32NormalOver(d, colour, c.opacity);
+        }
+    }
+    std::vector<TColumn> columns;
+    uint32_t colour;
+};
+
+template <class Opacity>
+void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
+                bool whiteCompanion = false)
+{
+    // Positions first; vertical lines are then drawn a row at a time, which
+    // keeps to the memory order of the image.
+    std::vector<TFamilyLine> lines;
+    if (!familyLines(target, clip, f, opacity, lines))
         return;
     if (f.vertical) {
         // The paint of each column once; then each row in memory order, each
@@ -272,33 +315,14 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         const int w = target.width;
         const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         if (!whiteCompanion && (f.colour >> 24) == 255) {
-            // Plain opaque lines: only the mix of each column, kept small so
-            // that the walk down the rows is about the pixels alone.
-            struct TPlainColumn {
-                int at;
-                unsigned opacity;
-                TOpaqueMix mix;
-            };
-            std::vector<TPlainColumn> plain;
-            plain.reserve(lines.size());
-            for (const TLine& l : lines)
-                if (l.at < w)
-                    plain.push_back({l.at, l.opacity, TOpaqueMix(f.colour, l.opacity)});
-            for (int y = y0; y <= y1; ++y) {
-                uint32_t* row = rowOf(target, y);
-                for (const TPlainColumn& c : plain) {
-                    uint32_t& d = row[c.at];
-                    if ((d >> 24) == 255)
-                        c.mix.apply(d);
-                    else
-                        pixelBlend32NormalOver(d, f.colour, c.opacity);
-                }
-            }
+            const TPlainColumns plain(lines, w, f.colour);
+            for (int y = y0; y <= y1; ++y)
+                plain.paint(rowOf(target, y));
             return;
         }
         std::vector<TColumn> columns;
         columns.reserve(lines.size() * 2);
-        for (const TLine& l : lines) {
+        for (const TFamilyLine& l : lines) {
             const TLinePaint line(f.colour, l.opacity), white(kWhite, l.opacity);
             const bool companion = whiteCompanion && l.at + 1 < w;
             if (companion && TPairPaint::fits(line, white)) {
@@ -321,11 +345,43 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         }
         return;
     }
-    for (const TLine& l : lines) {
+    for (const TFamilyLine& l : lines) {
         lineH(target, f.from, f.to, l.at, f.colour, int(l.opacity));
         if (whiteCompanion)
             lineH(target, f.from, f.to, l.at + 1, kWhite, int(l.opacity));
     }
+}
+
+// The vertical family `across`, then the horizontal family `down`, as two
+// drawFamily calls draw them. Plain opaque vertical lines take one walk down
+// the rows with each horizontal line drawn after the row it lies on, so
+// that a row is fetched once for both (a pixel of both still takes the
+// vertical line first).
+template <class Opacity>
+void drawFamilies(CImage32& target, const TRect& clip, const TLineFamily& across,
+                  const TLineFamily& down, Opacity opacity)
+{
+    std::vector<TFamilyLine> columns, rows;
+    if (!across.vertical || down.vertical || (across.colour >> 24) != 255
+        || !familyLines(target, clip, across, opacity, columns)) {
+        drawFamily(target, clip, across, opacity);
+        drawFamily(target, clip, down, opacity);
+        return;
+    }
+    (void)familyLines(target, clip, down, opacity, rows); // in order down the rows
+    const TPlainColumns plain(columns, target.width, across.colour);
+    size_t next = 0;
+    auto rowsTo = [&](int64_t y) {
+        for (; next < rows.size() && rows[next].at <= y; ++next)
+            lineH(target, down.from, down.to, rows[next].at, down.colour, int(rows[next].opacity));
+    };
+    const int y0 = std::max(across.from, 0), y1 = std::min(across.to, target.height - 1);
+    rowsTo(int64_t(y0) - 1);
+    for (int y = y0; y <= y1; ++y) {
+        plain.paint(rowOf(target, y));
+        rowsTo(y);
+    }
+    rowsTo(INT64_MAX);
 }
 
 // A double line cut to the clip first.
@@ -465,10 +521,8 @@ void CViewOverlay::drawPixelUnitGrid(CImage32& target, const TRect& clip, bool b
     across.last = doc->width() / grid.pixelWidth();
     down.step = s * grid.pixelHeight();
     down.last = doc->height() / grid.pixelHeight();
-    for (TLineFamily* f : {&across, &down}) {
-        f->colour = blue ? kBlue : kRed;
-        drawFamily(target, clip, *f, [](int i) { return i % 10 == 0 ? 64 : 32; });
-    }
+    across.colour = down.colour = blue ? kBlue : kRed;
+    drawFamilies(target, clip, across, down, [](int i) { return i % 10 == 0 ? 64 : 32; });
 }
 
 void CViewOverlay::drawCmGrid(CImage32& target, const TRect& clip, bool blue) const
@@ -510,10 +564,8 @@ void CViewOverlay::drawMmGrid(CImage32& target, const TRect& clip, bool blue) co
     across.last = int(pixelToMm(doc->width(), dpi) / grid.mmWidth());
     down.step = s * mmToPixelF(grid.mmHeight(), dpi);
     down.last = int(pixelToMm(doc->height(), dpi) / grid.mmHeight());
-    for (TLineFamily* f : {&across, &down}) {
-        f->colour = blue ? kBlue : kRed;
-        drawFamily(target, clip, *f, [](int) { return 64; });
-    }
+    across.colour = down.colour = blue ? kBlue : kRed;
+    drawFamilies(target, clip, across, down, [](int) { return 64; });
 }
 
 void CViewOverlay::drawDivisionGrid(CImage32& target, const TRect& clip, bool blue) const
