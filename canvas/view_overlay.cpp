@@ -32,6 +32,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemo {
 
 namespace {
@@ -264,7 +268,10 @@ bool familyLines(const CImage32& target, const TRect& clip, const TLineFamily& f
 }
 
 // Plain opaque vertical lines: only the mix of each column, kept small so
-// that the walk down the rows is about the pixels alone.
+// that the walk down the rows is about the pixels alone. Where the processor
+// has 16-byte vectors, columns go four at a time, each channel of their
+// pixels in a 16-bit lane as c * o + d * (255 - o), rounded as TOpaqueMix
+// rounds it; four pixels that are not all opaque go one by one.
 struct TPlainColumns {
     struct TColumn {
         int at;
@@ -278,18 +285,81 @@ struct TPlainColumns {
         for (const TFamilyLine& l : lines)
             if (l.at < width)
                 columns.push_back({l.at, l.opacity, TOpaqueMix(colour, l.opacity)});
+#if defined(__SSE2__)
+        // Lanes b, g, r, a of two pixels; the alpha lane takes nothing and
+        // is set opaque after.
+        auto lanes = [](unsigned b0, unsigned g0, unsigned r0, unsigned b1, unsigned g1,
+                        unsigned r1) {
+            return _mm_setr_epi16(short(b0), short(g0), short(r0), 0, short(b1), short(g1),
+                                  short(r1), 0);
+        };
+        const unsigned cb = colour & 0xFFu, cg = (colour >> 8) & 0xFFu, cr = (colour >> 16) & 0xFFu;
+        for (size_t i = 0; i + 4 <= columns.size(); i += 4) {
+            TQuad q;
+            unsigned o[4], k[4];
+            for (int j = 0; j < 4; ++j) {
+                q.at[j] = columns[i + size_t(j)].at;
+                o[j] = columns[i + size_t(j)].opacity;
+                k[j] = 255 - o[j];
+            }
+            q.keep[0] = lanes(k[0], k[0], k[0], k[1], k[1], k[1]);
+            q.keep[1] = lanes(k[2], k[2], k[2], k[3], k[3], k[3]);
+            q.share[0] = lanes(cb * o[0], cg * o[0], cr * o[0], cb * o[1], cg * o[1], cr * o[1]);
+            q.share[1] = lanes(cb * o[2], cg * o[2], cr * o[2], cb * o[3], cg * o[3], cr * o[3]);
+            quads.push_back(q);
+        }
+#endif
+    }
+    void paintOne(uint32_t* row, const TColumn& c) const
+    {
+        uint32_t& d = row[c.at];
+        if ((d >> 24) == 255)
+            c.mix.apply(d);
+        else
+            pixelBlend32NormalOver(d, colour, c.opacity);
     }
     void paint(uint32_t* row) const
     {
-        for (const TColumn& c : columns) {
-            uint32_t& d = row[c.at];
-            if ((d >> 24) == 255)
-                c.mix.apply(d);
-            else
-                pixelBlend32NormalOver(d, colour, c.opacity);
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        auto mixed = [half](__m128i d, __m128i keep, __m128i share) {
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, keep), share);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, half), _mm_srli_epi16(v, 8)), 8);
+        };
+        for (const TQuad& q : quads) {
+            uint32_t* p[4] = {row + q.at[0], row + q.at[1], row + q.at[2], row + q.at[3]};
+            const __m128i v = _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*p[0])), _mm_cvtsi32_si128(int(*p[1]))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*p[2])), _mm_cvtsi32_si128(int(*p[3]))));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) != 0xFFFF) {
+                for (int j = 0; j < 4; ++j)
+                    paintOne(row, columns[i + size_t(j)]);
+                i += 4;
+                continue;
+            }
+            const __m128i lo = mixed(_mm_unpacklo_epi8(v, zero), q.keep[0], q.share[0]);
+            const __m128i hi = mixed(_mm_unpackhi_epi8(v, zero), q.keep[1], q.share[1]);
+            const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);
+            *p[0] = uint32_t(_mm_cvtsi128_si32(out));
+            *p[1] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
+            *p[2] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
+            *p[3] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3)));
+            i += 4;
         }
+#endif
+        for (; i < columns.size(); ++i)
+            paintOne(row, columns[i]);
     }
     std::vector<TColumn> columns;
+#if defined(__SSE2__)
+    struct TQuad {
+        int at[4];
+        __m128i keep[2], share[2]; // pixels 0 and 1, 2 and 3
+    };
+    std::vector<TQuad> quads;
+#endif
     uint32_t colour;
 };
 
