@@ -28,8 +28,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vemo {
 
@@ -225,12 +230,21 @@ struct TLineFamily {
     int to = -1;
 };
 
+// A line of a family: where it falls across, and its opacity.
+struct TFamilyLine {
+    int at;
+    unsigned opacity;
+};
+
+// The lines of the family that can fall in the clip, in order across; false
+// when there are none.
 template <class Opacity>
-void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
-                bool whiteCompanion = false)
+bool familyLines(const CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
+                 std::vector<TFamilyLine>& lines)
 {
+    lines.clear();
     if (!(f.step > 0.0) || f.last < f.first || f.to < f.from)
-        return;
+        return false;
     const int lo = f.vertical ? clip.x : clip.y;
     const int hi = f.vertical ? clip.right() : clip.bottom();
     const int size = f.vertical ? target.width : target.height;
@@ -239,13 +253,6 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
     const double b = std::ceil((hi - f.origin) / f.step) + 1;
     const int first = int(std::max<double>(f.first, a));
     const int last = int(std::min<double>(f.last, b));
-    // Positions first; vertical lines are then drawn a row at a time, which
-    // keeps to the memory order of the image.
-    struct TLine {
-        int at;
-        unsigned opacity;
-    };
-    std::vector<TLine> lines;
     long long previous = LLONG_MIN;
     for (int i = first; i <= last; ++i) {
         const double at = std::floor(f.origin + f.step * i);
@@ -257,7 +264,113 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         previous = p;
         lines.push_back({p, unsigned(std::clamp(opacity(i), 0, 255))});
     }
-    if (lines.empty())
+    return !lines.empty();
+}
+
+// Plain opaque vertical lines: only the mix of each column, kept small so
+// that the walk down the rows is about the pixels alone. Where the processor
+// has 16-byte vectors, columns go four at a time, each channel of their
+// pixels in a 16-bit lane as c * o + d * (255 - o), rounded as TOpaqueMix
+// rounds it; four pixels that are not all opaque go one by one.
+struct TPlainColumns {
+    struct TColumn {
+        int at;
+        unsigned opacity;
+        TOpaqueMix mix;
+    };
+    TPlainColumns(const std::vector<TFamilyLine>& lines, int width, uint32_t colour)
+        : colour(colour)
+    {
+        columns.reserve(lines.size());
+        for (const TFamilyLine& l : lines)
+            if (l.at < width)
+                columns.push_back({l.at, l.opacity, TOpaqueMix(colour, l.opacity)});
+#if defined(__SSE2__)
+        // Lanes b, g, r, a of two pixels; the alpha lane takes nothing and
+        // is set opaque after.
+        auto lanes = [](unsigned b0, unsigned g0, unsigned r0, unsigned b1, unsigned g1,
+                        unsigned r1) {
+            return _mm_setr_epi16(short(b0), short(g0), short(r0), 0, short(b1), short(g1),
+                                  short(r1), 0);
+        };
+        const unsigned cb = colour & 0xFFu, cg = (colour >> 8) & 0xFFu, cr = (colour >> 16) & 0xFFu;
+        for (size_t i = 0; i + 4 <= columns.size(); i += 4) {
+            TQuad q;
+            unsigned o[4], k[4];
+            for (int j = 0; j < 4; ++j) {
+                q.at[j] = columns[i + size_t(j)].at;
+                o[j] = columns[i + size_t(j)].opacity;
+                k[j] = 255 - o[j];
+            }
+            q.keep[0] = lanes(k[0], k[0], k[0], k[1], k[1], k[1]);
+            q.keep[1] = lanes(k[2], k[2], k[2], k[3], k[3], k[3]);
+            q.share[0] = lanes(cb * o[0], cg * o[0], cr * o[0], cb * o[1], cg * o[1], cr * o[1]);
+            q.share[1] = lanes(cb * o[2], cg * o[2], cr * o[2], cb * o[3], cg * o[3], cr * o[3]);
+            quads.push_back(q);
+        }
+#endif
+    }
+    void paintOne(uint32_t* row, const TColumn& c) const
+    {
+        uint32_t& d = row[c.at];
+        if ((d >> 24) == 255)
+            c.mix.apply(d);
+        else
+            pixelBlend32NormalOver(d, colour, c.opacity);
+    }
+    void paint(uint32_t* row) const
+    {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        auto mixed = [half](__m128i d, __m128i keep, __m128i share) {
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(d, keep), share);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, half), _mm_srli_epi16(v, 8)), 8);
+        };
+        for (const TQuad& q : quads) {
+            uint32_t* p[4] = {row + q.at[0], row + q.at[1], row + q.at[2], row + q.at[3]};
+            const __m128i v = _mm_unpacklo_epi64(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*p[0])), _mm_cvtsi32_si128(int(*p[1]))),
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*p[2])), _mm_cvtsi32_si128(int(*p[3]))));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) != 0xFFFF) {
+                for (int j = 0; j < 4; ++j)
+                    paintOne(row, columns[i + size_t(j)]);
+                i += 4;
+                continue;
+            }
+            const __m128i lo = mixed(_mm_unpacklo_epi8(v, zero), q.keep[0], q.share[0]);
+            const __m128i hi = mixed(_mm_unpackhi_epi8(v, zero), q.keep[1], q.share[1]);
+            const __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);
+            *p[0] = uint32_t(_mm_cvtsi128_si32(out));
+            *p[1] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
+            *p[2] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
+            *p[3] = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3)));
+            i += 4;
+        }
+#endif
+        for (; i < columns.size(); ++i)
+            paintOne(row, columns[i]);
+    }
+    std::vector<TColumn> columns;
+#if defined(__SSE2__)
+    struct TQuad {
+        int at[4];
+        __m128i keep[2], share[2]; // pixels 0 and 1, 2 and 3
+    };
+    std::vector<TQuad> quads;
+#endif
+    uint32_t colour;
+};
+
+template <class Opacity>
+void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opacity opacity,
+                bool whiteCompanion = false)
+{
+    // Positions first; vertical lines are then drawn a row at a time, which
+    // keeps to the memory order of the image.
+    std::vector<TFamilyLine> lines;
+    if (!familyLines(target, clip, f, opacity, lines))
         return;
     if (f.vertical) {
         // The paint of each column once; then each row in memory order, each
@@ -272,33 +385,14 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         const int w = target.width;
         const int y0 = std::max(f.from, 0), y1 = std::min(f.to, target.height - 1);
         if (!whiteCompanion && (f.colour >> 24) == 255) {
-            // Plain opaque lines: only the mix of each column, kept small so
-            // that the walk down the rows is about the pixels alone.
-            struct TPlainColumn {
-                int at;
-                unsigned opacity;
-                TOpaqueMix mix;
-            };
-            std::vector<TPlainColumn> plain;
-            plain.reserve(lines.size());
-            for (const TLine& l : lines)
-                if (l.at < w)
-                    plain.push_back({l.at, l.opacity, TOpaqueMix(f.colour, l.opacity)});
-            for (int y = y0; y <= y1; ++y) {
-                uint32_t* row = rowOf(target, y);
-                for (const TPlainColumn& c : plain) {
-                    uint32_t& d = row[c.at];
-                    if ((d >> 24) == 255)
-                        c.mix.apply(d);
-                    else
-                        pixelBlend32NormalOver(d, f.colour, c.opacity);
-                }
-            }
+            const TPlainColumns plain(lines, w, f.colour);
+            for (int y = y0; y <= y1; ++y)
+                plain.paint(rowOf(target, y));
             return;
         }
         std::vector<TColumn> columns;
         columns.reserve(lines.size() * 2);
-        for (const TLine& l : lines) {
+        for (const TFamilyLine& l : lines) {
             const TLinePaint line(f.colour, l.opacity), white(kWhite, l.opacity);
             const bool companion = whiteCompanion && l.at + 1 < w;
             if (companion && TPairPaint::fits(line, white)) {
@@ -321,11 +415,43 @@ void drawFamily(CImage32& target, const TRect& clip, const TLineFamily& f, Opaci
         }
         return;
     }
-    for (const TLine& l : lines) {
+    for (const TFamilyLine& l : lines) {
         lineH(target, f.from, f.to, l.at, f.colour, int(l.opacity));
         if (whiteCompanion)
             lineH(target, f.from, f.to, l.at + 1, kWhite, int(l.opacity));
     }
+}
+
+// The vertical family `across`, then the horizontal family `down`, as two
+// drawFamily calls draw them. Plain opaque vertical lines take one walk down
+// the rows with each horizontal line drawn after the row it lies on, so
+// that a row is fetched once for both (a pixel of both still takes the
+// vertical line first).
+template <class Opacity>
+void drawFamilies(CImage32& target, const TRect& clip, const TLineFamily& across,
+                  const TLineFamily& down, Opacity opacity)
+{
+    std::vector<TFamilyLine> columns, rows;
+    if (!across.vertical || down.vertical || (across.colour >> 24) != 255
+        || !familyLines(target, clip, across, opacity, columns)) {
+        drawFamily(target, clip, across, opacity);
+        drawFamily(target, clip, down, opacity);
+        return;
+    }
+    (void)familyLines(target, clip, down, opacity, rows); // in order down the rows
+    const TPlainColumns plain(columns, target.width, across.colour);
+    size_t next = 0;
+    auto rowsTo = [&](int64_t y) {
+        for (; next < rows.size() && rows[next].at <= y; ++next)
+            lineH(target, down.from, down.to, rows[next].at, down.colour, int(rows[next].opacity));
+    };
+    const int y0 = std::max(across.from, 0), y1 = std::min(across.to, target.height - 1);
+    rowsTo(int64_t(y0) - 1);
+    for (int y = y0; y <= y1; ++y) {
+        plain.paint(rowOf(target, y));
+        rowsTo(y);
+    }
+    rowsTo(INT64_MAX);
 }
 
 // A double line cut to the clip first.
@@ -465,10 +591,8 @@ void CViewOverlay::drawPixelUnitGrid(CImage32& target, const TRect& clip, bool b
     across.last = doc->width() / grid.pixelWidth();
     down.step = s * grid.pixelHeight();
     down.last = doc->height() / grid.pixelHeight();
-    for (TLineFamily* f : {&across, &down}) {
-        f->colour = blue ? kBlue : kRed;
-        drawFamily(target, clip, *f, [](int i) { return i % 10 == 0 ? 64 : 32; });
-    }
+    across.colour = down.colour = blue ? kBlue : kRed;
+    drawFamilies(target, clip, across, down, [](int i) { return i % 10 == 0 ? 64 : 32; });
 }
 
 void CViewOverlay::drawCmGrid(CImage32& target, const TRect& clip, bool blue) const
@@ -510,10 +634,8 @@ void CViewOverlay::drawMmGrid(CImage32& target, const TRect& clip, bool blue) co
     across.last = int(pixelToMm(doc->width(), dpi) / grid.mmWidth());
     down.step = s * mmToPixelF(grid.mmHeight(), dpi);
     down.last = int(pixelToMm(doc->height(), dpi) / grid.mmHeight());
-    for (TLineFamily* f : {&across, &down}) {
-        f->colour = blue ? kBlue : kRed;
-        drawFamily(target, clip, *f, [](int) { return 64; });
-    }
+    across.colour = down.colour = blue ? kBlue : kRed;
+    drawFamilies(target, clip, across, down, [](int) { return 64; });
 }
 
 void CViewOverlay::drawDivisionGrid(CImage32& target, const TRect& clip, bool blue) const

@@ -6,7 +6,9 @@
 #include "image/clip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vemo {
@@ -14,6 +16,14 @@ namespace vemo {
 namespace {
 
 int heldOpacity(int o) { return o < 0 ? 0 : (o > 255 ? 255 : o); }
+
+// saturateTrunc where a line walk can inline it, once a pixel.
+inline int64_t heldTrunc(double v)
+{
+    if (!(v > -2147483648.0))
+        return std::isnan(v) ? 0 : INT_MIN;
+    return v >= 2147483647.0 ? INT_MAX : int64_t(v);
+}
 
 bool finiteEnds(double x1, double y1, double x2, double y2)
 {
@@ -55,6 +65,18 @@ struct TPlotter<CImage32> {
         uint32_t& p = pixels[size_t(y) * size_t(t.width) + size_t(x)];
         pixelBlend32Plot(p, colour, unsigned(heldOpacity(opacity)));
     }
+    // The same with the paint worked out for the whole line.
+    [[gnu::always_inline]] void operator()(int64_t x, int64_t y, const TPlotPaint32& paint,
+                                           int /*opacity: the paint's*/) const
+    {
+        if (x < 0 || x >= t.width || y < 0 || y >= t.height)
+            return;
+        if (!pixels) {
+            t.blendPixel(int(x), int(y), paint.colour, int(paint.opacity));
+            return;
+        }
+        paint.apply(pixels[size_t(y) * size_t(t.width) + size_t(x)]);
+    }
     CImage32& t;
     uint32_t* pixels;
 };
@@ -80,11 +102,25 @@ struct TLineWalk {
         return true;
     }
     bool has(int64_t major) const { return major >= first && major < first + count; }
+    // Asks for the line of the pixel `ahead` steps on, for a walk across
+    // rows: each of its pixels lies on a row of its own, a stride the
+    // processor's prefetch does not follow.
+    void askAhead(const uint32_t* pixels, int64_t width, int64_t major, int ahead) const
+    {
+        const double at = m + slope * ahead + 0.5;
+        if (!(at >= 0.0 && at < 2147483647.0))
+            return;
+        const int64_t minor = int64_t(at), k = major + ahead;
+        // An address only: a hint past the image's end reads nothing.
+        const uint64_t index = uint64_t(xMajor ? minor * width + k : k * width + minor);
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(pixels) + index * 4), 1);
+    }
     // Plots the pixel at the next major coordinate and steps on.
     template <class Plot, class Value>
-    void step(const Plot& plot, int64_t major, Value v, int opacity)
+    void step(const Plot& plot, int64_t major, const Value& v, int opacity)
     {
-        const int64_t minor = saturateTrunc(m + 0.5);
+        const int64_t minor = heldTrunc(m + 0.5);
         plot(xMajor ? major : minor, xMajor ? minor : major, v, opacity);
         m += slope;
     }
@@ -191,6 +227,11 @@ bool drawLineAA(CImage32& target, double x1, double y1, int opacity1, double x2,
     return lineAA(target, x1, y1, opacity1, x2, y2, opacity2, colour);
 }
 
+void TPlotPaint32::plotOther(uint32_t& d) const
+{
+    pixelBlend32Plot(d, colour, opacity);
+}
+
 bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour1,
                     uint32_t colour2, int opacity)
 {
@@ -201,6 +242,7 @@ bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2
     const bool second = b.start(target, x1 + dx, y1 + dy, x2 + dx, y2 + dy);
     const int o = heldOpacity(opacity);
     const TPlotter<CImage32> plot(target);
+    const TPlotPaint32 paint1(colour1, unsigned(o)), paint2(colour2, unsigned(o));
     if (first && second && a.xMajor == b.xMajor) {
         // Both lines in one walk along their common axis, so that the second
         // one's pixels are blended while the first one's rows are still at
@@ -208,18 +250,23 @@ bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2
         // first line's blend still comes first on it.
         const int64_t from = std::min(a.first, b.first);
         const int64_t to = std::max(a.first + a.count, b.first + b.count);
+        // The second line's pixels lie beside the first one's, on their
+        // lines: asking for the first one's is asking for both.
+        constexpr int kAhead = 8;
         for (int64_t major = from; major < to; ++major) {
+            if (plot.pixels && major + kAhead < a.first + a.count && a.has(major))
+                a.askAhead(plot.pixels, target.width, major, kAhead);
             if (a.has(major))
-                a.step(plot, major, colour1, o);
+                a.step(plot, major, paint1, o);
             if (b.has(major))
-                b.step(plot, major, colour2, o);
+                b.step(plot, major, paint2, o);
         }
         return true;
     }
     for (int64_t k = 0; first && k < a.count; ++k)
-        a.step(plot, a.first + k, colour1, o);
+        a.step(plot, a.first + k, paint1, o);
     for (int64_t k = 0; second && k < b.count; ++k)
-        b.step(plot, b.first + k, colour2, o);
+        b.step(plot, b.first + k, paint2, o);
     return first || second;
 }
 

@@ -17,6 +17,37 @@
 
 namespace vemo {
 
+// A colour plotted at one opacity as pixelBlend32Plot plots it, worked out
+// once for a whole line: an opaque colour over an opaque pixel takes each
+// channel as div255(c * o + d * (255 - o)), two channels in one word; any
+// other pair takes pixelBlend32Plot itself.
+struct TPlotPaint32 {
+    TPlotPaint32(uint32_t colour, unsigned opacity)
+        : colour(colour), opacity(opacity), opaque((colour >> 24) == 255),
+          rb((colour & 0xFF00FFu) * opacity), g((colour & 0xFF00u) * opacity), k(255 - opacity)
+    {
+    }
+    void apply(uint32_t& d) const
+    {
+        if (!opaque || (d >> 24) != 255) {
+            plotOther(d);
+            return;
+        }
+        // Each 16-bit lane holds one channel's sum, at most 65 025; the
+        // division by 255 rounds as div255 does.
+        const uint32_t x = (d & 0xFF00FFu) * k + rb + 0x00010001u;
+        const uint32_t y = (d & 0xFF00u) * k + g + 0x100u;
+        d = 0xFF000000u | (((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu)
+            | (((y + ((y >> 8) & 0xFF00u)) >> 8) & 0xFF00u);
+    }
+    // pixelBlend32Plot(d, colour, opacity).
+    void plotOther(uint32_t& d) const;
+    uint32_t colour;
+    unsigned opacity;
+    bool opaque;
+    uint32_t rb, g, k;
+};
+
 // Steps along the major axis from trunc(start + 0.5) for trunc(end) -
 // trunc(start) + 1 pixels, the minor coordinate following the slope and
 // rounded the same way; straight-alpha source-over (1-bit: the bit is set to

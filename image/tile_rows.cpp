@@ -46,35 +46,61 @@ inline void rowMovePut(char* to, __m256i v)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
 }
 
-} // namespace
+inline void rowMoveStream(char* to, __m256i v)
+{
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), v);
+}
 
-void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+// The row copy of 32-byte moves, each stored through put.
+template <void (*Put)(char*, __m256i)>
+inline void copyRowPiecesWith(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
 {
     size_t k = 0;
     for (; k + 64 <= b1; k += 64) {
         const __m256i a = rowMoveGet(p1 + k), b = rowMoveGet(p1 + k + 32);
-        rowMovePut(to + k, a);
-        rowMovePut(to + k + 32, b);
+        Put(to + k, a);
+        Put(to + k + 32, b);
     }
     for (; k + 32 <= b1; k += 32)
-        rowMovePut(to + k, rowMoveGet(p1 + k));
+        Put(to + k, rowMoveGet(p1 + k));
     if (k < b1) {
         // The move across the joint, from the 32 bytes that end piece 1 and
         // the 32 that start piece 2 (each piece lies in a row of `bytes`).
         alignas(32) char joint[64];
         rowMovePut(joint, rowMoveGet(p1 + b1 - 32));
         rowMovePut(joint + 32, rowMoveGet(p2));
-        rowMovePut(to + k, rowMoveGet(joint + 32 - (b1 - k)));
+        Put(to + k, rowMoveGet(joint + 32 - (b1 - k)));
         k += 32;
     }
     const char* q = p2 - b1;
     for (; k < bytes && (k & 63) != 0; k += 32)
-        rowMovePut(to + k, rowMoveGet(q + k));
+        Put(to + k, rowMoveGet(q + k));
     for (; k < bytes; k += 64) {
         const __m256i a = rowMoveGet(q + k), b = rowMoveGet(q + k + 32);
-        rowMovePut(to + k, a);
-        rowMovePut(to + k + 32, b);
+        Put(to + k, a);
+        Put(to + k + 32, b);
     }
+}
+
+} // namespace
+
+void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+    copyRowPiecesWith<rowMovePut>(to, bytes, p1, b1, p2);
+}
+
+void copyRowPiecesStreamAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+    if ((reinterpret_cast<uintptr_t>(to) & 31) != 0) {
+        copyRowPiecesWith<rowMovePut>(to, bytes, p1, b1, p2);
+        return;
+    }
+    copyRowPiecesWith<rowMoveStream>(to, bytes, p1, b1, p2);
+}
+
+void endStreamedCopy()
+{
+    _mm_sfence();
 }
 VEMO_AVX2_END
 #else
@@ -82,11 +108,20 @@ void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const 
 {
     copyRowPieces(to, bytes, p1, b1, p2);
 }
+
+void copyRowPiecesStreamAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2)
+{
+    copyRowPieces(to, bytes, p1, b1, p2);
+}
+
+void endStreamedCopy() {}
 #endif
 
-TCopyRowPieces copyRowPiecesForThisProcessor()
+TCopyRowPieces copyRowPiecesForThisProcessor(bool streaming)
 {
-    return cpuHasAvx2() ? copyRowPiecesAvx2 : copyRowPieces;
+    if (!cpuHasAvx2())
+        return copyRowPieces;
+    return streaming ? copyRowPiecesStreamAvx2 : copyRowPiecesAvx2;
 }
 
 } // namespace tile_rows_detail

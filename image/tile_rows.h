@@ -442,9 +442,16 @@ inline void copyRowPieces(char* to, size_t bytes, const char* p1, size_t b1, con
 // on their way at once). The same bytes; callers ask cpuHasAvx2() first.
 void copyRowPiecesAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2);
 
-// The row copy this processor takes.
+// copyRowPiecesAvx2 with stores that go round the caches (the plain form
+// where `to` is off a 32-byte boundary): a copy far larger than the caches
+// then writes its rows without first reading the lines they overwrite.
+// endStreamedCopy must follow the copy before another thread reads it.
+void copyRowPiecesStreamAvx2(char* to, size_t bytes, const char* p1, size_t b1, const char* p2);
+void endStreamedCopy();
+
+// The row copy this processor takes, streaming or through the caches.
 using TCopyRowPieces = void (*)(char*, size_t, const char*, size_t, const char*);
-TCopyRowPieces copyRowPiecesForThisProcessor();
+TCopyRowPieces copyRowPiecesForThisProcessor(bool streaming);
 
 // Where the source rows of a destination tile that a copy covers from edge
 // to edge come from: the two source tile columns the rows cross, over the
@@ -553,13 +560,12 @@ struct TWholeRowTile {
 template <class T>
 void copyTileColumn(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
                     typename TRowOps<T>::Row* dstRow, int c, int r, int y0, int y1, int shiftX,
-                    int shiftY, int x0, int x1)
+                    int shiftY, int x0, int x1, TCopyRowPieces copyRow)
 {
     using Image = CImageTile<T, 128>;
     constexpr int kSide = Image::kTileSize;
     TWholeRowTile<T> whole;
     if (whole.bind(dst, src, c, r, y0, shiftX, shiftY, x0, x1)) {
-        const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor();
         // The source rows ahead asked for, as the piecewise path below asks
         // and for the same reason.
         for (int y = y0 + 1; y < std::min(y1, y0 + kCopyRowsAhead); ++y)
@@ -625,17 +631,16 @@ constexpr int kCopyTileGroup = 4;
 template <class T>
 void copyTileGroups(CImageTile<T, 128>& dst, const CImageTile<T, 128>& src,
                     typename TRowOps<T>::Row* dstRow, int r, int y0, int y1, int shiftX,
-                    int shiftY, int x0, int x1, int c0, int c1)
+                    int shiftY, int x0, int x1, int c0, int c1, TCopyRowPieces copyRow)
 {
     TWholeRowTile<T> group[kCopyTileGroup];
-    const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor();
     for (int c = c0; c <= c1;) {
         int m = 0;
         while (m < kCopyTileGroup && c + m <= c1
                && group[m].bind(dst, src, c + m, r, y0, shiftX, shiftY, x0, x1))
             ++m;
         if (m == 0) {
-            copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1);
+            copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1, copyRow);
             ++c;
             continue;
         }
@@ -654,10 +659,11 @@ template <class T>
 void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
                   typename TRowOps<T>::Func fn, const TBlitRect& b, const CImageTile<T, 128>& src,
                   typename TRowOps<T>::Row* srcRow, typename TRowOps<T>::Row* dstRow, int ra,
-                  int rb)
+                  int rb, bool streaming)
 {
     using Image = CImageTile<T, 128>;
     constexpr int kSide = Image::kTileSize;
+    const TCopyRowPieces copyRow = copyRowPiecesForThisProcessor(streaming);
     const int shiftX = b.sx - b.dx, shiftY = b.sy - b.dy;
     const bool aligned = shiftX % kSide == 0 && shiftY % kSide == 0;
     const int x0 = b.dx, x1 = b.dx + b.width;
@@ -674,12 +680,14 @@ void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& par
         if constexpr (Image::kSegmentElems == kSide) {
             // Off the grid vertically no column is copied as whole tiles.
             if (shiftY % kSide != 0) {
-                copyTileGroups(dst, src, dstRow, r, y0, y1, shiftX, shiftY, x0, x1, c0, c1);
+                copyTileGroups(dst, src, dstRow, r, y0, y1, shiftX, shiftY, x0, x1, c0, c1,
+                               copyRow);
                 continue;
             }
             for (int c = c0; c <= c1; ++c)
                 if (c < w0 || c > w1)
-                    copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1);
+                    copyTileColumn(dst, src, dstRow, c, r, y0, y1, shiftX, shiftY, x0, x1,
+                                   copyRow);
             continue;
         }
         for (int y = y0; y < y1; ++y) {
@@ -696,6 +704,8 @@ void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& par
                            w1 + 1, c1);
         }
     }
+    if (streaming)
+        endStreamedCopy();
 }
 
 // Destination tile bytes a copy must cover before it is shared out among
@@ -704,6 +714,12 @@ void copyBlitRows(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& par
 // barrier are not paid back (a 4 MB paste measured slower on two threads,
 // 8 MB and more faster).
 constexpr size_t kParallelCopyBytes = size_t(8) << 20;
+
+// Destination tile bytes from which a copy's whole rows are stored round the
+// caches: a copy larger than the last-level cache leaves little of its
+// destination there anyway, and the plain stores first read every line
+// they overwrite, a third more traffic for a memory-bound copy.
+constexpr size_t kStreamedCopyBytes = size_t(32) << 20;
 
 // One worker's share of a shared-out copy: a band of destination tile rows.
 template <class T>
@@ -714,6 +730,7 @@ struct TCopyBand {
     const typename TRowOps<T>::Param* param;
     typename TRowOps<T>::Func fn;
     int ra, rb;
+    bool streaming;
 };
 
 // The blit b (clipped) of src into dst through the copying span fn; src is
@@ -741,17 +758,19 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
     if (!dstRow)
         return;
     const int r0 = b.dy >> Image::kTileShift, r1 = (b.dy + b.height - 1) >> Image::kTileShift;
+    bool streaming = false;
     if constexpr (Image::kSegmentElems == kSide) {
         const int c0 = b.dx >> Image::kTileShift, c1 = (b.dx + b.width - 1) >> Image::kTileShift;
         const size_t tiles = size_t(r1 - r0 + 1) * size_t(c1 - c0 + 1);
+        const size_t bytes = tiles * Image::kSegmentBytes * kSide;
+        streaming = bytes >= kStreamedCopyBytes;
         const int n = std::min(threadCount(), r1 - r0 + 1);
-        if (n >= 2 && tiles * Image::kSegmentBytes * kSide >= kParallelCopyBytes
-            && isMultiThreadEnabled()) {
+        if (n >= 2 && bytes >= kParallelCopyBytes && isMultiThreadEnabled()) {
             std::vector<TCopyBand<T>> bands;
             const int rows = r1 - r0 + 1;
             for (int k = 0; k < n; ++k)
                 bands.push_back({&dst, &src, &b, &param, fn, r0 + k * rows / n,
-                                 r0 + (k + 1) * rows / n - 1});
+                                 r0 + (k + 1) * rows / n - 1, streaming});
             std::vector<void*> items;
             for (TCopyBand<T>& band : bands)
                 items.push_back(&band);
@@ -762,14 +781,14 @@ void copyBlit(CImageTile<T, 128>& dst, const typename TRowOps<T>::Param& param,
                 // Pixel-addressed rows never use the source's scratch row.
                 if (typename TRowOps<T>::Row* row = band->dst->getLine(slot, 0))
                     copyBlitRows(*band->dst, *band->param, band->fn, *band->b, *band->src,
-                                 nullptr, row, band->ra, band->rb);
+                                 nullptr, row, band->ra, band->rb, band->streaming);
             });
             job.threadRequest = n;
             parallelFor(&job, items);
             return;
         }
     }
-    copyBlitRows(dst, param, fn, b, src, srcRow, dstRow, r0, r1);
+    copyBlitRows(dst, param, fn, b, src, srcRow, dstRow, r0, r1, streaming);
 }
 
 } // namespace tile_rows_detail

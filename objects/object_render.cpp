@@ -3,6 +3,7 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/span_mask1.h"
+#include "core/invariant.h"
 #include "core/numeric.h"
 #include "core/timer.h"
 #include "draw/polygon_fill.h"
@@ -419,10 +420,13 @@ void renderObject3D(const CVectorObject& object, CImageTile32& target,
         return;
     const TObjectTransform& t = param.transform;
     const double fx = object.rect.x + t.offsetX + t.scaleX * t.shiftX;
-    const double fy = object.rect.y + t.offsetY + t.scaleY * t.shiftY + yShift;
+    const double fy = object.rect.y + t.offsetY + t.scaleY * t.shiftY;
     if (!std::isfinite(fx) || !std::isfinite(fy))
         return;
-    const int x = saturateTrunc(fx), y = saturateTrunc(fy);
+    // The rows moved after the rounding, so that a band a fraction of a row
+    // off the view draws the rows of the whole render.
+    const int x = saturateTrunc(fx);
+    const int y = objectRenderClampToInt(int64_t(saturateTrunc(fy)) + yShift);
     const int w = object.rect.width, h = object.rect.height;
     if (w <= 0 || h <= 0)
         return;
@@ -560,8 +564,8 @@ bool mayReachTarget(const CVectorObject& o, const TObjectTransform& t, int width
 
 } // namespace
 
-bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
-                         const TObjectRenderParam& param, int slot)
+bool renderVectorObjectsUnbanded(const CVectorList& objects, CImageTile32& target,
+                                 const TObjectRenderParam& param, int slot)
 {
     const TPtrArray<CVectorObject>& list = objects.objects();
     if (list.count() == 0)
@@ -645,9 +649,14 @@ void buildListOutlines(const CVectorList& objects, const TObjectTransform& trans
     }
 }
 
-bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlines,
-                         CImageTile32& target, const TObjectRenderParam& param, int yShift,
-                         int slot)
+namespace {
+
+// The band loop of both roads. ms, when given, gathers each object's render
+// milliseconds over the bands of a whole render (the objects' renderMs is
+// then left to the caller); without it every call notes its own.
+bool renderListBand(const CVectorList& objects, const TListOutlines& outlines,
+                    CImageTile32& target, const TObjectRenderParam& param, int yShift, int slot,
+                    std::vector<int32_t>* ms)
 {
     const TPtrArray<CVectorObject>& list = objects.objects();
     if (list.count() == 0)
@@ -659,6 +668,11 @@ bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlin
     constexpr double kMargin = 2.0;
     const double top = -double(yShift), bottom = top + target.height;
     TObjectOutline fresh;
+    auto note = [&](int i, const CVectorObject& o) {
+        if (ms && size_t(i) < ms->size())
+            (*ms)[size_t(i)] = int32_t(std::min<int64_t>(
+                int64_t((*ms)[size_t(i)]) + o.renderMs.load(std::memory_order_relaxed), INT32_MAX));
+    };
     // A band meets few of the objects but reads every one (its visibility,
     // the note that it drew nothing), and the objects lie apart in memory:
     // their lines are asked for a few objects ahead.
@@ -674,6 +688,7 @@ bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlin
         if (!shared) {
             o->buildOutline(fresh, param.transform);
             (void)renderObject(*o, target, param, fresh, yShift, slot);
+            note(i, *o);
             continue;
         }
         const TListOutlines::TBox& box = outlines.boxes[size_t(i)];
@@ -682,11 +697,81 @@ bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlin
         if (box.known && !guides
             && !(box.y1 + kMargin >= top && box.y0 - kMargin < bottom && box.x1 + kMargin >= 0.0
                  && box.x0 - kMargin < double(target.width))) {
-            o->renderMs.store(0, std::memory_order_relaxed); // drew nothing
+            if (!ms)
+                o->renderMs.store(0, std::memory_order_relaxed); // drew nothing
             continue;
         }
         (void)renderObject(*o, target, param, outlines.outlines[size_t(i)], yShift, slot);
+        note(i, *o);
     }
+    return true;
+}
+
+// Hands the tiles and fill values of the target's tile row to the band (of
+// the target's width and one tile row), or back: no pixel is copied.
+void lendTileRow(CImageTile32& target, int row, CImageTile32& band)
+{
+    for (int c = 0; c < target.cols; ++c) {
+        if (CImage32* t = target.takeTile(c, row)) {
+            const bool placed = band.adoptTile(c, 0, t); // a grid's tile, inside the band
+            VEMO_ASSERT(placed);
+        }
+        band.setFillValue(c, 0, target.fillValue(c, row));
+    }
+}
+
+void returnTileRow(CImageTile32& band, CImageTile32& target, int row)
+{
+    for (int c = 0; c < target.cols; ++c) {
+        if (CImage32* t = band.takeTile(c, 0)) {
+            const bool placed = target.adoptTile(c, row, t);
+            VEMO_ASSERT(placed);
+        }
+        target.setFillValue(c, row, band.fillValue(c, 0));
+    }
+}
+
+} // namespace
+
+bool renderVectorObjects(const CVectorList& objects, const TListOutlines& outlines,
+                         CImageTile32& target, const TObjectRenderParam& param, int yShift,
+                         int slot)
+{
+    return renderListBand(objects, outlines, target, param, yShift, slot, nullptr);
+}
+
+bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
+                         const TObjectRenderParam& param, int slot)
+{
+    const TPtrArray<CVectorObject>& list = objects.objects();
+    if (list.count() == 0)
+        return false;
+    if (target.rows <= 1)
+        return renderVectorObjectsUnbanded(objects, target, param, slot);
+    // Drawn a tile row at a time, as the compositor draws a layer: the row's
+    // tiles stay in cache for every shape that meets them, where each shape
+    // drawn over the whole image in turn fetched its tiles from memory again.
+    // The band borrows the row's tiles, so the pixels drawn are the target's.
+    constexpr int kRows = CImageTile32::kTileSize;
+    const int lastRows = target.height - (target.rows - 1) * kRows;
+    CImageTile32 band, last;
+    band.defaultFill = last.defaultFill = target.defaultFill;
+    if (!band.resize(target.width, kRows) || !last.resize(target.width, lastRows)
+        || band.cols != target.cols || last.cols != target.cols)
+        return renderVectorObjectsUnbanded(objects, target, param, slot);
+    TListOutlines outlines;
+    buildListOutlines(objects, param.transform, outlines);
+    std::vector<int32_t> ms(size_t(list.count()), 0);
+    for (int row = 0; row < target.rows; ++row) {
+        CImageTile32& b = row == target.rows - 1 ? last : band;
+        lendTileRow(target, row, b);
+        (void)renderListBand(objects, outlines, b, param, -row * kRows, slot, &ms);
+        returnTileRow(b, target, row);
+    }
+    for (int i = 0; i < list.count(); ++i)
+        if (const CVectorObject* o = list.at(i))
+            if (o->isVisible())
+                o->renderMs.store(ms[size_t(i)], std::memory_order_relaxed);
     return true;
 }
 

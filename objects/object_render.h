@@ -62,11 +62,19 @@ void renderObjectContent(const CVectorObject& object, CImageTile32& target,
 void renderObject3D(const CVectorObject& object, CImageTile32& target,
                     const TObjectRenderParam& param, int yShift, int slot);
 
-// Every visible object of the list in order, each with a fresh outline for
+// Every visible object of the list in order, with outlines for
 // param.transform. False when the list holds no object (nothing drawn).
-// The list is only read; its objects' renderMs are written.
+// The list is only read; its objects' renderMs are written (an object's
+// milliseconds over the whole render). Drawn tile row by tile row, as the
+// compositor draws a layer's bands, from outlines built once.
 bool renderVectorObjects(const CVectorList& objects, CImageTile32& target,
                          const TObjectRenderParam& param, int slot);
+
+// The same drawn object after object over the whole target, each with a
+// fresh outline: the road taken when the bands cannot be had, and the
+// reference the banded road gives pixel for pixel.
+bool renderVectorObjectsUnbanded(const CVectorList& objects, CImageTile32& target,
+                                 const TObjectRenderParam& param, int slot);
 
 // The outlines of a list's objects built once for a render that draws the
 // list band after band: every band reads them (from any thread at once) and

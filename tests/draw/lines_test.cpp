@@ -2,6 +2,8 @@
 // reference that plots the expected pixels one by one.
 #include "draw/lines.h"
 
+#include "blend/pixel_blend32.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +191,35 @@ TEST(LinesTest, DoubleLinesMatchTheirTwoLinesDrawnInTurn)
             EXPECT_TRUE(sameImage(image, expected)) << c.what << " at " << opacity;
             EXPECT_FALSE(sameImage(image, background)) << c.what;
         }
+}
+
+// A line's paint, worked out once, plots every pixel as pixelBlend32Plot
+// does: every channel value under every opacity over every pixel value for
+// an opaque colour over opaque pixels, and translucent colours and pixels.
+TEST(LinesTest, APaintWorkedOutOnceForALinePlotsAsThePixelPlot)
+{
+    long mismatches = 0;
+    for (unsigned o = 0; o < 256; ++o)
+        for (uint32_t s = 0; s < 256; ++s) {
+            const uint32_t colour = 0xFF000000u | s << 16 | (255 - s) << 8 | (s ^ 0x5Au);
+            const TPlotPaint32 paint(colour, o);
+            for (uint32_t d = 0; d < 256; ++d) {
+                const uint32_t under = 0xFF000000u | d << 16 | ((d * 7) & 255u) << 8 | (255 - d);
+                uint32_t got = under, want = under;
+                paint.apply(got);
+                pixelBlend32Plot(want, colour, o);
+                mismatches += got != want ? 1 : 0;
+            }
+        }
+    EXPECT_EQ(mismatches, 0);
+    for (const uint32_t colour : {0x80F0E0D0u, 0x00123456u, 0xFF102030u})
+        for (const uint32_t under : {0x00000000u, 0x40FFFFFFu, 0xC0336699u, 0xFFFFFFFFu})
+            for (unsigned o : {0u, 90u, 255u}) {
+                uint32_t got = under, want = under;
+                TPlotPaint32(colour, o).apply(got);
+                pixelBlend32Plot(want, colour, o);
+                EXPECT_EQ(got, want) << std::hex << colour << " over " << under << " at " << o;
+            }
 }
 
 TEST(LinesTest, DoubleLinesRepeatOnePixelDownOrRight)

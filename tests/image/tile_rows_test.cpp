@@ -638,6 +638,45 @@ TYPED_TEST(TileRowsShortPaths, LargePastesOnSeveralThreadsEndAsTheRowPathDoes)
     }
 }
 
+// Pastes larger than the caches, whose whole rows are stored round them,
+// against the row path: on the calling thread and shared out, off the grid
+// both ways, over every kind of position in both images.
+// The 32-bit layers stand for every pixel-addressed depth here.
+template <class T>
+class TileRowsStreamed : public TileRowsShortPaths<T> {};
+TYPED_TEST_SUITE(TileRowsStreamed, ::testing::Types<CImage32>);
+
+TYPED_TEST(TileRowsStreamed, PastesStoredRoundTheCachesEndAsTheRowPathDoes)
+{
+    using Image = typename TestFixture::Image;
+    const size_t tileBytes = Image::kSegmentBytes * 128;
+    const int tiles = int(tile_rows_detail::kStreamedCopyBytes / tileBytes) + 40;
+    const int w = 24 * 128 - 37, h = (tiles / 24 + 1) * 128 - 50;
+    this->rng.seed(616);
+    Image src, dst;
+    this->randomImage(src, w + 70, h + 90, this->value());
+    this->randomImage(dst, w, h, this->value());
+    struct TThreads {
+        ~TThreads() { setThreadCount(0); }
+    } threads;
+    struct Offset {
+        int dx, dy;
+    };
+    for (int n : {1, 3})
+        for (const Offset o : {Offset{37, 19}, Offset{-37, -19}, Offset{3, -130}}) {
+            SCOPED_TRACE(::testing::Message() << n << " threads, at " << o.dx << ", " << o.dy);
+            setThreadCount(n);
+            Image fast, model;
+            ASSERT_TRUE(fast.resize(w, h) && model.resize(w, h));
+            fast.defaultFill = model.defaultFill = dst.defaultFill;
+            ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
+            EXPECT_EQ(paste(fast, o.dx, o.dy, src),
+                      rowPathBlit(model, TRowOps<TypeParam>::defaults(), o.dx, o.dy, src, 0, 0,
+                                  src.width, src.height));
+            EXPECT_EQ(firstDifferentTile(fast, model), -1);
+        }
+}
+
 // A whole destination row from two pieces, as every row copy this build
 // can take writes it: piece 1's bytes, then piece 2's, at every split a
 // pixel of any depth can make, and nothing past the row.
@@ -645,8 +684,10 @@ TEST(TileRows, RowCopiesFromTwoPiecesWriteThePiecesAndNothingElse)
 {
     std::vector<std::pair<const char*, tile_rows_detail::TCopyRowPieces>> copies = {
         {"16-byte", tile_rows_detail::copyRowPieces}};
-    if (cpuHasAvx2())
+    if (cpuHasAvx2()) {
         copies.push_back({"32-byte", tile_rows_detail::copyRowPiecesAvx2});
+        copies.push_back({"32-byte round the caches", tile_rows_detail::copyRowPiecesStreamAvx2});
+    }
     std::mt19937 random(7);
     for (const auto& [name, copy] : copies)
         for (size_t bytes : {size_t(128), size_t(256), size_t(512), size_t(1024)}) {

@@ -593,6 +593,136 @@ TEST(ObjectRender, FlatCoverageCellsGiveTheSortedListsLayer)
     EXPECT_GT(partial, 1000) << "the layer has antialiased edges and translucent shapes";
 }
 
+// The whole render, drawn tile row by tile row from outlines built once,
+// gives the target that drawing each object over the whole target in turn
+// gives: every pixel, tile and fill value, for every kind over painted and
+// uniform tiles, a last tile row of a few rows, moved and scaled views,
+// frame guides and both antialias modes.
+TEST(ObjectRender, TheWholeRenderInTileRowsGivesTheObjectByObjectRender)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    doc.setSize(421, 300);
+    doc.setDpi(100);
+    parts.canvasSettings.divideUnit = 1;
+    parts.canvasSettings.divideX = 9;
+    parts.canvasSettings.divideY = 12;
+    CVectorList list;
+    auto add = [&](const std::function<void(CVectorObject&)>& make) {
+        CVectorObject* o = list.objects().insertNew(list.objects().count());
+        ASSERT_NE(o, nullptr);
+        o->document = &doc;
+        make(*o);
+        o->props.antialias = true;
+        o->props.color = 0xFF000000u | (0x2468ACu * uint32_t(list.objects().count()));
+        o->props.alpha = uint8_t(list.objects().count() % 2 ? 255 : 170);
+    };
+    CImage32 picture(70, 50);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.setPixel(x, y, 0xFF000000u | uint32_t(x * 3) << 16 | uint32_t(y * 5) << 8 | 0x40u);
+    CImage8 grey(60, 140);
+    for (int y = 0; y < grey.height; ++y)
+        for (int x = 0; x < grey.width; ++x)
+            grey.setPixel(x, y, (x * 7 + y * 3) & 0xFF);
+    CImage1 bits(90, 40);
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x)
+            bits.setPixel(x, y, (x / 3 + y / 2) & 1);
+    add([](CVectorObject& o) { o.setComic(L"page"); });
+    add([](CVectorObject& o) { o.setRect(10, 20, 390, 230); });
+    add([](CVectorObject& o) { o.setRect(100, 90, 120, 100); o.rotation = 0.4; });
+    add([](CVectorObject& o) {
+        o.setRect(40.5, 110.5, 300, 80.5);
+        o.props.round = true;
+        o.props.roundRate = 0.4;
+    });
+    add([](CVectorObject& o) { o.setEllipse(30.25, 40.5, 200, 250); });
+    add([](CVectorObject& o) { o.setPolygon(star(250, 150, 130), false, 1.0); });
+    add([](CVectorObject& o) {
+        o.setPolygon(star(150, 200, 90), true, 0.5);
+        o.props.oddEven = true;
+    });
+    add([](CVectorObject& o) { o.setLine({TPointD(0, 299), TPointD(420, 3), TPointD(200, 250)}, false, 1.0, 5); });
+    add([](CVectorObject& o) { o.setFrameRect(5, 5, 400, 280, 6); });
+    add([](CVectorObject& o) {
+        o.setFramePolygon({TPointD(30, 25), TPointD(370, 45), TPointD(350, 280), TPointD(40, 260)}, 4);
+    });
+    add([&](CVectorObject& o) {
+        ASSERT_TRUE(o.setImage(picture, kVectorImage));
+        o.moveTo(300, 100);
+        o.props.repeatX = 2;
+        o.props.repeatY = 3;
+    });
+    add([&](CVectorObject& o) {
+        ASSERT_TRUE(o.setImage(picture, kVectorImage));
+        o.moveTo(20, 115);
+        o.props.zoomX = o.props.zoomY = 1.7;
+    });
+    add([&](CVectorObject& o) {
+        ASSERT_TRUE(o.setImage8(grey, kVectorImage));
+        o.moveTo(200, 60);
+    });
+    add([&](CVectorObject& o) {
+        ASSERT_TRUE(o.setImage1(bits, kVectorImage));
+        o.moveTo(150, 240);
+    });
+    add([&](CVectorObject& o) {
+        ASSERT_TRUE(o.setImage(picture, kVectorText));
+        o.moveTo(310, 230);
+    });
+    add([](CVectorObject& o) {
+        o.set3D(L"scene");
+        o.rect = TRect(340, 120, 60, 40);
+    });
+    add([](CVectorObject& o) {
+        o.setEllipse(0, 0, 80, 80);
+        o.props.visible = false;
+    });
+    // Painted pixels in some tiles, a uniform colour in another.
+    auto painted = [] {
+        CImageTile32 t = target(421, 300);
+        for (int y = 0; y < t.height; y += 3)
+            for (int x = (y * 7) % 5; x < 260; x += 5)
+                t.setPixel(x, y, 0x80402010u);
+        t.setTileUniform(3, 1, 0xFF10A040u);
+        return t;
+    };
+    struct TView {
+        double offsetX, offsetY, scale;
+    };
+    int compared = 0;
+    for (const TView v : {TView{0, 0, 1.0}, TView{13, -7.5, 1.0}, TView{-20, 30, 0.6}})
+        for (uint32_t aa : {0u, 2u})
+            for (bool guides : {false, true}) {
+                TObjectRenderParam p = withAa(aa);
+                p.transform.offsetX = v.offsetX;
+                p.transform.offsetY = v.offsetY;
+                p.transform.scaleX = p.transform.scaleY = v.scale;
+                p.frameGuides = guides;
+                p.activeVertex = 1;
+                const std::string name = "view " + std::to_string(v.offsetX) + ", "
+                                         + std::to_string(v.offsetY) + " at "
+                                         + std::to_string(v.scale) + ", aa " + std::to_string(aa)
+                                         + (guides ? ", guides" : "");
+                CImageTile32 rows = painted(), whole = painted();
+                ASSERT_TRUE(renderVectorObjects(list, rows, p, 3)) << name;
+                ASSERT_TRUE(renderVectorObjectsUnbanded(list, whole, p, 3)) << name;
+                ASSERT_EQ(rows.tileCount, whole.tileCount);
+                for (size_t i = 0; i < whole.tileCount; ++i) {
+                    ASSERT_EQ(rows.tileAt(i) != nullptr, whole.tileAt(i) != nullptr) << name << ", tile " << i;
+                    ASSERT_EQ(rows.fillAt(i), whole.fillAt(i)) << name << ", tile " << i;
+                }
+                for (int y = 0; y < whole.height; ++y)
+                    for (int x = 0; x < whole.width; ++x) {
+                        ASSERT_EQ(rows.getPixel(x, y), whole.getPixel(x, y))
+                            << name << " at " << x << ", " << y;
+                        compared += whole.getPixel(x, y) != 0x80402010u && whole.getPixel(x, y) != 0 ? 1 : 0;
+                    }
+            }
+    EXPECT_GT(compared, 12 * 50000) << "the objects cover most of the target";
+}
+
 TEST(ObjectRender, ImageContentRepeatsAndTextContentCanBeLeftOut)
 {
     CImage32 tile(10, 6);
