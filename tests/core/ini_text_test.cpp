@@ -87,17 +87,20 @@ TEST(IniText, QuotedTextComesBackAsItWentIn)
         QString::fromLatin1("\x01" "1f\x7f" "a", 5), QString(),
     };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    int n = 0;
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         const QByteArray file = "[0]\nname=" + iniQuotedText(text) + "\n";
         EXPECT_EQ(CIniText(file).value(QStringLiteral("0/name")), QVariant(text));
         // Qt's own reader, which older versions of the program used, agrees.
-        QFile f(path);
+        // A file of its own per text: Qt keeps what it read of a file and
+        // reads it again only when its size or time (in milliseconds) moved,
+        // so a rewrite of the same size would read back the text before.
+        QFile f(dir.filePath(QStringLiteral("t%1.ini").arg(++n)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(file);
         f.close();
-        QSettings qt(path, QSettings::IniFormat);
+        QSettings qt(f.fileName(), QSettings::IniFormat);
         qt.setIniCodec("UTF-8");
         EXPECT_EQ(qt.value(QStringLiteral("0/name")).toString(), text);
     }

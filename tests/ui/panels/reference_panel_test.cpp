@@ -6,6 +6,7 @@
 
 #include "brush/paint_state.h"
 #include "support/file_size_limit.h"
+#include "ui/app/ini_settings.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
@@ -101,8 +102,10 @@ TEST_F(ReferenceDock, APictureShowsEnablesTheBarAndIsKeptForTheNextStart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
     EXPECT_EQ(next.viewer()->path(), path);
     EXPECT_EQ(next.viewer()->picture().size(), QSize(4, 4));
-    const QSettings written(settings, QSettings::IniFormat);
-    EXPECT_EQ(written.value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
+    // What the panel wrote back, through the program's own reader: the file
+    // Qt wrote above is the same size, and Qt's copy of it would be taken for
+    // the new one within the same millisecond.
+    EXPECT_EQ(readIniSettingsValues(settings).value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
 }
 
 TEST_F(ReferenceDock, AFailedOrRefusedWriteKeepsTheOldFileAndSaysSo)
