@@ -104,7 +104,12 @@ xdotool key --clearmodifiers Tab Tab Tab Tab Tab space
 im_import -window root "$out/environment.png" || fail "no screenshot of the dialog"
 xdotool key --clearmodifiers Return
 wait_closed '^Environment Setting$'
-# That the box was the rotation bar's; the screen says the rest.
+# That the box was the rotation bar's; the screen says the rest. The file
+# is written just after the dialog closes, so it is looked at for up to 60 s.
+for _ in $(seq 600); do
+  grep -qE '^showNaviRot=true$' "$config" 2>/dev/null && break
+  sleep 0.1
+done
 grep -qE '^showNaviRot=true$' "$config" || fail "the dialog's fifth box was not the rotation bar's: $(grep -E '^(\[|showNavi)' "$config" || true)"
 pointer_away
 region_wait navi-changed "$navi" differs "$out/navi-default.png"
