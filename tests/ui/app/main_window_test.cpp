@@ -56,6 +56,22 @@ void waitForStartupStep(const MainWindow& window)
     }
 }
 
+// Holds back the timer events of one object while it is installed: a test
+// that asks what happened before a timer's time keeps that timer from
+// firing early on a machine slow enough to let it.
+class TimerHold : public QObject {
+public:
+    explicit TimerHold(QObject& target) : m_target(target) { target.installEventFilter(this); }
+    ~TimerHold() override { m_target.removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched == &m_target && event->type() == QEvent::Timer;
+    }
+
+private:
+    QObject& m_target;
+};
+
 // Records the folders the program asks the desktop to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -127,14 +143,22 @@ TEST_F(MainWindowTest, TheStrokesHeldForTheFirstPaintAreDrawnOnceTheWindowIsUp)
         auto* preview = window.findChild<WidgetBrushPreview*>();
         auto* list = window.findChild<WidgetBrushList*>(QStringLiteral("BrushList"));
         ASSERT_TRUE(preview && list);
-        window.show();
         if (watchPaint) {
-            while (firstPaintHeld()) {
+            // The start-up step's timer (half a second) is held back until
+            // the paint has come, so a slow first paint cannot let the step
+            // release the strokes instead.
+            auto hold = std::make_unique<TimerHold>(window);
+            window.show();
+            const QDeadlineTimer limit(60000);
+            while (firstPaintHeld() && !limit.hasExpired()) {
                 QCoreApplication::processEvents();
                 QThread::msleep(1);
             }
+            ASSERT_FALSE(firstPaintHeld()) << "no first paint within a minute";
             EXPECT_FALSE(window.startupStepDone());
+            hold.reset();
         } else {
+            window.show();
             waitForStartupStep(window);
             EXPECT_FALSE(firstPaintHeld());
         }
