@@ -12,6 +12,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "core/parallel_for.h"
+#include "core/parallel_items.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
 #include "transform/quad_subdivide.h"
@@ -146,12 +147,9 @@ struct TPreviewItem {
     vemo::CImage32 target;
 };
 
-void composeItem(void* p)
+void composeItem(TPreviewItem& item, int slot)
 {
-    int slot = 0, batch = 0, id = 0;
-    auto* item =
-        static_cast<TPreviewItem*>(static_cast<vemo::TParallelFuncParam*>(p)->get(slot, batch, id));
-    item->compositor->renderTile(item->target, item->rect, 0, 1.0, slot);
+    item.compositor->renderTile(item.target, item.rect, 0, 1.0, slot);
 }
 
 void BM_TransformPreviewDrag(benchmark::State& state)
@@ -178,18 +176,16 @@ void BM_TransformPreviewDrag(benchmark::State& state)
     for (int y = kSide / 2 - 540; y < kSide / 2 + 540; y += 128)
         for (int x = kSide / 2 - 960; x < kSide / 2 + 960; x += 128)
             items.push_back({&compositor, vemo::TRect(x / 128 * 128, y / 128 * 128, 128, 128), {}});
-    std::vector<void*> list;
     for (TPreviewItem& item : items) {
         if (!item.target.resize(128, 128)) {
             state.SkipWithError("no tile image");
             return;
         }
-        list.push_back(&item);
     }
     for (auto _ : state) {
         transform.setTranslationX(transform.translationX() + 1.0);
-        vemo::TParallelJob job(&composeItem);
-        vemo::parallelFor(&job, list);
+        // Pulled as the view's tile jobs are.
+        vemo::parallelForEachPulled<TPreviewItem, &composeItem>(items, 0, items.size());
         benchmark::DoNotOptimize(items.front().target.width);
     }
     transform.cancel();

@@ -27,6 +27,7 @@
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
 #include "core/parallel_for.h"
+#include "core/parallel_items.h"
 #include "core/profiler.h"
 #include "image/clip.h"
 
@@ -138,12 +139,14 @@ struct TDrawBand {
     int x, y, w, h;
 };
 
-void drawBandWorker(void* param)
+void drawBand(TDrawBand& band, int)
 {
-    const auto* p = static_cast<const TParallelFuncParam*>(param);
-    const auto* band = static_cast<const TDrawBand*>(p->item);
-    drawRotatedRows(*band->draw, band->x, band->y, band->w, band->h);
+    drawRotatedRows(*band.draw, band.x, band.y, band.w, band.h);
 }
+
+// Bands this many rows high at least, pulled by the workers: a worker held
+// up by another program delays one band, not a share fixed in advance.
+constexpr int kDrawBandRows = 32;
 
 void drawInBands(const TRotatedDraw& d, int x, int y, int w, int h)
 {
@@ -152,15 +155,11 @@ void drawInBands(const TRotatedDraw& d, int x, int y, int w, int h)
         drawRotatedRows(d, x, y, w, h);
         return;
     }
-    const int bandHeight = (h + n - 1) / n;
+    const int bandHeight = std::max(kDrawBandRows, (h + 4 * n - 1) / (4 * n));
     std::vector<TDrawBand> bands;
     for (int top = y; top < y + h; top += bandHeight)
         bands.push_back({&d, x, top, w, std::min(bandHeight, y + h - top)});
-    std::vector<void*> items;
-    for (TDrawBand& band : bands)
-        items.push_back(&band);
-    TParallelJob job(drawBandWorker);
-    parallelFor(&job, items);
+    parallelForEachPulled<TDrawBand, &drawBand>(bands, 0, bands.size());
 }
 
 // ---- Tile jobs
@@ -173,12 +172,10 @@ struct TTileJobItem {
     double scale;
 };
 
-void renderTileWorker(void* param)
+void renderTileJob(TTileJobItem& job, int workerSlot)
 {
-    const auto* p = static_cast<const TParallelFuncParam*>(param);
-    const auto* job = static_cast<const TTileJobItem*>(p->item);
-    job->cache->renderTile(job->compositor, job->slot, job->x, job->y, job->level, job->scale,
-                           p->indexInBatch);
+    job.cache->renderTile(job.compositor, job.slot, job.x, job.y, job.level, job.scale,
+                          workerSlot);
 }
 
 } // namespace
@@ -467,12 +464,9 @@ void CCanvasView::refreshTiles(double scale, int level)
             prof->count(kCountComposedTiles);
             jobs.push_back({&cache, m_compositor.get(), slot, tile.x, tile.y, level, scale});
         }
-        std::vector<void*> items;
-        items.reserve(jobs.size());
-        for (TTileJobItem& job : jobs)
-            items.push_back(&job);
-        TParallelJob job(renderTileWorker);
-        parallelFor(&job, items);
+        // Pulled, not in batches: with a barrier per batch one worker held up
+        // by another program stalled every batch of a drag's preview.
+        parallelForEachPulled<TTileJobItem, &renderTileJob>(jobs, 0, jobs.size());
     } else {
         for (const TRect& tile : tiles) {
             bool upToDate = false;
