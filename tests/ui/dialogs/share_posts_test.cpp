@@ -9,6 +9,7 @@
 #include "ui/ui_test_app.h"
 #include "web/http_client.h"
 #include "web/pixiv_sketch.h"
+#include "web/webview/webkit_page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -318,7 +319,8 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
         posting->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return posting->windowTitle() == QStringLiteral("Done"); }, kWaitMs));
         titles << posting->windowTitle();
-        page = posting->view()->page()->mainFrame()->toPlainText();
+        if (QWebView* view = vemo::webKitViewOf(posting->view()))
+            page = view->page()->mainFrame()->toPlainText();
         posting->hide();
         return int(QDialog::Accepted);
     });
