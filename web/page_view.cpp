@@ -113,7 +113,7 @@ TPageViewFactory loadPageViewFactory(const QStringList& folders, bool inProcess,
         }
         if (auto entry = reinterpret_cast<TPageViewFactory>(library->resolve(kPageViewFactoryName)))
             return entry;
-        reasons << library->errorString();
+        reasons << QStringLiteral("%1 has no entry %2").arg(path, QLatin1String(kPageViewFactoryName));
         library->unload();
         delete library;
     }

@@ -8,6 +8,7 @@
 #include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
 #include "web/http_client.h"
+#include "web/page_view.h"
 #include "web/pixiv_sketch.h"
 #include "web/webview/webkit_page_view.h"
 
@@ -294,6 +295,33 @@ TEST_F(SharePosts, TheImageSharingFormCarriesEveryValueAsItWas)
         EXPECT_EQ(value("ui_color"), QStringLiteral("dark"));
         EXPECT_FALSE(body.contains('+'));
     }
+}
+
+// Without the web view library the server's answer could not be shown: the
+// picture is not sent at all, and the dialog ends its wait.
+TEST_F(SharePosts, WithoutTheWebViewNothingIsPosted)
+{
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "<html></html>", QByteArray(), "text/html"); });
+    useServer(server);
+    vemo::setPageViewSearch({}, false);
+    QString title;
+    bool shown = true;
+    vemo::setLarkDialogRunner([&](QDialog& dialog) {
+        auto* posting = qobject_cast<DialogPostLark*>(&dialog);
+        if (!posting)
+            return int(QDialog::Accepted);
+        posting->show();
+        title = posting->windowTitle();
+        shown = posting->view()->showsPages();
+        posting->hide();
+        return int(QDialog::Accepted);
+    });
+    vemo::shareOnLarkGet(source, vemo::TLarkGetPost());
+    vemo::setPageViewSearch(vemo::pageViewLibraryFolders(), true);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(title, QStringLiteral("Done"));
+    EXPECT_TRUE(canvasAsks.isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
 }
 
 TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
