@@ -29,6 +29,11 @@ public:
         setAlignment(Qt::AlignCenter);
         setMargin(scaleUi(12));
         setObjectName(QStringLiteral("pageViewMissing"));
+        // The dialog keeps the size it has with a page: a wrapped label
+        // would have it shrink to the text's height.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        policy.setHeightForWidth(false);
+        setSizePolicy(policy);
     }
 
     QWidget* widget() override { return this; }
@@ -81,14 +86,10 @@ std::function<QString(const QString&)>& missingText()
 
 QStringList pageViewLibraryFolders()
 {
-    QStringList folders;
     const QString own = QCoreApplication::applicationDirPath();
-    if (!own.isEmpty())
-        folders << own;
-    const QString installed = QStringLiteral(MARROWLARK_WEBVIEW_DIR);
-    if (!folders.contains(installed))
-        folders << installed;
-    return folders;
+    if (own.isEmpty())
+        return {};
+    return {own, QDir::cleanPath(own + QLatin1Char('/') + QLatin1String(MARROWLARK_WEBVIEW_FROM_BIN))};
 }
 
 TPageViewFactory loadPageViewFactory(const QStringList& folders, bool inProcess, QString* failure)

@@ -74,8 +74,9 @@ PageView* createPageView(const QUrl& url);
 void setPageViewMissingText(std::function<QString(const QString& reason)> text);
 
 // The folders the library is looked for in, in order: the program's own
-// folder, then the folder it is installed into. Never the current folder
-// or a search path taken from the environment.
+// folder (the build folder), then the folder the install puts it in, seen
+// from the installed program's folder (../lib/marrowlark). Never the
+// current folder or a search path taken from the environment.
 QStringList pageViewLibraryFolders();
 
 // The factory: one already in the process (a binary linked with the
