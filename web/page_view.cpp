@@ -105,15 +105,18 @@ TPageViewFactory loadPageViewFactory(const QStringList& folders, bool inProcess,
         const QString path = QDir(folder).absoluteFilePath(QLatin1String(kPageViewLibraryName));
         if (QDir::isRelativePath(folder) || !QFileInfo(path).isFile())
             continue;
-        // Kept loaded for the rest of the run: views made by it live on.
         auto* library = new QLibrary(path);
         if (!library->load()) {
             reasons << library->errorString();
             delete library;
             continue;
         }
-        if (auto entry = reinterpret_cast<TPageViewFactory>(library->resolve(kPageViewFactoryName)))
+        if (auto entry = reinterpret_cast<TPageViewFactory>(library->resolve(kPageViewFactoryName))) {
+            // Kept loaded for the rest of the run: views made by it live on.
+            static auto* kept = new QList<QLibrary*>;
+            kept->append(library);
             return entry;
+        }
         reasons << QStringLiteral("%1 has no entry %2").arg(path, QLatin1String(kPageViewFactoryName));
         library->unload();
         delete library;
