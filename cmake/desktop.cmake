@@ -19,6 +19,10 @@ add_custom_command(OUTPUT ${_icon_pngs}
 add_custom_target(desktop_icons ALL DEPENDS ${_icon_pngs})
 
 install(TARGETS marrowlark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web view library goes where the program looks for it (web/page_view.cpp).
+if(TARGET marrowlark_webview)
+  install(TARGETS marrowlark_webview LIBRARY DESTINATION ${MARROWLARK_WEBVIEW_INSTALL_DIR})
+endif()
 install(FILES ${_desktop}/marrowlark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_desktop}/marrowlark-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME marrowlark.xml)

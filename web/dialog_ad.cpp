@@ -5,7 +5,6 @@
 #include "web/web_service.h"
 
 #include <QtCore/QByteArrayList>
-#include <QtNetwork/QNetworkAccessManager>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QEvent>
 #include <QtCore/QSettings>
@@ -13,9 +12,6 @@
 #include <QtCore/QUuid>
 #include <QtCore/QVersionNumber>
 #include <QtNetwork/QNetworkRequest>
-#include <QtWebKitWidgets/QWebFrame>
-#include <QtWebKitWidgets/QWebPage>
-#include <QtWebKitWidgets/QWebView>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -65,10 +61,9 @@ bool DialogAd::setup(const QSettings* settings, const vemo::TAnnouncementClient&
     m_view = vemo::createPageView(QUrl());
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    m_view->load(request, QNetworkAccessManager::PostOperation, vemo::announcementBody(client, key));
-    m_view->page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
-    m_view->page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
-    m_layout->addWidget(m_view);
+    m_view->post(request, vemo::announcementBody(client, key));
+    m_view->hideScrollBars();
+    m_layout->addWidget(m_view->widget());
     auto* row = new QHBoxLayout;
     m_label = new QLabel;
     m_label->setTextFormat(Qt::PlainText);
@@ -83,7 +78,7 @@ bool DialogAd::setup(const QSettings* settings, const vemo::TAnnouncementClient&
     row->addWidget(buttons);
     m_layout->addLayout(row);
     setLayout(m_layout);
-    connect(m_view, &QWebView::linkClicked, this, &DialogAd::onLink);
+    m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     return true;
 }

@@ -12,9 +12,10 @@
 class QLabel;
 class QSettings;
 class QVBoxLayout;
-class QWebView;
 
 namespace vemo {
+
+class PageView;
 
 // The form's fields, every value percent-encoded.
 struct TAnnouncementClient {
@@ -42,7 +43,7 @@ public:
     bool setup(const QSettings* settings, const vemo::TAnnouncementClient& client);
     bool eventFilter(QObject* watched, QEvent* event) override;
     QSize sizeHint() const override;
-    QWebView* view() const { return m_view; }
+    vemo::PageView* view() const { return m_view; }
     QLabel* label() const { return m_label; }
 
 public Q_SLOTS:
@@ -51,7 +52,7 @@ public Q_SLOTS:
 private:
     QLabel* m_label = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    QWebView* m_view = nullptr;
+    vemo::PageView* m_view = nullptr;
     QUrl m_base;
 };
 

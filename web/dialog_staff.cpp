@@ -4,7 +4,6 @@
 #include "web/page_view.h"
 #include "web/web_service.h"
 
-#include <QtWebKitWidgets/QWebView>
 #include <QtWidgets/QVBoxLayout>
 
 DialogStaff::DialogStaff(QWidget* parent) : QDialog(parent) {}
@@ -19,9 +18,9 @@ void DialogStaff::setup(const QSettings* settings, const QString& title)
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_view = vemo::createPageView(vemo::staffPageUrl(settings));
-    m_layout->addWidget(m_view);
+    m_layout->addWidget(m_view->widget());
     setLayout(m_layout);
-    connect(m_view, &QWebView::linkClicked, this, &DialogStaff::onLink);
+    m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 

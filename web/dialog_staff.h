@@ -7,7 +7,10 @@
 
 class QSettings;
 class QVBoxLayout;
-class QWebView;
+
+namespace vemo {
+class PageView;
+}
 
 class DialogStaff : public QDialog {
     Q_OBJECT
@@ -19,14 +22,14 @@ public:
     void setup(const QSettings* settings, const QString& title);
     QSize sizeHint() const override;
 
-    QWebView* view() const { return m_view; }
+    vemo::PageView* view() const { return m_view; }
 
 public Q_SLOTS:
     void onLink(const QUrl& url);
 
 private:
     QVBoxLayout* m_layout = nullptr;
-    QWebView* m_view = nullptr;
+    vemo::PageView* m_view = nullptr;
 };
 
 namespace vemo {

@@ -4,9 +4,6 @@
 #include "web/page_view.h"
 #include "web/web_service.h"
 
-#include <QtWebKitWidgets/QWebFrame>
-#include <QtWebKitWidgets/QWebPage>
-#include <QtWebKitWidgets/QWebView>
 #include <QtWidgets/QVBoxLayout>
 
 namespace vemo {
@@ -50,12 +47,11 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
     const QUrl page = vemo::hasServiceBaseUrl(settings) ? vemo::storePageUrl(settings, client)
                                                         : vemo::shippedPageUrl(QStringLiteral("store.html"));
     m_view = vemo::createPageView(QUrl());
-    connect(m_view->page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
-            &DialogStore::exposeBridge);
+    m_view->setWindowObjectClearedHandler([this] { exposeBridge(); });
     m_view->load(page);
-    m_layout->addWidget(m_view);
+    m_layout->addWidget(m_view->widget());
     setLayout(m_layout);
-    connect(m_view, &QWebView::linkClicked, this, &DialogStore::onLink);
+    m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
 
@@ -65,12 +61,9 @@ void DialogStore::onLink(const QUrl& url) { (void)vemo::openLinkOutside(url); }
 
 void DialogStore::exposeBridge()
 {
-    QWebFrame* frame = m_view->page()->mainFrame();
-    // The frame's address is the page now loading; requestedUrl covers the
-    // moment before the first byte arrived.
-    const QUrl url = frame->url().isEmpty() ? frame->requestedUrl() : frame->url();
-    if (vemo::storeBridgeAllowed(m_settings, url))
-        frame->addToJavaScriptWindowObject(QStringLiteral("dialogStore"), m_bridge);
+    // The address of the page now loading, even before its first byte.
+    if (vemo::storeBridgeAllowed(m_settings, m_view->pageUrl()))
+        m_view->addToJavaScriptWindowObject(QStringLiteral("dialogStore"), m_bridge);
 }
 
 namespace vemo {

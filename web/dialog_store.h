@@ -16,9 +16,10 @@
 
 class QSettings;
 class QVBoxLayout;
-class QWebView;
 
 namespace vemo {
+
+class PageView;
 
 // What the store page can call; nothing else of the program.
 class StoreBridge : public QObject {
@@ -53,7 +54,7 @@ public:
                vemo::StoreBridge::TDownload download);
     QSize sizeHint() const override;
 
-    QWebView* view() const { return m_view; }
+    vemo::PageView* view() const { return m_view; }
     vemo::StoreBridge* bridge() const { return m_bridge; }
 
 public Q_SLOTS:
@@ -66,7 +67,7 @@ private:
 
     const QSettings* m_settings = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    QWebView* m_view = nullptr;
+    vemo::PageView* m_view = nullptr;
     vemo::StoreBridge* m_bridge = nullptr;
 };
 

@@ -8,8 +8,9 @@
 # Starts the installed program, makes a canvas and saves it as kvp; the
 # shared MIME database of the prefix, as gio and xdg-mime read it, takes
 # that file for the program's document both by its suffix and, renamed, by
-# its first bytes. Last, the installed program is handed the document as a
-# file manager does, a file:// URI with escapes, and opens it.
+# its first bytes; its staff dialog shows its page through the web view
+# library installed with it. Last, the installed program is handed the
+# document as a file manager does, a file:// URI with escapes, and opens it.
 #
 #   desktop_install.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -62,6 +63,16 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 save_as "$work/made by us.kvp"
+# The staff dialog's page view comes from the web view library installed
+# with the program, never from the build.
+open_menu menu_Help
+pick_menu_item action_HelpStaff
+dialog=$(visible_window '^Marrowlark Development Staff$') || fail "no staff dialog"
+grep -qE " $prefix/lib[^ ]*/marrowlark/libmarrowlark_webview\.so\$" "/proc/$pid/maps" ||
+  fail "the installed program did not load the installed web view library"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers Escape
+wait_closed '^Marrowlark Development Staff$'
 finish
 
 update-mime-database "$prefix/share/mime" >"$out/mime.txt" 2>&1 || { cat "$out/mime.txt"; fail "update-mime-database failed"; }

@@ -1,6 +1,7 @@
 #include "web/dialog_staff.h"
 #include "support/offscreen_application.h"
 #include "web/web_service.h"
+#include "web/webview/webkit_page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(StaffPageTest, ShowsTheShippedPageAndSendsLinksToTheBrowser)
     DialogStaff dialog;
     dialog.setup(m_settings.get(), QStringLiteral("Marrowlark Development Staff"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Marrowlark Development Staff"));
-    QWebView* view = dialog.view();
+    QWebView* view = vemo::webKitViewOf(dialog.view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
 

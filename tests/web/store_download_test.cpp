@@ -7,6 +7,7 @@
 #include "support/offscreen_application.h"
 #include "support/process_memory.h"
 #include "web/store_download.h"
+#include "web/webview/webkit_page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -293,8 +294,10 @@ TEST_F(BrushStore, TheStorePageAsksForBrushesThroughTheBridge)
     DialogStore dialog;
     dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brush Store"));
-    EXPECT_EQ(dialog.view()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
-    QSignalSpy loaded(dialog.view(), &QWebView::loadFinished);
+    QWebView* view = vemo::webKitViewOf(dialog.view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+    QSignalSpy loaded(view, &QWebView::loadFinished);
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests.first().startsWith("GET /ml_material/?mode=brush&lang=ja"));
@@ -303,7 +306,7 @@ TEST_F(BrushStore, TheStorePageAsksForBrushesThroughTheBridge)
 
     // A page of another site loaded into the same view finds no bridge.
     asked.clear();
-    QWebFrame* frame = dialog.view()->page()->mainFrame();
+    QWebFrame* frame = view->page()->mainFrame();
     frame->setHtml(QString::fromLatin1(page), QUrl(QStringLiteral("http://elsewhere.test/")));
     EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
     EXPECT_TRUE(asked.isEmpty());
@@ -314,9 +317,11 @@ TEST_F(BrushStore, WithoutAServerTheShippedPageShowsAndSeesNoBridge)
     QList<int> asked;
     DialogStore dialog;
     dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
-    QSignalSpy loaded(dialog.view(), &QWebView::loadFinished);
+    QWebView* view = vemo::webKitViewOf(dialog.view());
+    ASSERT_NE(view, nullptr);
+    QSignalSpy loaded(view, &QWebView::loadFinished);
     ASSERT_TRUE(loaded.wait(20000));
-    QWebFrame* frame = dialog.view()->page()->mainFrame();
+    QWebFrame* frame = view->page()->mainFrame();
     EXPECT_EQ(frame->url(), QUrl(QStringLiteral("qrc:/web/pages/store.html")));
     EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
 }

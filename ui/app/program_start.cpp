@@ -10,6 +10,8 @@
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
 #include "ui/mainwindow/main_window.h"
+#include "ui/texts/dialog_texts.h"
+#include "web/page_view.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -90,6 +92,11 @@ int runProgram(int argc, char** argv)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
+
+    // The web dialogs' view library loads when a page is first shown; if
+    // it cannot, the dialog says so in the page's place.
+    vemo::setPageViewMissingText(
+        [](const QString& reason) { return vemo::dialogTexts(vemo::kDialogTextNoWebView).arg(reason); });
 
     // What the window's first picture does without (the brush panels'
     // strokes, the brushes' preset files) waits until it has been painted.

@@ -8,7 +8,9 @@
 #include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
 #include "web/http_client.h"
+#include "web/page_view.h"
 #include "web/pixiv_sketch.h"
+#include "web/webview/webkit_page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,33 @@ TEST_F(SharePosts, TheImageSharingFormCarriesEveryValueAsItWas)
     }
 }
 
+// Without the web view library the server's answer could not be shown: the
+// picture is not sent at all, and the dialog ends its wait.
+TEST_F(SharePosts, WithoutTheWebViewNothingIsPosted)
+{
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "<html></html>", QByteArray(), "text/html"); });
+    useServer(server);
+    vemo::setPageViewSearch({}, false);
+    QString title;
+    bool shown = true;
+    vemo::setLarkDialogRunner([&](QDialog& dialog) {
+        auto* posting = qobject_cast<DialogPostLark*>(&dialog);
+        if (!posting)
+            return int(QDialog::Accepted);
+        posting->show();
+        title = posting->windowTitle();
+        shown = posting->view()->showsPages();
+        posting->hide();
+        return int(QDialog::Accepted);
+    });
+    vemo::shareOnLarkGet(source, vemo::TLarkGetPost());
+    vemo::setPageViewSearch(vemo::pageViewLibraryFolders(), true);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(title, QStringLiteral("Done"));
+    EXPECT_TRUE(canvasAsks.isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
 TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
 {
     ScriptedServer server([](const TSeenRequest&) {
@@ -318,7 +347,8 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
         posting->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return posting->windowTitle() == QStringLiteral("Done"); }, kWaitMs));
         titles << posting->windowTitle();
-        page = posting->view()->page()->mainFrame()->toPlainText();
+        if (QWebView* view = vemo::webKitViewOf(posting->view()))
+            page = view->page()->mainFrame()->toPlainText();
         posting->hide();
         return int(QDialog::Accepted);
     });

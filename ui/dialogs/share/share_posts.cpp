@@ -17,8 +17,6 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtCore/QSettings>
 #include <QtNetwork/QNetworkRequest>
-#include <QtWebKitWidgets/QWebPage>
-#include <QtWebKitWidgets/QWebView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -199,11 +197,11 @@ DialogPostLark::DialogPostLark(const vemo::TShareSource& source, const vemo::TLa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = vemo::createPageView(QUrl());
-    layout->addWidget(m_view);
+    layout->addWidget(m_view->widget());
     setWindowTitle(vemo::dialogTexts(20));
     setCursor(Qt::WaitCursor);
-    connect(m_view, &QWebView::linkClicked, this, &DialogPostLark::onLink);
-    connect(m_view, &QWebView::loadFinished, this, &DialogPostLark::onPostDone);
+    m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });
+    m_view->setLoadFinishedHandler([this](bool ok) { onPostDone(ok); });
 }
 
 DialogPostLark::~DialogPostLark()
@@ -226,6 +224,12 @@ void DialogPostLark::showEvent(QShowEvent* event)
 
 bool DialogPostLark::postCanvas(int seconds)
 {
+    // Without a view the server's answer could not be seen: nothing is
+    // sent, and the view tells why.
+    if (!m_view->showsPages()) {
+        onPostDone(false);
+        return false;
+    }
     const QUrl url = vemo::larkGetPostUrl(m_source.settings);
     if (!url.isValid()) {
         debugLog(QStringLiteral("LarkGET: no server is set"));

@@ -18,9 +18,10 @@ class QComboBox;
 class QCheckBox;
 class QNetworkReply;
 class QSettings;
-class QWebView;
 
 namespace vemo {
+
+class PageView;
 
 // What a post needs of the window it starts from.
 struct TShareSource {
@@ -108,7 +109,7 @@ public:
 
     bool postCanvas(int seconds);
     QSize sizeHint() const override;
-    QWebView* view() const { return m_view; }
+    vemo::PageView* view() const { return m_view; }
 
 public Q_SLOTS:
     void onLink(const QUrl& url);
@@ -122,7 +123,7 @@ private:
 
     vemo::TShareSource m_source;
     vemo::TLarkGetPost m_post;
-    QWebView* m_view = nullptr;
+    vemo::PageView* m_view = nullptr;
     QPointer<QNetworkReply> m_reply; // the post while it is under way
 };
 

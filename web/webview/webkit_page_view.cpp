@@ -1,0 +1,87 @@
+// The one place that links QtWebKit: a QWebView behind the page view
+// interface, with the settings every dialog's page gets.
+#include "web/webview/webkit_page_view.h"
+
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkRequest>
+#include <QtWebKit/QWebSettings>
+#include <QtWebKitWidgets/QWebFrame>
+#include <QtWebKitWidgets/QWebPage>
+#include <QtWebKitWidgets/QWebView>
+
+namespace {
+
+class WebKitPageView final : public QWebView, public vemo::PageView {
+public:
+    explicit WebKitPageView(double zoom)
+    {
+        setZoomFactor(zoom);
+        QWebSettings* web = settings();
+        web->setAttribute(QWebSettings::PluginsEnabled, false);
+        web->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
+        page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+        connect(this, &QWebView::linkClicked, this, [this](const QUrl& url) {
+            if (m_link)
+                m_link(url);
+        });
+        connect(this, &QWebView::loadFinished, this, [this](bool ok) {
+            if (m_loadFinished)
+                m_loadFinished(ok);
+        });
+        connect(page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this, [this] {
+            if (m_cleared)
+                m_cleared();
+        });
+    }
+
+    QWidget* widget() override { return this; }
+    bool showsPages() const override { return true; }
+    void load(const QUrl& url) override { QWebView::load(url); }
+    void post(const QNetworkRequest& request, const QByteArray& body) override
+    {
+        QWebView::load(request, QNetworkAccessManager::PostOperation, body);
+    }
+    void setContent(const QByteArray& data, const QString& mimeType, const QUrl& baseUrl) override
+    {
+        QWebView::setContent(data, mimeType, baseUrl);
+    }
+    void hideScrollBars() override
+    {
+        page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+        page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    }
+    QUrl pageUrl() const override
+    {
+        const QWebFrame* frame = page()->mainFrame();
+        return frame->url().isEmpty() ? frame->requestedUrl() : frame->url();
+    }
+    void addToJavaScriptWindowObject(const QString& name, QObject* object) override
+    {
+        page()->mainFrame()->addToJavaScriptWindowObject(name, object);
+    }
+    void setLinkHandler(std::function<void(const QUrl&)> handler) override { m_link = std::move(handler); }
+    void setLoadFinishedHandler(std::function<void(bool)> handler) override { m_loadFinished = std::move(handler); }
+    void setWindowObjectClearedHandler(std::function<void()> handler) override { m_cleared = std::move(handler); }
+
+private:
+    std::function<void(const QUrl&)> m_link;
+    std::function<void(bool)> m_loadFinished;
+    std::function<void()> m_cleared;
+};
+
+} // namespace
+
+namespace vemo {
+
+QWebView* webKitViewOf(PageView* view) { return view ? qobject_cast<QWebView*>(view->widget()) : nullptr; }
+
+} // namespace vemo
+
+// The entry the program looks up by name; null for a caller of another
+// build, whose idea of the view's interface may differ.
+extern "C" Q_DECL_EXPORT vemo::PageView* marrowlark_create_page_view(int abi, double zoom)
+{
+    if (abi != vemo::kPageViewAbi)
+        return nullptr;
+    return new WebKitPageView(zoom);
+}
