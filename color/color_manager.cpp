@@ -117,10 +117,12 @@ void CColorManager::ensureTransform(int kind)
 #else
             constexpr cmsUInt32Number pixelFormat = TYPE_BGRA_8;
 #endif
-            if (t)
+            if (t) {
                 m_pixelDisplay.store(cmsCreateTransform(rgb, pixelFormat, display, pixelFormat,
                                                         lcmsIntent(), transformFlags()),
                                      std::memory_order_release);
+                (void)m_displayMemo.reserve();
+            }
         }
         break;
     case kRgbToCmyk:
@@ -143,6 +145,7 @@ void CColorManager::dropTransforms()
     std::lock_guard<std::mutex> guard(m_buildLock);
     if (void* t = m_pixelDisplay.exchange(nullptr))
         cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
+    m_displayMemo.forget();
     for (std::atomic<void*>& slot : m_transforms) {
         if (void* t = slot.exchange(nullptr))
             cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
@@ -227,9 +230,11 @@ void CColorManager::convertRect(CImage32& image, const TRect& rect)
     if (!clipRectToSize(image.width, image.height, r))
         return;
     if (void* pixels = m_pixelDisplay.load(std::memory_order_acquire)) {
-        for (int y = r.y; y < r.y + r.height; ++y)
-            if (uint32_t* row = image.pixelAddress(r.x, y))
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            uint32_t* row = image.pixelAddress(r.x, y);
+            if (row && !m_displayMemo.convertRow(pixels, row, r.width))
                 cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(r.width));
+        }
         return;
     }
     auto in = scratch<uint8_t>(size_t(r.width) * 3);
