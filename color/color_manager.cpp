@@ -4,6 +4,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -230,10 +231,16 @@ void CColorManager::convertRect(CImage32& image, const TRect& rect)
     if (!clipRectToSize(image.width, image.height, r))
         return;
     if (void* pixels = m_pixelDisplay.load(std::memory_order_acquire)) {
-        for (int y = r.y; y < r.y + r.height; ++y) {
+        // Whole rows lie one after another: converted as one run, they let
+        // the memo keep more look-ups in flight.
+        const bool wholeRows = r.x == 0 && r.width == image.width
+                               && size_t(image.pitch) == size_t(image.width) * sizeof(uint32_t);
+        const int rowsPerRun = wholeRows ? std::max(1, 65536 / r.width) : 1;
+        for (int y = r.y; y < r.y + r.height; y += rowsPerRun) {
+            const int count = r.width * std::min(rowsPerRun, r.y + r.height - y);
             uint32_t* row = image.pixelAddress(r.x, y);
-            if (row && !m_displayMemo.convertRow(pixels, row, r.width))
-                cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(r.width));
+            if (row && !m_displayMemo.convertRow(pixels, row, count))
+                cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(count));
         }
         return;
     }

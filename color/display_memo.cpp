@@ -89,7 +89,7 @@ bool CDisplayMemo::convertRow(void* transform, uint32_t* row, int count) const
     if (!words || !transform)
         return false;
     const uint32_t tag = m_tag.load(std::memory_order_acquire);
-    constexpr int kRun = 256;
+    constexpr int kRun = 512;
     uint32_t missed[kRun];
     int missedAt[kRun];
     for (int start = 0; start < count; start += kRun) {
