@@ -239,7 +239,7 @@ void CColorManager::convertRect(CImage32& image, const TRect& rect)
         for (int y = r.y; y < r.y + r.height; y += rowsPerRun) {
             const int count = r.width * std::min(rowsPerRun, r.y + r.height - y);
             uint32_t* row = image.pixelAddress(r.x, y);
-            if (row && !m_displayMemo.convertRow(pixels, row, count))
+            if (row && !m_displayMemo.convertPixels(pixels, row, count))
                 cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(count));
         }
         return;

@@ -83,11 +83,12 @@ void CDisplayMemo::forget()
     m_tag.store(next << 24, std::memory_order_release);
 }
 
-bool CDisplayMemo::convertRow(void* transform, uint32_t* row, int count) const
+bool CDisplayMemo::convertPixels(void* transform, uint32_t* pixels, int count)
 {
     uint32_t* words = m_words.load(std::memory_order_acquire);
     if (!words || !transform)
         return false;
+    uint32_t* row = pixels;
     const uint32_t tag = m_tag.load(std::memory_order_acquire);
     constexpr int kRun = 512;
     uint32_t missed[kRun];

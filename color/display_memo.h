@@ -31,12 +31,12 @@ public:
     // Every answer forgotten, for a new transform. Not while a conversion
     // runs.
     void forget();
-    // count 32-bit pixels converted in place, alpha kept: colours the memo
-    // holds are looked up, the others go through the Little CMS transform
-    // (a cmsHTRANSFORM that converts whole 32-bit pixels in place and leaves
-    // alpha) and their answers are kept. False, the row untouched, without
-    // words.
-    bool convertRow(void* transform, uint32_t* row, int count) const;
+    // count 32-bit pixels, one after another, converted in place, alpha
+    // kept: colours the memo holds are looked up, the others go through the
+    // Little CMS transform (a cmsHTRANSFORM that converts whole 32-bit
+    // pixels in place and leaves alpha) and their answers are kept. False,
+    // the pixels untouched, without words.
+    bool convertPixels(void* transform, uint32_t* pixels, int count);
 
 private:
     static constexpr size_t kWords = size_t(1) << 24;
