@@ -97,9 +97,11 @@ bool CDisplayMemo::convertPixels(void* transform, uint32_t* pixels, int count)
         uint32_t* p = row + start;
         const int n = std::min(kRun, count - start);
         // The words of neighbouring colours lie far apart: asking for all
-        // of the run's first keeps many misses in flight at once.
+        // of the run's first keeps many misses in flight at once. Asked
+        // into the outer cache only, the requests do not wait on the few
+        // that the innermost one can keep open.
         for (int i = 0; i < n; ++i)
-            __builtin_prefetch(words + (p[i] & kColour));
+            __builtin_prefetch(words + (p[i] & kColour), 0, 1);
         int misses = 0;
         for (int i = 0; i < n; ++i) {
             const uint32_t word = load(words + (p[i] & kColour));
