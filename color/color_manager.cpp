@@ -4,6 +4,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -117,10 +118,12 @@ void CColorManager::ensureTransform(int kind)
 #else
             constexpr cmsUInt32Number pixelFormat = TYPE_BGRA_8;
 #endif
-            if (t)
+            if (t) {
                 m_pixelDisplay.store(cmsCreateTransform(rgb, pixelFormat, display, pixelFormat,
                                                         lcmsIntent(), transformFlags()),
                                      std::memory_order_release);
+                (void)m_displayMemo.reserve();
+            }
         }
         break;
     case kRgbToCmyk:
@@ -143,6 +146,7 @@ void CColorManager::dropTransforms()
     std::lock_guard<std::mutex> guard(m_buildLock);
     if (void* t = m_pixelDisplay.exchange(nullptr))
         cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
+    m_displayMemo.forget();
     for (std::atomic<void*>& slot : m_transforms) {
         if (void* t = slot.exchange(nullptr))
             cmsDeleteTransform(static_cast<cmsHTRANSFORM>(t));
@@ -227,9 +231,17 @@ void CColorManager::convertRect(CImage32& image, const TRect& rect)
     if (!clipRectToSize(image.width, image.height, r))
         return;
     if (void* pixels = m_pixelDisplay.load(std::memory_order_acquire)) {
-        for (int y = r.y; y < r.y + r.height; ++y)
-            if (uint32_t* row = image.pixelAddress(r.x, y))
-                cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(r.width));
+        // Whole rows lie one after another: converted as one run, they let
+        // the memo keep more look-ups in flight.
+        const bool wholeRows = r.x == 0 && r.width == image.width
+                               && size_t(image.pitch) == size_t(image.width) * sizeof(uint32_t);
+        const int rowsPerRun = wholeRows ? std::max(1, 65536 / r.width) : 1;
+        for (int y = r.y; y < r.y + r.height; y += rowsPerRun) {
+            const int count = r.width * std::min(rowsPerRun, r.y + r.height - y);
+            uint32_t* row = image.pixelAddress(r.x, y);
+            if (row && !m_displayMemo.convertPixels(pixels, row, count))
+                cmsDoTransform(static_cast<cmsHTRANSFORM>(pixels), row, row, cmsUInt32Number(count));
+        }
         return;
     }
     auto in = scratch<uint8_t>(size_t(r.width) * 3);

@@ -7,6 +7,7 @@
 // description and bytes change together.
 #pragma once
 
+#include "color/display_memo.h"
 #include "core/rect.h"
 #include "image/image32.h"
 
@@ -150,6 +151,8 @@ private:
     // the display conversion needs no repacking. Built and dropped with the
     // others.
     std::atomic<void*> m_pixelDisplay{nullptr};
+    // Its answers per colour, forgotten whenever it is dropped.
+    CDisplayMemo m_displayMemo;
 };
 
 // The profile's description (cmsInfoDescription, at most 255 characters);

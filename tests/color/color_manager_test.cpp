@@ -222,3 +222,66 @@ TEST(ColorManager, DisplayConversionIsTheTransformsOwnAnswerForEveryPixel)
     m.applyToImage(im);
     expectPixels(im, lcmsDisplayPixels(pixels, srgb, second), "new monitor");
 }
+
+// The answers kept per colour are the transform's own: every level of each
+// channel alone and of grey, under several alphas, and one colour many
+// times over in a row, before any answer is kept and after. Then, through
+// more monitor changes than the kept answers have generations, each colour
+// first met again after its answer was kept gets the answer of the monitor
+// of the moment, never the one it was kept with.
+TEST(ColorManager, KeptAnswersAreTheTransformsOwnThroughEveryChange)
+{
+    const cmsCIExyYTRIPLE wide = {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    const cmsCIExyYTRIPLE narrow = {{0.63, 0.34, 1.0}, {0.31, 0.595, 1.0}, {0.155, 0.07, 1.0}};
+    const std::vector<uint8_t> srgb = test::srgbProfileBytes();
+    const std::vector<uint8_t> monitors[3] = {test::monitorProfileBytes(wide, 2.2),
+                                              test::monitorProfileBytes(narrow, 1.8),
+                                              test::monitorProfileBytes(wide, 1.6)};
+    std::vector<uint32_t> pixels;
+    for (uint32_t alpha : {0xFFu, 0x80u, 0x00u})
+        for (uint32_t v = 0; v < 256; ++v)
+            for (uint32_t rgb : {v << 16, v << 8, v, v * 0x010101u})
+                pixels.push_back(alpha << 24 | rgb);
+    for (uint32_t i = 0; i < 600; ++i)
+        pixels.push_back((i << 24) | 0x3A7F11u);
+    // Colours met once at first, then one at a time after each change.
+    constexpr int kChanges = 300;
+    const size_t probes = pixels.size();
+    for (uint32_t i = 0, seed = 99u; i < kChanges; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        pixels.push_back(0xFF000000u | (seed >> 8));
+    }
+    const int w = 256, h = int((pixels.size() + 255) / 256);
+    pixels.resize(size_t(w) * size_t(h), 0xFF102030u);
+    std::vector<uint32_t> want[3];
+    for (int k = 0; k < 3; ++k)
+        want[k] = lcmsDisplayPixels(pixels, srgb, monitors[k]);
+
+    CColorManager m;
+    ASSERT_TRUE(m.setRgbProfileData(srgb.data(), srgb.size()));
+    ASSERT_TRUE(m.setMonitorProfileData(monitors[0].data(), monitors[0].size()));
+    m.setEnabled(true);
+    m.invalidate();
+    for (const char* pass : {"first", "kept"}) {
+        CImage32 im(w, h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixels.begin() + ptrdiff_t(y) * w, w, im.pixelAddress(0, y));
+        m.applyToImage(im);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(im.getPixel(x, y), want[0][size_t(y) * w + size_t(x)])
+                    << pass << " at " << x << "," << y;
+    }
+
+    for (int change = 1; change < kChanges; ++change) {
+        const int k = 1 + change % 2;
+        ASSERT_TRUE(m.setMonitorProfileData(monitors[k].data(), monitors[k].size()));
+        m.invalidate();
+        const size_t i = probes + size_t(change);
+        CImage32 one(1, 1);
+        one.setPixel(0, 0, pixels[i]);
+        m.applyToImage(one);
+        ASSERT_NE(want[k][i], want[0][i]);
+        ASSERT_EQ(one.getPixel(0, 0), want[k][i]) << "after change " << change;
+    }
+}
