@@ -17,6 +17,7 @@
 #include "canvas/view_transform.h"
 #include "color/color_manager.h"
 #include "core/parallel_for.h"
+#include "core/parallel_items.h"
 #include "core/rect.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
@@ -91,12 +92,10 @@ struct TRenderItem {
     double scale;
 };
 
-void renderItem(void* p)
+void renderItem(TRenderItem& item, int slot)
 {
-    int slot = 0, batch = 0, id = 0;
-    auto* item = static_cast<TRenderItem*>(static_cast<vemo::TParallelFuncParam*>(p)->get(slot, batch, id));
-    item->cache->renderTile(item->compositor, item->index, item->tile.x, item->tile.y, item->level,
-                            item->scale, slot);
+    item.cache->renderTile(item.compositor, item.index, item.tile.x, item.tile.y, item.level,
+                           item.scale, slot);
 }
 
 // The view's refresh: 16 or more tiles reserved and composed in parallel,
@@ -119,11 +118,8 @@ int refresh(vemo::CScreenTileCache& cache, vemo::CViewCompositor& compositor,
         if (i >= 0)
             items.push_back({&cache, &compositor, i, t, level, scale});
     }
-    std::vector<void*> list;
-    for (TRenderItem& item : items)
-        list.push_back(&item);
-    vemo::TParallelJob job(&renderItem);
-    vemo::parallelFor(&job, list);
+    // Pulled by the workers, as the view's tile jobs are.
+    vemo::parallelForEachPulled<TRenderItem, &renderItem>(items, 0, items.size());
     return int(items.size());
 }
 
