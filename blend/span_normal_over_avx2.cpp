@@ -165,6 +165,13 @@ constexpr int kPrefetchAhead512 = 4096;
 // (so the same bits); the lane tests are masks. Where a processor runs
 // 512-bit vectors at full width this halves the instructions per pixel of
 // a row the arithmetic, not the memory, held back.
+// With cachedDst the destination is already in the cache (a tile composed
+// in place, layer after layer) and only the source lines are asked for, into
+// the second-level cache: asking for both into the first level kept this
+// machine's one-thread flatten a third slower than its reads alone, while a
+// row of two images from memory, at half opacity over part-transparent
+// pixels, needs its lines in the first level.
+template <bool cachedDst>
 int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
 {
     constexpr __mmask16 kEvery = 0xFFFF;
@@ -185,8 +192,12 @@ int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
     };
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead512, _MM_HINT_T0);
+        if constexpr (cachedDst) {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T1);
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead512, _MM_HINT_T0);
+        }
         const __m512i s = _mm512_loadu_si512(src + i);
         const __m512i sa = _mm512_srli_epi32(s, 24);
         const __mmask16 clearSource = _mm512_cmpeq_epi32_mask(sa, zero);
@@ -254,7 +265,10 @@ int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
 } // namespace
 VEMO_AVX512_END
 
-int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity)
+namespace {
+
+template <bool cachedDst>
+int sixteenLaneRow(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
     if (!normalOverRowsHaveAvx512())
         return 0;
@@ -265,7 +279,19 @@ int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int 
     const unsigned misaligned = unsigned(reinterpret_cast<uintptr_t>(dst) & 63u);
     if (misaligned != 0 && (misaligned & 15u) == 0 && count >= 32)
         head = blendRowNormalOverSse2(dst, src, int(64u - misaligned) / 4, opacity);
-    return head + normalOverAvx512(dst + head, src + head, count - head, opacity);
+    return head + normalOverAvx512<cachedDst>(dst + head, src + head, count - head, opacity);
+}
+
+} // namespace
+
+int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return sixteenLaneRow<false>(dst, src, count, opacity);
+}
+
+int blendRowNormalOverAvx512CachedDst(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return sixteenLaneRow<true>(dst, src, count, opacity);
 }
 
 #else
@@ -281,6 +307,11 @@ bool normalOverRowsHaveAvx512()
 }
 
 int blendRowNormalOverAvx512(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+int blendRowNormalOverAvx512CachedDst(uint32_t*, const uint32_t*, int, int)
 {
     return 0;
 }

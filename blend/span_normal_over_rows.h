@@ -24,6 +24,12 @@ bool normalOverRowsHaveAvx2();
 // the processor has no AVX-512 with 16-bit lanes.
 int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity);
 
+// The same for a destination row already in the cache (read and written
+// layer after layer while the sources come from memory): the same bits, with
+// only the source lines asked for ahead.
+int blendRowNormalOverAvx512CachedDst(uint32_t* dst, const uint32_t* src, int count,
+                                      int opacity);
+
 // Whether the processor runs the sixteen-pixel row (asked once).
 bool normalOverRowsHaveAvx512();
 
