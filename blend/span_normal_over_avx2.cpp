@@ -19,6 +19,9 @@ VEMO_AVX2_BEGIN
 namespace {
 
 constexpr int kPrefetchAhead = 1024; // bytes
+// With the destination in the cache only the source is asked for, into the
+// second-level cache, and further ahead (see the sixteen-lane row).
+constexpr int kPrefetchAheadCached = 4096;
 
 // The four-pixel row eight lanes wide, the same bits: see the reasoning there
 // for why every float step is exact. The byte and 16-bit shuffles work inside
@@ -26,6 +29,7 @@ constexpr int kPrefetchAhead = 1024; // bytes
 // just as the one holding pixels 0..3. The target is set for the whole
 // stretch so that the lambdas inside take it too; only the dispatch below
 // runs on any processor.
+template <bool cachedDst>
 int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -51,8 +55,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
         // Without asking for the lines ahead this row ran slower than the
         // four-pixel one on images beyond the cache (waiting on memory),
         // though twice as fast on rows inside it.
-        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
+        if constexpr (cachedDst) {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAheadCached, _MM_HINT_T1);
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
+        }
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i sa = _mm256_srli_epi32(s, 24);
         const __m256i clearSource = _mm256_cmpeq_epi32(sa, zero);
@@ -132,7 +140,10 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 } // namespace
 VEMO_AVX2_END
 
-int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
+namespace {
+
+template <bool cachedDst>
+int eightLaneRow(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
     if (!normalOverRowsHaveAvx2())
         return 0;
@@ -143,7 +154,19 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
     int head = 0;
     if ((reinterpret_cast<uintptr_t>(dst) & 31u) == 16u && count >= 12)
         head = blendRowNormalOverSse2(dst, src, 4, opacity);
-    return head + normalOverAvx2(dst + head, src + head, count - head, opacity);
+    return head + normalOverAvx2<cachedDst>(dst + head, src + head, count - head, opacity);
+}
+
+} // namespace
+
+int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return eightLaneRow<false>(dst, src, count, opacity);
+}
+
+int blendRowNormalOverAvx2CachedDst(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return eightLaneRow<true>(dst, src, count, opacity);
 }
 
 // ---- Sixteen lanes
@@ -297,6 +320,11 @@ int blendRowNormalOverAvx512CachedDst(uint32_t* dst, const uint32_t* src, int co
 #else
 
 int blendRowNormalOverAvx2(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+int blendRowNormalOverAvx2CachedDst(uint32_t*, const uint32_t*, int, int)
 {
     return 0;
 }

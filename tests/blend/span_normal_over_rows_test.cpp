@@ -87,6 +87,7 @@ struct TRowCase {
 const TRowCase kRowCases[] = {
     {"four-pixel row", blendRowNormalOverSse2, 4},
     {"eight-pixel row", blendRowNormalOverAvx2, 8},
+    {"eight-pixel row into a cached destination", blendRowNormalOverAvx2CachedDst, 8},
     {"sixteen-pixel row", blendRowNormalOverAvx512, 16},
     {"sixteen-pixel row into a cached destination", blendRowNormalOverAvx512CachedDst, 16},
 };
