@@ -190,21 +190,29 @@ namespace {
 
 // Op 27: normal source-over. Without gamma mixing, the widest vector row the
 // processor runs takes the row, the narrower ones what is left of a whole
-// vector of theirs, and the scalar loop the rest.
-void color32To32NormalOver(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
-                           int count)
+// vector of theirs, and the scalar loop the rest. sixteen and eight: the
+// rows for a destination from memory or for one already in the cache.
+using TNormalOverRow = int (*)(uint32_t*, const uint32_t*, int, int);
+template <TNormalOverRow sixteen, TNormalOverRow eight>
+void color32To32NormalOverWith(const TBlendParam32& param, uint32_t* dst, const uint32_t* src,
+                               int count)
 {
     const int o = param.opacity;
     const uint8_t* gamma;
     const uint8_t* inverse;
     int i = 0;
     if (!gammaTables(param, gamma, inverse) && o != 0) {
-        i = blendRowNormalOverAvx512(dst, src, count, o);
-        i += blendRowNormalOverAvx2(dst + i, src + i, count - i, o);
+        i = sixteen(dst, src, count, o);
+        i += eight(dst + i, src + i, count - i, o);
         i += blendRowNormalOverSse2(dst + i, src + i, count - i, o);
     }
     span_to32_detail::colorTo32NormalOverFrom(i, param, dst, src, count, gamma, inverse);
 }
+
+constexpr auto color32To32NormalOver =
+    color32To32NormalOverWith<blendRowNormalOverAvx512, blendRowNormalOverAvx2>;
+constexpr auto color32To32NormalOverCachedDst =
+    color32To32NormalOverWith<blendRowNormalOverAvx512CachedDst, blendRowNormalOverAvx2CachedDst>;
 
 // Op 61: normal keeping the alpha, except where the source is the key.
 void color32To32SkipKey(const TBlendParam32& param, uint32_t* dst, const uint32_t* src, int count)
@@ -322,6 +330,12 @@ TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param)
     default:
         return color32To32Copy;
     }
+}
+
+TSpanColor32To32Func spanOpColor32To32CachedDst(const TBlendParam32& param)
+{
+    const TSpanColor32To32Func fn = spanOpColor32To32(param);
+    return fn == color32To32NormalOver ? color32To32NormalOverCachedDst : fn;
 }
 
 VEMO_SPAN_FAMILY_FACES(Color32To32, TBlendParam32, uint32_t, uint32_t)

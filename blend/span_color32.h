@@ -37,6 +37,10 @@ TSpanColor32To64Func spanOpColor32To64(const TBlendParam64& param);
 TSpanColor32To32Func spanOpColor32To32(const TBlendParam32& param);
 TSpanColor32To8Func spanOpColor32To8(const TBlendParam8& param);
 TSpanColor32To1Func spanOpColor32To1(const TBlendParam8& param);
+// spanOpColor32To32's function for a destination row already in the cache (a
+// tile composed in place while its layers come from memory): the same bits,
+// with normal source-over asking ahead only for the source.
+TSpanColor32To32Func spanOpColor32To32CachedDst(const TBlendParam32& param);
 
 // Run wrappers: nothing when a row or the function is null or count <= 0.
 // The 1-bit destination x is a bit index.

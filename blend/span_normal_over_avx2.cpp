@@ -19,6 +19,9 @@ VEMO_AVX2_BEGIN
 namespace {
 
 constexpr int kPrefetchAhead = 1024; // bytes
+// With the destination in the cache only the source is asked for, into the
+// second-level cache, and further ahead (see the sixteen-lane row).
+constexpr int kPrefetchAheadCached = 4096;
 
 // The four-pixel row eight lanes wide, the same bits: see the reasoning there
 // for why every float step is exact. The byte and 16-bit shuffles work inside
@@ -26,6 +29,7 @@ constexpr int kPrefetchAhead = 1024; // bytes
 // just as the one holding pixels 0..3. The target is set for the whole
 // stretch so that the lambdas inside take it too; only the dispatch below
 // runs on any processor.
+template <bool cachedDst>
 int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -51,8 +55,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
         // Without asking for the lines ahead this row ran slower than the
         // four-pixel one on images beyond the cache (waiting on memory),
         // though twice as fast on rows inside it.
-        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
+        if constexpr (cachedDst) {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAheadCached, _MM_HINT_T1);
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead, _MM_HINT_T0);
+        }
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i sa = _mm256_srli_epi32(s, 24);
         const __m256i clearSource = _mm256_cmpeq_epi32(sa, zero);
@@ -132,7 +140,10 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 } // namespace
 VEMO_AVX2_END
 
-int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
+namespace {
+
+template <bool cachedDst>
+int eightLaneRow(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
     if (!normalOverRowsHaveAvx2())
         return 0;
@@ -143,7 +154,19 @@ int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int op
     int head = 0;
     if ((reinterpret_cast<uintptr_t>(dst) & 31u) == 16u && count >= 12)
         head = blendRowNormalOverSse2(dst, src, 4, opacity);
-    return head + normalOverAvx2(dst + head, src + head, count - head, opacity);
+    return head + normalOverAvx2<cachedDst>(dst + head, src + head, count - head, opacity);
+}
+
+} // namespace
+
+int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return eightLaneRow<false>(dst, src, count, opacity);
+}
+
+int blendRowNormalOverAvx2CachedDst(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return eightLaneRow<true>(dst, src, count, opacity);
 }
 
 // ---- Sixteen lanes
@@ -165,6 +188,13 @@ constexpr int kPrefetchAhead512 = 4096;
 // (so the same bits); the lane tests are masks. Where a processor runs
 // 512-bit vectors at full width this halves the instructions per pixel of
 // a row the arithmetic, not the memory, held back.
+// With cachedDst the destination is already in the cache (a tile composed
+// in place, layer after layer) and only the source lines are asked for, into
+// the second-level cache: asking for both into the first level kept this
+// machine's one-thread flatten a third slower than its reads alone, while a
+// row of two images from memory, at half opacity over part-transparent
+// pixels, needs its lines in the first level.
+template <bool cachedDst>
 int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
 {
     constexpr __mmask16 kEvery = 0xFFFF;
@@ -185,8 +215,12 @@ int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
     };
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead512, _MM_HINT_T0);
+        if constexpr (cachedDst) {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T1);
+        } else {
+            _mm_prefetch(reinterpret_cast<const char*>(src + i) + kPrefetchAhead512, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(dst + i) + kPrefetchAhead512, _MM_HINT_T0);
+        }
         const __m512i s = _mm512_loadu_si512(src + i);
         const __m512i sa = _mm512_srli_epi32(s, 24);
         const __mmask16 clearSource = _mm512_cmpeq_epi32_mask(sa, zero);
@@ -254,7 +288,10 @@ int normalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int o)
 } // namespace
 VEMO_AVX512_END
 
-int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity)
+namespace {
+
+template <bool cachedDst>
+int sixteenLaneRow(uint32_t* dst, const uint32_t* src, int count, int opacity)
 {
     if (!normalOverRowsHaveAvx512())
         return 0;
@@ -265,12 +302,29 @@ int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int 
     const unsigned misaligned = unsigned(reinterpret_cast<uintptr_t>(dst) & 63u);
     if (misaligned != 0 && (misaligned & 15u) == 0 && count >= 32)
         head = blendRowNormalOverSse2(dst, src, int(64u - misaligned) / 4, opacity);
-    return head + normalOverAvx512(dst + head, src + head, count - head, opacity);
+    return head + normalOverAvx512<cachedDst>(dst + head, src + head, count - head, opacity);
+}
+
+} // namespace
+
+int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return sixteenLaneRow<false>(dst, src, count, opacity);
+}
+
+int blendRowNormalOverAvx512CachedDst(uint32_t* dst, const uint32_t* src, int count, int opacity)
+{
+    return sixteenLaneRow<true>(dst, src, count, opacity);
 }
 
 #else
 
 int blendRowNormalOverAvx2(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+int blendRowNormalOverAvx2CachedDst(uint32_t*, const uint32_t*, int, int)
 {
     return 0;
 }
@@ -281,6 +335,11 @@ bool normalOverRowsHaveAvx512()
 }
 
 int blendRowNormalOverAvx512(uint32_t*, const uint32_t*, int, int)
+{
+    return 0;
+}
+
+int blendRowNormalOverAvx512CachedDst(uint32_t*, const uint32_t*, int, int)
 {
     return 0;
 }

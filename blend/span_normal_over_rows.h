@@ -17,12 +17,23 @@ int blendRowNormalOverSse2(uint32_t* dst, const uint32_t* src, int count, int op
 // processor has no AVX2.
 int blendRowNormalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int opacity);
 
+// The same for a destination row already in the cache (read and written
+// layer after layer while the sources come from memory): the same bits, with
+// only the source lines asked for ahead.
+int blendRowNormalOverAvx2CachedDst(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
 // Whether the processor runs the eight-pixel row (asked once).
 bool normalOverRowsHaveAvx2();
 
 // Sixteen pixels at a time (after four at a time up to a cache line); 0 when
 // the processor has no AVX-512 with 16-bit lanes.
 int blendRowNormalOverAvx512(uint32_t* dst, const uint32_t* src, int count, int opacity);
+
+// The same for a destination row already in the cache (read and written
+// layer after layer while the sources come from memory): the same bits, with
+// only the source lines asked for ahead.
+int blendRowNormalOverAvx512CachedDst(uint32_t* dst, const uint32_t* src, int count,
+                                      int opacity);
 
 // Whether the processor runs the sixteen-pixel row (asked once).
 bool normalOverRowsHaveAvx512();

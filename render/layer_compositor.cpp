@@ -175,19 +175,28 @@ void blendColor32OverImage32(const TBlendParam32& p, CImage32& dst, int x, int y
     // A tile-sized target over one tile column (a flatten composing tile by
     // tile) meets each source tile's rows as one stretch of memory, as its
     // own rows are: the span takes them in one call, not a call per row.
+    // Such a target stays in the cache from layer to layer while the layers
+    // come from memory: its span asks ahead only for the source.
     const bool tileOverTile = dst.width == kSize && dst.isContiguous() && b.width == kSize
                               && (b.sx & CImageTile32::kTileMask) == 0;
+    const TSpanColor32To32Func tileFn = tileOverTile ? spanOpColor32To32CachedDst(p) : fn;
     for (int j = 0; j < b.height; ++j) {
         const int u = b.sy + j;
         if (tileOverTile) {
             const size_t at = size_t(u >> CImageTile32::kTileShift) * size_t(src.cols)
                               + size_t(b.sx >> CImageTile32::kTileShift);
             const CImage32* tile = src.tileAt(at);
+            const int ty = u & CImageTile32::kTileMask;
+            const int rows = std::min(b.height - j, kSize - ty);
+            if (!tile && (src.fillAt(at) >> 24) == 0) {
+                // Rows of an absent tile of transparent fill draw nothing
+                // (below, row by row): the whole stretch is passed over.
+                j += rows - 1;
+                continue;
+            }
             uint32_t* out = dst.pixelAddress(0, b.dy + j);
             if (tile && tile->isContiguous() && out) {
-                const int ty = u & CImageTile32::kTileMask;
-                const int rows = std::min(b.height - j, kSize - ty);
-                fn(p, out, tile->pixelAddress(0, ty), rows * kSize);
+                tileFn(p, out, tile->pixelAddress(0, ty), rows * kSize);
                 j += rows - 1;
                 continue;
             }

@@ -87,7 +87,9 @@ struct TRowCase {
 const TRowCase kRowCases[] = {
     {"four-pixel row", blendRowNormalOverSse2, 4},
     {"eight-pixel row", blendRowNormalOverAvx2, 8},
+    {"eight-pixel row into a cached destination", blendRowNormalOverAvx2CachedDst, 8},
     {"sixteen-pixel row", blendRowNormalOverAvx512, 16},
+    {"sixteen-pixel row into a cached destination", blendRowNormalOverAvx512CachedDst, 16},
 };
 
 const int kOpacities[] = {1, 2, 64, 127, 128, 129, 200, 254, 255};
@@ -130,7 +132,8 @@ TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForOpaqueSourceRuns)
 }
 
 // The span as a whole (whichever rows this processor runs, then the scalar
-// tail), at offsets that leave every remainder to the smaller rows.
+// tail), at offsets that leave every remainder to the smaller rows; the same
+// for the span chosen for a destination in the cache.
 TEST(NormalOverRows, TheSpanGivesTheScalarBitsAtEveryOffset)
 {
     const TRows rows = everyAlphaPair(12345u);
@@ -139,12 +142,16 @@ TEST(NormalOverRows, TheSpanGivesTheScalarBitsAtEveryOffset)
         TBlendParam32 param;
         param.op = kBlendNormalOver;
         param.opacity = uint8_t(o);
-        for (int start = 0; start < 9; ++start) {
-            std::vector<uint32_t> got = rows.dst;
-            const int count = int(got.size()) - start;
-            blendSpanColor32To32(param, rows.src.data(), start, got.data(), start, count);
-            for (int k = start; k < int(got.size()); ++k)
-                ASSERT_EQ(got[k], want[k]) << "opacity " << o << " start " << start << " pixel " << k;
+        for (const auto select : {spanOpColor32To32, spanOpColor32To32CachedDst}) {
+            const TSpanColor32To32Func fn = select(param);
+            for (int start = 0; start < 9; ++start) {
+                std::vector<uint32_t> got = rows.dst;
+                const int count = int(got.size()) - start;
+                runSpanColor32To32(param, fn, rows.src.data(), start, got.data(), start, count);
+                for (int k = start; k < int(got.size()); ++k)
+                    ASSERT_EQ(got[k], want[k])
+                        << "opacity " << o << " start " << start << " pixel " << k;
+            }
         }
     }
 }
