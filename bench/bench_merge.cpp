@@ -2,7 +2,9 @@
 // painted, as the compositor's benchmark), beside the compositor's flatten of
 // the same stack: the merge composes the same picture and then replaces the
 // stack with it under one record, so its cost should stay close to the
-// flatten's. Each merge is undone outside the timing for the next run.
+// flatten's. Each merge is undone outside the timing for the next run. Both
+// take 15 runs: five of about 20 ms each were too few to steady the median
+// on a machine shared with other programs.
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
@@ -73,7 +75,7 @@ void BM_MergeVisible20Layers(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MergeVisible20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MergeVisible20Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 // The merge's undo record alone: the whole-document record that takes the
 // merged layers out of the stack, and the copying record it replaced, for
@@ -135,6 +137,6 @@ void BM_FlattenSameStack(benchmark::State& state)
         benchmark::DoNotOptimize(target.tileCount);
     }
 }
-BENCHMARK(BM_FlattenSameStack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FlattenSameStack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
 } // namespace
