@@ -118,11 +118,12 @@ std::vector<TBandJob> jobsFor(const TBandBody& body, int bands,
     return jobs;
 }
 
-// Every job on the parallel-for's batch form: each worker composes its
-// share of the bands back to back.
+// Every job, the bands pulled by the workers one at a time: with shares
+// dealt out in advance, a worker held up by another program held up the
+// whole flatten.
 void composeBandBatch(std::vector<TBandJob>& jobs)
 {
-    parallelForEachBatched<TBandJob, composeBandJob>(jobs, 0);
+    parallelForEachPulled<TBandJob, composeBandJob>(jobs, 0, jobs.size());
 }
 
 // Bands 0 .. total (the last may lie below the canvas and is then left out
