@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -80,7 +81,8 @@ template <class T>
 bool kernelGroup(bool columns, int first, int g, int start, int end, int n, const int* weights,
                  int length, TPixelOf<T>* scratch, TPixelOf<T>* out, void* terms,
                  const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool& dropped,
-                 const TKernelMix<TPixelOf<T>>* mix = nullptr)
+                 const TKernelMix<TPixelOf<T>>* mix = nullptr, int part0 = 0,
+                 int part1 = INT_MAX)
 {
     using F = typename TFormatOf<T>::F;
     if (length <= 0 || !scratch || !out || !weights || !terms
@@ -90,19 +92,25 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
     end = clampTo(end, 0, length);
     // Taps beyond the line never land in the range.
     n = clampTo(n, 0, length);
-    if (start >= end)
+    part0 = std::max(part0, start);
+    part1 = std::min(part1, end);
+    if (part0 >= part1)
         return false;
+    // Only the outputs [part0, part1) are made: the range is cut to their
+    // taps, which changes none of them (a cut end lies a whole kernel away).
+    start = int(std::max<int64_t>(start, int64_t(part0) - n));
+    end = int(std::min<int64_t>(end, int64_t(part1) + n));
     auto run = [&](auto& window) {
         if (mix && columns) {
             // A range of zeros blurs to zeros over the very same zeros: the
             // mix would be handed nothing to change.
             return tile_lines::runGroupPassWith(
-                src, columns, first, g, start, end - 1, start, end, scratch, out, window,
-                [&](int c0, int c1) { mixColumnSegment<T>(dst, first, g, c0, c1, out, *mix); },
+                src, columns, first, g, start, end - 1, start, end, part0, part1, scratch, out,
+                window, [&](int c0, int c1) { mixColumnSegment<T>(dst, first, g, c0, c1, out, *mix); },
                 [] {});
         }
         return tile_lines::runGroupPass(src, dst, columns, first, g, start, end - 1, start, end,
-                                        scratch, out, window, dropped);
+                                        part0, part1, scratch, out, window, dropped);
     };
     if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
         if (F::fits32(2 * int64_t(n) + 1, 64)) {
@@ -308,6 +316,64 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
     return rows(false, scope, t, target, sigma, nullptr) && columns(true, scope, target, t, sigma, nullptr);
 }
 
+// The blur-and-mix on the calling thread one tile column (a strip) at a
+// time, so that the column pass reads the row pass's pixels back from the
+// cache, not from memory: the rows of strip c + 1 are blurred before strip c
+// is mixed, as the mix changes pixels that they read (the kernel reaches
+// into the strips either side), and the temporary holds those two strips,
+// the tiles of a finished strip moving on to the next one. The same pixels
+// as the two whole passes, for kernels reaching at most a strip.
+bool kernelBlurMixStrips(const TFilterScope& scope, CImageTile32& target, CImageTile32& t,
+                         const TKernel& kernel, const TKernelMix<uint32_t>& mix)
+{
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
+        return true;
+    const int length = std::max(std::max(target.width, target.height), 1);
+    TLineScratch<uint32_t> scratch(size_t(length) * kGroupLines + kGroupOut);
+    TLineScratch<uint8_t> terms(termBytes(length, kGroupLines));
+    if (!scratch || !terms)
+        return false;
+    uint32_t* out = scratch.get() + size_t(length) * kGroupLines;
+    const int first = x0 >> 7, last = (x1 - 1) >> 7;
+    const int row0 = y0 >> 7, row1 = (y1 - 1) >> 7;
+    // The temporary's two strips, made before any pixel changes: when they
+    // cannot be had the target stays as it was.
+    for (int strip = first; strip <= std::min(first + 1, last); ++strip)
+        for (int row = row0; row <= row1; ++row)
+            if (!t.getOrCreateTile(strip, row))
+                return false;
+    bool dropped = false;
+    const auto pass = [&](bool columns, int strip) {
+        const int s0 = std::max(x0, strip * 128), s1 = std::min(x1, strip * 128 + 128);
+        const int l0 = columns ? s0 : y0, l1 = columns ? s1 : y1;
+        tile_lines::forEachGroup(l0, l1, [&](int line, int g) {
+            if (columns)
+                kernelGroup<CImage32>(true, line, g, y0, y1, kernel.n(), kernel.weights(), length,
+                                      scratch.get(), out, terms.get(), t, target, dropped, &mix);
+            else
+                kernelGroup<CImage32>(false, line, g, x0, x1, kernel.n(), kernel.weights(), length,
+                                      scratch.get(), out, terms.get(), target, t, dropped, nullptr,
+                                      s0, s1);
+        });
+    };
+    pass(false, first);
+    for (int strip = first; strip <= last; ++strip) {
+        if (strip < last) {
+            if (strip > first)
+                for (int row = row0; row <= row1; ++row) {
+                    CImage32* moved = t.takeTile(strip - 1, row);
+                    if (moved && !t.adoptTile(strip + 1, row, moved))
+                        delete moved;
+                }
+            pass(false, strip + 1);
+        }
+        pass(true, strip);
+        (void)reportProgressCount(scope.progress, strip - first + 1, last - first + 1);
+    }
+    return !dropped;
+}
+
 // The single-line form over a plain scratch image.
 template <class T, class Scratch>
 void kernelSingleLine(bool columns, int index, int start, int end, int n, Scratch& scratch,
@@ -447,6 +513,17 @@ bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, d
     CImageTile32 t;
     if (!t.resize(target.width, target.height))
         return false;
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
+        return true;
+    // Passes that would run on one worker go strip by strip.
+    if (!isMultiThreadEnabled() || clampWorkerCount(std::max(x1 - x0, y1 - y0) / 256) == 1) {
+        const TKernel kernel(sigma);
+        if (!kernel)
+            return false;
+        if (kernel.n() <= 128)
+            return kernelBlurMixStrips(scope, target, t, kernel, mix);
+    }
     // The column pass writes only tiles the target has, so its workers
     // need no buffers there.
     const bool threaded = isMultiThreadEnabled() && giveTileBuffers(scope, t, true);

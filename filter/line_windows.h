@@ -143,7 +143,8 @@ public:
 
     explicit TBoxWindow(int radius) : m_r(radius) {}
 
-    void reset(const Pixel* scratch, int g, int start, int end)
+    // The outputs asked for run on from start (o0, o1: as TKernelWindow).
+    void reset(const Pixel* scratch, int g, int start, int end, int /*o0*/, int /*o1*/)
     {
         m_s = scratch;
         m_g = g;
@@ -242,7 +243,8 @@ public:
             m_full += Acc(weights[t]) * (t ? 2 : 1);
     }
 
-    void reset(const Pixel* scratch, int g, int start, int end)
+    // The outputs to be asked for lie in [o0, o1).
+    void reset(const Pixel* scratch, int g, int start, int end, int o0, int o1)
     {
         m_s = scratch;
         m_g = g;
@@ -255,9 +257,12 @@ public:
                      && kernelWindowHaveAvx2() && kernelInteriorChunk(m_n, m_workBytes) > 0;
         }
         if (m_wide) {
-            // The plain loop reads at most 2n positions in from either end.
-            fillTerms(start, start + 2 * m_n);
-            fillTerms(end - 2 * m_n, end);
+            // The plain loop reads at most 2n positions in from either end,
+            // for outputs within n of it.
+            if (int64_t(o0) < int64_t(start) + m_n)
+                fillTerms(start, start + 2 * m_n);
+            if (int64_t(o1) > int64_t(end) - m_n)
+                fillTerms(end - 2 * m_n, end);
         } else {
             fillTerms(start, end);
         }
