@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "core/progress.h"
+#include "filter/group_transpose_avx2.h"
 #include "filter/line_driver.h"
 #include "filter/line_windows.h"
 #include "filter/tile_buffers.h"
@@ -77,6 +78,27 @@ void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
     }
 }
 
+// f(window) with the kernel window of a group of g lines of `length` over
+// the term buffer `terms` (termBytes(length, g)): 32-bit sums where they
+// cannot overflow.
+template <class T, class F>
+bool withKernelWindow(int n, const int* weights, int length, int g, void* terms, F f)
+{
+    using Format = typename TFormatOf<T>::F;
+    if constexpr (std::is_same_v<Format, line_windows::TFormat32>) {
+        if (Format::fits32(2 * int64_t(n) + 1, 64)) {
+            using W = TKernelWindow<Format, uint32_t>;
+            const size_t half = size_t(length) * size_t(g) * sizeof(typename W::Term);
+            W window(weights, n, static_cast<typename W::Term*>(terms),
+                     static_cast<uint8_t*>(terms) + half, half);
+            return f(window);
+        }
+    }
+    using W = TKernelWindow<Format, uint64_t>;
+    W window(weights, n, static_cast<typename W::Term*>(terms));
+    return f(window);
+}
+
 template <class T>
 bool kernelGroup(bool columns, int first, int g, int start, int end, int n, const int* weights,
                  int length, TPixelOf<T>* scratch, TPixelOf<T>* out, void* terms,
@@ -84,7 +106,6 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
                  const TKernelMix<TPixelOf<T>>* mix = nullptr, int part0 = 0,
                  int part1 = INT_MAX)
 {
-    using F = typename TFormatOf<T>::F;
     if (length <= 0 || !scratch || !out || !weights || !terms
         || !line_driver::groupFitsBoth(columns, first, g, src, dst))
         return false;
@@ -100,7 +121,7 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
     // taps, which changes none of them (a cut end lies a whole kernel away).
     start = int(std::max<int64_t>(start, int64_t(part0) - n));
     end = int(std::min<int64_t>(end, int64_t(part1) + n));
-    auto run = [&](auto& window) {
+    const auto run = [&](auto& window) {
         if (mix && columns) {
             // A range of zeros blurs to zeros over the very same zeros: the
             // mix would be handed nothing to change.
@@ -112,18 +133,7 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
         return tile_lines::runGroupPass(src, dst, columns, first, g, start, end - 1, start, end,
                                         part0, part1, scratch, out, window, dropped);
     };
-    if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
-        if (F::fits32(2 * int64_t(n) + 1, 64)) {
-            using W = TKernelWindow<F, uint32_t>;
-            const size_t half = size_t(length) * size_t(g) * sizeof(typename W::Term);
-            W window(weights, n, static_cast<typename W::Term*>(terms),
-                     static_cast<uint8_t*>(terms) + half, half);
-            return run(window);
-        }
-    }
-    using W = TKernelWindow<F, uint64_t>;
-    W window(weights, n, static_cast<typename W::Term*>(terms));
-    return run(window);
+    return withKernelWindow<T>(n, weights, length, g, terms, run);
 }
 
 // Every line of the work rectangle, rows or columns, in groups. Rows report
@@ -316,62 +326,108 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
     return rows(false, scope, t, target, sigma, nullptr) && columns(true, scope, target, t, sigma, nullptr);
 }
 
+// The row pass's pixels of a 16-column block [x, x + w) of a strip, kept as
+// the column pass's scratch: entry y * w + c is column x + c at row y.
+struct TColumnBlock {
+    uint32_t* pixels = nullptr;
+    bool any = false; // a pixel of the column range is not 0
+};
+
+// Rows first .. first + g - 1 of the row pass's outputs over the columns
+// [c0, c1) (out: g per column) into the blocks of their strip.
+void rowsIntoBlocks(const uint32_t* out, int first, int g, int c0, int c1, TColumnBlock* blocks)
+{
+    tile_lines::forEachGroup(c0, c1, [&](int x, int w) {
+        TColumnBlock& block = blocks[(x & 127) >> 4];
+        const uint32_t* from = out + size_t(x - c0) * size_t(g);
+        uint32_t* to = block.pixels + size_t(first) * size_t(w);
+        uint32_t any = 0;
+        if (w != kGroupLines || !line_windows::gatherLines16Avx2(from, size_t(g), g, to, any))
+            for (int k = 0; k < g; ++k)
+                for (int c = 0; c < w; ++c) {
+                    const uint32_t v = from[size_t(c) * size_t(g) + size_t(k)];
+                    to[size_t(k) * size_t(w) + size_t(c)] = v;
+                    any |= v;
+                }
+        block.any = block.any || any != 0;
+    });
+}
+
 // The blur-and-mix on the calling thread one tile column (a strip) at a
-// time, so that the column pass reads the row pass's pixels back from the
-// cache, not from memory: the rows of strip c + 1 are blurred before strip c
-// is mixed, as the mix changes pixels that they read (the kernel reaches
-// into the strips either side), and the temporary holds those two strips,
-// the tiles of a finished strip moving on to the next one. The same pixels
-// as the two whole passes, for kernels reaching at most a strip.
-bool kernelBlurMixStrips(const TFilterScope& scope, CImageTile32& target, CImageTile32& t,
-                         const TKernel& kernel, const TKernelMix<uint32_t>& mix)
+// time, the column pass reading the row pass's pixels back from the cache
+// rather than from a layer-sized temporary in memory: the row pass of a
+// strip writes them straight into the column pass's scratch layout. The
+// rows of strip c + 1 are blurred before strip c is mixed, as the mix
+// changes pixels that they read (the kernel reaches into the strips either
+// side), so that two strips are kept. The same pixels as the two whole
+// passes, for kernels reaching at most a strip.
+bool kernelBlurMixStrips(const TFilterScope& scope, CImageTile32& target, const TKernel& kernel,
+                         const TKernelMix<uint32_t>& mix)
 {
     int x0, y0, x1, y1;
     if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
         return true;
     const int length = std::max(std::max(target.width, target.height), 1);
+    const int n = clampTo(kernel.n(), 0, length);
     TLineScratch<uint32_t> scratch(size_t(length) * kGroupLines + kGroupOut);
     TLineScratch<uint8_t> terms(termBytes(length, kGroupLines));
-    if (!scratch || !terms)
+    // Two strips of eight blocks, each the height of the layer.
+    TLineScratch<uint32_t> kept(size_t(target.height) * 128 * 2);
+    if (!scratch || !terms || !kept)
         return false;
     uint32_t* out = scratch.get() + size_t(length) * kGroupLines;
+    TColumnBlock blocks[2][8];
+    for (int k = 0; k < 16; ++k)
+        blocks[k / 8][k % 8].pixels = kept.get() + size_t(k) * size_t(target.height) * kGroupLines;
     const int first = x0 >> 7, last = (x1 - 1) >> 7;
-    const int row0 = y0 >> 7, row1 = (y1 - 1) >> 7;
-    // The temporary's two strips, made before any pixel changes: when they
-    // cannot be had the target stays as it was.
-    for (int strip = first; strip <= std::min(first + 1, last); ++strip)
-        for (int row = row0; row <= row1; ++row)
-            if (!t.getOrCreateTile(strip, row))
-                return false;
-    bool dropped = false;
-    const auto pass = [&](bool columns, int strip) {
+    const auto rows = [&](int strip) {
         const int s0 = std::max(x0, strip * 128), s1 = std::min(x1, strip * 128 + 128);
-        const int l0 = columns ? s0 : y0, l1 = columns ? s1 : y1;
-        tile_lines::forEachGroup(l0, l1, [&](int line, int g) {
-            if (columns)
-                kernelGroup<CImage32>(true, line, g, y0, y1, kernel.n(), kernel.weights(), length,
-                                      scratch.get(), out, terms.get(), t, target, dropped, &mix);
-            else
-                kernelGroup<CImage32>(false, line, g, x0, x1, kernel.n(), kernel.weights(), length,
-                                      scratch.get(), out, terms.get(), target, t, dropped, nullptr,
-                                      s0, s1);
+        TColumnBlock* mine = blocks[strip & 1];
+        for (int b = 0; b < 8; ++b)
+            mine[b].any = false;
+        // The range cut to the taps of the strip's outputs (see kernelGroup).
+        const int ra = int(std::max<int64_t>(x0, int64_t(s0) - n));
+        const int rb = int(std::min<int64_t>(x1, int64_t(s1) + n));
+        tile_lines::forEachGroup(y0, y1, [&](int line, int g) {
+            withKernelWindow<CImage32>(n, kernel.weights(), length, g, terms.get(), [&](auto& window) {
+                return tile_lines::runGroupPassWith(
+                    target, false, line, g, ra, rb - 1, ra, rb, s0, s1, scratch.get(), out, window,
+                    [&](int c0, int c1) { rowsIntoBlocks(out, line, g, c0, c1, mine); },
+                    [&] {
+                        std::fill(out, out + size_t(s1 - s0) * size_t(g), 0u);
+                        rowsIntoBlocks(out, line, g, s0, s1, mine);
+                    });
+            });
         });
     };
-    pass(false, first);
-    for (int strip = first; strip <= last; ++strip) {
-        if (strip < last) {
-            if (strip > first)
-                for (int row = row0; row <= row1; ++row) {
-                    CImage32* moved = t.takeTile(strip - 1, row);
-                    if (moved && !t.adoptTile(strip + 1, row, moved))
-                        delete moved;
+    const auto columns = [&](int strip) {
+        const int s0 = std::max(x0, strip * 128), s1 = std::min(x1, strip * 128 + 128);
+        tile_lines::forEachGroup(s0, s1, [&](int x, int w) {
+            const TColumnBlock& block = blocks[strip & 1][(x & 127) >> 4];
+            // A range of zeros blurs to zeros over the very same zeros: the
+            // mix would be handed nothing to change.
+            if (!block.any)
+                return;
+            withKernelWindow<CImage32>(n, kernel.weights(), length, w, terms.get(), [&](auto& window) {
+                window.reset(block.pixels, w, y0, y1, y0, y1);
+                for (int c0 = y0; c0 < y1;) {
+                    const int c1 = std::min(y1, (c0 | 127) + 1);
+                    window.produce(c0, c1, out);
+                    mixColumnSegment<CImage32>(target, x, w, c0, c1, out, mix);
+                    c0 = c1;
                 }
-            pass(false, strip + 1);
-        }
-        pass(true, strip);
+                return true;
+            });
+        });
+    };
+    rows(first);
+    for (int strip = first; strip <= last; ++strip) {
+        if (strip < last)
+            rows(strip + 1);
+        columns(strip);
         (void)reportProgressCount(scope.progress, strip - first + 1, last - first + 1);
     }
-    return !dropped;
+    return true;
 }
 
 // The single-line form over a plain scratch image.
@@ -510,9 +566,6 @@ bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, d
 {
     if (!mix.fn)
         return false;
-    CImageTile32 t;
-    if (!t.resize(target.width, target.height))
-        return false;
     int x0, y0, x1, y1;
     if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
         return true;
@@ -522,8 +575,11 @@ bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, d
         if (!kernel)
             return false;
         if (kernel.n() <= 128)
-            return kernelBlurMixStrips(scope, target, t, kernel, mix);
+            return kernelBlurMixStrips(scope, target, kernel, mix);
     }
+    CImageTile32 t;
+    if (!t.resize(target.width, target.height))
+        return false;
     // The column pass writes only tiles the target has, so its workers
     // need no buffers there.
     const bool threaded = isMultiThreadEnabled() && giveTileBuffers(scope, t, true);
