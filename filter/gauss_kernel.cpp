@@ -409,7 +409,7 @@ bool kernelBlurMixStrips(const TFilterScope& scope, CImageTile32& target, const 
             if (!block.any)
                 return;
             withKernelWindow<CImage32>(n, kernel.weights(), length, w, terms.get(), [&](auto& window) {
-                window.reset(block.pixels, w, y0, y1, y0, y1);
+                window.reset(block.pixels, w, y0, y1);
                 for (int c0 = y0; c0 < y1;) {
                     const int c1 = std::min(y1, (c0 | 127) + 1);
                     window.produce(c0, c1, out);

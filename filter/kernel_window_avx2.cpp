@@ -134,7 +134,7 @@ inline __m256i meansOfEight(const __m256i* s, __m256i full, __m256 invFull)
 }
 
 int interior(const uint32_t* pixels, int count, const int* weights, int n, uint32_t full,
-             uint32_t* out, int chunk, void* work)
+             const uint32_t* inside, uint32_t* out, int chunk, void* work)
 {
     // Weight pairs: pair j weighs positions i - n + 2j and the next, the last
     // pair's second tap lying beyond the kernel.
@@ -199,10 +199,16 @@ int interior(const uint32_t* pixels, int count, const int* weights, int n, uint3
                                   w));
             }
             uint32_t* o = out + size_t(i) * 16;
+            __m256i weight = fullV;
+            __m256 invWeight = invFull;
+            if (inside) {
+                weight = _mm256_set1_epi32(int(inside[i]));
+                invWeight = _mm256_rcp_ps(_mm256_cvtepi32_ps(weight));
+            }
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * h),
-                                    meansOfEight(s + 4 * h, fullV, invFull));
+                                    meansOfEight(s + 4 * h, weight, invWeight));
         }
     }
     return count;
@@ -261,12 +267,13 @@ int kernelInteriorChunk(int n, size_t workBytes)
 }
 
 int kernelInteriorColour32Avx2(const uint32_t* pixels, int count, const int* weights, int n,
-                               uint32_t full, uint32_t* out, void* work, size_t workBytes)
+                               uint32_t full, const uint32_t* inside, uint32_t* out, void* work,
+                               size_t workBytes)
 {
     const int chunk = kernelInteriorChunk(n, workBytes);
     if (!kernelWindowHaveAvx2() || count <= 0 || chunk <= 0 || !work)
         return 0;
-    return interior(pixels, count, weights, n, full, out, chunk, work);
+    return interior(pixels, count, weights, n, full, inside, out, chunk, work);
 }
 
 int boxColour32Avx2(uint32_t* sums, uint32_t& n, const uint32_t* scratch, int i0, int i1, int r,
@@ -285,8 +292,8 @@ int kernelInteriorChunk(int, size_t)
     return 0;
 }
 
-int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*, void*,
-                               size_t)
+int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, const uint32_t*,
+                               uint32_t*, void*, size_t)
 {
     return 0;
 }

@@ -307,7 +307,7 @@ bool runGroupPassWith(const CImageTile<T, 128>& src, bool columns, int first, in
         blank();
         return false;
     }
-    window.reset(scratch, g, start, end, o0, o1);
+    window.reset(scratch, g, start, end);
     for (int c0 = o0; c0 < o1;) {
         const int c1 = std::min(o1, (c0 | 127) + 1);
         window.produce(c0, c1, out);
