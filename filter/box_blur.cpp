@@ -61,8 +61,8 @@ void boxGroup(bool columns, int first, int g, int start, int end, int r, int len
     const int ra = std::max(start - r, 0);
     const int rb = int(std::min<int64_t>(int64_t(end) + r, length - 1));
     auto run = [&](auto& window) {
-        tile_lines::runGroupPass(src, dst, columns, first, g, ra, rb, start, end, scratch, out,
-                                 window, dropped);
+        tile_lines::runGroupPass(src, dst, columns, first, g, ra, rb, start, end, start, end,
+                                 scratch, out, window, dropped);
     };
     if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
         const int64_t taps = std::min<int64_t>(2 * int64_t(r) + 1, end - start);

@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "core/progress.h"
+#include "filter/group_transpose_avx2.h"
 #include "filter/line_driver.h"
 #include "filter/line_windows.h"
 #include "filter/tile_buffers.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -76,13 +78,34 @@ void mixColumnSegment(CImageTile<T, 128>& dst, int first, int g, int c0, int c1,
     }
 }
 
+// f(window) with the kernel window of a group of g lines of `length` over
+// the term buffer `terms` (termBytes(length, g)): 32-bit sums where they
+// cannot overflow.
+template <class T, class F>
+bool withKernelWindow(int n, const int* weights, int length, int g, void* terms, F f)
+{
+    using Format = typename TFormatOf<T>::F;
+    if constexpr (std::is_same_v<Format, line_windows::TFormat32>) {
+        if (Format::fits32(2 * int64_t(n) + 1, 64)) {
+            using W = TKernelWindow<Format, uint32_t>;
+            const size_t half = size_t(length) * size_t(g) * sizeof(typename W::Term);
+            W window(weights, n, static_cast<typename W::Term*>(terms),
+                     static_cast<uint8_t*>(terms) + half, half);
+            return f(window);
+        }
+    }
+    using W = TKernelWindow<Format, uint64_t>;
+    W window(weights, n, static_cast<typename W::Term*>(terms));
+    return f(window);
+}
+
 template <class T>
 bool kernelGroup(bool columns, int first, int g, int start, int end, int n, const int* weights,
                  int length, TPixelOf<T>* scratch, TPixelOf<T>* out, void* terms,
                  const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool& dropped,
-                 const TKernelMix<TPixelOf<T>>* mix = nullptr)
+                 const TKernelMix<TPixelOf<T>>* mix = nullptr, int part0 = 0,
+                 int part1 = INT_MAX)
 {
-    using F = typename TFormatOf<T>::F;
     if (length <= 0 || !scratch || !out || !weights || !terms
         || !line_driver::groupFitsBoth(columns, first, g, src, dst))
         return false;
@@ -90,32 +113,27 @@ bool kernelGroup(bool columns, int first, int g, int start, int end, int n, cons
     end = clampTo(end, 0, length);
     // Taps beyond the line never land in the range.
     n = clampTo(n, 0, length);
-    if (start >= end)
+    part0 = std::max(part0, start);
+    part1 = std::min(part1, end);
+    if (part0 >= part1)
         return false;
-    auto run = [&](auto& window) {
+    // Only the outputs [part0, part1) are made: the range is cut to their
+    // taps, which changes none of them (a cut end lies a whole kernel away).
+    start = int(std::max<int64_t>(start, int64_t(part0) - n));
+    end = int(std::min<int64_t>(end, int64_t(part1) + n));
+    const auto run = [&](auto& window) {
         if (mix && columns) {
             // A range of zeros blurs to zeros over the very same zeros: the
             // mix would be handed nothing to change.
             return tile_lines::runGroupPassWith(
-                src, columns, first, g, start, end - 1, start, end, scratch, out, window,
-                [&](int c0, int c1) { mixColumnSegment<T>(dst, first, g, c0, c1, out, *mix); },
+                src, columns, first, g, start, end - 1, start, end, part0, part1, scratch, out,
+                window, [&](int c0, int c1) { mixColumnSegment<T>(dst, first, g, c0, c1, out, *mix); },
                 [] {});
         }
         return tile_lines::runGroupPass(src, dst, columns, first, g, start, end - 1, start, end,
-                                        scratch, out, window, dropped);
+                                        part0, part1, scratch, out, window, dropped);
     };
-    if constexpr (std::is_same_v<F, line_windows::TFormat32>) {
-        if (F::fits32(2 * int64_t(n) + 1, 64)) {
-            using W = TKernelWindow<F, uint32_t>;
-            const size_t half = size_t(length) * size_t(g) * sizeof(typename W::Term);
-            W window(weights, n, static_cast<typename W::Term*>(terms),
-                     static_cast<uint8_t*>(terms) + half, half);
-            return run(window);
-        }
-    }
-    using W = TKernelWindow<F, uint64_t>;
-    W window(weights, n, static_cast<typename W::Term*>(terms));
-    return run(window);
+    return withKernelWindow<T>(n, weights, length, g, terms, run);
 }
 
 // Every line of the work rectangle, rows or columns, in groups. Rows report
@@ -308,6 +326,110 @@ bool kernelBlur(const TFilterScope& scope, CImageTile<T, 128>& target, double si
     return rows(false, scope, t, target, sigma, nullptr) && columns(true, scope, target, t, sigma, nullptr);
 }
 
+// The row pass's pixels of a 16-column block [x, x + w) of a strip, kept as
+// the column pass's scratch: entry y * w + c is column x + c at row y.
+struct TColumnBlock {
+    uint32_t* pixels = nullptr;
+    bool any = false; // a pixel of the column range is not 0
+};
+
+// Rows first .. first + g - 1 of the row pass's outputs over the columns
+// [c0, c1) (out: g per column) into the blocks of their strip.
+void rowsIntoBlocks(const uint32_t* out, int first, int g, int c0, int c1, TColumnBlock* blocks)
+{
+    tile_lines::forEachGroup(c0, c1, [&](int x, int w) {
+        TColumnBlock& block = blocks[(x & 127) >> 4];
+        const uint32_t* from = out + size_t(x - c0) * size_t(g);
+        uint32_t* to = block.pixels + size_t(first) * size_t(w);
+        uint32_t any = 0;
+        if (w != kGroupLines || !line_windows::gatherLines16Avx2(from, size_t(g), g, to, any))
+            for (int k = 0; k < g; ++k)
+                for (int c = 0; c < w; ++c) {
+                    const uint32_t v = from[size_t(c) * size_t(g) + size_t(k)];
+                    to[size_t(k) * size_t(w) + size_t(c)] = v;
+                    any |= v;
+                }
+        block.any = block.any || any != 0;
+    });
+}
+
+// The blur-and-mix on the calling thread one tile column (a strip) at a
+// time, the column pass reading the row pass's pixels back from the cache
+// rather than from a layer-sized temporary in memory: the row pass of a
+// strip writes them straight into the column pass's scratch layout. The
+// rows of strip c + 1 are blurred before strip c is mixed, as the mix
+// changes pixels that they read (the kernel reaches into the strips either
+// side), so that two strips are kept. The same pixels as the two whole
+// passes, for kernels reaching at most a strip.
+bool kernelBlurMixStrips(const TFilterScope& scope, CImageTile32& target, const TKernel& kernel,
+                         const TKernelMix<uint32_t>& mix)
+{
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
+        return true;
+    const int length = std::max(std::max(target.width, target.height), 1);
+    const int n = clampTo(kernel.n(), 0, length);
+    TLineScratch<uint32_t> scratch(size_t(length) * kGroupLines + kGroupOut);
+    TLineScratch<uint8_t> terms(termBytes(length, kGroupLines));
+    // Two strips of eight blocks, each the height of the layer.
+    TLineScratch<uint32_t> kept(size_t(target.height) * 128 * 2);
+    if (!scratch || !terms || !kept)
+        return false;
+    uint32_t* out = scratch.get() + size_t(length) * kGroupLines;
+    TColumnBlock blocks[2][8];
+    for (int k = 0; k < 16; ++k)
+        blocks[k / 8][k % 8].pixels = kept.get() + size_t(k) * size_t(target.height) * kGroupLines;
+    const int first = x0 >> 7, last = (x1 - 1) >> 7;
+    const auto rows = [&](int strip) {
+        const int s0 = std::max(x0, strip * 128), s1 = std::min(x1, strip * 128 + 128);
+        TColumnBlock* mine = blocks[strip & 1];
+        for (int b = 0; b < 8; ++b)
+            mine[b].any = false;
+        // The range cut to the taps of the strip's outputs (see kernelGroup).
+        const int ra = int(std::max<int64_t>(x0, int64_t(s0) - n));
+        const int rb = int(std::min<int64_t>(x1, int64_t(s1) + n));
+        tile_lines::forEachGroup(y0, y1, [&](int line, int g) {
+            withKernelWindow<CImage32>(n, kernel.weights(), length, g, terms.get(), [&](auto& window) {
+                return tile_lines::runGroupPassWith(
+                    target, false, line, g, ra, rb - 1, ra, rb, s0, s1, scratch.get(), out, window,
+                    [&](int c0, int c1) { rowsIntoBlocks(out, line, g, c0, c1, mine); },
+                    [&] {
+                        std::fill(out, out + size_t(s1 - s0) * size_t(g), 0u);
+                        rowsIntoBlocks(out, line, g, s0, s1, mine);
+                    });
+            });
+        });
+    };
+    const auto columns = [&](int strip) {
+        const int s0 = std::max(x0, strip * 128), s1 = std::min(x1, strip * 128 + 128);
+        tile_lines::forEachGroup(s0, s1, [&](int x, int w) {
+            const TColumnBlock& block = blocks[strip & 1][(x & 127) >> 4];
+            // A range of zeros blurs to zeros over the very same zeros: the
+            // mix would be handed nothing to change.
+            if (!block.any)
+                return;
+            withKernelWindow<CImage32>(n, kernel.weights(), length, w, terms.get(), [&](auto& window) {
+                window.reset(block.pixels, w, y0, y1);
+                for (int c0 = y0; c0 < y1;) {
+                    const int c1 = std::min(y1, (c0 | 127) + 1);
+                    window.produce(c0, c1, out);
+                    mixColumnSegment<CImage32>(target, x, w, c0, c1, out, mix);
+                    c0 = c1;
+                }
+                return true;
+            });
+        });
+    };
+    rows(first);
+    for (int strip = first; strip <= last; ++strip) {
+        if (strip < last)
+            rows(strip + 1);
+        columns(strip);
+        (void)reportProgressCount(scope.progress, strip - first + 1, last - first + 1);
+    }
+    return true;
+}
+
 // The single-line form over a plain scratch image.
 template <class T, class Scratch>
 void kernelSingleLine(bool columns, int index, int start, int end, int n, Scratch& scratch,
@@ -444,6 +566,17 @@ bool gaussKernelBlurMixTile32(const TFilterScope& scope, CImageTile32& target, d
 {
     if (!mix.fn)
         return false;
+    int x0, y0, x1, y1;
+    if (!scope.clampedWorkRect(target.width, target.height, x0, y0, x1, y1))
+        return true;
+    // Passes that would run on one worker go strip by strip.
+    if (!isMultiThreadEnabled() || clampWorkerCount(std::max(x1 - x0, y1 - y0) / 256) == 1) {
+        const TKernel kernel(sigma);
+        if (!kernel)
+            return false;
+        if (kernel.n() <= 128)
+            return kernelBlurMixStrips(scope, target, kernel, mix);
+    }
     CImageTile32 t;
     if (!t.resize(target.width, target.height))
         return false;

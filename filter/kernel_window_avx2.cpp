@@ -88,17 +88,6 @@ inline void storeMeans(const __m256i* s, __m256i full, __m256i shifts, uint32_t*
                         _mm256_permutevar8x32_epi32(mixed, order));
 }
 
-// floor(num / den) for quotients below 256, from the reciprocal estimate:
-// its error (under 2^-11 relative) keeps the product within one of the
-// quotient, and the remainder settles it, so the quotients are the exact
-// ones.
-inline __m256i divSmallLanes(__m256i num, __m256i den)
-{
-    const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
-    return settleQuotient(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(num), inv)), num,
-                          den);
-}
-
 // The terms of one position's 16 pixels, minus 32768, in pixel order b, g,
 // r, a: vector q holds lines 4q .. 4q + 3 (two per 128-bit half).
 inline void positionTerms(const uint32_t* p, __m256i* v)
@@ -117,19 +106,35 @@ inline void positionTerms(const uint32_t* p, __m256i* v)
     }
 }
 
-// Sums (b, g, r, a | b, g, r, a) of two pixels to their means: alpha over
-// `full`, colours over alpha, 0 where alpha is 0.
-inline __m256i meanQuad(__m256i s, __m256i full)
+// The sums of eight pixels to their means: vectors s[0] .. s[3] hold the
+// sums (b, g, r, a) of lines 0 and 2, 1 and 3, 4 and 6, 5 and 7, a line a
+// half. Turned into one vector per channel first, so that the colours share
+// their reciprocal of alpha: alpha over `full`, colours over alpha. Where
+// alpha is 0 every colour sum is 0 too, so that alpha 1 in its place gives
+// the 0 pixel.
+inline __m256i meansOfEight(const __m256i* s, __m256i full, __m256 invFull)
 {
-    const __m256i alpha = _mm256_shuffle_epi32(s, 0xFF);
-    const __m256i empty = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
-    __m256i den = _mm256_blend_epi32(alpha, full, 0x88);
-    den = _mm256_blendv_epi8(den, _mm256_set1_epi32(1), empty);
-    return _mm256_andnot_si256(empty, divSmallLanes(s, den));
+    const __m256i t0 = _mm256_unpacklo_epi32(s[0], s[1]), t1 = _mm256_unpackhi_epi32(s[0], s[1]);
+    const __m256i t2 = _mm256_unpacklo_epi32(s[2], s[3]), t3 = _mm256_unpackhi_epi32(s[2], s[3]);
+    // Lines 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the high one.
+    const __m256i b = _mm256_unpacklo_epi64(t0, t2), g = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i r = _mm256_unpacklo_epi64(t1, t3), a = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i alpha = settleQuotient(
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(a), invFull)), a, full);
+    const __m256i den = _mm256_max_epu32(a, _mm256_set1_epi32(1));
+    const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(den));
+    const auto colour = [&](__m256i c) {
+        return settleQuotient(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(c), inv)), c,
+                              den);
+    };
+    const __m256i pixels =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(colour(r), 16)),
+                        _mm256_or_si256(_mm256_slli_epi32(colour(g), 8), colour(b)));
+    return _mm256_permute4x64_epi64(pixels, 0xD8); // lines in order
 }
 
 int interior(const uint32_t* pixels, int count, const int* weights, int n, uint32_t full,
-             uint32_t* out, int chunk, void* work)
+             const uint32_t* inside, uint32_t* out, int chunk, void* work)
 {
     // Weight pairs: pair j weighs positions i - n + 2j and the next, the last
     // pair's second tap lying beyond the kernel.
@@ -149,6 +154,7 @@ int interior(const uint32_t* pixels, int count, const int* weights, int n, uint3
         --jLast;
     auto* pairs = reinterpret_cast<int16_t*>(static_cast<char*>(work) + weightBytes(n));
     const __m256i fullV = _mm256_set1_epi32(int(full));
+    const __m256 invFull = _mm256_rcp_ps(_mm256_cvtepi32_ps(fullV));
     const __m256i offset = _mm256_set1_epi32(int(32768u * full));
     // The last readable position, relative to the first output.
     const int lastReadable = count - 1 + n;
@@ -193,14 +199,16 @@ int interior(const uint32_t* pixels, int count, const int* weights, int n, uint3
                                   w));
             }
             uint32_t* o = out + size_t(i) * 16;
-#pragma GCC unroll 2
-            for (int h = 0; h < 2; ++h) {
-                const __m256i* sh = s + 4 * h;
-                const __m256i p0 = _mm256_packus_epi32(meanQuad(sh[0], fullV), meanQuad(sh[1], fullV));
-                const __m256i p1 = _mm256_packus_epi32(meanQuad(sh[2], fullV), meanQuad(sh[3], fullV));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * h),
-                                    _mm256_permute4x64_epi64(_mm256_packus_epi16(p0, p1), 0xD8));
+            __m256i weight = fullV;
+            __m256 invWeight = invFull;
+            if (inside) {
+                weight = _mm256_set1_epi32(int(inside[i]));
+                invWeight = _mm256_rcp_ps(_mm256_cvtepi32_ps(weight));
             }
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 8 * h),
+                                    meansOfEight(s + 4 * h, weight, invWeight));
         }
     }
     return count;
@@ -259,12 +267,13 @@ int kernelInteriorChunk(int n, size_t workBytes)
 }
 
 int kernelInteriorColour32Avx2(const uint32_t* pixels, int count, const int* weights, int n,
-                               uint32_t full, uint32_t* out, void* work, size_t workBytes)
+                               uint32_t full, const uint32_t* inside, uint32_t* out, void* work,
+                               size_t workBytes)
 {
     const int chunk = kernelInteriorChunk(n, workBytes);
     if (!kernelWindowHaveAvx2() || count <= 0 || chunk <= 0 || !work)
         return 0;
-    return interior(pixels, count, weights, n, full, out, chunk, work);
+    return interior(pixels, count, weights, n, full, inside, out, chunk, work);
 }
 
 int boxColour32Avx2(uint32_t* sums, uint32_t& n, const uint32_t* scratch, int i0, int i1, int r,
@@ -283,8 +292,8 @@ int kernelInteriorChunk(int, size_t)
     return 0;
 }
 
-int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, uint32_t*, void*,
-                               size_t)
+int kernelInteriorColour32Avx2(const uint32_t*, int, const int*, int, uint32_t, const uint32_t*,
+                               uint32_t*, void*, size_t)
 {
     return 0;
 }

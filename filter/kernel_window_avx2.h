@@ -19,8 +19,11 @@ bool kernelWindowHaveAvx2();
 // exact in a signed lane) and weights below 2^15. `work` is scratch of
 // `workBytes`. Returns the positions done: 0 when the processor lacks the
 // instructions or the scratch is too small (kernelInteriorChunk).
+// With `inside`, alpha is divided by inside[i] for position i instead (the
+// weights of the taps that land in the range, the pixels beyond it 0).
 int kernelInteriorColour32Avx2(const uint32_t* pixels, int count, const int* weights, int n,
-                               uint32_t full, uint32_t* out, void* work, size_t workBytes);
+                               uint32_t full, const uint32_t* inside, uint32_t* out, void* work,
+                               size_t workBytes);
 
 // The positions the interior loop does per round with `workBytes` of
 // scratch for a kernel of half width n; 0 when it cannot run at all.

@@ -254,13 +254,9 @@ public:
                      && int64_t(m_full) * 65025 < (int64_t(1) << 31) && m_work
                      && kernelWindowHaveAvx2() && kernelInteriorChunk(m_n, m_workBytes) > 0;
         }
-        if (m_wide) {
-            // The plain loop reads at most 2n positions in from either end.
-            fillTerms(start, start + 2 * m_n);
-            fillTerms(end - 2 * m_n, end);
-        } else {
+        // The wide loop reads the pixels themselves, near the ends too.
+        if (!m_wide)
             fillTerms(start, end);
-        }
     }
 
     void produce(int i0, int i1, Pixel* out)
@@ -292,18 +288,60 @@ private:
         if constexpr (kWide && G == kMaxGroup) {
             const int a = int(std::clamp<int64_t>(int64_t(m_start) + m_n, i0, i1));
             const int b = int(std::clamp<int64_t>(int64_t(m_end) - m_n, a, i1));
-            if (m_wide && b > a) {
-                const int done = kernelInteriorColour32Avx2(
-                    m_s + size_t(a) * G, b - a, m_w, m_n, uint32_t(m_full),
-                    out + size_t(a - i0) * G, m_work, m_workBytes);
-                if (done < b - a)
+            if (m_wide) {
+                const int done = b > a ? kernelInteriorColour32Avx2(m_s + size_t(a) * G, b - a, m_w, m_n,
+                                                                  uint32_t(m_full), nullptr,
+                                                                  out + size_t(a - i0) * G, m_work, m_workBytes)
+                                       : 0;
+                produceEdge(i0, a, out);
+                if (a + done < b) {
                     fillTerms(a + done - m_n, b + m_n);
-                producePlain<G>(i0, a, out);
-                producePlain<G>(a + done, i1, out + size_t(a + done - i0) * G);
+                    producePlain<G>(a + done, b, out + size_t(a + done - i0) * G);
+                }
+                produceEdge(b, i1, out + size_t(b - i0) * G);
                 return;
             }
         }
         producePlain<G>(i0, i1, out);
+    }
+
+    // Outputs e0 .. e1 - 1 within n of an end of the range, by the wide loop
+    // over a copy of their pixels with 0 beyond the range (which adds
+    // nothing to a sum), alpha over the weights inside; the plain loop when
+    // it cannot run. The copy and the weights take the term buffer, which
+    // the wide loop does not otherwise use.
+    void produceEdge(int e0, int e1, Pixel* out)
+    {
+        if (e0 >= e1)
+            return;
+        if constexpr (kWide) {
+            const int p0 = e0 - m_n, p1 = e1 + m_n;
+            auto* pad = reinterpret_cast<uint32_t*>(m_t);
+            uint32_t* inside = pad + size_t(p1 - p0) * kMaxGroup;
+            for (int p = p0; p < p1; ++p) {
+                uint32_t* to = pad + size_t(p - p0) * kMaxGroup;
+                if (p >= m_start && p < m_end)
+                    std::copy_n(m_s + size_t(p) * kMaxGroup, kMaxGroup, to);
+                else
+                    std::fill_n(to, kMaxGroup, 0u);
+            }
+            bool weighed = true;
+            for (int i = e0; i < e1; ++i) {
+                uint32_t w = 0;
+                for (int t = -m_n; t <= m_n; ++t)
+                    if (int64_t(i) + t >= m_start && int64_t(i) + t < m_end)
+                        w += uint32_t(m_w[t < 0 ? -t : t]);
+                inside[i - e0] = w;
+                weighed = weighed && w > 0;
+            }
+            if (weighed
+                && kernelInteriorColour32Avx2(pad + size_t(m_n) * kMaxGroup, e1 - e0, m_w, m_n, uint32_t(m_full),
+                                           inside, out, m_work, m_workBytes)
+                == e1 - e0)
+                return;
+        }
+        fillTerms(e0 - m_n, e1 + m_n);
+        producePlain<kMaxGroup>(e0, e1, out);
     }
 
     template <int G>

@@ -2,6 +2,9 @@
 
 #include "core/cpu_avx2.h"
 
+#include <cstdint>
+#include <type_traits>
+
 #ifdef VEMO_AVX2_BUILD
 #include <immintrin.h>
 #endif
@@ -31,10 +34,12 @@ inline __m256 toFloat(__m256i v)
 // with an estimate of 1 / d: n times it lies within 0.1 of the quotient (the
 // estimate is good to 2^-11, the roundings to 2^-22), so it truncates to the
 // quotient or one off it either way; the remainder, below 2^31 in size,
-// tells which.
+// tells which. Narrow: every n is below 2^31, a signed lane's range.
+template <bool Narrow>
 inline __m256i smallQuotient(__m256i n, __m256i d, __m256 inv)
 {
-    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(toFloat(n), inv));
+    const __m256 nf = Narrow ? _mm256_cvtepi32_ps(n) : toFloat(n);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(nf, inv));
     const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
     const __m256i over = _mm256_cmpgt_epi32(r, _mm256_sub_epi32(d, _mm256_set1_epi32(1)));
     const __m256i under = _mm256_cmpgt_epi32(_mm256_setzero_si256(), r);
@@ -45,7 +50,8 @@ inline __m256i smallQuotient(__m256i n, __m256i d, __m256 inv)
 // bits of the last sample. Each quotient is at most 255: a is at most 255 w
 // and each colour sum at most 255 a.
 // `counted`, when given, holds each pixel's sum of the weights that count
-// (total for all of them otherwise).
+// (total for all of them otherwise). Narrow: every sum is below 2^31.
+template <bool Narrow = false>
 __attribute__((always_inline)) inline void finishEight(__m256i sa, __m256i sr, __m256i sg, __m256i sb,
                                                        uint32_t total, const uint32_t* counted,
                                                        const uint32_t* lastAt, uint32_t* out)
@@ -54,11 +60,11 @@ __attribute__((always_inline)) inline void finishEight(__m256i sa, __m256i sr, _
     const __m256i a = _mm256_blendv_epi8(sa, _mm256_set1_epi32(1), none);
     const __m256i w = counted ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counted))
                               : _mm256_set1_epi32(int(total));
-    const __m256i alpha = smallQuotient(sa, w, _mm256_rcp_ps(_mm256_cvtepi32_ps(w)));
+    const __m256i alpha = smallQuotient<Narrow>(sa, w, _mm256_rcp_ps(_mm256_cvtepi32_ps(w)));
     const __m256 inv = _mm256_rcp_ps(_mm256_cvtepi32_ps(a));
     const __m256i colour = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(smallQuotient(sr, a, inv), 16)),
-        _mm256_or_si256(_mm256_slli_epi32(smallQuotient(sg, a, inv), 8), smallQuotient(sb, a, inv)));
+        _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(smallQuotient<Narrow>(sr, a, inv), 16)),
+        _mm256_or_si256(_mm256_slli_epi32(smallQuotient<Narrow>(sg, a, inv), 8), smallQuotient<Narrow>(sb, a, inv)));
     const __m256i lastColour = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastAt)),
                                                 _mm256_set1_epi32(0x00FFFFFF));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(colour, lastColour, none));
@@ -197,13 +203,15 @@ void pairPlanes(const uint32_t* in, int count, int delta, int32_t* const out[4])
 
 inline __m256i loadPair(const int32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
-// Sixteen pixels from pair planes: one multiply-add per channel and eight
-// pixels takes a pair of taps, the lanes in pixel order.
-void pixelsOfSixteenPairs(const int32_t* const pairs[4], std::ptrdiff_t index, const uint32_t* at,
-                          const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
-                          const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+// The sums of sixteen pixels from pair planes: one multiply-add per channel
+// and eight pixels takes a pair of taps, the lanes in pixel order; sums[c]
+// and sums[c + 4] hold channel c (b, g, r, a) of pixels 0-7 and 8-15. Apart
+// from the finish, so that the compiler keeps the eight sums in place
+// rather than moving them from register to register every tap.
+__attribute__((noinline)) void sumsOfSixteenPairs(const int32_t* pb, const int32_t* pg, const int32_t* pr,
+                                                  const int32_t* pa, const std::ptrdiff_t* offsets,
+                                                  const uint32_t* weights, int n, __m256i* sums)
 {
-    const int32_t *pb = pairs[0] + index, *pg = pairs[1] + index, *pr = pairs[2] + index, *pa = pairs[3] + index;
     __m256i b0 = _mm256_setzero_si256(), b1 = b0, g0 = b0, g1 = b0, r0 = b0, r1 = b0, a0 = b0, a1 = b0;
     for (int i = 0; i < n; ++i) {
         const std::ptrdiff_t f = offsets[i];
@@ -217,12 +225,33 @@ void pixelsOfSixteenPairs(const int32_t* const pairs[4], std::ptrdiff_t index, c
         a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(loadPair(pa + f), w));
         a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(loadPair(pa + f + 8), w));
     }
+    sums[0] = b0, sums[1] = g0, sums[2] = r0, sums[3] = a0;
+    sums[4] = b1, sums[5] = g1, sums[6] = r1, sums[7] = a1;
+}
+
+void pixelsOfSixteenPairs(const int32_t* const pairs[4], std::ptrdiff_t index, const uint32_t* at,
+                          const std::ptrdiff_t* offsets, const uint32_t* weights, int n, uint32_t total,
+                          const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
+{
+    __m256i s[8];
+    sumsOfSixteenPairs(pairs[0] + index, pairs[1] + index, pairs[2] + index, pairs[3] + index, offsets, weights,
+                       n, s);
     // Every term was 32768 short: the sums total x 32768 short.
     const __m256i bias = _mm256_set1_epi32(int(total * 32768u));
-    finishEight(_mm256_add_epi32(a0, bias), _mm256_add_epi32(r0, bias), _mm256_add_epi32(g0, bias),
-                _mm256_add_epi32(b0, bias), total, counted, at + last, out);
-    finishEight(_mm256_add_epi32(a1, bias), _mm256_add_epi32(r1, bias), _mm256_add_epi32(g1, bias),
-                _mm256_add_epi32(b1, bias), total, counted ? counted + 8 : nullptr, at + 8 + last, out + 8);
+    const auto finish = [&](auto narrow) {
+        for (int h = 0; h < 2; ++h) {
+            const __m256i* e = s + 4 * h;
+            finishEight<decltype(narrow)::value>(
+                _mm256_add_epi32(e[3], bias), _mm256_add_epi32(e[2], bias), _mm256_add_epi32(e[1], bias),
+                _mm256_add_epi32(e[0], bias), total, counted ? counted + 8 * h : nullptr, at + 8 * h + last,
+                out + 8 * h);
+        }
+    };
+    // A sum is at most total x 255 x 255.
+    if (total <= uint32_t(INT32_MAX) / 65025u)
+        finish(std::true_type());
+    else
+        finish(std::false_type());
 }
 
 } // namespace motion_lanes

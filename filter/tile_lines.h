@@ -292,21 +292,24 @@ void clearGroup(CImageTile<T, 128>& im, bool columns, int first, int g, int i0, 
 
 // The pass below with its outputs handed to the caller: put(c0, c1) for
 // each segment of outputs in `out`, or blank() once when the read range
-// holds only zeros (every output 0).
+// holds only zeros (every output 0). Only the outputs [o0, o1) are made,
+// a part of [start, end).
 template <class T, class Window, class Put, class Blank>
 bool runGroupPassWith(const CImageTile<T, 128>& src, bool columns, int first, int g, int ra, int rb,
-                      int start, int end, TPixelOf<T>* scratch, TPixelOf<T>* out, Window& window,
-                      Put put, Blank blank)
+                      int start, int end, int o0, int o1, TPixelOf<T>* scratch, TPixelOf<T>* out,
+                      Window& window, Put put, Blank blank)
 {
-    if (start >= end)
+    o0 = std::max(o0, start);
+    o1 = std::min(o1, end);
+    if (o0 >= o1)
         return false;
     if (!gatherGroup(src, columns, first, g, ra, rb, scratch)) {
         blank();
         return false;
     }
     window.reset(scratch, g, start, end);
-    for (int c0 = start; c0 < end;) {
-        const int c1 = std::min(end, (c0 | 127) + 1);
+    for (int c0 = o0; c0 < o1;) {
+        const int c1 = std::min(o1, (c0 | 127) + 1);
         window.produce(c0, c1, out);
         put(c0, c1);
         c0 = c1;
@@ -316,23 +319,23 @@ bool runGroupPassWith(const CImageTile<T, 128>& src, bool columns, int first, in
 
 // One pass of a line filter over a group of lines: the read range [ra, rb]
 // (inside [0, along)) goes into scratch; when it holds only zeros, the
-// output range [start, end) becomes 0 without computing it (the window of
-// every output is empty of content); otherwise `window` (reset with the
-// scratch, then asked for the outputs in order, at most one tile segment at
-// a time, into `out` of 128 * g entries) fills it. The zeros are written,
-// not skipped: the destination of a ping-pong pass still holds an earlier
-// pass, which must not show through. True when the group had content;
-// `dropped` becomes true when outputs were lost to a tile that could not be
-// created. The group must fit both images.
+// outputs [o0, o1) (a part of the range [start, end)) become 0 without
+// computing them (the window of every output is empty of content);
+// otherwise `window` (reset with the scratch, then asked for the outputs in
+// order, at most one tile segment at a time, into `out` of 128 * g entries)
+// fills them. The zeros are written, not skipped: the destination of a
+// ping-pong pass still holds an earlier pass, which must not show through.
+// True when the group had content; `dropped` becomes true when outputs were
+// lost to a tile that could not be created. The group must fit both images.
 template <class T, class Window>
 bool runGroupPass(const CImageTile<T, 128>& src, CImageTile<T, 128>& dst, bool columns, int first,
-                  int g, int ra, int rb, int start, int end, TPixelOf<T>* scratch,
+                  int g, int ra, int rb, int start, int end, int o0, int o1, TPixelOf<T>* scratch,
                   TPixelOf<T>* out, Window& window, bool& dropped)
 {
     return runGroupPassWith(
-        src, columns, first, g, ra, rb, start, end, scratch, out, window,
+        src, columns, first, g, ra, rb, start, end, o0, o1, scratch, out, window,
         [&](int c0, int c1) { scatterGroup(dst, columns, first, g, c0, c1, out, dropped); },
-        [&] { clearGroup(dst, columns, first, g, start, end, dropped); });
+        [&] { clearGroup(dst, columns, first, g, std::max(o0, start), std::min(o1, end), dropped); });
 }
 
 // The groups of lines [x0, x1): calls f(first line, count) for each block of

@@ -34,8 +34,41 @@ inline __m256i channel(__m256i u, __m256i b, int shift, __m256 amount)
     return _mm256_slli_epi32(v, shift);
 }
 
+// Amounts up to 128 in size keep amount (c - b) within 16 bits: sixteen
+// channels a vector. The quotient of |k| by 100 is |k| 41944 / 2^22, which
+// is at most 0.0075 above |k| / 100 for |k| below 2^15, while a quotient
+// that is not whole lies at least 0.01 below the next whole number: it
+// floors to the same. The pack to bytes clamps to 0..255.
+constexpr int kNarrowAmount = 128;
+
+inline __m256i narrowChannels(__m256i u, __m256i b, __m256i amount)
+{
+    const __m256i k = _mm256_mullo_epi16(_mm256_sub_epi16(u, b), amount);
+    const __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_abs_epi16(k), _mm256_set1_epi16(-23592)), 6);
+    return _mm256_add_epi16(u, _mm256_sign_epi16(q, k));
+}
+
+int narrowLine(uint32_t* line, const uint32_t* blurred, int count, int amount)
+{
+    const __m256i a = _mm256_set1_epi16(int16_t(amount));
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + done));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(blurred + done));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = narrowChannels(_mm256_unpacklo_epi8(u, zero), _mm256_unpacklo_epi8(b, zero), a);
+        const __m256i hi = narrowChannels(_mm256_unpackhi_epi8(u, zero), _mm256_unpackhi_epi8(b, zero), a);
+        const __m256i out = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), u, alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + done), out);
+    }
+    return done;
+}
+
 int line(uint32_t* line, const uint32_t* blurred, int count, int amount)
 {
+    if (amount >= -kNarrowAmount && amount <= kNarrowAmount)
+        return narrowLine(line, blurred, count, amount);
     const __m256 a = _mm256_set1_ps(float(amount));
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     int done = 0;

@@ -65,7 +65,8 @@ TEST(UnsharpMask, ChannelRuleTruncatesTowardZero)
 
 // The eight-wide step of 32-bit layers against the channel rule on every
 // pair of channel and blurred value, for amounts whose products land on
-// whole hundreds and beside them; beyond its amounts it leaves the line
+// whole hundreds and beside them, and on either side of the largest
+// amounts it takes sixteen bits wide; beyond its amounts it leaves the line
 // to the plain step.
 TEST(UnsharpMask, WideStepFollowsTheChannelRule)
 {
@@ -79,7 +80,8 @@ TEST(UnsharpMask, WideStepFollowsTheChannelRule)
             blurred[i] = uint32_t(b * 3 & 255) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(255 - b);
         }
     before = line;
-    for (const int amount : {-10000, -250, -100, -37, 0, 1, 50, 99, 100, 101, 150, 200, 500, 9999, 10000}) {
+    for (const int amount :
+         {-10000, -250, -129, -128, -100, -37, 0, 1, 50, 99, 100, 101, 128, 129, 150, 200, 500, 9999, 10000}) {
         line = before;
         const int done = unsharpLine32Avx2(line.data(), blurred.data(), int(line.size()), amount);
         ASSERT_EQ(done, int(line.size()));
