@@ -16,5 +16,8 @@ webkit=$(grep -iE 'libQt5WebKit|libmarrowlark_webview' <<<"$listing" || true)
 [ -z "$webkit" ] || fail "$program loads the web view's libraries at every start:
 $webkit"
 
-ldd "$webview" | grep -q 'libQt5WebKitWidgets\.so' || fail "$webview does not list QtWebKit (is ldd's listing read right?)"
+# Read whole before the search: grep -q stops at the first match, and ldd
+# writing on into the closed pipe would fail the line under pipefail.
+webviewListing=$(ldd "$webview") || fail "ldd could not list $webview"
+grep -q 'libQt5WebKitWidgets\.so' <<<"$webviewListing" || fail "$webview does not list QtWebKit (is ldd's listing read right?)"
 echo "$program: $(wc -l <<<"$listing") libraries at start, none of them WebKit"
