@@ -254,6 +254,19 @@ void pixelsOfSixteenPairs(const int32_t* const pairs[4], std::ptrdiff_t index, c
         finish(std::false_type());
 }
 
+// Runs sixteen(done) for each whole group of sixteen pixels of count; the
+// groups done, none without AVX2 or weight.
+template <class Sixteen>
+int inSixteens(int count, uint32_t total, Sixteen&& sixteen)
+{
+    if (!cpuHasAvx2() || total == 0)
+        return 0;
+    int done = 0;
+    for (; done + 16 <= count; done += 16)
+        sixteen(done);
+    return done;
+}
+
 } // namespace motion_lanes
 
 VEMO_AVX2_END
@@ -294,13 +307,10 @@ int motionPixels32PlanesAvx2(const int16_t* const planes[4], std::ptrdiff_t inde
                              const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
 {
 #ifdef VEMO_AVX2_BUILD
-    if (!cpuHasAvx2() || total == 0)
-        return 0;
-    int done = 0;
-    for (; done + 16 <= count; done += 16)
+    return motion_lanes::inSixteens(count, total, [&](int done) {
         motion_lanes::pixelsOfSixteen(planes, index + done, at + done, offsets, weights, n, total,
                                       counted ? counted + done : nullptr, last, out + done);
-    return done;
+    });
 #else
     (void)planes, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
     (void)counted, (void)last, (void)out;
@@ -326,13 +336,10 @@ int motionPixels32PairsAvx2(const int32_t* const pairs[4], std::ptrdiff_t index,
                             const uint32_t* counted, std::ptrdiff_t last, uint32_t* out)
 {
 #ifdef VEMO_AVX2_BUILD
-    if (!cpuHasAvx2() || total == 0)
-        return 0;
-    int done = 0;
-    for (; done + 16 <= count; done += 16)
+    return motion_lanes::inSixteens(count, total, [&](int done) {
         motion_lanes::pixelsOfSixteenPairs(pairs, index + done, at + done, offsets, weights, n, total,
                                            counted ? counted + done : nullptr, last, out + done);
-    return done;
+    });
 #else
     (void)pairs, (void)index, (void)at, (void)count, (void)offsets, (void)weights, (void)n, (void)total;
     (void)counted, (void)last, (void)out;

@@ -596,6 +596,21 @@ long firstDifferentTile(const CImageTile<T, 128>& a, const CImageTile<T, 128>& b
     return -1;
 }
 
+// Pastes src at (dx, dy) into a copy of dst, and the row path into another
+// copy: both report the same and leave the same tiles.
+template <class T>
+void expectPasteAsTheRowPath(const CImageTile<T, 128>& dst, const CImageTile<T, 128>& src, int dx,
+                             int dy)
+{
+    CImageTile<T, 128> fast, model;
+    ASSERT_TRUE(fast.resize(dst.width, dst.height) && model.resize(dst.width, dst.height));
+    fast.defaultFill = model.defaultFill = dst.defaultFill;
+    ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
+    EXPECT_EQ(paste(fast, dx, dy, src),
+              rowPathBlit(model, TRowOps<T>::defaults(), dx, dy, src, 0, 0, src.width, src.height));
+    EXPECT_EQ(firstDifferentTile(fast, model), -1);
+}
+
 // Pastes large enough to be shared out among the parallel-for's workers in
 // bands of tile rows, against the row path: offsets on and off both grids,
 // negative, and reaching past the edges (those clip to a copy small enough
@@ -624,17 +639,9 @@ TYPED_TEST(TileRowsShortPaths, LargePastesOnSeveralThreadsEndAsTheRowPathDoes)
     };
     const Offset offsets[] = {{37, 19},  {-37, -19}, {128, 256},       {3, -130},
                               {127, 1}, {-w - 80, 0}, {w - 100, h - 60}};
-    int k = 0;
     for (const Offset& o : offsets) {
         SCOPED_TRACE(::testing::Message() << "at " << o.dx << ", " << o.dy);
-        Image fast, model;
-        ASSERT_TRUE(fast.resize(w, h) && model.resize(w, h));
-        fast.defaultFill = model.defaultFill = dst.defaultFill;
-        ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
-        EXPECT_EQ(paste(fast, o.dx, o.dy, src),
-                  rowPathBlit(model, TRowOps<TypeParam>::defaults(), o.dx, o.dy, src, 0, 0,
-                              src.width, src.height));
-        EXPECT_EQ(firstDifferentTile(fast, model), -1) << "paste #" << k++;
+        expectPasteAsTheRowPath(dst, src, o.dx, o.dy);
     }
 }
 
@@ -666,14 +673,7 @@ TYPED_TEST(TileRowsStreamed, PastesStoredRoundTheCachesEndAsTheRowPathDoes)
         for (const Offset o : {Offset{37, 19}, Offset{-37, -19}, Offset{3, -130}}) {
             SCOPED_TRACE(::testing::Message() << n << " threads, at " << o.dx << ", " << o.dy);
             setThreadCount(n);
-            Image fast, model;
-            ASSERT_TRUE(fast.resize(w, h) && model.resize(w, h));
-            fast.defaultFill = model.defaultFill = dst.defaultFill;
-            ASSERT_TRUE(fast.copyGridFrom(dst) && model.copyGridFrom(dst));
-            EXPECT_EQ(paste(fast, o.dx, o.dy, src),
-                      rowPathBlit(model, TRowOps<TypeParam>::defaults(), o.dx, o.dy, src, 0, 0,
-                                  src.width, src.height));
-            EXPECT_EQ(firstDifferentTile(fast, model), -1);
+            expectPasteAsTheRowPath(dst, src, o.dx, o.dy);
         }
 }
 
