@@ -88,13 +88,12 @@ bool CDisplayMemo::convertPixels(void* transform, uint32_t* pixels, int count)
     uint32_t* words = m_words.load(std::memory_order_acquire);
     if (!words || !transform)
         return false;
-    uint32_t* row = pixels;
     const uint32_t tag = m_tag.load(std::memory_order_acquire);
     constexpr int kRun = 512;
     uint32_t missed[kRun];
     int missedAt[kRun];
     for (int start = 0; start < count; start += kRun) {
-        uint32_t* p = row + start;
+        uint32_t* p = pixels + start;
         const int n = std::min(kRun, count - start);
         // The words of neighbouring colours lie far apart: asking for all
         // of the run's first keeps many misses in flight at once. Asked
