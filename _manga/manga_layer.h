@@ -237,6 +237,16 @@ public:
     void renderHalftoneXYWH(int x, int y, int w, int h) { renderHalftoneRect(x, y, w, h); }
     void updateHalftoneRect(const TRect& r) { renderHalftoneRect(r.x, r.y, r.width, r.height); }
 
+    // ---- Reduction to the smallest kind that holds the pixels (layer_reduce.cpp)
+
+    // A 32-bit layer whose visible pixels share one colour becomes 1-bit
+    // (all of them opaque) or 8-bit (their alphas), coloured by it; an 8-bit
+    // layer holding only 0 and 255 becomes 1-bit. False, with nothing
+    // changed, when the pixels need the wider kind or for any other kind.
+    bool reduceKind();
+    bool reduceColorLayer();
+    bool reduceGrayLayer();
+
     // ---- Property accessors
 
     CMangaDoc* owner() const { return m_owner; }

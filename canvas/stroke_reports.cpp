@@ -5,7 +5,10 @@
 #include "brush/paint_state.h"
 #include "brush/pen_stroke.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/screen_tile_cache.h"
+#include "history/undo_history.h"
 #include "core/profiler.h"
 #include "core/text_convert.h"
 
@@ -184,6 +187,30 @@ std::vector<std::wstring> canvasDebugReport(const CCanvasCore& core)
         }
     }
     return lines;
+}
+
+std::wstring memoryReportLine(int64_t documentBytes, int64_t viewBytes, double cacheMB,
+                              double cacheCapacityMB, int64_t undoBytes)
+{
+    // Under 10 MB the undo figure keeps two decimals, so a few small edits
+    // still show.
+    const std::wstring undo = undoBytes > 0 && undoBytes <= 10485759
+        ? QString::number(double(undoBytes) / 1048576.0, 'f', 2).toStdWString()
+        : reportNum(undoBytes / 1048576);
+    return L"[L] " + reportNum(documentBytes >> 20) + L" MB  [V] " + reportNum(viewBytes >> 20)
+        + L" MB  [M] " + reportNum(int64_t(cacheMB)) + L"/" + reportNum(int64_t(cacheCapacityMB))
+        + L" MB  [U] " + undo + L" MB";
+}
+
+std::wstring memoryReport(const CCanvasCore& core)
+{
+    const CMangaDoc* doc = core.document();
+    const CCanvasView* view = core.view();
+    const CScreenTileCache* cache = view ? view->tileCache() : nullptr;
+    const CMangaUndo* history = core.history();
+    return memoryReportLine(doc ? int64_t(doc->memoryUsage()) : 0, view ? view->memoryBytes() : 0,
+                            cache ? cache->memoryMB() : 0.0, cache ? cache->capacityMB() : 0.0,
+                            history ? history->memoryUsage() : 0);
 }
 
 } // namespace vemo

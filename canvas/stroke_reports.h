@@ -4,6 +4,7 @@
 // after each stroke; the benchmark window and the stroke benchmark too.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,13 @@ std::vector<std::wstring> fillTimingReport();
 // The stroke line names the edge-effect variant when the current layer of
 // the core's document carries an effect.
 std::vector<std::wstring> canvasDebugReport(const CCanvasCore& core);
+
+// One line of what the core holds: "[L] a MB  [V] b MB  [M] c/d MB  [U] e MB"
+// with the document's and the view's buffers, the screen tile cache's use
+// and capacity, and the undo history (two decimals under 10 MB).
+std::wstring memoryReport(const CCanvasCore& core);
+// The same line from the figures, in bytes except the cache's megabytes.
+std::wstring memoryReportLine(int64_t documentBytes, int64_t viewBytes, double cacheMB,
+                              double cacheCapacityMB, int64_t undoBytes);
 
 } // namespace vemo

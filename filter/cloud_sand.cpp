@@ -5,8 +5,10 @@
 #include "core/random.h"
 #include "filter/perlin_noise.h"
 #include "image/image_base.h"
+#include "transform/samplers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -122,6 +124,75 @@ bool perlinField(const TFilterScope& scope, int width, int height, const TPerlin
         field.high = std::max(field.high, band.high);
     }
     (void)reportProgressRange(scope.progress, 1, 0, 2);
+    return true;
+}
+
+bool valueNoiseField(const TFilterScope& scope, int width, int height, const TValueNoiseParams& params,
+                     TNoiseField& field)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!scope.clampedWorkRect(width, height, x0, y0, x1, y1))
+        return false;
+    field.x0 = x0;
+    field.y0 = y0;
+    field.w = x1 - x0;
+    field.h = y1 - y0;
+    seedRandom(params.seed);
+    const TValueNoiseGeometry g = valueNoiseGeometry(std::max(field.w, field.h));
+    const size_t bytes = size_t(field.w) * size_t(field.h) * sizeof(float);
+    field.values.reset(static_cast<float*>(imageMalloc(bytes)));
+    if (!field.values)
+        return false;
+    const int octaves = std::max(0, std::min(params.octaves, g.levels));
+
+    std::vector<CImage8> lattices;
+    std::vector<int64_t> steps;
+    try {
+        lattices.resize(size_t(octaves));
+        steps.resize(size_t(octaves));
+    } catch (...) {
+        return false;
+    }
+    int64_t n = g.firstPoints;
+    for (int j = 0; j < octaves; ++j, n *= 2) {
+        steps[size_t(j)] = ((n - 1) << 16) / g.size;
+        CImage8& lattice = lattices[size_t(j)];
+        if (n > (int64_t(1) << 15) || !lattice.resize(int(n), int(n)) || lattice.width != int(n))
+            return false;
+        for (int y = 0; y < int(n); ++y)
+            for (int x = 0; x < int(n); ++x)
+                lattice.setPixel(x, y, vemo::random() % 255);
+        (void)reportProgressCount(scope.progress, j, octaves);
+    }
+
+    int cosine[256];
+    cosine[0] = 0;
+    for (int i = 1; i < 256; ++i)
+        cosine[i] = int((1.0 - double(float(std::cos(i / 255.0 * M_PI)))) * 0.5 * 255.0 + 0.5);
+
+    for (int y = y0; y < y1; ++y) {
+        float* row = field.values.get() + size_t(y - y0) * size_t(field.w);
+        const int64_t dy = y - y0;
+        for (int x = x0; x < x1; ++x) {
+            const int64_t dx = x - x0;
+            float value = 0.0f, amplitude = 1.0f;
+            for (int j = 0; j < octaves; ++j) {
+                uint8_t sample = 0;
+                const int64_t step = steps[size_t(j)];
+                if (params.bicubic)
+                    (void)sampleBicubicImage8(lattices[size_t(j)], dx * step, dy * step, sample, true);
+                else
+                    (void)sampleBilinearImage8Faded(lattices[size_t(j)], dx * step, dy * step, sample, cosine,
+                                                    true);
+                value += amplitude * float(int(sample) - 128);
+                amplitude *= params.persistence;
+            }
+            row[x - x0] = value;
+            field.low = std::min(field.low, double(value));
+            field.high = std::max(field.high, double(value));
+        }
+        (void)reportProgress(scope.progress, double(y - y0) / double(field.h) * 100.0);
+    }
     return true;
 }
 
@@ -279,6 +350,83 @@ int cloudPerlinTile8(const TFilterScope& scope, CImageTile8& target, uint32_t fi
         ramp[k] = uint8_t(cloudRampColour(first, second, k) & 255u);
     const bool masked = scope.mask != nullptr;
     if (!masked) {
+        writeFieldPlain(scope, field, target, ramp);
+        return 1;
+    }
+    writeField(scope, field, [&](int x, int y, int k) {
+        const int m = scope.maskValueAt(x, y);
+        if (m != 0)
+            target.blendPixelKeepAlpha(x, y, ramp[k], m); // the 8-bit mix
+    });
+    return 1;
+}
+
+int valueNoiseGridSize(int n)
+{
+    if (n >= 512)
+        return 512;
+    return n < 256 ? 128 : 256;
+}
+
+TValueNoiseGeometry valueNoiseGeometry(int longerSide)
+{
+    TValueNoiseGeometry g;
+    while (g.size < longerSide && g.size < (1 << 30)) {
+        g.size *= 2;
+        ++g.levels;
+    }
+    g.base = valueNoiseGridSize(g.size);
+    g.firstPoints = g.size / g.base == 0 ? 2 : 2 * (g.size / g.base);
+    return g;
+}
+
+int cloudValueNoiseTile32(const TFilterScope& scope, CImageTile32& target, uint32_t first, uint32_t second,
+                          const TValueNoiseParams& params)
+{
+    TNoiseField field;
+    if (!valueNoiseField(scope, target.width, target.height, params, field))
+        return 0;
+    uint32_t ramp[256];
+    for (int k = 0; k < 256; ++k)
+        ramp[k] = cloudRampColour(first, second, k);
+    const bool masked = scope.mask != nullptr;
+    const bool keep = params.keepTransparency;
+    if (!masked && !keep) {
+        writeFieldPlain(scope, field, target, ramp);
+        return 1;
+    }
+    writeField(scope, field, [&](int x, int y, int k) {
+        const uint32_t c = ramp[k];
+        const int m = masked ? scope.maskValueAt(x, y) : 255;
+        if (m == 0)
+            return;
+        if (!keep) {
+            target.blendPixel(x, y, c, m);
+            return;
+        }
+        const int col = x >> 7, row = y >> 7;
+        if (!target.tile(col, row) && (target.fillValue(col, row) >> 24) == 0)
+            return;
+        if (CImage32* t = target.getOrCreateTile(col, row)) {
+            if (masked)
+                t->blendPixelKeepAlpha(x & 127, y & 127, c, m);
+            else
+                t->blendPixelLocked(x & 127, y & 127, c, m);
+        }
+    });
+    return 1;
+}
+
+int cloudValueNoiseTile8(const TFilterScope& scope, CImageTile8& target, uint32_t first, uint32_t second,
+                         const TValueNoiseParams& params)
+{
+    TNoiseField field;
+    if (!valueNoiseField(scope, target.width, target.height, params, field))
+        return 0;
+    uint8_t ramp[256];
+    for (int k = 0; k < 256; ++k)
+        ramp[k] = uint8_t(cloudRampColour(first, second, k) & 255u);
+    if (!scope.mask) {
         writeFieldPlain(scope, field, target, ramp);
         return 1;
     }

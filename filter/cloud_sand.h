@@ -18,6 +18,16 @@
 // 8-bit layers mix the ramp value by m or write it; they have no
 // keep-transparency case. The same seed and region give the same picture.
 //
+// The value-noise renderer sums octaves of small random 8-bit lattices
+// (draws of the seeded generator mod 255) sampled with wrap-around, each
+// octave twice as fine and weighted by persistence^j: bilinear with both
+// fractions faded through a half-cosine table, or bicubic. size is the
+// power of two covering the region's longer side, the first lattice
+// 2 (size / valueNoiseGridSize(size)) points on a side (at least 2), and
+// each octave's 16.16 step (n - 1) / size, so size pixels span the
+// lattice. The shading and the writing are the Perlin renderer's, except
+// that kept transparency under a mask mixes with the pixel's alpha kept.
+//
 // Returns 1 when it drew, 0 when it did nothing (an empty region, or no
 // memory for the noise buffer), the layer then unchanged.
 #pragma once
@@ -49,10 +59,46 @@ struct TPerlinNoiseParams {
     }
 };
 
+struct TValueNoiseParams {
+    unsigned int seed = 0;
+    bool bicubic = false;
+    bool keepTransparency = false;
+    float persistence = 0.5f;
+    int octaves = 6;
+
+    void setCloud()
+    {
+        octaves = 6;
+        persistence = 0.5f;
+    }
+    void setSand()
+    {
+        octaves = 8;
+        persistence = 1.0f;
+    }
+};
+
 int cloudPerlinTile32(const TFilterScope& scope, CImageTile32& target, uint32_t first, uint32_t second,
                       const TPerlinNoiseParams& params);
 int cloudPerlinTile8(const TFilterScope& scope, CImageTile8& target, uint32_t first, uint32_t second,
                      const TPerlinNoiseParams& params);
+
+int cloudValueNoiseTile32(const TFilterScope& scope, CImageTile32& target, uint32_t first, uint32_t second,
+                          const TValueNoiseParams& params);
+int cloudValueNoiseTile8(const TFilterScope& scope, CImageTile8& target, uint32_t first, uint32_t second,
+                         const TValueNoiseParams& params);
+// The lattice base of the value-noise renderer: 512 from 512 on, 128 below
+// 256, else 256.
+int valueNoiseGridSize(int n);
+
+// The value-noise renderer's geometry for a region's longer side.
+struct TValueNoiseGeometry {
+    int size = 1;       // the power of two at least the side
+    int levels = 1;     // 1 + the doublings from 1 to size
+    int base = 128;     // valueNoiseGridSize(size)
+    int firstPoints = 2; // lattice points on a side of the first octave
+};
+TValueNoiseGeometry valueNoiseGeometry(int longerSide);
 
 // Ramp entry k between the second colour (k = 0) and the first (k = 255),
 // alpha 255; for 8-bit layers the low bytes give the value.

@@ -320,6 +320,24 @@ struct THsv32 : TColour32 {
     }
 };
 
+// Hue, chroma and luma in the model of the hue and saturation blend modes;
+// grey (hue -1) stays grey whatever the turn.
+struct THcl32 : TColour32 {
+    double hue, chroma, luma;
+    Pixel compute(Pixel p) const
+    {
+        float h = 0, c = 0, l = 0;
+        rgbToHueChromaLuma32(p, h, c, l);
+        if (h >= 0)
+            h = turnHue(h, hue);
+        c = std::min(c * float(chroma), 1.0f);
+        l = std::min(l * float(luma), 1.0f);
+        int r = 0, g = 0, b = 0;
+        hueChromaLumaToRgb(h, c, l, 255, r, g, b);
+        return (p & 0xFF000000u) | uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
+    }
+};
+
 struct THsv64 : TColour64 {
     double hue, saturation, value;
     Pixel compute(Pixel p) const
@@ -621,6 +639,16 @@ void hsvAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, 
     op.hue = hue;
     op.saturation = saturation;
     op.value = value;
+    runColorTiles(scope, grid, op);
+}
+
+void hclAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double chroma,
+                     double luma)
+{
+    THcl32 op;
+    op.hue = hue;
+    op.chroma = chroma;
+    op.luma = luma;
     runColorTiles(scope, grid, op);
 }
 

@@ -58,6 +58,10 @@ void hsvAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, 
                      double value);
 void hsvAdjustTile64(const TFilterScope& scope, CImageTile64& grid, double hue, double saturation,
                      double value);
+// Hue, chroma and luma of the hue and saturation blend modes' model: the hue
+// turned (grey stays grey), chroma and luma times their factors, at most 1.
+void hclAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double chroma,
+                     double luma);
 // HLS: lightness and saturation times their factors, at most 1.
 void hlsAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, double lightness,
                      double saturation);

@@ -5,7 +5,9 @@
 #include "formats/image_dump_bmp.h"
 #include "image/dirty_grid.h"
 #include "image/image1.h"
+#include "image/image16.h"
 #include "image/image32.h"
+#include "image/image64.h"
 #include "image/image8.h"
 #include "image/region_blend.h"
 
@@ -67,6 +69,30 @@ void debugDumpTileImage1(const CImageTile1& image, const std::wstring& name)
 {
     if (isDebugDumpEnabled())
         (void)saveTileImage1Bmp(image, debugDumpPath(name), kDumpDpi, nullptr);
+}
+
+void debugDumpImage64(const CImage64& image, const std::wstring& name)
+{
+    if (!isDebugDumpEnabled())
+        return;
+    CImage32 converted;
+    if (!converted.resize(image.width, image.height))
+        return;
+    TBlendParam32 param;
+    (void)blendImage64ToImage32(param, converted, 0, 0, image, 0, 0, image.width, image.height);
+    debugDumpImage32(converted, name);
+}
+
+void debugDumpImage16(const CImage16& image, const std::wstring& name)
+{
+    if (!isDebugDumpEnabled())
+        return;
+    CImage8 converted;
+    if (!converted.resize(image.width, image.height))
+        return;
+    TBlendParam8 param;
+    (void)blendImage16ToImage8(param, converted, 0, 0, image, 0, 0, image.width, image.height);
+    debugDumpImage8(converted, name);
 }
 
 void debugDumpTileImage64(const CImageTile64& image, const std::wstring& name)

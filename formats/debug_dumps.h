@@ -14,7 +14,9 @@ namespace vemo {
 class CDirtyGrid;
 class CImage1;
 class CImage8;
+class CImage16;
 class CImage32;
+class CImage64;
 
 // The next dump file: the debug folder, the dump number (counted over the
 // whole run from 0) padded to four digits, "_" and name when name is not
@@ -28,6 +30,8 @@ void debugDumpTileImage32(const CImageTile32& image, const std::wstring& name = 
 void debugDumpTileImage8(const CImageTile8& image, const std::wstring& name = std::wstring());
 void debugDumpTileImage1(const CImageTile1& image, const std::wstring& name = std::wstring());
 // Converted to 32 (64-bit) or 8 bits (16-bit) first.
+void debugDumpImage64(const CImage64& image, const std::wstring& name = std::wstring());
+void debugDumpImage16(const CImage16& image, const std::wstring& name = std::wstring());
 void debugDumpTileImage64(const CImageTile64& image, const std::wstring& name = std::wstring());
 void debugDumpTileImage16(const CImageTile16& image, const std::wstring& name = std::wstring());
 // Black with a white 124-pixel square, 2 pixels in from each 128-pixel

@@ -497,4 +497,27 @@ int mapTextureTile32ToTile32(const TTexMapParam* param, CImageTile32& dst,
 #undef VEMO_MAP_TEXTURE
 #undef VEMO_PLOT
 
+int drawImageToQuad(const TTexMapParam* param, CImage32* destination, double x, double y,
+                    double angle, double scale, bool flip, const CImage32* source, double pivotX,
+                    double pivotY)
+{
+    if (!destination || !source)
+        return 0;
+    const double w = source->width, h = source->height;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double offsets[4][2] = {
+        {-pivotX, -pivotY}, {w - pivotX, -pivotY}, {w - pivotX, h - pivotY}, {-pivotX, h - pivotY}};
+    const double plain[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    const double mirrored[4][2] = {{w, 0}, {0, 0}, {0, h}, {w, h}};
+    TTexQuad quad;
+    quad.clear();
+    for (int i = 0; i < 4; ++i) {
+        const double a = offsets[i][0], b = offsets[i][1];
+        const double rx = scale * (a * c - b * s), ry = scale * (a * s + b * c);
+        const double* uv = flip ? mirrored[i] : plain[i];
+        (void)quad.addVertex(flip ? x - rx : x + rx, y + ry, uv[0], uv[1]);
+    }
+    return mapTextureImage32ToImage32(param, *destination, *source, nullptr, &quad);
+}
+
 } // namespace vemo

@@ -105,4 +105,13 @@ int mapTextureTile32ToImage32(const TTexMapParam* param, CImage32& dst, const CI
 int mapTextureTile64ToImage64(const TTexMapParam* param, CImage64& dst, const CImageTile64& src,
                               const CImageTile8* mask, const TTexQuad* quad);
 
+// The whole of source drawn as one quad: scaled, turned by angle (radians,
+// clockwise on screen) about the source point (pivotX, pivotY), which lands
+// on (x, y); flip mirrors the footprint about the vertical through x while
+// the picture inside stays unmirrored. The result of the quad's mapping, 0
+// for a null image.
+int drawImageToQuad(const TTexMapParam* param, CImage32* destination, double x, double y,
+                    double angle, double scale, bool flip, const CImage32* source, double pivotX,
+                    double pivotY);
+
 } // namespace vemo

@@ -7,6 +7,7 @@
 #include "core/parallel_for.h"
 #include "core/random.h"
 #include "doc_builder.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 using namespace vemo;
 using namespace vemo::test;
 
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 constexpr int kW = 384;
@@ -427,3 +430,4 @@ TEST_F(PenLayerSlices, CellsRenderTheSameInAnyBatchAndOnlyIntoTheirOwnLayersBack
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID

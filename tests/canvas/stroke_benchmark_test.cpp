@@ -125,5 +125,22 @@ TEST(StrokeReports, ZeroedSlotsGiveTheShortFormsOfTheReports)
     EXPECT_EQ(undoTimingReport()[0], L"restore 0,  undo 0,  cut 0,  trans 0,  move 0,  edit 0");
 }
 
+TEST(StrokeReports, TheMemoryLineGivesMegabytesAndSmallUndoWithTwoDecimals)
+{
+    EXPECT_EQ(memoryReportLine(3 << 20, (5 << 20) + 7, 12.9, 64.0, 524288),
+              L"[L] 3 MB  [V] 5 MB  [M] 12/64 MB  [U] 0.50 MB");
+    EXPECT_EQ(memoryReportLine(0, 0, 0, 0, 10485760), L"[L] 0 MB  [V] 0 MB  [M] 0/0 MB  [U] 10 MB");
+    EXPECT_EQ(memoryReportLine(0, 0, 0, 0, 10485759).substr(36), L"10.00 MB");
+    EXPECT_EQ(memoryReportLine(0, 0, 0, 0, 0).substr(36), L"0 MB");
+
+    test::CCanvasServices services;
+    CCanvasCore core(&services);
+    ASSERT_TRUE(core.initDocument32(2048, 1024, 0));
+    const std::wstring line = memoryReport(core);
+    EXPECT_EQ(line.rfind(L"[L] ", 0), 0u) << line;
+    EXPECT_NE(line.find(L"  [V] "), std::wstring::npos) << line;
+    EXPECT_NE(line.find(L"  [U] "), std::wstring::npos) << line;
+}
+
 } // namespace
 } // namespace vemo

@@ -404,6 +404,93 @@ TEST(CloudSand, EmptyRegionsAndNoMemoryDrawNothing)
     EXPECT_EQ(im.getPixel(3, 3), 0xFF445566u);
 }
 
+TEST(CloudSandValueNoise, GeometryFollowsTheRegionsLongerSide)
+{
+    const TValueNoiseGeometry g = valueNoiseGeometry(600);
+    EXPECT_EQ(g.size, 1024);
+    EXPECT_EQ(g.levels, 11);
+    EXPECT_EQ(g.base, 512);
+    EXPECT_EQ(g.firstPoints, 4);
+    EXPECT_EQ(((int64_t(g.firstPoints) - 1) << 16) / g.size, 192);
+    EXPECT_EQ(valueNoiseGeometry(1).size, 1);
+    EXPECT_EQ(valueNoiseGeometry(1).levels, 1);
+    EXPECT_EQ(valueNoiseGeometry(1).firstPoints, 2);
+    EXPECT_EQ(valueNoiseGeometry(200).firstPoints, 2); // 256 / 256
+    for (const auto& [n, base] : {std::pair{100, 128}, {255, 128}, {256, 256}, {511, 256}, {512, 512}, {4096, 512}})
+        EXPECT_EQ(valueNoiseGridSize(n), base) << n;
+    TValueNoiseParams p;
+    EXPECT_EQ(p.octaves, 6);
+    EXPECT_EQ(p.persistence, 0.5f);
+    EXPECT_FALSE(p.bicubic || p.keepTransparency || p.seed);
+    p.setSand();
+    EXPECT_EQ(p.octaves, 8);
+    EXPECT_EQ(p.persistence, 1.0f);
+}
+
+TEST(CloudSandValueNoise, ShadesBetweenTheColoursRepeatsAndKeepsWhatItMust)
+{
+    const uint32_t first = 0xFF20C040u, second = 0xFF901008u;
+    const auto render = [&](unsigned seed, bool sand, bool bicubic) {
+        CImageTile32 im(300, 200);
+        TFilterScope scope;
+        scope.setupWhole(im, nullptr);
+        TValueNoiseParams params;
+        params.seed = seed;
+        params.bicubic = bicubic;
+        if (sand)
+            params.setSand();
+        EXPECT_EQ(cloudValueNoiseTile32(scope, im, first, second, params), 1);
+        return im;
+    };
+    for (const bool sand : {false, true})
+        for (const bool bicubic : {false, true}) {
+            const CImageTile32 im = render(99, sand, bicubic);
+            std::set<uint32_t> seen;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x)
+                    seen.insert(im.getPixel(x, y));
+            EXPECT_TRUE(seen.count(first) && seen.count(second)) << sand << bicubic;
+            EXPECT_GT(seen.size(), 64u) << sand << bicubic;
+        }
+    EXPECT_EQ(filter_test::pixelsOf(render(5, false, false)), filter_test::pixelsOf(render(5, false, false)));
+    EXPECT_NE(filter_test::pixelsOf(render(5, false, false)), filter_test::pixelsOf(render(6, false, false)));
+
+    // Kept transparency: transparent pixels stay whole, the others keep
+    // their alpha; an 8-bit layer under a selection changes only inside it.
+    CImageTile32 im(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            im.setPixel(x, y, x < 100 ? 0x00123456u : 0x80FFFFFFu);
+    TFilterScope scope;
+    scope.setupWhole(im, nullptr);
+    TValueNoiseParams keep;
+    keep.keepTransparency = true;
+    ASSERT_EQ(cloudValueNoiseTile32(scope, im, 0xFF000000u, 0xFFFFFFFFu, keep), 1);
+    for (int y = 0; y < 100; y += 7)
+        for (int x = 0; x < 200; x += 3)
+            ASSERT_EQ(x < 100 ? im.getPixel(x, y) : im.getPixel(x, y) >> 24, x < 100 ? 0x00123456u : 0x80u);
+    CImageTile8 grey(200, 100);
+    CImageTile8 mask(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            mask.setPixel(x, y, x >= 150 ? 255 : 0);
+    TFilterScope ms;
+    ms.setupWhole(grey, nullptr);
+    ms.mask = &mask;
+    ASSERT_EQ(cloudValueNoiseTile8(ms, grey, 0xFF, 0x00, TValueNoiseParams()), 1);
+    int changed = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if (x < 150) {
+                ASSERT_EQ(grey.getPixel(x, y), 0);
+            }
+            changed += grey.getPixel(x, y) != 0;
+        }
+    EXPECT_GT(changed, 1000);
+    scope.workRect = TRect(0, 0, 0, 50);
+    EXPECT_EQ(cloudValueNoiseTile32(scope, im, 0xFFFFFFFFu, 0xFF000000u, TValueNoiseParams()), 0);
+}
+
 } // namespace
 
 } // namespace MARROWLARK_UNITY_ID

@@ -59,6 +59,9 @@ TEST(ColorTileFilters, WorkedValues32)
     const auto channels = [](int a, int r, int gr, int b) {
         return TFilter32([=](const TFilterScope& sc, CImageTile32& g) { channelOperationTile32(sc, g, a, r, gr, b); });
     };
+    const auto hcl = [](double h, double c, double l) {
+        return TFilter32([=](const TFilterScope& sc, CImageTile32& g) { hclAdjustTile32(sc, g, h, c, l); });
+    };
     const TFilter32 monoY = monoLumaTile32, monoRgb = monoMeanTile32;
     const TFilter32 lines = [](const TFilterScope& s, CImageTile32& g) { lineExtractTile32(s, kIdentityLevels, g); };
     const TFilter32 hsvValue2 = [](const TFilterScope& s, CImageTile32& g) { hsvAdjustTile32(s, g, 0, 1, 2); };
@@ -84,6 +87,10 @@ TEST(ColorTileFilters, WorkedValues32)
         {"HLS2 brightness 2", hue(0, 2, 1), 0x80336699u, 0x80FFFFFFu},
         {"HLS2 leaves grey grey", hue(120, 1, 2), 0xFF777777u, 0xFF777777u},
         {"HLS2 keeps a transparent pixel", hue(120, 0, 1), 0x00336699u, 0x00336699u},
+        {"HCL chroma 0 keeps the luma of red", hcl(0, 0, 1), 0xFFFF0000u, 0xFF4C4C4Cu},
+        {"HCL luma 0 is black", hcl(0, 1, 0), 0x80336699u, 0x80000000u},
+        {"HCL leaves grey grey", hcl(120, 2, 1), 0xFF777777u, 0xFF777777u},
+        {"HCL keeps a transparent pixel", hcl(120, 0, 0), 0x00336699u, 0x00336699u},
         {"HSV value x2", hsvValue2, 0xFF400000u, 0xFF800000u},
         {"HSV value x2 caps at 255", hsvValue2, 0xFFC00000u, 0xFFFF0000u},
         {"channels (0,1,2,3)", channels(0, 1, 2, 3), 0x80123456u, 0x80123456u},
@@ -369,6 +376,7 @@ TEST(ColorTileFilters, SelectionAndAlpha32)
         {"hsv", [](const TFilterScope& s, CImageTile32& g) { hsvAdjustTile32(s, g, 200, 0.5, 1.5); }, true},
         {"hls", [](const TFilterScope& s, CImageTile32& g) { hlsAdjustTile32(s, g, 90, 1.2, 0.7); }, true},
         {"hls2", [](const TFilterScope& s, CImageTile32& g) { hueAdjustTile32(s, g, 300, 1.4, 1.3); }, true},
+        {"hcl", [](const TFilterScope& s, CImageTile32& g) { hclAdjustTile32(s, g, 150, 0.6, 1.2); }, true},
         {"balance", [](const TFilterScope& s, CImageTile32& g) { colorBalanceTile32(s, g, {200, 0, 90, 0, 255, 30}); }, true},
         {"channels", [](const TFilterScope& s, CImageTile32& g) { channelOperationTile32(s, g, 11, 3, 9, 1); }, false},
         {"aberration", [&](const TFilterScope& s, CImageTile32& g) { chromaticAberrationTile32(s, g, src, 5, -3); }, true},

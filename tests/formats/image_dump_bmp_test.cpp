@@ -7,7 +7,9 @@
 #include "formats/debug_dumps.h"
 #include "image/dirty_grid.h"
 #include "image/image1.h"
+#include "image/image16.h"
 #include "image/image32.h"
+#include "image/image64.h"
 #include "image/image8.h"
 #include "support/temp_folder.h"
 
@@ -143,6 +145,44 @@ TEST_F(ImageDumpBmp, DumpsAreNumberedAndWrittenOnlyWhileSwitchedOn)
     EXPECT_EQ(region.pixel(130, 2) & 0xFFFFFFu, 0xFFFFFFu);   // inside the dirty cell's square
     EXPECT_EQ(region.pixel(129, 1) & 0xFFFFFFu, 0u);          // its black border
     EXPECT_EQ(region.pixel(10, 10) & 0xFFFFFFu, 0u);          // a clean cell
+}
+
+TEST_F(ImageDumpBmp, DeepPlainImagesAreDumpedAtThirtyTwoAndEightBits)
+{
+    const std::wstring folder = (QString::fromStdWString(path("")) + QLatin1Char('/')).toStdWString();
+    CImage64 deep;
+    ASSERT_TRUE(deep.resize(2, 1));
+    deep.setPixel(0, 0, 0xFFFFFFFF00000000ull); // opaque red
+    deep.setPixel(1, 0, 0xFFFF00000000FFFFull); // opaque blue
+    CImage16 grey;
+    ASSERT_TRUE(grey.resize(2, 1));
+    grey.setPixel(0, 0, 0xFFFF);
+    grey.setPixel(1, 0, 0);
+
+    setDebugFolder(folder);
+    setDebugDumpEnabled(false);
+    debugDumpImage64(deep, L"off");
+    debugDumpImage16(grey, L"off");
+    EXPECT_TRUE(QDir(QString::fromStdWString(folder)).entryList(QDir::Files).isEmpty());
+    setDebugDumpEnabled(true);
+    debugDumpImage64(deep, L"deep");
+    debugDumpImage16(grey, L"grey");
+    setDebugDumpEnabled(false);
+    setDebugFolder(std::wstring());
+
+    const QStringList files = QDir(QString::fromStdWString(folder)).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    ASSERT_TRUE(files[0].endsWith("_deep.bmp") && files[1].endsWith("_grey.bmp")) << files.join(' ').toStdString();
+    const QByteArray colour = readAll(path(qPrintable(files[0])));
+    EXPECT_EQ(int(uint8_t(colour[28])), 32);
+    const QImage c(QString::fromStdWString(folder) + files[0]);
+    EXPECT_EQ(c.pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(c.pixel(1, 0) & 0xFFFFFFu, 0x0000FFu);
+    const QByteArray g = readAll(path(qPrintable(files[1])));
+    EXPECT_EQ(int(uint8_t(g[28])), 8);
+    // 16-bit full scale is 8-bit 255, stored inverted as grey files are.
+    EXPECT_EQ(uint8_t(g[1078]), 0);
+    EXPECT_EQ(uint8_t(g[1079]), 255);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -300,6 +301,67 @@ TEST(TextureMap, HostileCoordinatesAreHandledSafely)
                 const TTexMapParam p = sampling(kind, wrap);
                 EXPECT_EQ(mapTextureTile8ToTile8(&p, dst, src, nullptr, &q), 1);
             }
+}
+
+// A 3 x 2 source with a distinct opaque colour per pixel.
+CImage32 numberedSource()
+{
+    CImage32 src(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            src.setPixel(x, y, 0xFF000000u | uint32_t(0x10 * (y * 3 + x + 1)));
+    return src;
+}
+
+TEST(DrawImageToQuad, PlacesScalesAndFlipsTheWholeImageAboutItsPivot)
+{
+    const CImage32 src = numberedSource();
+    const TTexMapParam p = sampling(0);
+    struct Case {
+        const char* name;
+        double x, y, angle, scale;
+        bool flip;
+        double pivotX, pivotY;
+        // Where source pixel (sx, sy) lands for a destination pixel (dx, dy).
+        int (*sourceX)(int dx, int dy);
+        int (*sourceY)(int dx, int dy);
+    };
+    const Case cases[] = {
+        {"placed", 4, 5, 0, 1, false, 0, 0, [](int dx, int) { return dx - 4; },
+         [](int, int dy) { return dy - 5; }},
+        {"doubled", 2, 2, 0, 2, false, 0, 0, [](int dx, int) { return (dx - 2) >> 1; },
+         [](int, int dy) { return (dy - 2) >> 1; }},
+        {"flipped: top-right corner at x, unmirrored", 8, 1, 0, 1, true, 0, 0,
+         [](int dx, int) { return dx - 5; }, [](int, int dy) { return dy - 1; }},
+        {"a quarter turn about the pivot (1, 1)", 6, 6, M_PI / 2, 1, false, 1, 1,
+         [](int, int dy) { return dy - 5; }, [](int dx, int) { return 6 - dx; }},
+    };
+    for (const Case& c : cases) {
+        CImage32 dst(12, 12);
+        dst.fill(0);
+        EXPECT_EQ(drawImageToQuad(&p, &dst, c.x, c.y, c.angle, c.scale, c.flip, &src, c.pivotX,
+                                  c.pivotY),
+                  1)
+            << c.name;
+        int drawn = 0;
+        for (int dy = 0; dy < 12; ++dy)
+            for (int dx = 0; dx < 12; ++dx) {
+                const int sx = c.sourceX(dx, dy), sy = c.sourceY(dx, dy);
+                const bool inside = sx >= 0 && sx < 3 && sy >= 0 && sy < 2;
+                const uint32_t want = inside ? src.getPixel(sx, sy) : 0u;
+                EXPECT_EQ(dst.getPixel(dx, dy), want) << c.name << " at " << dx << "," << dy;
+                drawn += inside;
+            }
+        EXPECT_EQ(drawn, int(6 * c.scale * c.scale)) << c.name;
+    }
+    // A source larger than the destination is clipped to it.
+    CImage32 big(40, 40);
+    big.fill(0xFF00FF00u);
+    CImage32 small(8, 8);
+    small.fill(0);
+    EXPECT_EQ(drawImageToQuad(&p, &small, -10, -10, 0.3, 1, false, &big, 0, 0), 1);
+    EXPECT_EQ(small.getPixel(7, 7), 0xFF00FF00u);
+    EXPECT_EQ(drawImageToQuad(&p, nullptr, 0, 0, 0, 1, false, &big, 0, 0), 0);
 }
 
 } // namespace
