@@ -178,6 +178,21 @@ TEST_F(NewCanvas, AnimationPageReadsItsBoxes)
     EXPECT_EQ(page.frameCountBox()->currentText(), QStringLiteral("24"));
 }
 
+TEST_F(NewCanvas, TypedNumbersAreNotCompletedToAnEntry)
+{
+    // Each editable box's list holds an entry that starts with what is
+    // typed ("30" for "3"); the typed number is the one taken.
+    WidgetNewAnime anime;
+    type(anime.frameCountBox()->lineEdit(), QStringLiteral("3"));
+    EXPECT_EQ(anime.frameCountBox()->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(anime.frameCount(), 3);
+    type(anime.resolutionBox()->lineEdit(), QStringLiteral("6"));
+    EXPECT_EQ(anime.dpi(), 6);
+    WidgetNewComic comic;
+    type(comic.resolutionBox()->lineEdit(), QStringLiteral("3"));
+    EXPECT_EQ(comic.dpi(), 3);
+}
+
 TEST_F(NewCanvas, ComicPageDocumentSizes)
 {
     struct Case {
