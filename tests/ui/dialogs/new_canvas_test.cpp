@@ -181,15 +181,22 @@ TEST_F(NewCanvas, AnimationPageReadsItsBoxes)
 TEST_F(NewCanvas, TypedNumbersAreNotCompletedToAnEntry)
 {
     // Each editable box's list holds an entry that starts with what is
-    // typed ("30" for "3"); the typed number is the one taken.
+    // typed ("30" for "3"); the typed number is the one taken. The boxes
+    // are shown and have the focus, as where a person types.
+    const auto typeInto = [](QWidget& page, QComboBox* box, const QString& text) {
+        page.show();
+        QApplication::setActiveWindow(&page);
+        box->setFocus();
+        type(box->lineEdit(), text);
+    };
     WidgetNewAnime anime;
-    type(anime.frameCountBox()->lineEdit(), QStringLiteral("3"));
+    typeInto(anime, anime.frameCountBox(), QStringLiteral("3"));
     EXPECT_EQ(anime.frameCountBox()->currentText(), QStringLiteral("3"));
     EXPECT_EQ(anime.frameCount(), 3);
-    type(anime.resolutionBox()->lineEdit(), QStringLiteral("6"));
+    typeInto(anime, anime.resolutionBox(), QStringLiteral("6"));
     EXPECT_EQ(anime.dpi(), 6);
     WidgetNewComic comic;
-    type(comic.resolutionBox()->lineEdit(), QStringLiteral("3"));
+    typeInto(comic, comic.resolutionBox(), QStringLiteral("3"));
     EXPECT_EQ(comic.dpi(), 3);
 }
 
