@@ -4,9 +4,18 @@
 #include <QtCore/QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/types.h>
 
 namespace vemo {
+
+namespace {
+thread_local int t_lastWriteError = 0;
+}
+
+int lastFileWriteError() { return t_lastWriteError; }
+void clearLastFileWriteError() { t_lastWriteError = 0; }
+void noteFileWriteError(int systemError) { t_lastWriteError = systemError ? systemError : EIO; }
 
 static_assert(sizeof(off_t) >= 8, "streams need 64-bit file offsets (_FILE_OFFSET_BITS=64)");
 
@@ -73,6 +82,8 @@ int CFileStream::close()
     int result = 0;
     if (m_handle) {
         result = std::fclose(m_handle);
+        if (result != 0)
+            noteFileWriteError(errno);
         m_handle = nullptr;
     }
     m_position = 0;
@@ -100,6 +111,7 @@ bool CFileStream::write(const void* data, int64_t n)
     m_position += n;
     if (put != size_t(n)) {
         m_writeFailed = true;
+        noteFileWriteError(errno);
         return false;
     }
     return true;
@@ -151,8 +163,12 @@ bool CFileStream::skip(int64_t n)
         return false;
     const bool ok = fseeko(m_handle, off_t(n), SEEK_CUR) == 0;
     m_position += n;
-    if (!ok)
+    if (!ok) {
         m_readFailed = true;
+        // A seek writes out what a writing stream holds: a full disk shows here.
+        if (!m_writeFailed)
+            noteFileWriteError(errno);
+    }
     return ok;
 }
 
@@ -160,8 +176,11 @@ bool CFileStream::rewind()
 {
     if (!m_handle)
         return false;
-    if (fseeko(m_handle, 0, SEEK_SET) != 0)
+    if (fseeko(m_handle, 0, SEEK_SET) != 0) {
+        if (!m_writeFailed)
+            noteFileWriteError(errno);
         return false;
+    }
     m_position = 0;
     return true;
 }

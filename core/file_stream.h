@@ -87,6 +87,14 @@ private:
 // the n bytes it was meant to hold.
 void copyStreamBytes(CFileStream& dst, CFileStream& src, void* buffer, int64_t bufferSize, int64_t n);
 
+// The system's error number of the last write, flush or close of a file
+// stream on this thread that failed (EIO when the system gave none); 0
+// after clearLastFileWriteError. A writer that fills a replacing file's
+// temporary file by name leaves the reason of its failure here.
+int lastFileWriteError();
+void clearLastFileWriteError();
+void noteFileWriteError(int systemError);
+
 // Stand-in for _wfopen: fopen on the file-system encoding of the wide path,
 // with the (ASCII) mode narrowed; the file is not inherited by child
 // processes. Null on failure or for a non-ASCII mode. The caller owns the

@@ -111,6 +111,7 @@ void CPacWriter::startWriteback()
         return;
     // A flush that fails has lost bytes the close would no longer see.
     if (std::fflush(handle()) != 0) {
+        noteFileWriteError(errno);
         m_broken = true;
         return;
     }

@@ -1,5 +1,7 @@
 #include "core/replacing_file.h"
 
+#include "core/file_stream.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -310,7 +312,11 @@ thread_local TReplaceFailure t_lastFailure;
 
 const TReplaceFailure& lastReplaceFailure() { return t_lastFailure; }
 
-void clearLastReplaceFailure() { t_lastFailure = TReplaceFailure(); }
+void clearLastReplaceFailure()
+{
+    t_lastFailure = TReplaceFailure();
+    clearLastFileWriteError();
+}
 
 void CReplacingFile::noteFailure(TReplaceError error, int systemError)
 {
@@ -388,9 +394,13 @@ bool CReplacingFile::prepare(const std::wstring& target)
     if (!resolvePath(target, resolved))
         return fail(kReplaceNotAFile, ELOOP);
     TTargetState state;
-    if (!checkTarget(resolved, state))
-        return fail(state.error, state.systemError);
     m_target = decoded(resolved);
+    if (!checkTarget(resolved, state)) {
+        // The failure names the refused file; this object keeps no target.
+        (void)fail(state.error, state.systemError);
+        m_target.clear();
+        return false;
+    }
     (void)removeStaleTempFiles(m_target);
     return true;
 }

@@ -61,7 +61,9 @@ struct TReplaceFailure {
     std::wstring target;
 };
 const TReplaceFailure& lastReplaceFailure();
-// Forgets it, before a save whose failure is to be explained.
+// Forgets it, and the last failed write of a file stream
+// (lastFileWriteError, core/file_stream.h), before a save whose failure is
+// to be explained.
 void clearLastReplaceFailure();
 
 class CReplacingFile {

@@ -443,6 +443,47 @@ TEST(PaintState, ScanningAProfileFolder)
     EXPECT_FALSE(description.empty());
 }
 
+// The system's profiles are found as Linux programs find them: in
+// "color/icc" of each data folder and the sub-folders there, where a
+// package keeps its CMYK profiles; a link back up is not followed.
+TEST(PaintState, TheSystemProfileFoldersAndTheirSubFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    for (const char* folder : {"home", "data/icc", "sys1/color/icc", "sys2/color/icc/vendor/cmyk", "sys2/color/icc/other",
+                               "sys3/icc"})
+        ASSERT_TRUE(QDir(root).mkpath(QString::fromLatin1(folder)));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/sys1/color/icc"), root + QStringLiteral("/sys1/color/icc/loop")));
+    writeFile(dir, "sys2/color/icc/vendor/cmyk/print.icc", cmykHeaderBytes());
+    writeFile(dir, "sys1/color/icc/screen.icc", srgbBytes());
+    const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(root + QStringLiteral("/sys1:relative:") + root
+                                               + QStringLiteral("/sys2/:") + root + QStringLiteral("/sys3")));
+    const std::vector<std::wstring> folders = colorProfileFolders();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_DATA_DIRS", oldDirs);
+
+    std::vector<std::wstring> ours;
+    for (const std::wstring& f : folders)
+        if (QString::fromStdWString(f).startsWith(root))
+            ours.push_back(QString::fromStdWString(f).mid(root.size()).toStdWString());
+    const std::vector<std::wstring> expected = {L"/data/icc", L"/sys1/color/icc", L"/sys2/color/icc",
+                                                L"/sys2/color/icc/other", L"/sys2/color/icc/vendor",
+                                                L"/sys2/color/icc/vendor/cmyk"};
+    EXPECT_EQ(ours, expected);
+    TColorProfileSettings s;
+    for (const std::wstring& f : folders)
+        if (QString::fromStdWString(f).startsWith(root))
+            s.scanFolder(f);
+    ASSERT_EQ(s.cmykPaths.size(), 1u);
+    EXPECT_TRUE(QString::fromStdWString(s.cmykPaths[0]).endsWith(QStringLiteral("/vendor/cmyk/print.icc")));
+    EXPECT_EQ(s.rgbPaths.size(), 1u);
+}
+
 TEST(PaintState, ColourManagedCopyOnlyReportsARealConversion)
 {
     CImage32 image(2, 2);

@@ -49,10 +49,27 @@ pen_wait
 save_as "$out/stroke.kvp"
 screen_equals_document "$out/stroke.kvp" 0 stroke
 
+# The bounding box "X0 Y0 X1 Y1" of the stroke's red on the screen, inside
+# the document area.
+red_box() {
+  local box
+  im_import -window root -crop "${dw}x$dh+$dx+$dy" +repage "$out/$1.png" || fail "no screenshot $1"
+  box=$(im_convert "$out/$1.png" -alpha off -fuzz 12% -fill black +opaque '#FF1408' -fill white -opaque '#FF1408' \
+    -format '%@' info:) || fail "cannot find the red in $1"
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no red stroke on the screen in $1 ($box)"
+  echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} $((BASH_REMATCH[3] + BASH_REMATCH[1])) $((BASH_REMATCH[4] + BASH_REMATCH[2]))"
+}
+# Whether $1 lies within the share $3 (and 3 pixels) of $2.
+near_share() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; if (b < 0) b = -b; exit !(d <= s * b + 3) }'; }
+
 # A right drag downwards in the navigator zooms in, a left press moves there.
 # The canvas traces its place as it changes: the drag must raise its zoom
-# and the press move the image on the screen.
+# and the press move the image on the screen. The screen must show both:
+# the stroke grown by the traced zoom's factor, and then moved the way and
+# about as far as the press lay from the navigator's middle, at that zoom.
 read -r _ _ _ _ _ _ _ _ zoom_before _ <<<"$(canvas_place)"
+xdotool mousemove $((dx + dw / 2)) $((dy + 10))
+read -r bx0 by0 bx1 by1 <<<"$(red_box navigator-before)"
 xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2)) mousedown 3
 for step in $(seq 1 8); do xdotool mousemove $((nx + nw / 2)) $((ny + nh / 2 + step * 4)); done
 xdotool mouseup 3
@@ -67,6 +84,12 @@ awk -v a="$zoom" -v b="$zoom_before" 'BEGIN { exit !(a > b) }' ||
 zoomed=$(canvas_place)
 for _ in $(seq 20); do sleep 0.1; [ "$(canvas_place)" = "$zoomed" ] || zoomed=$(canvas_place); done
 read -r zx zy _ <<<"$zoomed"
+xdotool mousemove $((dx + dw / 2)) $((dy + 10))
+sleep 0.5
+read -r ax0 ay0 ax1 ay1 <<<"$(red_box navigator-zoomed)"
+factor=$(awk -v a="$zoom" -v b="$zoom_before" 'BEGIN { print a / b }')
+near_share $((ax1 - ax0)) "$(awk -v w=$((bx1 - bx0)) -v f="$factor" 'BEGIN { print w * f }')" 0.1 ||
+  fail "the stroke is $((bx1 - bx0)) pixels wide before and $((ax1 - ax0)) after the zoom, not grown by $factor"
 xdotool mousemove $((nx + nw / 2 + 20)) $((ny + nh / 2 + 15)) click 1
 # Away from the navigator, whose sliders show only under the pointer.
 xdotool mousemove $((dx + dw / 2)) $((dy + 10))
@@ -76,6 +99,19 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ "$mx $my" != "$zx $zy" ] || fail "the navigator's press did not move the view ($zoomed)"
+sleep 0.5
+read -r cx0 cy0 cx1 cy1 <<<"$(red_box navigator-moved)"
+# The navigator shows the whole document fitted into it; the press lay 20
+# of its pixels right of the middle, so the view moves right and the stroke
+# goes left on the screen, by about 20 overview pixels at the zoom (the
+# press moves the view once; measured, 1.5 times that: between half and
+# twice is asked). The image is lower than the view, which keeps it
+# centred, so the press's 15 pixels down move nothing to check.
+read -r _ _ iw ih _ <<<"$(canvas_place)"
+expected=$(awk -v w="$nw" -v h="$nh" -v iw="$iw" -v ih="$ih" -v z="$zoom" \
+  'BEGIN { s = w / (iw / z); if (h / (ih / z) < s) s = h / (ih / z); print -20 * z / s }')
+awk -v m=$((cx1 - ax1)) -v e="$expected" 'BEGIN { exit !(m <= e / 2 && m >= e * 2) }' ||
+  fail "the press moved the stroke by $((cx1 - ax1)) pixels across, not left by about ${expected#-}"
 echo "color_docks.sh: the navigator zoomed the view from $zoom_before to $zoom and moved the image from $zx,$zy to $mx,$my"
 
 save_as "$saved"

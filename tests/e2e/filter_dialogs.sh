@@ -90,8 +90,9 @@ try_filter() {
 
 # The first slider has the focus in each dialog.
 # The unsharp mask keeps its amount of 100 %: the blurred copy behind the
-# result can be worked back from it exactly.
-try_filter action_FilterUnsharpMask 'Unsharp Mask' "unsharp 100" Page_Up Page_Up
+# result can be worked back from it exactly. Its radius slider two pages
+# up, 4 to 24 of 200: radius 3.35.
+try_filter action_FilterUnsharpMask 'Unsharp Mask' "unsharp 100 24" Page_Up Page_Up
 # Lens blur: the radius slider five pages up, 26 to 76 of 200 (0.38 on the
 # radius map: 9.55, so 10 pixels), Tab to the brightness slider and End,
 # 400: the power 4, whose mean over the cloud's gentle discs stands apart

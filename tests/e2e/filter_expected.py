@@ -15,10 +15,16 @@
 #   mosaic SIZE                      square cells from the origin
 #   noise STRENGTH MODE              strength 1..255, 0 colour, 1 monochrome:
 #                                    the offsets' range and mean (it is random)
-#   unsharp AMOUNT                   the blurred copy worked back from the result
-#                                    is a Gaussian blur of the picture
+#   unsharp AMOUNT RADIUS            the blurred copy worked back from the result
+#                                    is a Gaussian blur of the picture, of the
+#                                    radius slider's position (0..200) on its map
 #   monoy | monorgb | lines          luma, mean, line extraction (plain levels)
 #   lensblur RADIUS BRIGHTNESS       the two sliders' positions (0..200, 200..400)
+#   motionscreen DISTANCE DEGREES    BEFORE and AFTER are the screen's canvas at
+#                                    100 %, black ink on white: the blur along
+#                                    that direction and distance fits it, and
+#                                    neither 15 degrees nor 10 pixels off
+#                                    does as well
 #   concentrated LEN LRND WIDTH DENS DRND ASPECT
 #   parallel LEN LRND WIDTH DENS DRND
 #   urchin LEN LRND WIDTH DENS DRND OFFSET FADE
@@ -164,12 +170,24 @@ def noise_check(p, got, strength, mode):
     return 1 if problems else 0
 
 
-def unsharp_check(p, got, amount):
+def slider_radius(points, position):
+    """A radius slider's position (0..200) on its map: fractions of the
+    slider's range against radii, linear between the points."""
+    f = position / 200.0
+    for (f0, r0), (f1, r1) in zip(points, points[1:]):
+        if f <= f1:
+            return r0 + (r1 - r0) * (f - f0) / (f1 - f0)
+    return points[-1][1]
+
+
+def unsharp_check(p, got, amount, position):
     """The unsharp mask moves each channel c to c + amount x (c - b) / 100
     (truncated, clamped), b the blurred copy's channel; its blur's kernel is
     the program's own, so b is worked back from the result where no
     clamping hides it (exact at amount 100) and compared with Gaussian blurs
-    of the picture: one of them must match it closely, with no bias."""
+    of the picture: the one whose sigma is the slider's radius (the
+    program's small blurs take the radius as sigma) must match it best and
+    closely, with no bias."""
     from PIL import ImageFilter
     c = p[..., :3].astype(np.float64)
     g = got[..., :3].astype(np.float64)
@@ -185,6 +203,14 @@ def unsharp_check(p, got, amount):
         if best is None or rms < best[1]:
             best = (sigma, rms, float(gap.mean()))
     sigma, rms, bias = best
+    radius = slider_radius([(0.0, 0.5), (0.4, 10.0), (0.6, 50.0), (0.85, 100.0), (1.0, 300.0)], position)
+    # Measured: the best of the tenths lies 0.15 under the radius (the
+    # program's kernel is cut where PIL's is not); a page of the slider (10
+    # positions, one Page Up) moves the radius by 1.19 here.
+    if abs(sigma - radius) > 0.3:
+        print("the blurred copy behind it is a Gaussian of %.1f pixels, not of the radius %.2f (position %d)"
+              % (sigma, radius, position))
+        return 1
     if (got[..., 3] != p[..., 3]).any():
         print("alpha changed")
         return 1
@@ -230,13 +256,7 @@ def lens_blur(p, position, brightness):
     the disc around it (rows -r..r, each floor(sqrt(r^2 - dy^2)) either
     side), border pixels repeated outward, alpha-weighted, every channel
     truncated."""
-    points = [(0.0, 1.0), (0.4, 10.0), (0.6, 50.0), (0.85, 100.0), (1.0, 300.0)]
-    f = position / 200.0
-    mapped = points[-1][1]
-    for (f0, r0), (f1, r1) in zip(points, points[1:]):
-        if f <= f1:
-            mapped = r0 + (r1 - r0) * (f - f0) / (f1 - f0)
-            break
+    mapped = slider_radius([(0.0, 1.0), (0.4, 10.0), (0.6, 50.0), (0.85, 100.0), (1.0, 300.0)], position)
     r = int(np.floor(mapped + 0.5))
     e = brightness / 100.0
     h, w = p.shape[:2]
@@ -412,6 +432,79 @@ def inked(p, polygons, ink=(0, 0, 0)):
     return out
 
 
+def motion_blur_alpha(a, distance, degrees):
+    """The motion blur of an alpha plane: S = trunc(2 D) half-pixel steps
+    either side along the angle (y downward), sample offsets in 16.16 fixed
+    point floored, Gaussian weights trunc(100 exp(-l^2 / (2 (0.33 S)^2))),
+    samples outside the image skipped, the mean truncated."""
+    import math
+    s = int(2 * distance)
+    angle = math.radians(degrees)
+    dx, dy = int(math.cos(angle) * 65536 * 0.5), int(math.sin(angle) * 65536 * 0.5)
+    spread = s * 0.33
+    h, w = a.shape
+    total = np.zeros((h, w), dtype=np.int64)
+    weights = np.zeros((h, w), dtype=np.int64)
+    ys, xs = np.mgrid[0:h, 0:w]
+    for l in range(-s, s + 1):
+        weight = int(100 * math.exp(-(l * l) / (2 * spread * spread)))
+        ox, oy = (l * dx) >> 16, (l * dy) >> 16
+        sx, sy = xs + ox, ys + oy
+        inside = (sx >= 0) & (sx < w) & (sy >= 0) & (sy < h)
+        sample = a[np.clip(sy, 0, h - 1), np.clip(sx, 0, w - 1)]
+        total += np.where(inside, weight * sample, 0)
+        weights += np.where(inside, weight, 0)
+    return np.where(weights > 0, total // np.maximum(weights, 1), 0)
+
+
+def checker_of(grey):
+    """The two-grey checkerboard the canvas shows under transparent pixels:
+    the squares' size and offset and both greys as the ink-free pixels
+    show them."""
+    h, w = grey.shape
+    ys, xs = np.mgrid[0:h, 0:w]
+    light, dark = grey.max(), np.median(grey[grey < grey.max()]) if (grey < grey.max()).any() else grey.max()
+    plain = (grey == light) | (grey == dark)
+    best = None
+    for size in (4, 8, 16, 32):
+        for ox in range(size):
+            for oy in range(size):
+                odd = (((xs + ox) // size + (ys + oy) // size) % 2).astype(bool)
+                agree = int((plain & ((grey == light) != odd)).sum())
+                if best is None or agree > best[0]:
+                    best = (agree, odd)
+    return np.where(best[1], dark, light).astype(np.float64)
+
+
+def motion_screen_check(before, after, distance, degrees):
+    """Black ink on the checkerboard of a transparent layer: the ink's alpha
+    is worked back from how much of the board shows, and the blurred alpha
+    shows the board again by as much."""
+    grey = lambda q: q[..., :3].mean(axis=2)
+    board = checker_of(grey(before))
+    alpha = np.clip(np.rint(255 * (1 - grey(before) / board)), 0, 255).astype(np.int64)
+    shown = grey(after)
+    if shown.shape != alpha.shape:
+        print("the pictures differ in size")
+        return 1
+
+    def error(d, deg):
+        return np.abs(shown - board * (255 - motion_blur_alpha(alpha, d, deg)) / 255)
+
+    fit = error(distance, degrees)
+    off = int((fit > 3).sum())
+    # The opposite direction gives the same pixels (the weights of l and -l
+    # are equal and their floored offsets swap), so the rivals are a key
+    # press of the picker (15 degrees) either way and 10 pixels either way.
+    rivals = {"15 degrees less": (distance, degrees - 15), "15 degrees more": (distance, degrees + 15),
+              "10 pixels less": (max(1, distance - 10), degrees), "10 pixels more": (distance + 10, degrees)}
+    worse = {name: float(error(*args).sum()) / max(float(fit.sum()), 1.0) for name, args in rivals.items()}
+    print("distance %g at %g degrees: %d of %d pixels off by more than 3 levels (the farthest by %.0f); "
+          "the others' error over it: %s" % (distance, degrees, off, fit.size, fit.max(),
+                                             ", ".join("%s %.2f" % kv for kv in worse.items())))
+    return 0 if off <= fit.size // 1000 and min(worse.values()) >= 1.2 else 1
+
+
 def main(argv):
     tolerance = 1
     if len(argv) > 2 and argv[1] == "--tolerance":
@@ -430,8 +523,10 @@ def main(argv):
         want = aberration(p, int(args[0]), int(args[1]))
     elif name == "mosaic":
         want = mosaic(p, int(args[0]))
+    elif name == "motionscreen":
+        return motion_screen_check(p, rgba(after), float(args[0]), float(args[1]))
     elif name == "unsharp":
-        return unsharp_check(p, rgba(after), int(args[0]))
+        return unsharp_check(p, rgba(after), int(args[0]), int(args[1]))
     elif name == "noise":
         return noise_check(p, rgba(after), int(args[0]), int(args[1]))
     elif name in ("monoy", "monorgb"):

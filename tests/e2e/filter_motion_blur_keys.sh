@@ -7,7 +7,11 @@
 # Down key turns the needle clockwise by 15 degrees a press: six presses
 # point it downwards. The canvas must then show the stroke blurred up and
 # down (ink above and below it where there was none), which no blur along
-# the first direction (to the right) gives.
+# the first direction (to the right) gives; and the blur the screen shows
+# is the one of the keys' distance 20 at 90 degrees, worked from the screen
+# before it (filter_expected.py motionscreen): neither a key press more or
+# less (75 or 105 degrees) nor 10 or 30 pixels fit as well. (270 degrees
+# gives the very same pixels: the blur runs both ways along its line.)
 #
 #   filter_motion_blur_keys.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -55,6 +59,20 @@ done
 [ "$below" -lt 600 ] ||
   fail "the preview shows no blur below the horizontal stroke: the keys did not turn the direction (see $shot)"
 [ "$(rgb_sum "$shot" "$(sx 200)" "$(sy 138)")" -lt 600 ] || fail "the preview shows no blur above the stroke (see $shot)"
+[ "$(canvas_place | cut -d' ' -f9)" = 1.0000 ] || fail "the canvas is not at 100 %: $(canvas_place)"
+im_convert "$out/0-before.png" -crop "${iw}x$ih+$ix+$iy" +repage "$out/0-canvas.png" || fail "cannot crop the canvas"
+expected=$(dirname "$0")/filter_expected.py
+fits=
+for _ in $(seq 60); do
+  im_import -window root "$shot" || fail "no screenshot"
+  im_convert "$shot" -crop "${iw}x$ih+$ix+$iy" +repage "$out/1-canvas.png" || fail "cannot crop the canvas"
+  if fits=$(/usr/bin/python3 "$expected" motionscreen "$out/0-canvas.png" "$out/1-canvas.png" "$out/1-difference.png" 20 90); then
+    fits=ok
+    break
+  fi
+  sleep 0.5
+done
+[ "$fits" = ok ] || fail "the preview is not the blur of 20 pixels at 90 degrees: $fits (see $shot)"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 xdotool key Escape
 wait_closed '^Motion Blur$'

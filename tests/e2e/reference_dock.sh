@@ -4,7 +4,10 @@
 # Starts the program under a virtual X server with its own folders and
 # makes a new canvas. Opens File > Environment Settings (Ctrl+K) and File >
 # Brush Environment Settings, and checks that OK writes their keys into
-# Config.ini at once, while the program runs. Then shows the reference dock
+# Config.ini at once, while the program runs, with the values the dialogs
+# show: a rotation step of 45 and a pressure gamma of 1.5 kept from the
+# file (neither is the default), and the wheel's direction the space key
+# turned round in the first dialog. Then shows the reference dock
 # (Window > Reference), imports a half red, half blue picture whose suffix
 # is in capitals through the dock's add menu, checks the dock shows both
 # colours on the screen, turns the eyedropper on, picks the red half, paints
@@ -23,7 +26,7 @@ config=$data/Config.ini
 # shellcheck source=lib/screen_steps.sh
 source "$(dirname "$0")/lib/screen_steps.sh"
 mkdir -p "$data"
-printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$config"
+printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n\n[env]\nrotate=45\nbrushPressureGamma=1.5\n' >"$config"
 picture=$work/halves.PNG
 im_convert -size 20x30 xc:'#FF0000' -size 20x30 xc:'#0000FF' +append "png:$picture"
 
@@ -46,10 +49,14 @@ xdotool key --clearmodifiers ctrl+k
 dialog=$(visible_window '^Environment Setting$') || fail "no environment settings dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 im_import -window root "$out/environment.png" || true
-xdotool key Return
+# The first control, the wheel's direction, has the focus.
+grep -qE '^wheel=' "$config" && fail "Config.ini holds env/wheel before the dialog"
+xdotool key space Return
 config_has rightHanded
 config_has rotate
 grep -qE '^rightHanded=true$' "$config" || fail "the dominant hand is not stored as right-handed"
+grep -qE '^rotate=45$' "$config" || fail "the rotation step is not the 45 the dialog showed: $(grep -E '^rotate=' "$config")"
+grep -qE '^wheel=true$' "$config" || fail "the wheel's direction turned in the dialog is not stored: $(grep -E '^wheel=' "$config")"
 
 menu_pick menu_File action_FileEnvBrush
 dialog=$(visible_window '^Brush Environment Settings$') || fail "no brush environment settings dialog"
@@ -58,6 +65,8 @@ im_import -window root "$out/brush_environment.png" || true
 xdotool key Return
 config_has brushPressureGamma
 config_has tabletAPI3
+grep -qE '^brushPressureGamma=1\.5$' "$config" ||
+  fail "the pressure gamma is not the 1.5 the dialog showed: $(grep -E '^brushPressureGamma=' "$config")"
 
 # ---- The reference dock.
 menu_pick menu_Window action_WindowReference

@@ -6,13 +6,16 @@
 # the start, beside a temporary file and a stale lock file of an earlier
 # Config.ini write and a file of the user's. The start removes the two
 # leftovers and keeps the user's file; at close the program refuses to write
-# over the read-only files (even as root), says so on its standard error,
-# and both files stay byte for byte, mode 0444.
+# over the read-only files (even as root), says so on its standard error
+# and in a warning that names the file and the reason, and both files stay
+# byte for byte, mode 0444.
 #
 # Round 2 (root, where a private mount is allowed): the data folder is a
 # small tmpfs, filled up to the last page after a first run has made its
 # files. At close no settings or list file has room for a byte: each one
-# stays its old self byte for byte, and the program says so.
+# stays its old self byte for byte, and the program says so: the disk is
+# full. Without a private mount that round cannot run, and the scenario
+# says it was skipped (exit 77), not passed.
 #
 #   settings_files.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -44,6 +47,20 @@ old_files() {
   cp "$data/Language.ini" "$out/Language.ini.old"
 }
 
+# Ends the program the ordinary way; the settings it cannot write are told
+# in one warning (the file, the reason $1, the old file kept), answered here.
+finish_told() {
+  local pattern="^: The settings could not be saved\\. +[^ ]*/(Config|Language)\\.ini +$1 +The file that was there before is untouched\\.\$"
+  expect_message "$pattern"
+  check_messages
+  kill -TERM $pid 2>/dev/null || fail "the program had ended before finish"
+  wait_trace '^marrowlark: message : The settings could not be saved'
+  grep '^marrowlark: message : The settings' "$trace" | sed 's/^marrowlark: message //' | grep -qE "$pattern" ||
+    fail "the warning does not name the settings file and the reason"
+  answer_box
+  await_end
+}
+
 same_as_old() {
   cmp -s "$data/$1" "$out/$1.old" || fail "$1 changed on a failed write: $(od -c "$data/$1" | head -5)"
 }
@@ -60,7 +77,7 @@ for f in .Config.ini.a1B2c3.ini .Config.ini.a1B2c3.ini.lock; do
   [ ! -e "$data/$f" ] || fail "the start left $f"
 done
 [ -e "$data/notes.txt" ] || fail "the start removed the user's notes.txt"
-finish
+finish_told 'There is no permission to write there\.'
 pid=
 for f in Config.ini Language.ini; do
   same_as_old "$f"
@@ -72,8 +89,8 @@ leftover=$(find "$data" -maxdepth 1 -name '.*' -newer "$out/Config.ini.old" | he
 
 # ---- Round 2: a full disk
 if [ -z "${SETTINGS_FILES_NAMESPACE:-}" ]; then
-  echo "$scenario: no private mount here: the full-disk round is left out"
-  exit 0
+  echo "$scenario: no private mount here: the full-disk round is skipped"
+  exit 77
 fi
 rm -rf "$data"
 mkdir -p "$data"
@@ -89,7 +106,7 @@ head -c 2000000 /dev/zero >"$data/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$data" | tail -n 1)" -lt 4096 ] || fail "the disk did not fill up"
 for f in "$data"/*.ini "$data"/*.xml; do cp "$f" "$out/$(basename "$f").old"; done
 start_named full
-finish
+finish_told 'The disk is full\.'
 pid=
 same_as_old Config.ini
 same_as_old Language.ini

@@ -68,7 +68,7 @@ for name in preview-screen stroke-shown; do
   im_convert "$out/$name.png" -crop "${iw}x100+0+0" +repage -alpha off -depth 8 "rgb:$out/$name-top.rgb" ||
     fail "cannot read $name"
 done
-result=$("$KVP_PROBE" --differ "$iw" 100 51 "$out/preview-screen-top.rgb" "$out/stroke-shown-top.rgb" "$out/top-difference.rgb")
+result=$("$KVP_PROBE" --differ "$iw" 100 "$(screen_fuzz)" "$out/preview-screen-top.rgb" "$out/stroke-shown-top.rgb" "$out/top-difference.rgb")
 read -r _ differing _ <<<"$result"
 [ "$differing" = 0 ] || fail "while the dialog is open the stroke is not shown: $result"
 
@@ -89,7 +89,7 @@ screen_equals_document "$work/text.kvp" 0 text
 for name in preview-screen text-shown; do
   im_convert "$out/$name.png" -alpha off -depth 8 "rgb:$out/$name.rgb" || fail "cannot read $name"
 done
-result=$("$KVP_PROBE" --differ "$iw" "$ih" 51 "$out/preview-screen.rgb" "$out/text-shown.rgb" "$out/preview-difference.rgb")
+result=$("$KVP_PROBE" --differ "$iw" "$ih" "$(screen_fuzz)" "$out/preview-screen.rgb" "$out/text-shown.rgb" "$out/preview-difference.rgb")
 read -r _ differing _ <<<"$result"
 [ "$differing" = 0 ] || fail "the preview differs from the saved text: $result"
 

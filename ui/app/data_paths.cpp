@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QStandardPaths>
 
 QString standardDataFolder()
@@ -50,6 +51,26 @@ DataPaths makeDataPaths(const QString& dataFolder)
     return p;
 }
 
+namespace {
+
+void removeStaleSettingsLock(const QString& file)
+{
+    // An older version wrote its settings through a lock file beside them,
+    // "<file>.lock", and a killed run left it. It goes only when its owner
+    // is gone: a running older version still holds it. A file the lock
+    // cannot read stays.
+    const QString path = file + QStringLiteral(".lock");
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return;
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        lock.unlock(); // removes the file
+}
+
+} // namespace
+
 void removeLeftoverTemporaries(const DataPaths& paths)
 {
     const QString reference = paths.dataFolder + QStringLiteral("Reference.ini");
@@ -57,7 +78,10 @@ void removeLeftoverTemporaries(const DataPaths& paths)
          {&paths.initialize, &paths.config, &paths.brush, &paths.brushGroup, &paths.eraser, &paths.eraserGroup,
           &paths.brushSize, &paths.brushNew, &paths.eraserNew, &paths.language, &paths.colorHistory,
           &paths.newHistory, &paths.shortcut, &paths.grad, &reference})
+    {
         (void)vemo::removeStaleTempFiles(QFileInfo(*file).absoluteFilePath().toStdWString());
+        removeStaleSettingsLock(*file);
+    }
 }
 
 bool prepareDataFolders(const DataPaths& paths)
@@ -85,7 +109,7 @@ void removeStartupMarker(const DataPaths& paths)
 void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists)
 {
     lists.clear();
-    for (const std::wstring& folder : vemo::systemColorDirectories())
+    for (const std::wstring& folder : vemo::colorProfileFolders())
         lists.scanFolder(folder);
     // The program's own folder is read even where the desktop has none.
     lists.scanFolder(paths.profileFolder.toStdWString());

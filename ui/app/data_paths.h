@@ -49,7 +49,8 @@ DataPaths makeDataPaths(const QString& dataFolder);
 
 // Removes the temporary files (and their lock files) that an earlier run,
 // killed while writing, left beside the settings and list files of the data
-// folder. Nothing else there is touched.
+// folder, and the "<file>.lock" an older version's settings writer left
+// there when no running program holds it. Nothing else there is touched.
 void removeLeftoverTemporaries(const DataPaths& paths);
 
 // What the main window does with the paths at construction: removes the
@@ -65,8 +66,9 @@ struct TColorProfileSettings;
 }
 
 // Fills the lists of RGB and CMYK profiles offered by the colour dialogs:
-// every "*.icc" and "*.icm" file directly inside the desktop's colour-profile
-// folders and then the program's own "icc_profile" folder. The lists are
+// every "*.icc" and "*.icm" file inside the desktop's colour-profile folders
+// and their sub-folders (vemo::colorProfileFolders), then directly inside the
+// program's own "icc_profile" folder. The lists are
 // emptied first, so a second call does not list a file twice.
 void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists);
 

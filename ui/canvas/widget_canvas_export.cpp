@@ -4,12 +4,15 @@
 // file in place.
 #include "ui/canvas/widget_canvas.h"
 
+#include "core/replacing_file.h"
+
 #include "_manga/manga_anime.h"
 #include "_manga/manga_doc.h"
 #include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
 #include "commands/video_export.h"
+#include "core/replacing_file.h"
 #include "core/wait_cursor.h"
 #include "formats/png/ico_writer.h"
 #include "formats/psd/psd_cmyk_writer.h"
@@ -63,7 +66,7 @@ bool reportExport(QWidget* parent, int result, const QString& path)
     else if (result == vemo::kExportTooLarge)
         exportWarn(parent, vemo::saveMessageTexts(kSaveMessageIcoTooLarge));
     else if (result != vemo::kExportWritten)
-        exportWarn(parent, vemo::saveFailedText(QDir::toNativeSeparators(path)));
+        exportWarn(parent, vemo::failedSaveText(path));
     return result == vemo::kExportWritten;
 }
 
@@ -77,6 +80,8 @@ template <typename TWork>
 int underWaitCursor(TWork work)
 {
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    // A failure is explained by what this export left, nothing older.
+    vemo::clearLastReplaceFailure();
     const int result = work();
     vemo::restoreCursor(cursor);
     return result;
@@ -242,6 +247,7 @@ bool WidgetCanvas::fileExportMP4()
     options.fps = dialog.fps();
     std::string log;
     beginBusy();
+    vemo::clearLastReplaceFailure();
     const int result = vemo::exportMp4Animation(*doc, path.toStdWString(), options, progressCallback, &log);
     endBusy();
     if (result == vemo::kVideoNoEncoder)

@@ -177,17 +177,11 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
     if (saved.noMemory)
         ioWarn(this, vemo::saveMessageTexts(kIoSaveMessageMemoryError));
-    const bool written = saved.written;
-    // Every failed write names its code: a file not put in place is the
-    // kvp writer's 100, a file that failed its check its 200.
-    const uint32_t errorCode = saved.errorCode;
-    if (errorCode != vemo::kKvpErrorNone) {
-        const int systemError = vemo::lastReplaceFailure().systemError;
-        ioWarn(this, vemo::saveErrorCodeText(errorCode, path, systemError ? qt_error_string(systemError) : QString()));
-    }
-    if (!written) {
+    // One warning says what failed, why and what is left: the file that
+    // was there stays as it was. A writer's code goes last, for a report.
+    if (!saved.written) {
         // The document keeps its name and stays modified.
-        ioWarn(this, vemo::saveFailedText(path));
+        ioWarn(this, vemo::failedSaveText(path, saved.errorCode));
         return false;
     }
 

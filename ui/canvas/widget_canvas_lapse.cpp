@@ -4,6 +4,7 @@
 
 #include "canvas/canvas_preview_cache.h"
 #include "commands/animation_export.h"
+#include "core/replacing_file.h"
 #include "formats/png/png_reader.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
@@ -45,8 +46,9 @@ bool WidgetCanvas::beginTimeLapse()
         return false;
     if (!m_timeLapse)
         m_timeLapse = std::make_unique<vemo::CCanvasPreviewCache>();
+    vemo::clearLastReplaceFailure();
     if (!m_timeLapse->save(path.toStdWString(), kLapseSide, kLapseSide, kLapseFps, false)) {
-        vemo::execMessageBox(this, QMessageBox::Warning, vemo::saveFailedText(QDir::toNativeSeparators(path)));
+        vemo::execMessageBox(this, QMessageBox::Warning, vemo::failedSaveText(path));
         return false;
     }
     if (config)
@@ -77,6 +79,8 @@ bool WidgetCanvas::endTimeLapse()
     }
     const QString path = QString::fromStdWString(m_timeLapse->outputPath());
     if (!complete) {
+        // The recording was written over its whole length: no reason of
+        // this moment explains it.
         vemo::execMessageBox(this, QMessageBox::Warning, vemo::saveFailedText(QDir::toNativeSeparators(path)));
         return false;
     }
@@ -110,11 +114,12 @@ bool WidgetCanvas::exportTimeLapseGif(QWidget* parent, const std::wstring& apngP
     if (gif.isEmpty())
         return false;
     beginBusy();
+    vemo::clearLastReplaceFailure();
     const int result =
         vemo::convertApngToGif(apngPath, gif.toStdWString(), dialog.seconds(), duration, progressCallback);
     endBusy();
     if (result != vemo::kAnimationWritten) {
-        vemo::execMessageBox(parent, QMessageBox::Warning, vemo::saveFailedText(QDir::toNativeSeparators(gif)));
+        vemo::execMessageBox(parent, QMessageBox::Warning, vemo::failedSaveText(gif));
         return false;
     }
     return true;

@@ -3,10 +3,13 @@
 // lists are written, once.
 #include "ui/mainwindow/main_window.h"
 
+#include "core/replacing_file.h"
 #include "core/wait_cursor.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/mainwindow/window_layout.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QCloseEvent>
@@ -55,18 +58,31 @@ void MainWindow::saveAtClose()
     // A run closed the normal way did not die while starting, even when it
     // closes before its start-up step.
     removeStartupMarker(m_paths);
-    if (!saveSettings())
-        qWarning("Marrowlark: the settings could not be written to %s", qPrintable(m_paths.dataFolder));
-    if (m_docks && !m_docks->saveBrushLists())
-        qWarning("Marrowlark: the brush lists could not be written to %s", qPrintable(m_paths.dataFolder));
-    if (m_docks && !m_docks->saveBrushSizes())
-        qWarning("Marrowlark: the brush sizes could not be written to %s", qPrintable(m_paths.dataFolder));
-    if (m_docks && !m_docks->saveColorHistory())
-        qWarning("Marrowlark: the colour history could not be written to %s", qPrintable(m_paths.dataFolder));
-    if (m_docks && !m_docks->saveGradients())
-        qWarning("Marrowlark: the gradients could not be written to %s", qPrintable(m_paths.dataFolder));
-    if (m_docks && !m_docks->savePalettes())
-        qWarning("Marrowlark: the palettes could not be written to %s", qPrintable(m_paths.dataFolder));
+    // Each failed write goes to standard error; the first one is also told
+    // to the user, with its file and reason, once everything was tried.
+    QString failedFile;
+    int failedError = 0;
+    const auto note = [&](bool saved, const char* what) {
+        if (saved)
+            return;
+        qWarning("Marrowlark: the %s could not be written to %s", what, qPrintable(m_paths.dataFolder));
+        const vemo::TReplaceFailure& failure = vemo::lastReplaceFailure();
+        if (failedFile.isEmpty()) {
+            failedFile = failure.target.empty() ? m_paths.dataFolder : QString::fromStdWString(failure.target);
+            failedError = failure.systemError;
+        }
+    };
+    vemo::clearLastReplaceFailure();
+    note(saveSettings(), "settings");
+    if (m_docks) {
+        note(m_docks->saveBrushLists(), "brush lists");
+        note(m_docks->saveBrushSizes(), "brush sizes");
+        note(m_docks->saveColorHistory(), "colour history");
+        note(m_docks->saveGradients(), "gradients");
+        note(m_docks->savePalettes(), "palettes");
+    }
     QFile::remove(m_paths.initialize);
     vemo::restoreCursor(cursor);
+    if (!failedFile.isEmpty())
+        vemo::execMessageBox(this, QMessageBox::Warning, vemo::settingsNotSavedText(failedFile, failedError));
 }

@@ -50,6 +50,7 @@
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/menu_texts.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
@@ -178,6 +179,27 @@ void MainWindowDocks::buildBrushDock()
         (void)m_brushPanel->brushList()->setMode(WidgetBrushList::kEraserMode);
         (void)m_brushPanel->brushList()->selectCurrent();
     }
+    // Every edit of a brush, of the lists or of the sizes is written a
+    // second later (the last of a run of edits counts), through the same
+    // writers as at close.
+    m_brushSave = new QTimer(m_brushPanel);
+    m_brushSave->setSingleShot(true);
+    m_brushSave->setInterval(1000);
+    QObject::connect(m_brushSave, &QTimer::timeout, m_brushPanel, [this] {
+        if (!saveBrushLists())
+            qWarning("Marrowlark: the brush lists could not be written to %s", qPrintable(m_window.paths().dataFolder));
+        if (!saveBrushSizes())
+            qWarning("Marrowlark: the brush sizes could not be written to %s", qPrintable(m_window.paths().dataFolder));
+    });
+    const auto changed = [this] { brushesChanged(); };
+    WidgetBrushList* list = m_brushPanel->brushList();
+    QObject::connect(list, &WidgetBrushList::brushSelected, m_brushPanel, changed);
+    QObject::connect(list, &WidgetBrushList::brushEdited, m_brushPanel, changed);
+    QObject::connect(list, &WidgetBrushList::groupsEdited, m_brushPanel, changed);
+    QObject::connect(list, &WidgetBrushList::rowsChanged, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::optionsStored, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushSize(), &WidgetBrushSize::sizeChosen, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushSize(), &WidgetBrushSize::sizesEdited, m_brushPanel, changed);
     // The list must not change under a stroke the worker still has queued.
     m_brushPanel->setBusyCheck([this] { return vemo::hasPendingPenEvents(m_window.currentCanvasCore()); });
     QObject::connect(m_brushPanel->bottomBar(), &WidgetBrushBottom::changed, m_brushPanel,
@@ -215,6 +237,17 @@ void MainWindowDocks::buildBrushDock()
     });
     m_brushPanel->attachPreview(preview);
     newDock(preview, "DockBrushPreview", kWindowTextBrushPreview);
+}
+
+void MainWindowDocks::brushesChanged()
+{
+    if (m_brushSave)
+        m_brushSave->start();
+}
+
+bool MainWindowDocks::brushSavePending() const
+{
+    return m_brushSave && m_brushSave->isActive();
 }
 
 QWidget* MainWindowDocks::scrolled(QWidget* panel, const char* name)

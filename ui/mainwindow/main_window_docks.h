@@ -10,6 +10,8 @@
 
 #include <QtCore/QObject>
 
+class QTimer;
+
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -86,6 +88,9 @@ public:
     // The size panel's list to BrushSize.ini (the previous file stays when
     // that fails).
     bool saveBrushSizes() const;
+    // The brush lists and sizes are written a moment after each change, so
+    // a run that is killed keeps its brushes; a change waits to be saved.
+    bool brushSavePending() const;
 
 private:
     // The gradient bar's button after the list or its current gradient changed.
@@ -100,6 +105,8 @@ private:
     static QWidget* scrolled(QWidget* panel, const char* name);
     void arrangeDocks();
     void buildBrushDock();
+    // Starts (again) the short wait before the brush lists and sizes are written.
+    void brushesChanged();
     // The colour, palette, colour history, navigator and reference docks
     // ("DockColor", "DockPalette", "DockColorHistory", "DockNavi",
     // "DockReference").
@@ -115,6 +122,7 @@ private:
     std::unique_ptr<CBrushListData> m_erasers;
     WidgetBrush* m_brushPanel = nullptr;
     QDockWidget* m_brushDock = nullptr;
+    QTimer* m_brushSave = nullptr; // single shot, a child of the brush panel
     vemo::WidgetColor* m_colorPanel = nullptr;
     vemo::WidgetPalette* m_palettePanel = nullptr;
     vemo::WidgetNavi* m_naviPanel = nullptr;

@@ -1,6 +1,13 @@
 #include "ui/texts/save_message_texts.h"
 
+#include "core/file_stream.h"
+#include "core/replacing_file.h"
 #include "core/text_table.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
 
 namespace vemo {
 
@@ -30,17 +37,55 @@ QString saveBeforeCloseText(const QString& documentName)
     return withBlankLine(kSaveMessageSaveBeforeClose, documentName);
 }
 
-QString saveFailedText(const QString& path)
+QString saveReasonText(int systemError)
 {
-    return withBlankLine(kSaveMessageSaveFailed, path);
+    switch (systemError) {
+    case 0:
+        return QString();
+    case ENOSPC:
+    case EDQUOT:
+        return saveMessageTexts(kSaveMessageDiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return saveMessageTexts(kSaveMessageNoPermission);
+    default:
+        return qt_error_string(systemError);
+    }
 }
 
-QString saveErrorCodeText(uint32_t code, const QString& path, const QString& reason)
+QString saveFailedText(const QString& path, int systemError, bool previousKept, uint32_t code)
 {
-    QString text = QStringLiteral("Error Code = ") + QString::number(code) + QStringLiteral("\n\n") + path;
+    QString text = withBlankLine(kSaveMessageSaveFailed, path);
+    const QString reason = saveReasonText(systemError);
     if (!reason.isEmpty())
         text += QStringLiteral("\n\n") + reason;
+    if (previousKept)
+        text += QStringLiteral("\n\n") + saveMessageTexts(kSaveMessagePreviousKept);
+    if (code > 0)
+        text += QStringLiteral("\n\nError Code = ") + QString::number(code);
     return text;
+}
+
+QString failedSaveText(const QString& path, uint32_t code)
+{
+    const TReplaceFailure& failure = lastReplaceFailure();
+    const std::wstring target = CReplacingFile::resolveTarget(path.toStdWString());
+    // A writer that filled the temporary file by name left its reason with
+    // the file streams.
+    int systemError = !target.empty() && failure.target == target ? failure.systemError : 0;
+    if (!systemError)
+        systemError = lastFileWriteError();
+    return saveFailedText(QDir::toNativeSeparators(path), systemError, QFileInfo(path).isFile(), code);
+}
+
+QString settingsNotSavedText(const QString& file, int systemError)
+{
+    QString text = withBlankLine(kSaveMessageSettingsFailed, QDir::toNativeSeparators(file));
+    const QString reason = saveReasonText(systemError);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text + QStringLiteral("\n\n") + saveMessageTexts(kSaveMessagePreviousKept);
 }
 
 QString missingLayerDataText(const QStringList& layerNames)

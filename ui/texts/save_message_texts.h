@@ -3,14 +3,15 @@
 // captions and small labels. Every message box that shows them has an empty
 // title (see message_box.h).
 //
-// Ids 0 to 26 (no 1) and 30 to 38. 0 asks to save before closing; 2, 8, 12,
+// Ids 0 to 26 (no 1) and 30 to 42. 0 asks to save before closing; 2, 8, 12,
 // 15, 16, 18 and 21 are file-dialog captions; 3 reports a failed save; 4
 // warns that a flat format loses the layers; 5 and 26 are memory warnings;
 // 11 lists layers whose data is missing; 23 to 25 label the time-lapse
 // conversion; 20 holds a "%1" that the table leaves in place; 30 and 31
 // report a video that could not be made; 32 to 36 and 38 say why a file did
 // not open (32 takes the PSD file's bits per channel for its "%1"); 37 says
-// that every document slot is in use.
+// that every document slot is in use; 39 and 40 say why a write failed, 41
+// that the file there before is kept, 42 that the settings were not saved.
 #pragma once
 
 #include <QtCore/QString>
@@ -39,6 +40,10 @@ enum TSaveMessageId : int {
     kSaveMessageTooLarge = 36,
     kSaveMessageDocumentLimit = 37,
     kSaveMessageNotPsd = 38,
+    kSaveMessageDiskFull = 39,
+    kSaveMessageNoPermission = 40,
+    kSaveMessagePreviousKept = 41,
+    kSaveMessageSettingsFailed = 42,
 };
 
 // The text of id in the current interface language, English where that
@@ -49,13 +54,29 @@ QString saveMessageTexts(int id);
 // document's name.
 QString saveBeforeCloseText(const QString& documentName);
 
-// The warning after a failed write: text 3, a blank line and the file's path.
-QString saveFailedText(const QString& path);
+// Why a write failed, in the user's words: text 39 for a full disk, 40 for
+// a write the system refused, the system's own text for any other error
+// number, "" for 0 (no reason known).
+QString saveReasonText(int systemError);
 
-// The warning after a writer reported a code: "Error Code = " and the
-// code, a blank line and the file's path, then, when one is known, a blank
-// line and the reason (the system's error text).
-QString saveErrorCodeText(uint32_t code, const QString& path, const QString& reason);
+// The warning after a failed write: text 3, a blank line and the file's
+// path; then, each after a blank line, the reason when one is known
+// (saveReasonText), text 41 when a file is still at the path (a failed
+// save never touches it), and "Error Code = " with the writer's code when
+// it gave one.
+QString saveFailedText(const QString& path, int systemError = 0, bool previousKept = false,
+                       uint32_t code = 0);
+
+// saveFailedText for a save to path that just failed, the reasons cleared
+// before it (vemo::clearLastReplaceFailure): the reason the replacing file
+// left for that file (none when its last failure was another file's), else
+// that of the last failed write of a file stream, and whether a file is
+// still there.
+QString failedSaveText(const QString& path, uint32_t code = 0);
+
+// The warning after the settings or lists could not be written at close:
+// text 42, a blank line and the file, then the reason and text 41 as above.
+QString settingsNotSavedText(const QString& file, int systemError);
 
 // The warning after opening a document with layers whose data is missing:
 // text 11, a blank line and the layer names separated by ", ".

@@ -104,7 +104,7 @@ screen_away_from_box() {
     im_import -window root -crop "$crop+$x0+$y0" +repage "$screen" || fail "$label: no screenshot"
     im_convert "$screen" -fill none -stroke black -strokewidth 16 -draw "polygon $points" \
       -depth 8 "rgb:$out/$label-screen.rgb" || fail "$label: cannot mask the screen"
-    result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) 51 "$out/$label-screen.rgb" \
+    result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) "$(screen_fuzz)" "$out/$label-screen.rgb" \
       "$out/$label-document.rgb" "$out/$label-difference.rgb") || fail "$label: kvp_probe cannot compare"
     read -r _ differing _ _ <<<"$result"
     [[ "$differing" =~ ^[0-9]+$ ]] || fail "$label: no count of differing pixels: $result"
@@ -161,7 +161,7 @@ selection_outline_at() {
     # whose green is low.
     im_convert "$screen" -depth 8 "rgb:$out/$label-screen.rgb" &&
       im_convert "$document" -depth 8 "rgb:$out/$label-document.rgb" || fail "$label: cannot read the pictures"
-    "$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) 51 "$out/$label-screen.rgb" "$out/$label-document.rgb" \
+    "$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) "$(screen_fuzz)" "$out/$label-screen.rgb" "$out/$label-document.rgb" \
       "$out/$label-difference.rgb" >/dev/null || fail "$label: kvp_probe cannot compare"
     bounds=$(im_convert -size "$crop" -depth 8 "rgb:$out/$label-difference.rgb" -channel G -separate +channel \
       -negate -threshold 50% -format '%@' info: 2>/dev/null) || bounds=

@@ -83,6 +83,20 @@ mask_overlays() {
     im_convert "$picture" "$from" "$picture.mask.png" -composite "$picture"
 }
 
+# The levels a screen pixel may part from the composed document by at the
+# view's zoom ZOOM (as canvas_place gives it). At 100 % the view shows the
+# document's own pixels: measured, every scenario's screen equals the
+# composed document exactly, but for the view's placement, which a scrolled
+# image can round a pixel away from the traced place (so a pixel may match
+# a neighbour); 2 levels spare. Shrunk, the canvas's filter and the probe's
+# averaging part by at most 31 levels (measured over every scenario's plain
+# pictures): 40 allowed. screen_fuzz: the same for the canvas's zoom now.
+fuzz_at_zoom() { if [ "$1" = 1.0000 ]; then echo 2; else echo 40; fi; }
+screen_fuzz() {
+  local place
+  place=$(canvas_place) || fail "the program traced no canvas image"
+  fuzz_at_zoom "$(cut -d' ' -f9 <<<"$place")"
+}
 screen_equals_document() {
   local saved=$1 tolerance=${2:-0} label=${3:-screen} place
   local ix iy iw ih vx vy vw vh zoom rotation mirror checker x0 y0 x1 y1 crop result differing= worst= fuzz radius
@@ -110,13 +124,7 @@ screen_equals_document() {
       fail "$label: cannot leave the view's buttons out"
     im_convert "$screen" -depth 8 "rgb:$out/$label-screen.rgb" &&
       im_convert "$document" -depth 8 "rgb:$out/$label-document.rgb" || fail "$label: cannot read the pictures"
-    # At 100 % the view shows the document's own pixels: measured, every
-    # scenario's screen equals the composed document exactly, but for the
-    # view's placement, which a scrolled image can round a pixel away from
-    # the traced place (so a pixel may match a neighbour); 2 levels spare.
-    # Shrunk, the canvas's filter and the probe's averaging part by at most
-    # 31 levels (measured over every scenario's plain pictures): 40 allowed.
-    if [ "$zoom" = 1.0000 ]; then fuzz=2; else fuzz=40; fi
+    fuzz=$(fuzz_at_zoom "$zoom")
     result=$("$KVP_PROBE" --differ $((x1 - x0)) $((y1 - y0)) "$fuzz" "$out/$label-screen.rgb" \
       "$out/$label-document.rgb" "$out/$label-difference.rgb" 1) || fail "$label: kvp_probe cannot compare"
     read -r _ differing _ worst <<<"$result"

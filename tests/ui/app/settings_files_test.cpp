@@ -25,6 +25,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
 
 #include <cerrno>
@@ -373,6 +374,27 @@ TEST_F(SettingsFiles, TheNextStartRemovesWhatAKilledWriteLeft)
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(data + QLatin1String(c.name)), !c.removed) << c.name;
     EXPECT_EQ(readFile(paths.config), QByteArray("[main]\nkept=1\n"));
+}
+
+// The lock an older version's settings writer left beside a file goes at
+// the next start when its owner is gone; one a running program holds, or
+// one that reads as no lock, stays.
+TEST_F(SettingsFiles, AStaleLockOfAnOlderVersionGoesAndAHeldOneStays)
+{
+    const QString data = path(QStringLiteral("data")) + QLatin1Char('/');
+    const DataPaths paths = makeDataPaths(data);
+    ASSERT_TRUE(QDir().mkpath(data));
+    // A process number no system gives out: its owner is gone.
+    writeFile(paths.config + QStringLiteral(".lock"), "999999999\nmarrowlark\n\n");
+    writeFile(paths.shortcut + QStringLiteral(".lock"), "not a lock");
+    QLockFile held(paths.language + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    (void)prepareDataFolders(paths);
+    removeStartupMarker(paths);
+    EXPECT_FALSE(QFileInfo::exists(paths.config + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(paths.shortcut + QStringLiteral(".lock")));
+    EXPECT_TRUE(QFileInfo::exists(paths.language + QStringLiteral(".lock")));
+    held.unlock();
 }
 
 } // namespace

@@ -319,34 +319,57 @@ TEST_F(DocumentFiles, AFailedSaveSaysSoAndTheDocumentStaysModified)
     ASSERT_TRUE(QDir().mkpath(locked));
     ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
+    // A read-only file of the user's, which a failed save must leave whole.
+    const QString kept = file("kept.kvp");
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's old file");
+    }
+    ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner));
+
     struct Case {
         const char* target;
-        int reason; // of the first message, "Error Code = ", path and reason; 0 for none
+        int reason; // the system's error behind the failure; 0 for none
         bool normalWriter = true; // false: the kvp's fast writer
     };
     const Case cases[] = {
         {"locked/a.kvp", EACCES}, {"locked/a.kvp", EACCES, false}, {"locked/a.png", EACCES},
         {"locked/a.bmp", EACCES}, {"locked/a.jpg", EACCES},        {"locked/a.psd", EACCES},
         {"missing/a.kvp", ENOENT}, {"missing/a.kvp", ENOENT, false}, {"locked/a.tif", 0},
+        {"kept.kvp", EACCES},     {"kept.kvp", EACCES, false},
     };
     for (const Case& c : cases) {
         const char* target = c.target;
         SCOPED_TRACE(target);
         SCOPED_TRACE(c.normalWriter ? "normal writer" : "fast writer");
+        const bool existed = QFile::exists(file(target));
         MessageRecorder messages;
         EXPECT_FALSE(canvas->saveDocument(file(target), c.normalWriter, true));
-        ASSERT_EQ(messages.texts.size(), c.reason ? 2 : 1) << messages.joined().toStdString();
-        if (c.reason) {
-            EXPECT_EQ(messages.texts.first().toStdString(),
-                      (QStringLiteral("Error Code = 100\n\n") + file(target) + QStringLiteral("\n\n")
-                       + qt_error_string(c.reason))
-                          .toStdString());
-        }
-        EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Failed to save"))) << messages.joined().toStdString();
-        EXPECT_TRUE(messages.texts.last().endsWith(file(target)));
+        // One warning: the file, the reason in the user's words, that the
+        // file there before is untouched, and the writer's code.
+        ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+        QString expected = QStringLiteral("Failed to save\n\n(There is a possibility to be saved under a "
+                                          "different name)\n\n")
+                           + file(target);
+        if (c.reason == EACCES)
+            expected += QStringLiteral("\n\nThere is no permission to write there.");
+        else if (c.reason)
+            expected += QStringLiteral("\n\n") + qt_error_string(c.reason);
+        if (existed)
+            expected += QStringLiteral("\n\nThe file that was there before is untouched.");
+        if (c.reason)
+            expected += QStringLiteral("\n\nError Code = 100");
+        EXPECT_EQ(messages.texts.first().toStdString(), expected.toStdString());
         EXPECT_TRUE(doc->isModified());
         EXPECT_EQ(doc->name(), name);
-        EXPECT_FALSE(QFile::exists(file(target)));
+        if (existed) {
+            QFile old(kept);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), QByteArray("the user's old file"));
+        } else {
+            EXPECT_FALSE(QFile::exists(file(target)));
+        }
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -178,6 +178,28 @@ TEST_F(NewCanvas, AnimationPageReadsItsBoxes)
     EXPECT_EQ(page.frameCountBox()->currentText(), QStringLiteral("24"));
 }
 
+TEST_F(NewCanvas, TypedNumbersAreNotCompletedToAnEntry)
+{
+    // Each editable box's list holds an entry that starts with what is
+    // typed ("30" for "3"); the typed number is the one taken. The boxes
+    // are shown and have the focus, as where a person types.
+    const auto typeInto = [](QWidget& page, QComboBox* box, const QString& text) {
+        page.show();
+        QApplication::setActiveWindow(&page);
+        box->setFocus();
+        type(box->lineEdit(), text);
+    };
+    WidgetNewAnime anime;
+    typeInto(anime, anime.frameCountBox(), QStringLiteral("3"));
+    EXPECT_EQ(anime.frameCountBox()->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(anime.frameCount(), 3);
+    typeInto(anime, anime.resolutionBox(), QStringLiteral("6"));
+    EXPECT_EQ(anime.dpi(), 6);
+    WidgetNewComic comic;
+    typeInto(comic, comic.resolutionBox(), QStringLiteral("3"));
+    EXPECT_EQ(comic.dpi(), 3);
+}
+
 TEST_F(NewCanvas, ComicPageDocumentSizes)
 {
     struct Case {

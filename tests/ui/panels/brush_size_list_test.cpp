@@ -142,6 +142,10 @@ TEST_F(BrushSizeList, ADamagedFileGivesWhatReadsUpToTheFirstGap)
         {"[0]\nsize=4\n[1]\nsize=9\n[3]\nsize=1\n", {4, 9}},
         {"[0]\nsize=abc\n[1]\nsize=nan\n[2]\nsize=6\n", {6}},
         {"[1]\nsize=4\n", {}},
+        // The values the edit dialog takes (above 0, at most 2000) and no other.
+        {"[0]\nsize=1e308\n[1]\nsize=-1e308\n[2]\nsize=inf\n[3]\nsize=0\n[4]\nsize=2000.5\n[5]\nsize=2000\n"
+         "[6]\nsize=0.1\n",
+         {2000, 0.1}},
         {"\xff\xfe\x00garbage[[[\n=\n", {}},
     };
     int n = 0;

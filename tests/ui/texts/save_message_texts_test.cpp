@@ -3,6 +3,7 @@
 #include "support/unity_id.h"
 #include "text_test_support.h"
 
+#include <cerrno>
 #include <climits>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -159,10 +160,33 @@ TEST_F(SaveMessageTexts, ComposedMessages)
               QStringLiteral("Source File  /r/rec.apng"));
     EXPECT_EQ(vemo::timeLapseLengthLine(120, 12.04), QStringLiteral("120 frames  12.0 sec"));
     EXPECT_EQ(vemo::timeLapseLengthLine(3, 0.26), QStringLiteral("3 frames  0.3 sec"));
-    EXPECT_EQ(vemo::saveErrorCodeText(100, QStringLiteral("/a/b.kvp"), QStringLiteral("Permission denied")),
-              QStringLiteral("Error Code = 100\n\n/a/b.kvp\n\nPermission denied"));
-    EXPECT_EQ(vemo::saveErrorCodeText(200, QStringLiteral("/a/b.kvp"), QString()),
-              QStringLiteral("Error Code = 200\n\n/a/b.kvp"));
+    // A failed save: the path, the reason in the user's words (the
+    // system's own text where there are none), whether the file there
+    // before is kept, and the writer's code last.
+    const QString failed = QStringLiteral("Failed to save\n\n(There is a possibility to be saved under a "
+                                          "different name)\n\n/a/b.kvp");
+    const QString kept = QStringLiteral("\n\nThe file that was there before is untouched.");
+    struct Failure {
+        int systemError;
+        bool previousKept;
+        uint32_t code;
+        QString tail;
+    };
+    const Failure failures[] = {
+        {ENOSPC, true, 500, QStringLiteral("\n\nThe disk is full.") + kept + QStringLiteral("\n\nError Code = 500")},
+        {EDQUOT, false, 0, QStringLiteral("\n\nThe disk is full.")},
+        {EACCES, true, 100, QStringLiteral("\n\nThere is no permission to write there.") + kept
+                                + QStringLiteral("\n\nError Code = 100")},
+        {EROFS, false, 0, QStringLiteral("\n\nThere is no permission to write there.")},
+        {EIO, false, 200, QStringLiteral("\n\n") + qt_error_string(EIO) + QStringLiteral("\n\nError Code = 200")},
+        {0, true, 0, kept},
+    };
+    for (const Failure& f : failures)
+        EXPECT_EQ(vemo::saveFailedText(QStringLiteral("/a/b.kvp"), f.systemError, f.previousKept, f.code),
+                  failed + f.tail)
+            << f.systemError;
+    EXPECT_EQ(vemo::settingsNotSavedText(QStringLiteral("/d/Config.ini"), ENOSPC),
+              QStringLiteral("The settings could not be saved.\n\n/d/Config.ini\n\nThe disk is full.") + kept);
     use("ja");
     EXPECT_EQ(vemo::timeLapseLengthLine(7, 1.5), QString::fromUtf8("7 フレーム  1.5 秒"));
     // Without a translation of its own a language shows the English text.

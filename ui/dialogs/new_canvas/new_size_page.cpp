@@ -25,6 +25,8 @@ WidgetNewSizePage::WidgetNewSizePage(QWidget* parent) : QWidget(parent)
     m_exchange = new QPushButton(vemo::newImageTexts(vemo::kNewImageReverse), this);
     m_resolution = new QComboBox(this);
     m_resolution->setEditable(true);
+    // What is typed is the resolution, not completed to an entry's.
+    m_resolution->setCompleter(nullptr);
     m_resolution->addItem(QStringLiteral("350"));
     m_resolution->addItem(QStringLiteral("600"));
     m_resolution->setEditText(QStringLiteral("350"));

@@ -34,6 +34,8 @@ WidgetNewAnime::WidgetNewAnime(QWidget* parent) : WidgetNewSizePage(parent)
     m_background->addItem(newImageTexts(kNewImageWhite));
     m_frames = new QComboBox(this);
     m_frames->setEditable(true);
+    // What is typed is the count: a "3" is not completed to the "30" below.
+    m_frames->setCompleter(nullptr);
     for (const char* count : {"8", "12", "24", "30", "36", "48", "60"})
         m_frames->addItem(QString::fromLatin1(count));
     m_frames->setCurrentIndex(0);

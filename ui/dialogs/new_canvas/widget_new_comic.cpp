@@ -51,6 +51,8 @@ WidgetNewComic::WidgetNewComic(QWidget* parent) : QWidget(parent)
         m_template->addItem(entry);
     m_resolution = new QComboBox(this);
     m_resolution->setEditable(true);
+    // What is typed is the resolution, not completed to an entry's.
+    m_resolution->setCompleter(nullptr);
     for (const char* dpi : {"300", "350", "600"})
         m_resolution->addItem(QString::fromLatin1(dpi));
     m_resolution->setEditText(QStringLiteral("600"));

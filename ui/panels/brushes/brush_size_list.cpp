@@ -31,7 +31,9 @@ std::vector<double> readBrushSizeFile(const QString& path)
     for (int i = 0; i < kMaxFileEntries && ini.contains(sizeKey(i)); ++i) {
         bool ok = false;
         const double v = ini.value(sizeKey(i)).toDouble(&ok);
-        if (ok && std::isfinite(v))
+        // Only a size the edit dialog would take: a hand-edited 1e308 is
+        // neither shown nor written back.
+        if (ok && std::isfinite(v) && v > 0.0 && v <= kLargestListedSize)
             sizes.push_back(v);
     }
     return sizes;

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-// Sizes read from the file; invalid values are skipped. An empty result
+// Sizes read from the file; invalid values, and those parseBrushSizeText
+// would drop (not above 0 and at most 2000), are skipped. An empty result
 // means the caller uses the default list.
 std::vector<double> readBrushSizeFile(const QString& path);
 // Replaces the file's entries by the list; false when it could not be
