@@ -194,7 +194,7 @@ void connectSymmetry(QToolBar& fill, CPaintState& paint, std::function<void()> c
         QObject::connect(list, qOverload<int>(&QComboBox::currentIndexChanged), write);
 }
 
-void checkOperation(QToolBar& bar, int op)
+void onSelectOp(QToolBar& bar, int op)
 {
     for (int i = 0; i < int(std::size(kOperationNames)); ++i)
         if (auto* action = barChild<QAction>(bar, kOperationNames[i])) {
@@ -210,7 +210,7 @@ void connectOperations(QToolBar& select, CPaintState& paint)
     for (int i = 0; i < int(std::size(kOperationNames)); ++i)
         if (auto* action = barChild<QAction>(select, kOperationNames[i]))
             QObject::connect(action, &QAction::triggered, [bar, state, i] {
-                checkOperation(*bar, i);
+                onSelectOp(*bar, i);
                 state->selectOperation = i;
             });
 }
@@ -334,7 +334,7 @@ void applyShapeBars(QToolBar& fill, QToolBar& select, QToolBar& selectPen, QTool
 {
     showShared(fill, kFillNames, "fillAACheck", fillFields(paint));
     showShared(select, kSelectNames, "selectAACheck", selectFields(paint));
-    checkOperation(select, paint.selectOperation);
+    onSelectOp(select, paint.selectOperation);
     if (auto* alpha = barChild<QSlider>(fill, "fillAlphaSlider")) {
         const QSignalBlocker block(alpha);
         alpha->setValue(paint.fillOpacity);
