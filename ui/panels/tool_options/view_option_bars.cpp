@@ -96,7 +96,7 @@ void enableCanvasOnlyBoxes(QToolBar& spoit, bool canvasReference)
                 box->setEnabled(canvasReference);
 }
 
-void checkLiquifyMode(QToolBar& bar, int mode)
+void onLiquifyType(QToolBar& bar, int mode)
 {
     for (int i = 0; i < int(std::size(kLiquifyModes)); ++i)
         if (auto* action = barChild<QAction>(bar, liquifyModeName(i).toLatin1().constData())) {
@@ -268,7 +268,7 @@ void connectViewBars(QToolBar& spoit, QToolBar& move, QToolBar& divide, QToolBar
     for (int i = 0; i < int(std::size(kLiquifyModes)); ++i)
         bind<QAction>(liquify, liquifyModeName(i).toLatin1().constData(), &QAction::triggered,
                       [p, liquifyBar, i, chosen = hooks.liquifyModeChosen] {
-                          checkLiquifyMode(*liquifyBar, i);
+                          onLiquifyType(*liquifyBar, i);
                           p->liquifyBrush.options.liquifyMode = i;
                           run(chosen);
                       });
@@ -309,7 +309,7 @@ void applyViewBars(QToolBar& spoit, QToolBar& move, QToolBar& divide, QToolBar& 
         }
         showIndex(barChild<QComboBox>(divide, names->unit), values.second);
     }
-    checkLiquifyMode(liquify, paint.liquifyBrush.options.liquifyMode);
+    onLiquifyType(liquify, paint.liquifyBrush.options.liquifyMode);
 }
 
 } // namespace vemo
