@@ -35,9 +35,6 @@ namespace vemo {
 
 namespace {
 
-// "3D Perspective", the Snap menu's text that also names a new 3D layer.
-constexpr int kPerspectiveLayerName = 12;
-
 void refreshSnapButtons(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
@@ -122,7 +119,7 @@ TUpdateFlags onSnapAdd3D(TCommandContext& context)
     const TUpdateFlags flags = addLayerCommand(context.canvas->controller(), kAdd3DLayer);
     if (!flags || !doc->currentLayer())
         return 0;
-    doc->currentLayer()->setName(menuSnapTexts(kPerspectiveLayerName).toStdWString());
+    doc->currentLayer()->setName(menuSnapTexts(kSnapTextPerspectiveLayer).toStdWString());
     canvas->onUpdate();
     if (ActionRegistry* registry = window.actionRegistry())
         (void)chooseTool(window.frame(), *registry, kToolPath);
