@@ -55,9 +55,9 @@ bool brushStages(const TCursorInputs& in, int& code)
     if (t.isBrushGroup() || in.selectionPenMode) {
         if (in.zOnly)
             code = kCodeStraight;
-        // Pen layers take brush strokes as strokes of their own.
-        const bool paintable = in.layerRaster || in.layerPen;
-        if (!paintable && !in.brushErasesThrough && in.brushKind != kBrushKindLiquify
+        // Every layer but a raster one refuses the brush here, pen layers
+        // too.
+        if (!in.layerRaster && !in.brushErasesThrough && in.brushKind != kBrushKindLiquify
             && !in.selectionPenMode && !in.maskEdited)
             code = kCodeRefused;
     }
@@ -450,7 +450,6 @@ TCursorInputs cursorInputsOf(const CMangaEvent& c)
     in.layerRaster = layer->isRaster();
     in.layerVector = layer->isVector();
     in.layerFolder = layer->isFolder();
-    in.layerPen = layer->isPen();
     in.layerPixelsEdited = !layer->isEditingMask();
     in.maskEdited = layer->isEditingMask() && layer->isMaskEnabled();
     in.penRendering = layer->isPenRendering();

@@ -188,6 +188,9 @@ void CGuideOverlay::drawSymmetryMirror(bool closed)
         return clear();
     const CSymmetryRuler ruler = guideRuler();
     const TPointD reference = corners.front();
+    // The brush's polyline follows the pointer itself; the other tools' the
+    // grid-snapped one their points take.
+    const TPointD end = s.tools->isBrushGroup() ? s.pointer->pointerCanvas : s.pointer->snappedPointer;
     TDebugOverlay marks;
     std::vector<TPointD> copy;
     for (int i = 0; i < ruler.copyCount(); ++i) {
@@ -196,7 +199,7 @@ void CGuideOverlay::drawSymmetryMirror(bool closed)
             copy.push_back(s.toScreen(s.mapped(ruler, p, i, reference)));
         for (size_t k = 0; k + 1 < copy.size(); ++k)
             addGuideLine(marks, copy[k], copy[k + 1]);
-        const TPointD band = s.toScreen(s.mapped(ruler, s.pointer->snappedPointer, i, reference));
+        const TPointD band = s.toScreen(s.mapped(ruler, end, i, reference));
         addGuideLine(marks, copy.back(), band);
         if (closed)
             addGuideLine(marks, band, copy.front());

@@ -404,8 +404,7 @@ std::vector<TFilterEntry> buildEntries()
         withLook(withParams(entry("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr,
                                   colourOrGreyPixels, D::parameters),
                             PARAMS(kUnsharpParams)),
-                 minimumWidth(
-                     look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog))),
+                 look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog)),
         [](TFilterCore& c, const V& v) { previewUnsharpMaskFilter(c, v[0], int(v[1])); },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
             return applyUnsharpMaskFilter(c, v[0], int(v[1]), p);

@@ -7,8 +7,10 @@
 
 #include "_manga/layer_property.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -25,6 +27,14 @@ struct TLayerPropertyState {
 };
 
 TLayerPropertyState layerPropertyState(const CMangaLayer& layer);
+
+// The property dialog's picture of the layer at index (a folder composed of
+// its layers): the document's whole area at width by height, a few samples
+// of each pixel's area averaged, rows of straight-alpha 0xAARRGGBB. False,
+// the pixels empty, for an index outside the stack, a size below 1 or a
+// layer that cannot be composed.
+bool layerPropertyThumbnail(CMangaDoc& doc, int index, int width, int height,
+                            std::vector<uint32_t>& pixels);
 void restoreLayerPropertyState(CMangaLayer& layer, const TLayerPropertyState& state);
 
 // What the dialog hands back. Unset fields keep the layer's value; an empty

@@ -171,6 +171,30 @@ TEST(ToolGuides, ThePolygonsRubberBandClosesBackToTheFirstCorner)
     EXPECT_TRUE(rig.view.toolGuide().lines.empty());
 }
 
+// The polyline's rubber band ends at the grid-snapped pointer, but for the
+// brush at the pointer itself.
+TEST(ToolGuides, ThePolylineBandEndsAtTheRawPointerForTheBrush)
+{
+    for (const bool brush : {true, false}) {
+        SCOPED_TRACE(brush);
+        TGuideRig rig;
+        if (brush) {
+            rig.tools().setBrush();
+            rig.paint().brushShapeMode = CPaintState::kShapePolyline;
+        } else {
+            rig.tools().setSelectShape2();
+        }
+        rig.ctl->polylinePoints = {{20.5, 20.5}};
+        rig.pointer().hover(60.5, 40.5, false);
+        rig.pointer().snappedPointer = TPointD(64.5, 48.5);
+        rig.ctl->guideOverlay().drawSymmetryMirror(false);
+        const std::vector<TDebugLine> lines = rig.black();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(brush ? sameLine(lines[0], 20, 20, 60, 40) : sameLine(lines[0], 20, 20, 64, 48))
+            << lines[0].x2 << "," << lines[0].y2;
+    }
+}
+
 TEST(ToolGuides, TheBoxCurveAndPivotGuides)
 {
     // A path tool on a vector layer drags a plain box, without copies.

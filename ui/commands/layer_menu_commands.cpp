@@ -19,6 +19,7 @@
 #include "ui/commands/document_rows.h"
 #include "ui/commands/layer_menu_rows.h"
 #include "ui/texts/layer_texts.h"
+#include "ui/texts/menu_texts.h"
 
 #include <cstring>
 #include <iterator>
@@ -54,6 +55,17 @@ template <int Kind>
 TUpdateFlags addOfKind(CMangaEvent* controller)
 {
     return addLayerCommand(controller, Kind);
+}
+
+// The 3D layer takes the perspective ruler's name, as the Snap menu's own
+// add gives it.
+TUpdateFlags add3DLayer(CMangaEvent* controller)
+{
+    const TUpdateFlags flags = addLayerCommand(controller, kAdd3DLayer);
+    CMangaDoc* doc = controller->document();
+    if (flags && doc && doc->currentLayer())
+        doc->currentLayer()->setName(menuSnapTexts(kSnapTextPerspectiveLayer).toStdWString());
+    return flags;
 }
 
 template <int Kind>
@@ -109,6 +121,11 @@ const CMangaLayer* layerMenuCommandsCurrent(const CCanvasCore& canvas)
 
 bool layerMenuCommandsNever(const CCanvasCore&) { return false; }
 bool canAdd(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
+bool canAddMask(const CCanvasCore& c)
+{
+    const CMangaDoc& doc = layerMenuCommandsDoc(c);
+    return canAddLayer(doc) && doc.layerCount() > 0 && !doc.currentLayer()->hasMask();
+}
 // The room test covers a folder with its contents too, which the command
 // duplicates as a whole.
 bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
@@ -196,6 +213,14 @@ constexpr TActionRow layerMenuCommandsAsks(const char* id, const char* english, 
     return documentRow(kGroupLayer, id, english, table, textId, command, layerMenuCommandsRun, nullptr, enabled);
 }
 
+// A row that is connected but never shown (so never enabled in the menu);
+// its rule says whether its command applies.
+constexpr TActionRow hiddenRuns(const char* id, const char* english, TTextTable table, int textId,
+                                TCanvasCommand run, TCanvasRule applies)
+{
+    return hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, run, applies));
+}
+
 // A row with no command yet, never shown.
 constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
                             bool checkable = false)
@@ -207,16 +232,16 @@ constexpr TActionRow hidden(const char* id, const char* english, TTextTable tabl
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kLayerMenuCommandsRows[] = {
-    hidden("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0),
-    hidden("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0),
-    hidden("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0),
+    hiddenRuns("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0, onLayerAddPen, canAdd),
+    hiddenRuns("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0, onLayerAddAdjust, canAdd),
+    hiddenRuns("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0, onLayerAdd64, canAdd),
     layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", onLayerAdd32, canAdd),
     layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", onLayerAdd8, canAdd),
     layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", onLayerAdd1, canAdd),
     layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", onLayerAddFolder, canAdd),
     layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", onLayerAddMask, canAdd),
     layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", onLayerAddStencil, canAdd),
-    hidden("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100),
+    hiddenRuns("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100, onLayerAddLM, canAddMask),
     hidden("action_LayerRemoveLM", "Remove Layer Mask", kLayerMenuCommandsMenu, 101),
     hidden("action_LayerApplyLM", "Apply Layer Mask", kLayerMenuCommandsMenu, 102),
     hidden("action_LayerEnableLM", "Enable Layer Mask", kLayerMenuCommandsMenu, 103, true),
@@ -294,6 +319,13 @@ TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addO
 TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
 TUpdateFlags onLayerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
 TUpdateFlags onLayerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
+TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer64>>(canvas); }
+TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddColorLayer>>(canvas); }
+TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddGrayLayer>>(canvas); }
+TUpdateFlags onLayerAddPen(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddPenLayer>>(canvas); }
+TUpdateFlags onLayerAddAdjust(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddAdjustLayer>>(canvas); }
+TUpdateFlags onLayerAdd3D(CCanvasCore* canvas) { return layerMenuCommandsRun<add3DLayer>(canvas); }
+TUpdateFlags onLayerAddLM(CCanvasCore* canvas) { return layerMenuCommandsRun<addLayerMaskCommand>(canvas); }
 TUpdateFlags onLayerDuplicate(CCanvasCore* canvas) { return layerMenuCommandsRun<duplicateLayersCommand>(canvas); }
 TUpdateFlags onLayerMerge(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeDownCommand>(canvas); }
 TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeFolderCommand>(canvas); }

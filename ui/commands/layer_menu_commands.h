@@ -58,6 +58,16 @@ TUpdateFlags onLayerAdd1(CCanvasCore* canvas);
 TUpdateFlags onLayerAddFolder(CCanvasCore* canvas);
 TUpdateFlags onLayerAddMask(CCanvasCore* canvas);
 TUpdateFlags onLayerAddStencil(CCanvasCore* canvas);
+// The kinds no shown row offers: 64-bit, colour and grey by the document's
+// depth, pen, adjustment, 3D (named as the perspective ruler's layer), and a
+// mask on the current layer.
+TUpdateFlags onLayerAdd64(CCanvasCore* canvas);
+TUpdateFlags onLayerAddARGB(CCanvasCore* canvas);
+TUpdateFlags onLayerAddDensity(CCanvasCore* canvas);
+TUpdateFlags onLayerAddPen(CCanvasCore* canvas);
+TUpdateFlags onLayerAddAdjust(CCanvasCore* canvas);
+TUpdateFlags onLayerAdd3D(CCanvasCore* canvas);
+TUpdateFlags onLayerAddLM(CCanvasCore* canvas);
 TUpdateFlags onLayerDuplicate(CCanvasCore* canvas);
 TUpdateFlags onLayerMerge(CCanvasCore* canvas);
 TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas);

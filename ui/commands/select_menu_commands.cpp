@@ -31,13 +31,13 @@ constexpr int kSelectionDisplayTint = 3;
 TUpdateFlags selectionFlags(bool changed) { return changed ? historyUpdateFlags(kUndoSelection) : 0; }
 
 template <bool (*Command)(CMangaEvent*)>
-TUpdateFlags selectionCommand(CMangaEvent* controller)
+TUpdateFlags onSelect(CMangaEvent* controller)
 {
     return selectionFlags(Command(controller));
 }
 
 template <int Brightness>
-TUpdateFlags fromLayer(CMangaEvent* controller)
+TUpdateFlags onSelectFromLayer(CMangaEvent* controller)
 {
     const CMangaDoc* doc = controller->document();
     return selectionFlags(doc && doc->layerCount()
@@ -145,14 +145,14 @@ const TActionRow* selectMenuRows() { return kRows; }
 
 std::size_t selectMenuRowCount() { return std::size(kRows); }
 
-TUpdateFlags onSelectAll(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectAll>>(canvas); }
-TUpdateFlags onSelectDeselect(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectClear>>(canvas); }
-TUpdateFlags onSelectInverse(CCanvasCore* canvas) { return runMenuCommand<selectionCommand<selectInverse>>(canvas); }
-TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas) { return runMenuCommand<fromLayer<0>>(canvas); }
-TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas) { return runMenuCommand<fromLayer<1>>(canvas); }
+TUpdateFlags onSelectAll(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectAll>>(canvas); }
+TUpdateFlags onSelectDeselect(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectClear>>(canvas); }
+TUpdateFlags onSelectInverse(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectInverse>>(canvas); }
+TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<0>>(canvas); }
+TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<1>>(canvas); }
 TUpdateFlags onSelectFore(CCanvasCore* canvas)
 {
-    return runMenuCommand<selectionCommand<selectByForeColor>>(canvas);
+    return runMenuCommand<onSelect<selectByForeColor>>(canvas);
 }
 
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round)

@@ -35,9 +35,6 @@ namespace vemo {
 
 namespace {
 
-// "3D Perspective", the Snap menu's text that also names a new 3D layer.
-constexpr int kPerspectiveLayerName = 12;
-
 void refreshSnapButtons(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
@@ -122,7 +119,7 @@ TUpdateFlags onSnapAdd3D(TCommandContext& context)
     const TUpdateFlags flags = addLayerCommand(context.canvas->controller(), kAdd3DLayer);
     if (!flags || !doc->currentLayer())
         return 0;
-    doc->currentLayer()->setName(menuSnapTexts(kPerspectiveLayerName).toStdWString());
+    doc->currentLayer()->setName(menuSnapTexts(kSnapTextPerspectiveLayer).toStdWString());
     canvas->onUpdate();
     if (ActionRegistry* registry = window.actionRegistry())
         (void)chooseTool(window.frame(), *registry, kToolPath);
@@ -144,7 +141,7 @@ TUpdateFlags drawAlongSnapCurve(TCommandContext& context, bool fade)
 
 // The program's snap state changed, then the snap buttons' checks and the
 // settings button's enabled state follow it.
-TUpdateFlags snapKind(TCommandContext& context, int kind)
+TUpdateFlags onSnap(TCommandContext& context, int kind)
 {
     setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
     refreshSnapButtons(*context.host.actionRegistry());
@@ -164,15 +161,15 @@ TUpdateFlags savedSnap(TCommandContext& context, int index)
 TUpdateFlags onSnapDraw(TCommandContext& context) { return drawAlongSnapCurve(context, false); }
 TUpdateFlags onSnapDrawFade(TCommandContext& context) { return drawAlongSnapCurve(context, true); }
 
-TUpdateFlags onSnapOff(TCommandContext& context) { return snapKind(context, CSnapState::kOff); }
-TUpdateFlags onSnapParaButton(TCommandContext& context) { return snapKind(context, CSnapState::kParallel); }
-TUpdateFlags onSnapXY(TCommandContext& context) { return snapKind(context, CSnapState::kXY); }
-TUpdateFlags onSnapFour(TCommandContext& context) { return snapKind(context, CSnapState::kFourPoint); }
-TUpdateFlags onSnapRadial(TCommandContext& context) { return snapKind(context, CSnapState::kRadial); }
-TUpdateFlags onSnapCircle(TCommandContext& context) { return snapKind(context, CSnapState::kCircle); }
-TUpdateFlags onSnapCurve(TCommandContext& context) { return snapKind(context, CSnapState::kCurve); }
-TUpdateFlags onSnap3D(TCommandContext& context) { return snapKind(context, CSnapState::k3D); }
-TUpdateFlags onSnapGrid(TCommandContext& context) { return snapKind(context, CSnapState::kGrid); }
+TUpdateFlags onSnapOff(TCommandContext& context) { return onSnap(context, CSnapState::kOff); }
+TUpdateFlags onSnapParaButton(TCommandContext& context) { return onSnap(context, CSnapState::kParallel); }
+TUpdateFlags onSnapXY(TCommandContext& context) { return onSnap(context, CSnapState::kXY); }
+TUpdateFlags onSnapFour(TCommandContext& context) { return onSnap(context, CSnapState::kFourPoint); }
+TUpdateFlags onSnapRadial(TCommandContext& context) { return onSnap(context, CSnapState::kRadial); }
+TUpdateFlags onSnapCircle(TCommandContext& context) { return onSnap(context, CSnapState::kCircle); }
+TUpdateFlags onSnapCurve(TCommandContext& context) { return onSnap(context, CSnapState::kCurve); }
+TUpdateFlags onSnap3D(TCommandContext& context) { return onSnap(context, CSnapState::k3D); }
+TUpdateFlags onSnapGrid(TCommandContext& context) { return onSnap(context, CSnapState::kGrid); }
 
 TUpdateFlags onSnapSettingButton(TCommandContext& context)
 {

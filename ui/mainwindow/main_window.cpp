@@ -514,6 +514,8 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
     static const TMenuRefresh kRefreshes[] = {
         {"onFileMenu", [](MainWindow& w) { vemo::refreshFileMenuWithRecent(*w.m_registry); }},
         {"onEditMenu", [](MainWindow& w) { vemo::refreshEditMenu(*w.m_registry); }},
+        {"onLayerMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
+        {"onSelectMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onColorMenu", [](MainWindow& w) { vemo::refreshColorMenu(w, *w.m_registry); }},
         {"onBrushMenu",
          [](MainWindow& w) {

@@ -225,7 +225,7 @@ const TMenuSpec kMenus[] = {
     {"menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", ENTRIES(kEdit)},
     // The Layer, Filter and Select menus' rows follow the document's
     // contents: the rules' refresh sets them as the menus open.
-    {"menu_Layer", nullptr, "&Layer", kTextTableMenuLayer, 0, kEnableAlways, nullptr, ENTRIES(kLayer)},
+    {"menu_Layer", nullptr, "&Layer", kTextTableMenuLayer, 0, kEnableAlways, "onLayerMenu", ENTRIES(kLayer)},
     {"menu_LayerProperty", "menu_Layer", "Property", kTextTableMenuLayer, 31, kEnableDocument, nullptr,
      ENTRIES(kLayerProperty)},
     {"menu_LayerConvert", "menu_Layer", "Conver&t", kTextTableMenuLayer, 17, kEnableDocument, nullptr,
@@ -238,7 +238,7 @@ const TMenuSpec kMenus[] = {
      ENTRIES(kLayerMove)},
     // Its entries come from the filter table (menuSpecs).
     {"menu_Filter", nullptr, "Filte&r", kTextTableMenuLayer, 32, kEnableAlways, nullptr, nullptr, 0},
-    {"menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, nullptr, ENTRIES(kSelect)},
+    {"menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, "onSelectMenu", ENTRIES(kSelect)},
     {"menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, "onSnapMenu", ENTRIES(kSnap)},
     {"menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", ENTRIES(kColor)},
     {"menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", ENTRIES(kBrush)},

@@ -86,6 +86,8 @@ MenuTextEntryList menuSelectEntries();
 // perspective, snap settings, grid.
 QString menuSnapTexts(int id);
 MenuTextEntryList menuSnapEntries();
+// "3D Perspective", which also names a new 3D layer.
+constexpr int kSnapTextPerspectiveLayer = 12;
 
 // Tool menu (menu_Tool): ids 0 (title) and 1 to 19, the tool names (no
 // accelerators).

@@ -13,6 +13,19 @@ WidgetImage32::WidgetImage32(const vemo::CImage32* image, QWidget* parent) : QWi
     setImage(image);
 }
 
+WidgetImage32::WidgetImage32(const QImage& image, QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setImage(image);
+}
+
+void WidgetImage32::setImage(const QImage& image)
+{
+    if (!image.isNull())
+        m_image = image.convertToFormat(QImage::Format_ARGB32);
+    m_hint = m_image.isNull() ? QSize(0, 0) : m_image.size();
+}
+
 void WidgetImage32::setImage(const vemo::CImage32* image)
 {
     if (image && image->width > 0 && image->height > 0) {

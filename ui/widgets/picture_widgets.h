@@ -16,11 +16,13 @@ class WidgetImage32 : public QWidget {
     Q_OBJECT
 public:
     explicit WidgetImage32(const vemo::CImage32* image, QWidget* parent = nullptr);
+    explicit WidgetImage32(const QImage& image, QWidget* parent = nullptr);
 
     // A copy of the image, whose size becomes the size hint; a null image
     // keeps the picture there is (0 by 0 while there is none). Neither
     // resizes nor repaints: owners set it before the layout, or repaint.
     void setImage(const vemo::CImage32* image);
+    void setImage(const QImage& image);
     const QImage& image() const { return m_image; }
 
     QSize sizeHint() const override { return m_hint; }

@@ -17,8 +17,7 @@ TEST(ActionTable, EveryRowHasItsRuleAndHandler)
     // is not built yet (never shown).
     const std::set<std::string> kWithoutCommand = {
         "action_HelpDebug0", "action_HelpDebug1", "action_HelpDebug2", "action_HelpDebug3",
-        "action_HelpDebug4", "action_LayerAddPen", "action_LayerAddAdjust", "action_LayerAdd64",
-        "action_LayerAddLM", "action_LayerRemoveLM", "action_LayerApplyLM", "action_LayerEnableLM",
+        "action_HelpDebug4", "action_LayerRemoveLM", "action_LayerApplyLM", "action_LayerEnableLM",
         "action_FilterRadialBlur", "action_FilterMedian", "action_FilterSwirl", "action_FilterWave"};
     std::set<std::string> ids;
     for (std::size_t i = 0; i < actionRowCount(); ++i) {

@@ -218,6 +218,40 @@ TEST(LayerMenu, CommandRowsChangeTheDocumentWithOneRecord)
     settings.undoLayerVisibility = recordVisibility;
 }
 
+// The adds no shown row offers: each one new current layer of its kind in
+// one record; the colour and grey kinds follow the 32-bit document's depth,
+// the 3D layer is named as the perspective ruler's, the mask goes on the
+// current layer.
+TEST(LayerMenu, HiddenAddsMakeTheirKind)
+{
+    const struct {
+        const char* name;
+        TUpdateFlags (*add)(CCanvasCore*);
+        int type;
+    } cases[] = {
+        {"64", onLayerAdd64, kLayerType64Bit},      {"ARGB", onLayerAddARGB, kLayerType32Bit},
+        {"Density", onLayerAddDensity, kLayerType8Bit}, {"Pen", onLayerAddPen, kLayerTypePen},
+        {"Adjust", onLayerAddAdjust, kLayerTypeAdjust}, {"3D", onLayerAdd3D, kLayerTypeVector},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        const int records = canvas.core.history()->count();
+        EXPECT_NE(c.add(&canvas.core), 0u);
+        EXPECT_EQ(canvas.doc().layerCount(), 2);
+        EXPECT_EQ(canvas.doc().currentLayer()->type(), c.type);
+        EXPECT_EQ(canvas.core.history()->count(), records + 1);
+        if (c.add == onLayerAdd3D) {
+            EXPECT_EQ(canvas.doc().currentLayer()->name(), L"3D Perspective");
+        }
+    }
+    Canvas masked;
+    ASSERT_FALSE(masked.doc().currentLayer()->hasMask());
+    EXPECT_NE(onLayerAddLM(&masked.core), 0u);
+    EXPECT_TRUE(masked.doc().currentLayer()->hasMask());
+    EXPECT_EQ(masked.doc().layerCount(), 1);
+}
+
 TEST(LayerMenu, MaskAndStencilRowsCycleThroughTheKinds)
 {
     Canvas canvas([](CMangaDoc& d) { addEight(d, 1); });

@@ -238,14 +238,15 @@ TEST_F(BlurDialogTest, LensBlurPreviewRunsInStepsShowsProgressAndCancelsCleanly)
         ASSERT_TRUE(dialog.renderPending());
         ASSERT_FALSE(dialog.state().done);
         // Steps as the timer takes them, each bounded by its budget: the
-        // copy shows the rows done so far, the bar how far it got.
+        // copy shows the rows done so far, the canvas filling in is the
+        // only progress shown: the dialog has no bar of its own.
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.state().nextRow > 0; }, 60000));
         const double part = dialog.state().percentDone();
         EXPECT_GT(part, 0.0);
         if (!dialog.state().done) {
             EXPECT_LT(part, 100.0);
-            EXPECT_EQ(dialog.progressBar()->value(), int(part));
         }
+        EXPECT_TRUE(dialog.findChildren<QProgressBar*>().isEmpty());
         ASSERT_NE(previewCopy(), nullptr);
         EXPECT_NE(previewCopy()->getPixel(kW / 2 - 1, 0), 0xFFFFFFFFu); // the first rows are blurred
         EXPECT_EQ(previewCopy()->getPixel(kW / 2 - 1, kH - 1), 0xFFFFFFFFu); // the last not yet

@@ -10,6 +10,9 @@
 
 #include "history/undo_history.h"
 #include "ui/dialogs/filter_dialog_fixture.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_bench.h"
+#include "ui/widgets/trackbar_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -133,7 +137,7 @@ TEST_F(ColourDialogsTest, OnlyTheWideSliderDialogsSetTheirSizePolicy)
     const struct {
         const QWidget* dialog;
         QSizePolicy policy;
-    } cases[] = {{&bright, own},     {&hue, own},   {&gauss, own},  {&unsharp, own}, {&hsv, own},
+    } cases[] = {{&bright, own},     {&hue, own},   {&gauss, own},  {&unsharp, plain}, {&hsv, own},
                  {&chromatic, plain}, {&noise, plain}, {&poster, plain}, {&mosaic, plain}};
     for (const auto& c : cases)
         EXPECT_EQ(c.dialog->sizePolicy(), c.policy) << c.dialog->windowTitle().toStdString();
@@ -227,10 +231,16 @@ TEST_F(ColourDialogsTest, LineExtractionModeOfTheLevelsDialog)
     DialogFilterLevel dialog(host(), nullptr, nullptr, DialogFilterLevel::kLineExtraction);
     EXPECT_EQ(dialog.windowTitle(), "Extracting Lines");
     dialog.show();
+    // No output row: its knobs stay at the ends.
+    EXPECT_FALSE(dialog.outputBar()->isVisible());
     EXPECT_EQ(previewPixel(), 0x9F000000u);
+    openBenchmarkLog();
     dialog.apply();
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0x9F000000u);
     EXPECT_EQ(canvas.history()->count(), 1);
+    const QStringList log = benchmarkLogWindow()->log()->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("Level: "))) << log.last().toStdString();
+    delete benchmarkLogWindow();
 }
 
 // The levels dialog counts the current layer as it opens and draws the
@@ -247,6 +257,9 @@ TEST_F(ColourDialogsTest, LevelsShowTheLayersHistogram)
     EXPECT_EQ(h.combined[0x60], 3u * (128u * 128u - 1u));
     dialog.show();
     EXPECT_FALSE(dialog.histogram()->picture().isNull());
+    // The histogram heads the dialog on its own; the output row shows.
+    EXPECT_EQ(dialog.layout()->itemAt(0)->widget(), dialog.histogram());
+    EXPECT_TRUE(dialog.outputBar()->isVisible());
 }
 
 // HSV and HLS: their titles and labels, the preview on the working copy

@@ -12,6 +12,7 @@
 #include "ui/app/app_state.h"
 #include "ui/ui_test_app.h"
 #include "ui/widgets/color_picker_widget.h"
+#include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/trackbar_widgets.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,33 @@ TEST_F(LayerPropertyDialogTest, RowsFollowTheLayerKind)
                          Case{kLayerTypeFolder, false, false, false}}) {
         CMangaLayer probe;
         probe.setType(c.type);
-        DialogLayerProp dialog(probe, false);
+        DialogLayerProp dialog(probe, QImage(), false);
         EXPECT_EQ(dialog.colorPicker != nullptr, c.colour) << c.type;
         EXPECT_EQ(dialog.halftoneBox != nullptr, c.halftone) << c.type;
         EXPECT_EQ(dialog.effectBox != nullptr, c.effect) << c.type;
         EXPECT_EQ(dialog.framesBox, nullptr);
         EXPECT_EQ(dialog.windowTitle(), "Layer Property");
     }
+}
+
+// The layer's picture heads the dialog, centred, the document fitted into
+// 200 by 200 at its aspect.
+TEST_F(LayerPropertyDialogTest, ThumbnailOfTheLayerHeadsTheDialog)
+{
+    ASSERT_TRUE(canvas.initDocument32(160, 80, 0));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            layer().grid32.setPixel(x, y, 0xFFC02010u);
+    const bool ran = editLayerProperties(&canvas, index(), nullptr, nullptr, [](DialogLayerProp& d) {
+        EXPECT_EQ(d.layout()->itemAt(0)->widget(), d.thumbnail);
+        EXPECT_EQ(d.layout()->itemAt(0)->alignment(), Qt::AlignHCenter);
+        const QImage& picture = d.thumbnail->image();
+        EXPECT_EQ(picture.size(), QSize(200, 100));
+        EXPECT_EQ(picture.pixel(40, 50), 0xFFC02010u);
+        EXPECT_EQ(qAlpha(picture.pixel(160, 50)), 0);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(LayerPropertyDialogTest, OkRecordsOnceAndUndoRestoresTheEffect)
@@ -102,7 +123,7 @@ TEST_F(LayerPropertyDialogTest, ColourFieldsReachTheLayerAtOnce)
     CMangaLayer gray;
     gray.setType(kLayerType8Bit);
     gray.setColor(0xFF000000u);
-    DialogLayerProp dialog(gray, false);
+    DialogLayerProp dialog(gray, QImage(), false);
     int changes = 0;
     dialog.layerChanged = [&] { ++changes; };
     struct Case {
@@ -124,7 +145,7 @@ TEST_F(LayerPropertyDialogTest, HalftoneValuesAndLineCount)
 {
     CMangaLayer gray;
     gray.setType(kLayerType8Bit);
-    DialogLayerProp dialog(gray, false);
+    DialogLayerProp dialog(gray, QImage(), false);
     EXPECT_EQ(dialog.halftoneMode(), 0);
     EXPECT_FALSE(dialog.halftoneKind->isEnabled());
     dialog.halftoneBox->setChecked(true);

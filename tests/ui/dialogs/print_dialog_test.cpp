@@ -6,6 +6,7 @@
 #include "ui/dialogs/print/dialog_print.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/texts/print_texts.h"
+#include "ui/widgets/picture_widgets.h"
 
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
@@ -19,6 +20,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLayout>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,11 @@ TEST_F(Printing, TheScaleCountsOnlyAtImageResolutionAndThePreviewFollowsIt)
     const QImage atHundred = dialog.preview();
     dialog.scaleBox()->setEditText(QStringLiteral("400"));
     EXPECT_NE(dialog.preview(), atHundred) << "typing a scale redraws the preview";
+    // The picture widget at the top shows the 250 by 250 preview as drawn.
+    ASSERT_NE(dialog.previewWidget(), nullptr);
+    EXPECT_EQ(dialog.layout()->itemAt(0)->widget(), dialog.previewWidget());
+    EXPECT_EQ(dialog.previewWidget()->image().size(), QSize(250, 250));
+    EXPECT_EQ(dialog.previewWidget()->image().convertToFormat(QImage::Format_ARGB32), dialog.preview().convertToFormat(QImage::Format_ARGB32));
     dialog.scaleBox()->setEditText(QStringLiteral("big"));
     EXPECT_EQ(dialog.zoomPercent(), 0);
     dialog.modeBox()->setCurrentIndex(vemo::kPrintFitPaper);

@@ -116,15 +116,19 @@ TEST_F(BrushFileRows, MaterialAndScriptFilesBecomeBrushesAfterTheCurrentOne)
     EXPECT_EQ(list->currentIndex(), 1);
     EXPECT_TRUE(list->current()->isBitmapKind());
     EXPECT_EQ(list->current()->name, L"leaf");
-    EXPECT_TRUE(filesIn(paths.brushBitmap).contains(QStringLiteral("leaf.png")));
+    // Adopted under the second of the copy and the file's own name.
+    const QString tip = QString::fromStdWString(list->current()->unified.stroke[0].tips[0].uFile);
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("_leaf.png"))) << tip.toStdString();
+    EXPECT_TRUE(filesIn(paths.brushBitmap).contains(tip));
 
     answer = QStringList{file("stars.bs")};
     action("action_BrushAddScript")->trigger();
     ASSERT_EQ(list->count(), n + 2);
     EXPECT_EQ(list->currentIndex(), 2);
     EXPECT_TRUE(list->current()->isScript());
-    EXPECT_EQ(list->current()->options.scriptFile, L"stars.bs");
-    EXPECT_TRUE(filesIn(QString::fromStdWString(vemo::brushScriptFolder())).contains(QStringLiteral("stars.bs")));
+    const QString adopted = QString::fromStdWString(list->current()->options.scriptFile);
+    EXPECT_TRUE(adopted.endsWith(QStringLiteral("_stars.bs"))) << adopted.toStdString();
+    EXPECT_TRUE(filesIn(QString::fromStdWString(vemo::brushScriptFolder())).contains(adopted));
     EXPECT_EQ(asked, (std::vector<vemo::TBrushFileDialog>{vemo::kBrushDialogMaterial, vemo::kBrushDialogScript}));
     EXPECT_TRUE(messages.empty());
 

@@ -58,6 +58,7 @@ public Q_SLOTS:
 const std::map<std::string, const char*> kSkipped = {
     {"action_BrushStore", "its page loads from the brush store's server"},
     {"action_HelpStaff", "its page loads from the staff page's server"},
+    {"action_LayerAddLM", "never shown; it would leave the rows after it editing a mask (the Layer menu's tests run it)"},
 };
 
 // What a row must return on the prepared document: the bits its refresh

@@ -169,7 +169,7 @@ TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
         return std::strcmp(id, "onFileMenu") == 0 ? std::function<void()>([&] { ++fileOpened; })
                                                   : std::function<void()>();
     });
-    EXPECT_EQ(missing, (QStringList{"onEditMenu", "onSnapMenu", "onColorMenu", "onBrushMenu", "onViewMenu", "onAnimeMenu", "onToolMenu", "onWindowMenu", "onHelpMenu"}));
+    EXPECT_EQ(missing, (QStringList{"onEditMenu", "onLayerMenu", "onSelectMenu", "onSnapMenu", "onColorMenu", "onBrushMenu", "onViewMenu", "onAnimeMenu", "onToolMenu", "onWindowMenu", "onHelpMenu"}));
     Q_EMIT menu("menu_File")->aboutToShow();
     EXPECT_EQ(fileOpened, 1);
 }

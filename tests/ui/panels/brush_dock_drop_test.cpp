@@ -21,6 +21,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMimeData>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
@@ -110,8 +111,11 @@ TEST_F(DockDrop, ADocumentBecomesAnImageTipBrushAndAnUnreadableBrushFileANewBrus
     const CBrushInfo* tip = list.at(1);
     EXPECT_EQ(tip->kind(), kBrushKindBitmap);
     EXPECT_EQ(tip->name, L"tree"); // the name ends at the first dot
-    EXPECT_EQ(tip->unified.stroke[0].tips[0].uFile, L"tree.old.kvp");
-    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(QStringLiteral("tree.old.kvp"))));
+    // Adopted under the seconds of the drop and its own name.
+    const QString adopted = QString::fromStdWString(tip->unified.stroke[0].tips[0].uFile);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+_tree\\.old\\.kvp$")).match(adopted).hasMatch())
+        << adopted.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(adopted)));
     const CBrushInfo* fresh = list.at(2);
     CBrushInfo defaults;
     EXPECT_EQ(fresh->kind(), defaults.kind());
@@ -131,8 +135,10 @@ TEST_F(DockDrop, AScriptThatPassesItsTestBecomesAScriptBrush)
     const CBrushInfo* added = list.current();
     EXPECT_EQ(added->kind(), kBrushKindScript);
     EXPECT_EQ(added->name, L"dots");
-    EXPECT_EQ(added->options.scriptFile, L"dots.bs");
-    EXPECT_EQ(filesIn(scriptFolder), QStringList{QStringLiteral("dots.bs")});
+    const QString adopted = QString::fromStdWString(added->options.scriptFile);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+_dots\\.bs$")).match(adopted).hasMatch())
+        << adopted.toStdString();
+    EXPECT_EQ(filesIn(scriptFolder), QStringList{adopted});
     EXPECT_EQ(brushScriptFolder(), (scriptFolder + '/').toStdWString());
 }
 

@@ -454,9 +454,10 @@ TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
     const CBrushInfo* added = list.current();
     EXPECT_EQ(added->name, L"leaf");
     EXPECT_EQ(added->kind(), kBrushKindBitmap);
-    EXPECT_EQ(added->unified.stroke[0].tips[0].uFile, L"leaf.png");
+    const QString first = QString::fromStdWString(added->unified.stroke[0].tips[0].uFile);
+    EXPECT_TRUE(first.endsWith(QStringLiteral("_leaf.png"))) << first.toStdString();
     EXPECT_EQ(&paint.currentBrush(), added);
-    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))));
+    EXPECT_TRUE(QFile::exists(QDir(tipFolder).filePath(first)));
 
     // A second image of the same name from elsewhere keeps both files.
     QDir().mkpath(dir.filePath(QStringLiteral("other")));
@@ -465,8 +466,25 @@ TEST_F(BrushDock, AnImageDroppedOnTheDockBecomesABrush)
     const QString other = dir.filePath(QStringLiteral("other/leaf.png"));
     ASSERT_TRUE(white.save(other, "PNG"));
     ASSERT_EQ(dock.addDroppedFiles({other}), 1);
-    EXPECT_EQ(list.current()->unified.stroke[0].tips[0].uFile, L"2_leaf.png");
-    EXPECT_EQ(QImage(QDir(tipFolder).filePath(QStringLiteral("leaf.png"))).size(), QSize(8, 8));
+    const QString second = QString::fromStdWString(list.current()->unified.stroke[0].tips[0].uFile);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(QImage(QDir(tipFolder).filePath(first)).size(), QSize(8, 8));
+    EXPECT_EQ(QImage(QDir(tipFolder).filePath(second)).size(), QSize(4, 4));
+}
+
+// Adopted names: the seconds, an underscore and the file's own name; a
+// second file of that name within the same second takes the first free
+// number after the seconds. Never a path, whatever the source's folders.
+TEST_F(BrushDock, AdoptedFilesAreNamedByTheSecondAndStayUnique)
+{
+    const QString leaf = writePng(QStringLiteral("leaf.png"), Qt::black);
+    const char* const expected[] = {"1700000000_leaf.png", "1700000000_2_leaf.png", "1700000000_3_leaf.png"};
+    for (const char* name : expected)
+        EXPECT_EQ(adoptTipImage(leaf, tipFolder, 1700000000), QLatin1String(name));
+    EXPECT_EQ(adoptTipImage(leaf, tipFolder, 1700000001), QStringLiteral("1700000001_leaf.png"));
+    EXPECT_EQ(QDir(tipFolder).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(adoptTipImage(dir.filePath(QStringLiteral("missing.png")), tipFolder, 1700000000), QString());
+    EXPECT_EQ(QDir(tipFolder).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(BrushDock, ABrushFileDroppedOnTheDockIsAddedAndADamagedOneGivesANewBrush)

@@ -28,6 +28,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -286,6 +287,109 @@ TEST_F(GradientEditor, DraggingARowReordersTheListAndTheFileKeepsIt)
     for (const CGradient& g : back)
         order += g.name();
     EXPECT_EQ(order, L"BDAC");
+}
+
+CGradient solid(const wchar_t* name, uint32_t colour)
+{
+    CGradient g;
+    g.setName(name);
+    g.addStop(colour, 1.0, kGradientLinear, 0.0);
+    g.addStop(colour, 1.0, kGradientLinear, 1.0);
+    g.commitSource();
+    return g;
+}
+
+// A row is the gradient across its whole width, over a checkerboard where
+// the gradient lets it through.
+TEST(GradientRows, TheSwatchSpansTheRowOverTheChecker)
+{
+    uitest::WithApplication app;
+    CGradient ramp;
+    ramp.addStop(0xFF000000u, 1.0, kGradientLinear, 0.0);
+    ramp.addStop(0xFFFFFFFFu, 1.0, kGradientLinear, 1.0);
+    ramp.commitSource();
+    const QImage row = gradientRowSwatch(ramp, 200, gradientRowHeight(), 0, 0);
+    ASSERT_EQ(row.size(), QSize(200, 30));
+    EXPECT_LT(qRed(row.pixel(1, 15)), 16);
+    EXPECT_GT(qRed(row.pixel(198, 15)), 240);
+    EXPECT_NEAR(qRed(row.pixel(100, 3)), 128, 8) << "the same at every height";
+    const QImage clear = gradientRowSwatch(solid(L"clear", 0x00FF0000u), 40, 30, 0, 0);
+    EXPECT_EQ(clear.pixel(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(clear.pixel(10, 2), 0xFFD0D0D0u);
+}
+
+// Twice the rows that fit, the one used longest ago making room.
+TEST(GradientRows, TheCacheKeepsTheRowsUsedLast)
+{
+    CGradRowCache cache;
+    cache.resize(90, 30);
+    ASSERT_EQ(cache.slotCount(), 6);
+    for (int row = 0; row < 6; ++row)
+        (void)cache.store(row, QImage(1, 1, QImage::Format_ARGB32));
+    EXPECT_NE(cache.find(0), nullptr);
+    (void)cache.store(6, QImage(2, 1, QImage::Format_ARGB32));
+    EXPECT_EQ(cache.find(1), nullptr) << "row 1 went, row 0 was used since";
+    EXPECT_NE(cache.find(0), nullptr);
+    ASSERT_NE(cache.find(6), nullptr);
+    EXPECT_EQ(cache.find(6)->width(), 2);
+    cache.invalidate();
+    EXPECT_EQ(cache.filledCount(), 0);
+    cache.resize(10, 30);
+    EXPECT_EQ(cache.slotCount(), 1);
+}
+
+TEST_F(GradientEditor, TheListAsksForRoomScrollsByRowsAndKeepsItsPlace)
+{
+    EXPECT_EQ(dialog.list()->sizeHint(), QSize(1, 320));
+    EXPECT_EQ(dialog.list()->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+    gradients.clear();
+    for (int i = 0; i < 30; ++i)
+        gradients.push_back(solid(L"g", 0xFF000000u | uint32_t(i * 8)));
+    current = 0;
+    dialog.refreshList();
+    QTest::qWait(20);
+    WidgetGradList* list = dialog.list();
+    QScrollBar* bar = list->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 30 * 30 - list->viewport()->height());
+    bar->setValue(0);
+    QWheelEvent down(QPointF(10, 10), list->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &down);
+    EXPECT_EQ(bar->value(), 30);
+    // Only rows about the visible ones are drawn and kept.
+    list->viewport()->repaint();
+    EXPECT_GT(list->rowCache().filledCount(), 0);
+    EXPECT_LE(list->rowCache().filledCount(), list->viewport()->height() / 30 + 2);
+    bar->setValue(97);
+    dialog.hide();
+    bar->setValue(0);
+    dialog.show();
+    EXPECT_EQ(bar->value(), 97);
+}
+
+// While a row is dragged its swatch rides under the pointer.
+TEST_F(GradientEditor, ADraggedRowShowsUnderThePointer)
+{
+    gradients = {solid(L"R", 0xFFFF0000u), solid(L"G", 0xFF00FF00u), solid(L"B", 0xFF0000FFu)};
+    current = 0;
+    dialog.refreshList();
+    QTest::qWait(20);
+    WidgetGradList* list = dialog.list();
+    QWidget* rows = list->viewport();
+    const QPoint from = list->visualItemRect(list->item(0)).center();
+    const QPoint to = list->visualItemRect(list->item(2)).center();
+    QTest::mousePress(rows, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    ASSERT_TRUE(list->isDragging());
+    const QImage shown = rows->grab().toImage();
+    EXPECT_EQ(shown.pixel(to + QPoint(6, 0)), 0xFFFF0000u) << "the pressed red row at the pointer";
+    EXPECT_EQ(shown.pixel(QPoint(2, to.y() + 5)), 0xFF0000FFu) << "the blue row left of it";
+    QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(gradients[1].name(), L"R");
+    // Outside the gradient map a double click on a row closes the editor.
+    QTest::mouseDClick(rows, Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QSlider>
 
 #include <cmath>
@@ -49,10 +48,6 @@ DialogFilterLensBlur::DialogFilterLensBlur(TFilterDialogHost host, QWidget* cent
     m_preview = new QCheckBox(lensBlurText(2), this);
     m_preview->setChecked(true);
     box->addWidget(m_preview);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    box->addWidget(m_progress);
     addOkCancel(box);
 
     m_radius->setRange(0, kRadiusMax);
@@ -103,7 +98,6 @@ void DialogFilterLensBlur::runPreview()
     if (!m_host.currentCore || !m_host.currentCore(core))
         return;
     m_renderPending = beginLensBlurPreview(core, m_state, int(std::lround(radius())), brightness());
-    m_progress->setValue(0);
 }
 
 void DialogFilterLensBlur::stepPreview()
@@ -116,7 +110,6 @@ void DialogFilterLensBlur::stepPreview()
     m_stepping = true;
     if (m_preview->isChecked()) {
         (void)stepLensBlurPreview(core, m_state, kStepBudgetMs, isMultiThreadEnabled());
-        m_progress->setValue(int(m_state.percentDone()));
         if (m_state.done)
             m_renderPending = false;
     } else {

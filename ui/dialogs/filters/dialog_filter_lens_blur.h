@@ -1,6 +1,6 @@
 // The lens blur dialog: a radius slider whose positions spread non-linearly
 // over 1 to 300 pixels, a brightness slider of 2.00 to 4.00 (the exponent
-// of the disc's power mean), a "Preview" box and a progress bar. The blur
+// of the disc's power mean), a "Preview" box. The blur
 // is slow, so the dialog drives it itself: a fast timer advances it in
 // steps of at most 100 ms and shows the partial result on the canvas after
 // each, so the picture fills in while the dialog stays responsive. A slider
@@ -17,7 +17,6 @@
 
 class QCheckBox;
 class QLabel;
-class QProgressBar;
 class QSlider;
 
 namespace vemo {
@@ -44,7 +43,6 @@ public:
     QLabel* radiusLabel() const { return m_radiusLabel; }
     QLabel* brightnessLabel() const { return m_brightnessLabel; }
     QCheckBox* previewBox() const { return m_preview; }
-    QProgressBar* progressBar() const { return m_progress; }
 
     static TDialogPlace& place() { return dialogPlaceOf<DialogFilterLensBlur>(); }
     static int& lastRadius() { return keptValueOf<DialogFilterLensBlur, 0>(0); }
@@ -70,7 +68,6 @@ private:
     QLabel* m_radiusLabel = nullptr;
     QLabel* m_brightnessLabel = nullptr;
     QCheckBox* m_preview = nullptr;
-    QProgressBar* m_progress = nullptr;
 };
 
 } // namespace vemo

@@ -18,13 +18,21 @@ constexpr TFilterFrameTiming kLevelTiming{100, 50};
 
 QString levelText(int i) { return filterTexts(kFilterTextsLevel + i); }
 
-WidgetLevelTrackbar* addBarRow(QWidget* owner, QVBoxLayout* box, int caption, int knobs)
+// The caption and the bar; the row enters the layout only when asked, so a
+// row left out is built but never shown and keeps its knobs.
+WidgetLevelTrackbar* addBarRow(QWidget* owner, QVBoxLayout* box, int caption, int knobs, bool shown)
 {
     auto* row = new QHBoxLayout;
     auto* bar = new WidgetLevelTrackbar(knobs, owner);
     row->addWidget(new QLabel(levelText(caption), owner), 1);
     row->addWidget(bar, 3);
-    box->addLayout(row);
+    if (shown) {
+        box->addLayout(row);
+    } else {
+        for (int i = 0; i < row->count(); ++i)
+            row->itemAt(i)->widget()->hide();
+        delete row;
+    }
     return bar;
 }
 
@@ -49,12 +57,10 @@ DialogFilterLevel::DialogFilterLevel(TFilterDialogHost host, QWidget* centreOver
     TFilterCore core;
     if (m_host.currentCore && m_host.currentCore(core))
         m_histogram->computeHistogram(core.document);
-    auto* histogramRow = new QHBoxLayout;
-    histogramRow->addWidget(new QLabel(this), 1);
-    histogramRow->addWidget(m_histogram, 3);
-    box->addLayout(histogramRow);
-    m_input = addBarRow(this, box, 0, 3);
-    m_output = addBarRow(this, box, 1, 2);
+    box->addWidget(m_histogram);
+    m_input = addBarRow(this, box, 0, 3, true);
+    // Line extraction takes the output knobs at their ends.
+    m_output = addBarRow(this, box, 1, 2, m_mode == kLevels);
     for (WidgetLevelTrackbar* bar : {m_input, m_output}) {
         const auto changed = [this] { onTrackbarChanged(); };
         bar->pressCallback = changed;
@@ -98,6 +104,12 @@ void DialogFilterLevel::showEvent(QShowEvent* event)
     previewNow();
 }
 
+void DialogFilterLevel::resizeEvent(QResizeEvent* event)
+{
+    FilterDialogFrame::resizeEvent(event);
+    renderHistogram();
+}
+
 void DialogFilterLevel::runPreview()
 {
     runHostPreview(m_host, [this](TFilterCore& core) {
@@ -111,8 +123,8 @@ void DialogFilterLevel::runPreview()
 void DialogFilterLevel::runApply()
 {
     const bool lines = m_mode == kLineExtraction;
-    runHostApply(m_host, lines ? QStringLiteral("LineExt: ") : QStringLiteral("Level: "),
-                 TApplyRepaint::AfterLog, [this, lines](TFilterCore& core, TProgressFunc progress) {
+    // One log label for both modes, so the benchmark lines compare.
+    runHostApply(m_host, QStringLiteral("Level: "), TApplyRepaint::AfterLog, [this, lines](TFilterCore& core, TProgressFunc progress) {
                      if (lines)
                          (void)applyLineExtractFilter(core, levelParams(), progress);
                      else

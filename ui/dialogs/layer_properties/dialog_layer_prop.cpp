@@ -5,6 +5,7 @@
 #include "ui/texts/layer_texts.h"
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/trackbar_widgets.h"
 
 #include <QtGui/QIntValidator>
@@ -40,12 +41,15 @@ QString widthText(int width) { return QString::number(width) + QStringLiteral(" 
 
 } // namespace
 
-DialogLayerProp::DialogLayerProp(CMangaLayer& layer, bool withFrames, QWidget* parent)
+DialogLayerProp::DialogLayerProp(CMangaLayer& layer, const QImage& picture, bool withFrames,
+                                 QWidget* parent)
     : QDialog(parent), m_layer(layer)
 {
     removeContextHelpButton(this);
     auto* box = new QVBoxLayout(this);
 
+    thumbnail = new WidgetImage32(picture, this);
+    box->addWidget(thumbnail, 0, Qt::AlignHCenter);
     QHBoxLayout* r = row(box);
     nameEdit = new QLineEdit(QString::fromStdWString(layer.name()), this);
     r->addWidget(new QLabel(layerTexts(kName), this), 1);

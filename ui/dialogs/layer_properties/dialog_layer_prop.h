@@ -13,10 +13,12 @@
 #include <functional>
 
 class QCheckBox;
+class QImage;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class WidgetImage32;
 
 namespace vemo {
 
@@ -26,9 +28,11 @@ class WidgetTrackbarStep;
 
 class DialogLayerProp : public QDialog {
 public:
-    // `withFrames`: the document is in animation mode and the layer is at
-    // the top level.
-    DialogLayerProp(CMangaLayer& layer, bool withFrames, QWidget* parent = nullptr);
+    // `thumbnail`: the layer's picture shown above the name (null: an empty
+    // row). `withFrames`: the document is in animation mode and the
+    // layer is at the top level.
+    DialogLayerProp(CMangaLayer& layer, const QImage& thumbnail, bool withFrames,
+                    QWidget* parent = nullptr);
 
     // Runs after every change the dialog writes into the layer (the canvas
     // lays itself out again and redraws).
@@ -44,6 +48,7 @@ public:
     int halftoneLines() const; // 10..100; 60 when not a number
     QSize sizeHint() const override;
 
+    WidgetImage32* thumbnail = nullptr;
     QLineEdit* nameEdit = nullptr;
     QCheckBox* draftBox = nullptr;
     QLineEdit* colorEdits[3] = {nullptr, nullptr, nullptr}; // 1- and 8-bit layers

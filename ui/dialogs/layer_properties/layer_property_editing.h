@@ -4,12 +4,20 @@
 
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace vemo {
 
 class CCanvasCore;
+class CMangaDoc;
 class DialogLayerProp;
+
+// The dialog's picture of the layer at `index` (a folder composed of its
+// layers): the document fitted into 200 by 200 at its aspect, both sides
+// then scaled with the interface. An index outside the stack, or a layer
+// that cannot be composed, gives the null image.
+QImage layerPropertyPicture(CMangaDoc& document, int index);
 
 // Runs the dialog; returns QDialog::Accepted for OK. The program runs it
 // modally; tests answer in its place.

@@ -3,8 +3,8 @@
 #include "commands/document_print.h"
 #include "ui/texts/print_texts.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/picture_widgets.h"
 
-#include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -17,9 +17,8 @@ DialogPrint::DialogPrint(const QRect& page, double printerDpi, const QImage& pic
     setWindowTitle(vemo::printTexts(vemo::kPrintTextTitle));
     vemo::removeContextHelpButton(this);
     auto* column = new QVBoxLayout(this);
-    m_previewLabel = new QLabel(this);
-    m_previewLabel->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_previewLabel);
+    m_previewWidget = new WidgetImage32(QImage(), this);
+    column->addWidget(m_previewWidget, 0, Qt::AlignHCenter);
     m_mode = new QComboBox(this);
     m_mode->addItems({vemo::printTexts(vemo::kPrintTextFitPaper), vemo::printTexts(vemo::kPrintTextImageResolution)});
     column->addWidget(m_mode);
@@ -56,7 +55,8 @@ void DialogPrint::updatePreview()
 {
     m_preview = vemo::printPreview(m_picture, m_page.size(), mode(), m_printerDpi, m_documentDpi,
                                    std::max(0, zoomPercent()));
-    m_previewLabel->setPixmap(QPixmap::fromImage(m_preview));
+    m_previewWidget->setImage(m_preview);
+    m_previewWidget->update();
 }
 
 void DialogPrint::onComboSelect(int index)

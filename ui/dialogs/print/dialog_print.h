@@ -8,7 +8,7 @@
 #include <QtWidgets/QDialog>
 
 class QComboBox;
-class QLabel;
+class WidgetImage32;
 
 class DialogPrint : public QDialog {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
     QComboBox* modeBox() const { return m_mode; }
     QComboBox* scaleBox() const { return m_scale; }
     const QImage& preview() const { return m_preview; }
+    WidgetImage32* previewWidget() const { return m_previewWidget; }
 
 public Q_SLOTS:
     void onComboSelect(int index);
@@ -36,7 +37,7 @@ private:
     QImage m_picture;
     int m_documentDpi;
     QImage m_preview;
-    QLabel* m_previewLabel = nullptr;
+    WidgetImage32* m_previewWidget = nullptr;
     QComboBox* m_mode = nullptr;
     QComboBox* m_scale = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -72,11 +73,17 @@ bool fileInFolder(const QString& folder, const QString& name, QString* path)
 
 QString adoptTipImage(const QString& source, const QString& folder)
 {
+    return adoptTipImage(source, folder, QDateTime::currentSecsSinceEpoch());
+}
+
+QString adoptTipImage(const QString& source, const QString& folder, qint64 seconds)
+{
     const QString base = QFileInfo(source).fileName();
-    QString name = base;
+    const QString stamp = QString::number(seconds) + QLatin1Char('_');
+    QString name = stamp + base;
     QString target;
     for (int n = 2; fileInFolder(folder, name, &target) && QFileInfo::exists(target); ++n)
-        name = QString::number(n) + QLatin1Char('_') + base;
+        name = stamp + QString::number(n) + QLatin1Char('_') + base;
     if (!fileInFolder(folder, name, &target) || !QFile::copy(source, target)) {
         QFile::remove(target);
         return QString();

@@ -27,10 +27,13 @@ bool saveBrushList(const CBrushListData& list, const QString& path);
 // never reaches outside its folder.
 bool fileInFolder(const QString& folder, const QString& name, QString* path);
 
-// Copies an image file into the brush-tip folder under a name not in use
-// there (the file's own, else "<n>_" before it) and returns that name; empty
-// when the copy failed (nothing is left behind).
+// Copies a file into a brush folder under "<seconds>_" and the file's own
+// name, seconds since 1970 now (or as given); when that is taken, as by a
+// second file of the same name within the second, "<seconds>_<n>_" with
+// the first free n from 2. Returns that name; empty when the copy failed
+// (nothing is left behind).
 QString adoptTipImage(const QString& source, const QString& folder);
+QString adoptTipImage(const QString& source, const QString& folder, qint64 seconds);
 
 // Makes the file readable and writable by its owner, keeping its other
 // permission bits.

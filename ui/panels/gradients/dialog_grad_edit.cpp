@@ -17,6 +17,7 @@
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 
@@ -37,17 +38,9 @@ constexpr int kTextRemoveGradient = 3057;
 constexpr int kTextExport = 3058;
 constexpr int kTextImport = 3059;
 
-// A row's preview: the gradient's table across a small image.
-QIcon gradientIcon(const CGradient& g, uint32_t fore, uint32_t back)
-{
-    TGradientTable table;
-    g.buildTable(table, fore, back);
-    QImage image(48, 12, QImage::Format_ARGB32);
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            image.setPixel(x, y, table.entries[size_t(x * 65535 / (image.width() - 1))]);
-    return QIcon(QPixmap::fromImage(image));
-}
+constexpr QRgb kListBackground = 0xFF808080u;
+constexpr QRgb kRowOutline = 0xFF404040u;
+constexpr QRgb kAccent = 0xFF3399FFu; // the program's accent colour
 
 QString kvgFilter() { return dialogTexts(kTextGradient) + QStringLiteral(" (*.kvg)"); }
 
@@ -115,11 +108,82 @@ void WidgetGradEdit::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
-WidgetGradList::WidgetGradList(QWidget* parent) : QListWidget(parent) {}
-
-int WidgetGradList::rowHeight() const
+WidgetGradList::WidgetGradList(const std::vector<CGradient>& gradients, const CPaintState& paint,
+                               QWidget* parent)
+    : QListWidget(parent), m_gradients(gradients), m_paint(paint)
 {
-    return count() > 0 ? std::max(1, visualItemRect(item(0)).height()) : 1;
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFixedWidth(scaleUi(20));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+int& WidgetGradList::keptScroll()
+{
+    static int value = 0;
+    return value;
+}
+
+QSize WidgetGradList::sizeHint() const { return QSize(1, scaleUi(320)); }
+
+int WidgetGradList::rowHeight() const { return gradientRowHeight(); }
+
+void WidgetGradList::setRows(const QStringList& names)
+{
+    clear();
+    for (const QString& name : names) {
+        auto* row = new QListWidgetItem(name);
+        row->setSizeHint(QSize(1, rowHeight()));
+        addItem(row);
+    }
+    invalidateRows();
+}
+
+void WidgetGradList::invalidateRows()
+{
+    m_cache.invalidate();
+    viewport()->update();
+}
+
+const QImage& WidgetGradList::swatch(int row, int width)
+{
+    if (const QImage* kept = m_cache.find(row)) {
+        if (kept->width() == width)
+            return *kept;
+        m_cache.invalidate(); // drawn for another width
+    }
+    return m_cache.store(row, gradientRowSwatch(m_gradients[std::size_t(row)], width, rowHeight(),
+                                                m_paint.foreColor(), m_paint.backColor()));
+}
+
+void WidgetGradList::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    m_cache.resize(viewport()->height(), rowHeight());
+    verticalScrollBar()->setSingleStep(rowHeight());
+}
+
+void WidgetGradList::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? rowHeight() : -rowHeight()));
+    viewport()->update();
+    event->accept();
+}
+
+void WidgetGradList::showEvent(QShowEvent* event)
+{
+    QListWidget::showEvent(event);
+    verticalScrollBar()->setValue(keptScroll());
+}
+
+void WidgetGradList::hideEvent(QHideEvent* event)
+{
+    keptScroll() = verticalScrollBar()->value();
+    QListWidget::hideEvent(event);
 }
 
 void WidgetGradList::mousePressEvent(QMouseEvent* event)
@@ -132,6 +196,7 @@ void WidgetGradList::mousePressEvent(QMouseEvent* event)
     if (m_pressedRow < 0)
         m_pressedRow = currentRow();
     m_pressY = event->pos().y();
+    m_pointer = event->pos();
     m_dragging = false;
     m_dropRow = -1;
 }
@@ -143,6 +208,7 @@ void WidgetGradList::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     // The list's own drag selection stays off: a drag moves a gradient.
+    m_pointer = event->pos();
     m_dragging = std::abs(event->pos().y() - m_pressY) >= rowHeight() / 3;
     m_dropRow = m_dragging ? indexAt(event->pos()).row() : -1;
     viewport()->update();
@@ -167,14 +233,50 @@ void WidgetGradList::mouseReleaseEvent(QMouseEvent* event)
         moved(pressed, indexAt(event->pos()).row());
 }
 
-void WidgetGradList::paintEvent(QPaintEvent* event)
+void WidgetGradList::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListWidget::paintEvent(event);
-    if (!m_dragging || m_dropRow < 0)
-        return;
-    const QRect row = visualItemRect(item(m_dropRow));
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && doubleClicked)
+        doubleClicked();
+}
+
+void WidgetGradList::paintEvent(QPaintEvent*)
+{
     QPainter painter(viewport());
-    painter.fillRect(QRect(0, row.top() - 1, viewport()->width(), 3), palette().highlight());
+    const int width = viewport()->width();
+    const int height = rowHeight();
+    painter.fillRect(viewport()->rect(), QColor::fromRgba(kListBackground));
+    QImage dragged;
+    const int rows = std::min(count(), int(m_gradients.size()));
+    for (int i = 0; i < rows; ++i) {
+        const QRect r = visualItemRect(item(i));
+        if (!r.intersects(viewport()->rect()))
+            continue;
+        const QImage& image = swatch(i, width);
+        painter.drawImage(QPoint(0, r.top()), image);
+        // Adjacent rows share one line.
+        painter.setPen(QColor::fromRgba(kRowOutline));
+        painter.drawRect(0, r.top(), width - 1, height);
+        if (i == m_pressedRow)
+            dragged = image;
+    }
+    if (!m_dragging) {
+        if (currentRow() >= 0 && currentRow() < rows) {
+            const int top = visualItemRect(item(currentRow())).top();
+            painter.setPen(QColor::fromRgba(kAccent));
+            painter.drawRect(0, top, width - 1, height);
+            painter.drawRect(1, top + 1, width - 3, height - 2);
+            painter.setPen(Qt::white);
+            painter.drawRect(2, top + 2, width - 5, height - 4);
+        }
+        return;
+    }
+    // The pressed row travels with the pointer, its middle on it.
+    if (!dragged.isNull())
+        painter.drawImage(QPoint(m_pointer.x(), m_pointer.y() - dragged.height() / 2), dragged);
+    if (m_dropRow >= 0)
+        painter.fillRect(QRect(0, visualItemRect(item(m_dropRow)).top() - 1, width, 3),
+                         QColor::fromRgba(kAccent));
 }
 
 DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)
@@ -183,7 +285,7 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
     setObjectName(QStringLiteral("DialogGradEdit"));
     setWindowTitle(dialogTexts(kTextGradientEdit));
     auto* box = new QVBoxLayout(this);
-    m_list = new WidgetGradList(this);
+    m_list = new WidgetGradList(m_gradients, m_paint, this);
     m_list->moved = [this](int pressed, int dropRow) { (void)moveGradient(pressed, dropRow); };
     m_list->setObjectName(QStringLiteral("GradList"));
     box->addWidget(m_list, 1);
@@ -250,10 +352,14 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
         setCurrent(row);
         afterChange();
     });
-    QObject::connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+    // A double click ends the choice: OK for the gradient map, else the
+    // editor closes.
+    m_list->doubleClicked = [this] {
         if (m_mapMode)
             accept();
-    });
+        else
+            hide();
+    };
     QObject::connect(m_addStop, &QToolButton::clicked, this, [this] { addStop(); });
     QObject::connect(m_removeStop, &QToolButton::clicked, this, [this] { removeStop(); });
     m_bar->pressed = [this] {
@@ -275,10 +381,10 @@ CGradient* DialogGradEdit::editedGradient()
 void DialogGradEdit::refreshList()
 {
     const QSignalBlocker block(m_list);
-    m_list->clear();
+    QStringList names;
     for (const CGradient& g : m_gradients)
-        m_list->addItem(new QListWidgetItem(gradientIcon(g, m_paint.foreColor(), m_paint.backColor()),
-                                            QString::fromStdWString(g.displayName())));
+        names << QString::fromStdWString(g.displayName());
+    m_list->setRows(names);
     if (editedGradient())
         m_list->setCurrentRow(m_current);
     updateButtons();
@@ -418,6 +524,7 @@ void DialogGradEdit::afterChange()
     m_prop->updateControls();
     if (QListWidgetItem* item = m_list->item(m_current))
         item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
+    m_list->invalidateRows();
     m_bar->update();
     if (m_mapMode)
         previewGradientMap();

@@ -11,6 +11,7 @@
 #include "brush/gradient.h"
 #include "controls/gradient_stop_bar.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
+#include "ui/panels/gradients/grad_list_rows.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QListWidget>
@@ -54,29 +55,55 @@ private:
     CGradEditView m_view;
 };
 
-// The editor's list of gradients: a press picks a row as the list does; a
-// drag of at least a third of a row up or down shows a line above the row
-// under the pointer, and the release there moves the pressed row's gradient
-// before that row (moveGradientRow). A release on the pressed row, above
-// the rows or below the last moves nothing.
+// The editor's list of gradients, one full-width swatch per row (the name
+// is the row's text, not drawn): a press picks a row as the list does; a
+// drag of at least a third of a row up or down carries the pressed row's
+// swatch under the pointer and shows a line above the row under it, and the
+// release there moves the pressed row's gradient before that row
+// (moveGradientRow). A release on the pressed row, above the rows or below
+// the last moves nothing. A wheel step scrolls one row. The scroll offset is
+// kept across hide and show of any gradient list.
 class WidgetGradList : public QListWidget {
 public:
-    explicit WidgetGradList(QWidget* parent = nullptr);
+    // The gradients the rows show and the colours their fore and back stops
+    // take; neither is owned.
+    WidgetGradList(const std::vector<CGradient>& gradients, const CPaintState& paint,
+                   QWidget* parent = nullptr);
     // A completed drag: the pressed row and the row under the release (-1
     // for none).
     std::function<void(int pressed, int dropRow)> moved;
+    // A double click anywhere on the list.
+    std::function<void()> doubleClicked;
     bool isDragging() const { return m_dragging; }
+    QSize sizeHint() const override;
+    // The rows for the gradients as they are now; every swatch is drawn
+    // afresh.
+    void setRows(const QStringList& names);
+    void invalidateRows();
+    const CGradRowCache& rowCache() const { return m_cache; }
+    static int& keptScroll();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     int rowHeight() const;
+    const QImage& swatch(int row, int width);
+
+    const std::vector<CGradient>& m_gradients;
+    const CPaintState& m_paint;
+    CGradRowCache m_cache;
     int m_pressedRow = -1;
     int m_pressY = 0;
+    QPoint m_pointer;
     int m_dropRow = -1;
     bool m_dragging = false;
 };

@@ -94,7 +94,7 @@ struct TBottomButton {
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAdd32, mayAdd, true, false},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAddARGB, mayAdd, true, false},
     {kLayerTextAdd8, "insert-image", ":/images/layer_add8", onLayerAdd8, mayAdd, false, false},
     {kLayerTextAdd1, "insert-object", ":/images/layer_add1", onLayerAdd1, mayAdd, false, false},
     {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", onLayerAddFolder, mayAdd, true, true},

@@ -161,15 +161,16 @@ void connectBrushBarsToPaintState(QToolBar& brushBar, QToolBar& dotBar, CPaintSt
             p->brushSymmetry = presets[std::size_t(item)];
             call(h->symmetryChanged);
         };
-        QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetryCheck,
-                         [choose, symmetryList](bool on) {
-                             choose(on ? symmetryList->currentIndex() : kNoSymmetry);
-                         });
+        const auto onBrushSymmetry = [choose, symmetryList](bool on) {
+            choose(on ? symmetryList->currentIndex() : kNoSymmetry);
+        };
+        const auto onBrushSymmetryIndex = [choose](int item) {
+            if (item < kNoSymmetry)
+                choose(item);
+        };
+        QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetryCheck, onBrushSymmetry);
         QObject::connect(symmetryList, QOverload<int>::of(&QComboBox::currentIndexChanged),
-                         symmetryList, [choose](int item) {
-                             if (item < kNoSymmetry)
-                                 choose(item);
-                         });
+                         symmetryList, onBrushSymmetryIndex);
         const int item = symmetryCheck->isChecked() ? symmetryList->currentIndex() : kNoSymmetry;
         p->brushSymmetry = presets[std::size_t(item >= 0 && item < kNoSymmetry ? item : kNoSymmetry)];
     }
@@ -194,13 +195,16 @@ void connectBrushBarsToPaintState(QToolBar& brushBar, QToolBar& dotBar, CPaintSt
     auto* alpha = brushBarStateChild<QSlider>(dotBar, "dotAlphaSlider");
     auto* dotAA = brushBarStateChild<QCheckBox>(dotBar, "dotAACheck");
     if (size && alpha && dotAA) {
-        const auto dot = [p, h, call, size, alpha, dotAA] {
+        // The three controls write the dot pen's options together.
+        const auto onBarDotPxChange = [p, h, call, size, alpha, dotAA](int) {
             p->setDotPenOptions(size->currentIndex(), alpha->value(), dotAA->isChecked());
             call(h->dotBrushChanged);
         };
-        QObject::connect(size, QOverload<int>::of(&QComboBox::currentIndexChanged), size, dot);
-        QObject::connect(alpha, &QSlider::valueChanged, alpha, dot);
-        QObject::connect(dotAA, &QCheckBox::toggled, dotAA, dot);
+        const auto onBarDotAlphaChange = onBarDotPxChange;
+        const auto onBarDotAAChange = [onBarDotPxChange](bool) { onBarDotPxChange(0); };
+        QObject::connect(size, QOverload<int>::of(&QComboBox::currentIndexChanged), size, onBarDotPxChange);
+        QObject::connect(alpha, &QSlider::valueChanged, alpha, onBarDotAlphaChange);
+        QObject::connect(dotAA, &QCheckBox::toggled, dotAA, onBarDotAAChange);
         p->setDotPenOptions(size->currentIndex(), alpha->value(), dotAA->isChecked());
     }
 }

@@ -148,7 +148,8 @@ void fillBrushBar(QToolBar& bar)
     bar.addWidget(barCombo("brushCorrectionCombo", stabilizerItems(), 50));
     bar.addSeparator();
     bar.addWidget(barCheck("brushBothZeroCheck", generalTexts(172), false));
-    QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetry, &QComboBox::setEnabled);
+    const auto onBrushSymmetry = [symmetry](bool on) { symmetry->setEnabled(on); };
+    QObject::connect(symmetryCheck, &QCheckBox::clicked, symmetry, onBrushSymmetry);
 }
 
 void fillDotBar(QToolBar& bar)
@@ -169,8 +170,8 @@ void fillDotBar(QToolBar& bar)
     bar.addWidget(percent);
     bar.addSeparator();
     bar.addWidget(barCheck("dotAACheck", generalTexts(20), false));
-    QObject::connect(alpha, &QSlider::valueChanged, percent,
-                     [percent](int v) { percent->setText(UiLanguage::alphaPercentText(v)); });
+    const auto onBarDotAlphaChange = [percent](int v) { percent->setText(UiLanguage::alphaPercentText(v)); };
+    QObject::connect(alpha, &QSlider::valueChanged, percent, onBarDotAlphaChange);
 }
 
 void linkShapeControls(QToolBar& brushBar, QToolBar& dotBar)
@@ -183,18 +184,21 @@ void linkShapeControls(QToolBar& brushBar, QToolBar& dotBar)
         return;
     // Either box sets the other and both lists; setChecked and an equal
     // index emit nothing back, so the mirroring stops after one step.
-    auto shape = [brushCheck, dotCheck, brushType, dotType](bool on) {
+    const auto onBrushShape = [brushCheck, dotCheck, brushType, dotType](bool on) {
         brushCheck->setChecked(on);
         dotCheck->setChecked(on);
         brushType->setEnabled(on);
         dotType->setEnabled(on);
     };
-    QObject::connect(brushCheck, &QCheckBox::clicked, dotCheck, shape);
-    QObject::connect(dotCheck, &QCheckBox::clicked, brushCheck, shape);
+    const auto onDotShape = onBrushShape;
+    const auto onBrushTypeIndex = [dotType](int index) { dotType->setCurrentIndex(index); };
+    const auto onDotTypeIndex = [brushType](int index) { brushType->setCurrentIndex(index); };
+    QObject::connect(brushCheck, &QCheckBox::clicked, dotCheck, onBrushShape);
+    QObject::connect(dotCheck, &QCheckBox::clicked, brushCheck, onDotShape);
     QObject::connect(brushType, QOverload<int>::of(&QComboBox::currentIndexChanged), dotType,
-                     &QComboBox::setCurrentIndex);
+                     onBrushTypeIndex);
     QObject::connect(dotType, QOverload<int>::of(&QComboBox::currentIndexChanged), brushType,
-                     &QComboBox::setCurrentIndex);
+                     onDotTypeIndex);
 }
 
 } // namespace vemo

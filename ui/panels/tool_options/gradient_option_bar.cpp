@@ -85,12 +85,12 @@ void connectGradientBar(QToolBar& bar, CPaintState& paint, TGradientBarHooks hoo
         return;
     QToolBar* b = &bar;
     CPaintState* state = &paint;
-    QObject::connect(lists.fill, qOverload<int>(&QComboBox::activated),
-                     [b, state, customChosen = std::move(hooks.customChosen)](int index) {
-                         updateGradPreview(*b, *state);
-                         if (customChosen)
-                             customChosen(index == kGradientCustomFill);
-                     });
+    const auto onGradFill = [b, state, customChosen = std::move(hooks.customChosen)](int index) {
+        updateGradPreview(*b, *state);
+        if (customChosen)
+            customChosen(index == kGradientCustomFill);
+    };
+    QObject::connect(lists.fill, qOverload<int>(&QComboBox::activated), onGradFill);
     for (QComboBox* list : {lists.shape, lists.spread})
         QObject::connect(list, qOverload<int>(&QComboBox::activated),
                          [b, state](int) { updateGradPreview(*b, *state); });

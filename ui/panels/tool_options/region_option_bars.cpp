@@ -120,18 +120,33 @@ void writeGap(const QToolBar& bar, const TRegionFields& f)
     *f.leakSize = CPaintState::leakSizeFor(f.gap->enabled, f.gap->level);
 }
 
-void regionOptionBarsConnectShared(QToolBar& bar, const TRegionFields& f)
+// A bar's tolerance slider: the value kept and shown beside it.
+std::function<void(int)> toleranceChange(QToolBar& bar, const TRegionFields& f)
+{
+    auto* label = control<QLabel>(bar, f.prefix, "ThreLabel");
+    return [f, label](int value) {
+        *f.threshold = value;
+        if (label)
+            label->setText(QString::number(value));
+    };
+}
+
+// A bar's gap check box: the gap list usable with it, the gap kept.
+std::function<void(bool)> leakChanged(QToolBar& bar, const TRegionFields& f)
+{
+    QToolBar* at = &bar;
+    return [f, at](bool) { writeGap(*at, f); };
+}
+
+void regionOptionBarsConnectShared(QToolBar& bar, const TRegionFields& f,
+                                   const std::function<void(int)>& onToleranceChange,
+                                   const std::function<void(bool)>& onLeakChanged)
 {
     if (auto* ref = control<QComboBox>(bar, f.prefix, "RefCombo"))
         QObject::connect(ref, qOverload<int>(&QComboBox::currentIndexChanged),
                          [f](int index) { *f.reference = index; });
-    auto* label = control<QLabel>(bar, f.prefix, "ThreLabel");
     if (auto* slider = control<QSlider>(bar, f.prefix, "ThreSlider"))
-        QObject::connect(slider, &QSlider::valueChanged, [f, label](int value) {
-            *f.threshold = value;
-            if (label)
-                label->setText(QString::number(value));
-        });
+        QObject::connect(slider, &QSlider::valueChanged, onToleranceChange);
     if (auto* aa = control<QCheckBox>(bar, f.prefix, "AACheck"))
         QObject::connect(aa, &QCheckBox::toggled, [f](bool on) { *f.antialias = on; });
     if (auto* extend = control<QComboBox>(bar, f.prefix, "ExtendCombo"))
@@ -139,7 +154,7 @@ void regionOptionBarsConnectShared(QToolBar& bar, const TRegionFields& f)
                          [f](int index) { *f.extend = index - kExpandZero; });
     QToolBar* at = &bar;
     if (auto* check = control<QCheckBox>(bar, f.prefix, "LeakCheck"))
-        QObject::connect(check, &QCheckBox::toggled, [f, at](bool) { writeGap(*at, f); });
+        QObject::connect(check, &QCheckBox::toggled, onLeakChanged);
     if (auto* list = control<QComboBox>(bar, f.prefix, "LeakCombo"))
         QObject::connect(list, qOverload<int>(&QComboBox::currentIndexChanged),
                          [f, at](int) { writeGap(*at, f); });
@@ -262,9 +277,16 @@ void connectRegionBars(QToolBar& fillLasso, QToolBar& bucket, QToolBar& wand,
     if (!targets.paint || !targets.stored || !targets.bucket)
         return;
     const TRegionSet f = fieldsOf(targets);
-    regionOptionBarsConnectShared(fillLasso, f.fillLasso);
-    regionOptionBarsConnectShared(bucket, f.bucket);
-    regionOptionBarsConnectShared(wand, f.wand);
+    const auto onBarFillLassoToleranceChange = toleranceChange(fillLasso, f.fillLasso);
+    const auto onBarBucketToleranceChange = toleranceChange(bucket, f.bucket);
+    const auto onBarWandToleranceChange = toleranceChange(wand, f.wand);
+    const auto onFillLassoLeakChanged = leakChanged(fillLasso, f.fillLasso);
+    const auto onBucketLeakChanged = leakChanged(bucket, f.bucket);
+    const auto onWandLeakChanged = leakChanged(wand, f.wand);
+    regionOptionBarsConnectShared(fillLasso, f.fillLasso, onBarFillLassoToleranceChange,
+                                  onFillLassoLeakChanged);
+    regionOptionBarsConnectShared(bucket, f.bucket, onBarBucketToleranceChange, onBucketLeakChanged);
+    regionOptionBarsConnectShared(wand, f.wand, onBarWandToleranceChange, onWandLeakChanged);
 
     CPaintState* paint = targets.paint;
     QToolBar* lasso = &fillLasso;
@@ -277,12 +299,13 @@ void connectRegionBars(QToolBar& fillLasso, QToolBar& bucket, QToolBar& wand,
         QObject::connect(area, qOverload<int>(&QComboBox::currentIndexChanged),
                          [paint](int index) { paint->fillLassoMode2 = index; });
     auto* alphaLabel = barChild<QLabel>(fillLasso, "fillLassoAlphaLabel");
+    const auto onBarFillLassoAlphaChange = [paint, alphaLabel](int value) {
+        paint->fillLassoOpacity = value;
+        if (alphaLabel)
+            alphaLabel->setText(UiLanguage::alphaPercentText(value));
+    };
     if (auto* alpha = barChild<QSlider>(fillLasso, "fillLassoAlphaSlider"))
-        QObject::connect(alpha, &QSlider::valueChanged, [paint, alphaLabel](int value) {
-            paint->fillLassoOpacity = value;
-            if (alphaLabel)
-                alphaLabel->setText(UiLanguage::alphaPercentText(value));
-        });
+        QObject::connect(alpha, &QSlider::valueChanged, onBarFillLassoAlphaChange);
     if (auto* narrow = barChild<QCheckBox>(fillLasso, "fillLassoNarrowCheck"))
         QObject::connect(narrow, &QCheckBox::toggled,
                          [paint](bool on) { paint->fillLassoNarrow = on; });

@@ -11,15 +11,21 @@ namespace vemo {
 
 namespace {
 
+using TTransformRun = std::function<void(TSelectTransformKind)>;
+
+void onSelectTransformTransform(const TTransformRun& transform) { transform(kSelectTransformPlain); }
+void onSelectTransformFree(const TTransformRun& transform) { transform(kSelectTransformFree); }
+void onSelectTransformMesh(const TTransformRun& transform) { transform(kSelectTransformMesh); }
+
 struct TSelectButton {
     const char* name;
-    TSelectTransformKind kind;
+    void (*pressed)(const TTransformRun& transform);
 };
 
 const TSelectButton kButtons[] = {
-    {"selectTransformButton", kSelectTransformPlain},
-    {"selectFreeButton", kSelectTransformFree},
-    {"selectMeshButton", kSelectTransformMesh},
+    {"selectTransformButton", onSelectTransformTransform},
+    {"selectFreeButton", onSelectTransformFree},
+    {"selectMeshButton", onSelectTransformMesh},
 };
 
 // Traces where the bar's buttons are once the bar is shown and laid out.
@@ -62,8 +68,8 @@ void connectSelectBar(QToolBar& bar, const std::function<void(TSelectTransformKi
         auto* button = bar.findChild<QPushButton*>(QLatin1String(b.name));
         if (!button)
             continue;
-        const TSelectTransformKind kind = b.kind;
-        QObject::connect(button, &QPushButton::pressed, &bar, [transform, kind] { transform(kind); });
+        const auto pressed = b.pressed;
+        QObject::connect(button, &QPushButton::pressed, &bar, [transform, pressed] { pressed(transform); });
     }
     if (startupTraceEnabled())
         bar.installEventFilter(new CButtonTrace(bar));

@@ -183,18 +183,20 @@ void connectSymmetry(QToolBar& fill, CPaintState& paint, std::function<void()> c
 {
     QToolBar* bar = &fill;
     CPaintState* state = &paint;
-    auto write = [bar, state, changed = std::move(changed)] {
+    // The box and the list both write the whole preset from the two.
+    const auto onShapeSymmetry = [bar, state, changed = std::move(changed)](bool) {
         writeSymmetry(*bar, *state);
         if (changed)
             changed();
     };
+    const auto onShapeSymmetryIndex = [onShapeSymmetry](int) { onShapeSymmetry(true); };
     if (auto* box = barChild<QCheckBox>(fill, "shapeSymmetryCheck"))
-        QObject::connect(box, &QCheckBox::clicked, write);
+        QObject::connect(box, &QCheckBox::clicked, onShapeSymmetry);
     if (auto* list = barChild<QComboBox>(fill, "shapeSymmetryCombo"))
-        QObject::connect(list, qOverload<int>(&QComboBox::currentIndexChanged), write);
+        QObject::connect(list, qOverload<int>(&QComboBox::currentIndexChanged), onShapeSymmetryIndex);
 }
 
-void checkOperation(QToolBar& bar, int op)
+void onSelectOp(QToolBar& bar, int op)
 {
     for (int i = 0; i < int(std::size(kOperationNames)); ++i)
         if (auto* action = barChild<QAction>(bar, kOperationNames[i])) {
@@ -203,16 +205,30 @@ void checkOperation(QToolBar& bar, int op)
         }
 }
 
+// The operation checked on the bar and kept for the selection tools.
+void chooseOperation(QToolBar& bar, CPaintState& paint, int op)
+{
+    onSelectOp(bar, op);
+    paint.selectOperation = op;
+}
+
+void onSelectNew(QToolBar& bar, CPaintState& paint) { chooseOperation(bar, paint, 0); }
+void onSelectAdd(QToolBar& bar, CPaintState& paint) { chooseOperation(bar, paint, 1); }
+void onSelectSub(QToolBar& bar, CPaintState& paint) { chooseOperation(bar, paint, 2); }
+void onSelectAnd(QToolBar& bar, CPaintState& paint) { chooseOperation(bar, paint, 3); }
+
 void connectOperations(QToolBar& select, CPaintState& paint)
 {
     QToolBar* bar = &select;
     CPaintState* state = &paint;
+    using TOperationRun = void (*)(QToolBar&, CPaintState&);
+    const TOperationRun runs[] = {onSelectNew, onSelectAdd, onSelectSub, onSelectAnd};
+    static_assert(std::size(runs) == std::size(kOperationNames));
     for (int i = 0; i < int(std::size(kOperationNames)); ++i)
-        if (auto* action = barChild<QAction>(select, kOperationNames[i]))
-            QObject::connect(action, &QAction::triggered, [bar, state, i] {
-                checkOperation(*bar, i);
-                state->selectOperation = i;
-            });
+        if (auto* action = barChild<QAction>(select, kOperationNames[i])) {
+            const TOperationRun run = runs[i];
+            QObject::connect(action, &QAction::triggered, [bar, state, run] { run(*bar, *state); });
+        }
 }
 
 void connectPress(QToolBar& bar, const char* name, std::function<void()> run)
@@ -309,11 +325,12 @@ void connectShapeBars(QToolBar& fill, QToolBar& select, QToolBar& selectPen, QTo
     auto* alphaLabel = barChild<QLabel>(fill, "fillAlphaLabel");
     if (auto* alpha = barChild<QSlider>(fill, "fillAlphaSlider")) {
         paint.fillOpacity = alpha->value();
-        QObject::connect(alpha, &QSlider::valueChanged, [state, alphaLabel](int value) {
+        const auto onBarFillAlphaChange = [state, alphaLabel](int value) {
             state->fillOpacity = value;
             if (alphaLabel)
                 alphaLabel->setText(UiLanguage::alphaPercentText(value));
-        });
+        };
+        QObject::connect(alpha, &QSlider::valueChanged, onBarFillAlphaChange);
     }
 
     connectBox(selectPen, "selectPenAACheck", &paint.selectPenAA);
@@ -334,7 +351,7 @@ void applyShapeBars(QToolBar& fill, QToolBar& select, QToolBar& selectPen, QTool
 {
     showShared(fill, kFillNames, "fillAACheck", fillFields(paint));
     showShared(select, kSelectNames, "selectAACheck", selectFields(paint));
-    checkOperation(select, paint.selectOperation);
+    onSelectOp(select, paint.selectOperation);
     if (auto* alpha = barChild<QSlider>(fill, "fillAlphaSlider")) {
         const QSignalBlocker block(alpha);
         alpha->setValue(paint.fillOpacity);

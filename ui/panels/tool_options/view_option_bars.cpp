@@ -28,12 +28,11 @@ const struct {
     const char* name;
     const char* icon;
     int tip;
-    int dx, dy;
 } kNudges[] = {
-    {"moveLeftAction", ":/images/move_left", 174, -1, 0},
-    {"moveUpAction", ":/images/move_up", 175, 0, -1},
-    {"moveDownAction", ":/images/move_down", 176, 0, 1},
-    {"moveRightAction", ":/images/move_right", 177, 1, 0},
+    {"moveLeftAction", ":/images/move_left", 174},
+    {"moveUpAction", ":/images/move_up", 175},
+    {"moveDownAction", ":/images/move_down", 176},
+    {"moveRightAction", ":/images/move_right", 177},
 };
 
 // The liquify modes, in the order of their numbers.
@@ -96,7 +95,7 @@ void enableCanvasOnlyBoxes(QToolBar& spoit, bool canvasReference)
                 box->setEnabled(canvasReference);
 }
 
-void checkLiquifyMode(QToolBar& bar, int mode)
+void onLiquifyType(QToolBar& bar, int mode)
 {
     for (int i = 0; i < int(std::size(kLiquifyModes)); ++i)
         if (auto* action = barChild<QAction>(bar, liquifyModeName(i).toLatin1().constData())) {
@@ -236,20 +235,25 @@ void connectViewBars(QToolBar& spoit, QToolBar& move, QToolBar& divide, QToolBar
         bind<QCheckBox>(bar, name, &QCheckBox::toggled, [target](bool on) { *target = on; });
     }
 
-    bind<QCheckBox>(move, "moveEachCheck", &QCheckBox::clicked,
-                    [p, determine = hooks.determine](bool on) {
-                        p->moveUndoEach = on;
-                        run(determine);
-                    });
-    bind<QPushButton>(move, "moveDeterminButton", &QPushButton::pressed,
-                      [determine = hooks.determine] { run(determine); });
-    for (const auto& n : kNudges) {
-        const int dx = n.dx, dy = n.dy;
-        bind<QAction>(move, n.name, &QAction::triggered, [nudge = hooks.nudge, dx, dy] {
-            if (nudge)
-                nudge(dx, dy);
-        });
-    }
+    const auto onBarMoveEach = [p, determine = hooks.determine](bool on) {
+        p->moveUndoEach = on;
+        run(determine);
+    };
+    const auto onBarMoveDetermin = [determine = hooks.determine] { run(determine); };
+    bind<QCheckBox>(move, "moveEachCheck", &QCheckBox::clicked, onBarMoveEach);
+    bind<QPushButton>(move, "moveDeterminButton", &QPushButton::pressed, onBarMoveDetermin);
+    const auto nudgeBy = [nudge = hooks.nudge](int dx, int dy) {
+        if (nudge)
+            nudge(dx, dy);
+    };
+    const auto onBarMoveLeft = [nudgeBy](bool) { nudgeBy(-1, 0); };
+    const auto onBarMoveUp = [nudgeBy](bool) { nudgeBy(0, -1); };
+    const auto onBarMoveDown = [nudgeBy](bool) { nudgeBy(0, 1); };
+    const auto onBarMoveRight = [nudgeBy](bool) { nudgeBy(1, 0); };
+    const std::function<void(bool)> nudges[] = {onBarMoveLeft, onBarMoveUp, onBarMoveDown, onBarMoveRight};
+    static_assert(std::size(nudges) == std::size(kNudges));
+    for (std::size_t i = 0; i < std::size(kNudges); ++i)
+        bind<QAction>(move, kNudges[i].name, &QAction::triggered, nudges[i]);
 
     QToolBar* moveBar = &move;
     QToolBar* divideBar = &divide;
@@ -260,31 +264,40 @@ void connectViewBars(QToolBar& spoit, QToolBar& move, QToolBar& divide, QToolBar
         bind<QComboBox>(divide, names->unit, qOverload<int>(&QComboBox::currentIndexChanged),
                         [writeDivide](int) { writeDivide(); });
     }
-    bind<QPushButton>(divide, "divideButton", &QPushButton::pressed,
-                      [add = hooks.addPanelMaterial] { run(add); });
+    const auto onDivideButton = [add = hooks.addPanelMaterial] { run(add); };
+    bind<QPushButton>(divide, "divideButton", &QPushButton::pressed, onDivideButton);
     writeDivide();
 
     QToolBar* liquifyBar = &liquify;
+    // Mode k checked alone, kept for the liquify brush, the panels told.
+    const auto liquifyMode = [p, liquifyBar, chosen = hooks.liquifyModeChosen](int k) {
+        onLiquifyType(*liquifyBar, k);
+        p->liquifyBrush.options.liquifyMode = k;
+        run(chosen);
+    };
+    const auto onLiquify0 = [liquifyMode] { liquifyMode(0); };
+    const auto onLiquify1 = [liquifyMode] { liquifyMode(1); };
+    const auto onLiquify2 = [liquifyMode] { liquifyMode(2); };
+    const auto onLiquify3 = [liquifyMode] { liquifyMode(3); };
+    const auto onLiquify4 = [liquifyMode] { liquifyMode(4); };
+    const std::function<void()> modes[] = {onLiquify0, onLiquify1, onLiquify2, onLiquify3, onLiquify4};
+    static_assert(std::size(modes) == std::size(kLiquifyModes));
     for (int i = 0; i < int(std::size(kLiquifyModes)); ++i)
         bind<QAction>(liquify, liquifyModeName(i).toLatin1().constData(), &QAction::triggered,
-                      [p, liquifyBar, i, chosen = hooks.liquifyModeChosen] {
-                          checkLiquifyMode(*liquifyBar, i);
-                          p->liquifyBrush.options.liquifyMode = i;
-                          run(chosen);
-                      });
+                      modes[std::size_t(i)]);
     auto* strengthLabel = barChild<QLabel>(liquify, "liquifyStrengthLabel");
-    bind<QSlider>(liquify, "liquifyStrengthSlider", &QSlider::valueChanged,
-                  [p, liquifyBar, strengthLabel](int value) {
-                      if (strengthLabel)
-                          strengthLabel->setText(QString::number(value));
-                      writeLiquifyOptions(*liquifyBar, *p);
-                  });
-    bind<QSlider>(liquify, "liquifyStrengthSlider", &QSlider::sliderReleased,
-                  [released = hooks.liquifyStrengthSet] { run(released); });
+    const auto onBarLiquifyValueChange = [p, liquifyBar, strengthLabel](int value) {
+        if (strengthLabel)
+            strengthLabel->setText(QString::number(value));
+        writeLiquifyOptions(*liquifyBar, *p);
+    };
+    const auto onBarLiquifyValueReleased = [released = hooks.liquifyStrengthSet] { run(released); };
+    const auto onLiquifyDone = [done = hooks.liquifyDone] { run(done); };
+    bind<QSlider>(liquify, "liquifyStrengthSlider", &QSlider::valueChanged, onBarLiquifyValueChange);
+    bind<QSlider>(liquify, "liquifyStrengthSlider", &QSlider::sliderReleased, onBarLiquifyValueReleased);
     bind<QCheckBox>(liquify, "liquifyFixedCheck", &QCheckBox::toggled,
                     [p, liquifyBar](bool) { writeLiquifyOptions(*liquifyBar, *p); });
-    bind<QPushButton>(liquify, "liquifyFixButton", &QPushButton::clicked,
-                      [done = hooks.liquifyDone] { run(done); });
+    bind<QPushButton>(liquify, "liquifyFixButton", &QPushButton::clicked, onLiquifyDone);
     writeLiquifyOptions(liquify, paint);
 }
 
@@ -309,7 +322,7 @@ void applyViewBars(QToolBar& spoit, QToolBar& move, QToolBar& divide, QToolBar& 
         }
         showIndex(barChild<QComboBox>(divide, names->unit), values.second);
     }
-    checkLiquifyMode(liquify, paint.liquifyBrush.options.liquifyMode);
+    onLiquifyType(liquify, paint.liquifyBrush.options.liquifyMode);
 }
 
 } // namespace vemo
