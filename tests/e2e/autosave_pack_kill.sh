@@ -26,6 +26,8 @@ pid=
 source "$(dirname "$0")/lib/trace_steps.sh"
 # shellcheck source=lib/object_steps.sh
 source "$(dirname "$0")/lib/object_steps.sh"
+# shellcheck source=lib/autosave_steps.sh
+source "$(dirname "$0")/lib/autosave_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 mkdir -p "$data" "$work"
@@ -49,17 +51,7 @@ stroke() {
 
 open_made_document "$picture"
 stroke -60
-saved=
-for _ in $(seq 900); do
-  saved=$(ls "$data"/autosave/*/auto_save.kvp 2>/dev/null | head -n 1 || true)
-  if [ -n "$saved" ]; then
-    id=$(basename "$(dirname "$saved")")
-    [ -s "$data/autosave_backup/$id.kvp" ] && break
-  fi
-  sleep 0.1
-done
-[ -n "$saved" ] || fail "no autosave after the first stroke"
-[ -s "$data/autosave_backup/$id.kvp" ] || fail "no backup of autosave $id"
+wait_autosave 900 "after the first stroke"
 folder=$(dirname "$saved")
 cp "$saved" "$work/first.kvp"
 first=$(probe_flat "$work/first.kvp")
@@ -91,14 +83,7 @@ trace=$out/trace-recovery.txt
 "$program" >"$trace" 2>&1 &
 pid=$!
 window=$(visible_window '^Marrowlark') || fail "no main window after the kill"
-wait_trace "^marrowlark: offering $id $picture\$"
-for _ in $(seq 600); do
-  xdotool key --clearmodifiers alt+y
-  grep -q "^marrowlark: recovered $id " "$trace" && break
-  kill -0 $pid 2>/dev/null || fail "the program ended before the recovery"
-  sleep 0.1
-done
-wait_trace "^marrowlark: recovered $id $picture\$"
+recover_autosave "$id" "$picture"
 wait_trace '^marrowlark: ready$'
 focus_main
 save_as "$work/recovered.kvp"
