@@ -13,10 +13,10 @@ namespace vemo {
 
 namespace {
 
-// Reads chunks up to the end of the image data and decodes it.
 // The pixels per metre of a pHYs chunk, left as it was when the chunk is
-// not nine bytes, names no unit or fails its CRC: the resolution is a
-// detail the picture opens without.
+// not nine bytes, names no unit, holds a value the format does not allow
+// (above 2^31 - 1) or fails its CRC: the resolution is a detail the
+// picture opens without.
 TPngError readPhysicalChunk(CPngChunkSource& source, const TPngChunk& chunk, uint32_t& dotsPerMetre)
 {
     if (chunk.length != 9)
@@ -27,11 +27,12 @@ TPngError readPhysicalChunk(CPngChunkSource& source, const TPngChunk& chunk, uin
     const TPngError crc = source.finishChunk();
     if (crc == kPngTruncated)
         return crc;
-    if (crc == kPngOk && payload[8] == 1)
+    if (crc == kPngOk && payload[8] == 1 && loadBE32(payload) <= 0x7FFFFFFFu)
         dotsPerMetre = loadBE32(payload);
     return kPngOk;
 }
 
+// Reads chunks up to the end of the image data and decodes it.
 template <class TImage>
 TPngError loadFrom(CPngChunkSource& source, TImage& image, TPngHeader& header,
                    uint32_t& dotsPerMetre, const TPngLimits& limits)
