@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -266,11 +267,13 @@ TEST_F(AnimationExport, GifFramesOfBothWritersReadTheSameInGimpImageMagickAndPil
         EXPECT_EQ(gimp.exitCode, 0) << gimp.out.toStdString();
         QStringList said;
         for (const QString& line : QString::fromUtf8(gimp.out).split(QLatin1Char('\n'))) {
-            // GIMP's own notes on how the batch ran and its leaks at exit
-            // are not about the file.
-            if (line.trimmed().isEmpty() || line.contains(QLatin1String("batch command executed successfully"))
-                || line.contains(QLatin1String("GEGL-WARNING")) || line.contains(QLatin1String("GeglBuffers leaked"))
-                || line.contains(QLatin1String("EEEEeEeek")))
+            // GIMP's own notes on how the batch ran, on its plug-ins' pipes
+            // and its leaks at exit are not about the file.
+            const char* notes[] = {"batch command executed successfully", "GEGL-WARNING", "GeglBuffers leaked",
+                                   "EEEEeEeek", "LibGimpBase-WARNING"};
+            if (line.trimmed().isEmpty()
+                || std::any_of(std::begin(notes), std::end(notes),
+                               [&](const char* note) { return line.contains(QLatin1String(note)); }))
                 continue;
             said << line.trimmed();
         }
