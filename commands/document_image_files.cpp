@@ -299,8 +299,8 @@ int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRaste
     TPngLoadInfo info;
     if (!loadPngImage(path, image, &info))
         return kRasterUnreadable;
-    // The engine's reader does not report the file's resolution.
-    return consume(image, 0) ? kRasterOpened : kRasterRefused;
+    const int dpi = int(std::lround(info.dotsPerMetre / kFileInchesPerMetre));
+    return consume(image, dpi) ? kRasterOpened : kRasterRefused;
 }
 
 int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptions& options)
@@ -318,7 +318,7 @@ int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptio
         return kFlatWriteFailed;
 
     if (options.format == kFlatPng)
-        return savePng(path, flat, doc.colorManager()) ? kFlatSaved : kFlatWriteFailed;
+        return savePng(path, flat, doc.colorManager(), doc.dpi()) ? kFlatSaved : kFlatWriteFailed;
     QByteArray bytes;
     if (!encodeThroughQt(flat, options, doc.dpi(), bytes))
         return kFlatWriteFailed;

@@ -105,13 +105,15 @@ void putLzw(std::vector<uint8_t>& out, CGifLzwDictionary& dictionary, const uint
     if (current >= 0) {
         putCode(out, w, current, size);
         // A reader adds an entry for this last code too and widens its codes
-        // when that entry fills the width, so the clear that follows must be
-        // as wide as the reader then expects.
+        // when that entry fills the width, so the end code that follows must
+        // be as wide as the reader then expects.
         if (lastCode + 1 >= (1 << size) && size < 12)
             ++size;
     }
-    putCode(out, w, clear, size);
-    putCode(out, w, endCode, depth + 1);
+    // The end code comes straight after the last pixel: a reader such as
+    // GIMP takes the code after a clear as one more pixel, calls the image
+    // too long and drops every frame after it.
+    putCode(out, w, endCode, size);
     finishCodes(out, w);
 }
 

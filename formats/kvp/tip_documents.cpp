@@ -11,6 +11,7 @@
 #include "formats/kvp/kvp_options.h"
 #include "formats/kvp/kvp_summary.h"
 #include "image/image32.h"
+#include "image/image_base.h"
 #include "image/tile_image.h"
 #include "render/layer_compositor.h"
 
@@ -59,15 +60,55 @@ bool toPicture(const CImageTile32& grid, const TRect& area, CImage32& out)
     return true;
 }
 
+// What the tips of the document will take at most, before any is made: a
+// roller tip is the whole canvas, any other the painted tiles of its layer
+// (a folder or another kind without tiles counts as the canvas). Layers
+// without painted tiles draw nothing and make no tip.
+uint64_t plannedTipBytes(const CMangaDoc& doc, bool crop)
+{
+    const TRect canvas(0, 0, doc.width(), doc.height());
+    uint64_t total = 0;
+    int tips = 0;
+    for (int i = 0; i < doc.layerCount() && tips < TTipImageCache::kSlotCount; ++i) {
+        const CMangaLayer* layer = doc.layerAt(i);
+        if (!layer)
+            continue;
+        const TRect painted = layer->tileBounds();
+        if (painted.isNull())
+            continue;
+        // A layer's tiles can lie off the canvas by its offset; the tip is
+        // never larger than the canvas.
+        total += crop ? tipImageBytes(std::min(painted.width, canvas.width), std::min(painted.height, canvas.height))
+                      : tipImageBytes(canvas.width, canvas.height);
+        ++tips;
+    }
+    return total;
+}
+
+int refuse(TKvpTipRefusal* refusal, TKvpTipRefusal why)
+{
+    if (refusal)
+        *refusal = why;
+    return 0;
+}
+
 } // namespace
 
-int loadKvpTipImages(TTipImageCache& cache, const std::wstring& path, int brushKind)
+uint64_t tipImageBytes(int width, int height)
+{
+    const uint64_t pixels = uint64_t(std::max(0, width)) * uint64_t(std::max(0, height));
+    return pixels * 5 + pixels * 5 / 3;
+}
+
+int loadKvpTipImages(TTipImageCache& cache, const std::wstring& path, int brushKind, TKvpTipRefusal* refusal)
 {
     clearTipSlots(cache);
+    if (refusal)
+        *refusal = kKvpTipsAccepted;
     TKvpInfo info;
     if (!readKvpInfo(path, info) || info.width < 1 || info.height < 1 || info.width > kMaxTipSide
         || info.height > kMaxTipSide)
-        return 0;
+        return refuse(refusal, kKvpTipsUnreadable);
     auto parts = std::make_unique<TPartsBundle>();
     CMangaDoc doc(parts.get());
     TKvpLoadParam param;
@@ -77,9 +118,12 @@ int loadKvpTipImages(TTipImageCache& cache, const std::wstring& path, int brushK
     // checked again on what was actually loaded.
     if (!openKvp(doc, path, param, nullptr) || doc.width() > kMaxTipSide
         || doc.height() > kMaxTipSide || !doc.compositor())
-        return 0;
-    doc.compositor()->setDocument(&doc);
+        return refuse(refusal, kKvpTipsUnreadable);
     const bool crop = brushKind != kBrushKindRoller;
+    const uint64_t limit = std::min<uint64_t>(kMaxKvpTipBytes, imageMemoryCap() / 2);
+    if (plannedTipBytes(doc, crop) > limit)
+        return refuse(refusal, kKvpTipsTooLarge);
+    doc.compositor()->setDocument(&doc);
     int slot = 0;
     for (int i = 0; i < doc.layerCount() && slot < TTipImageCache::kSlotCount; ++i) {
         CImageTile32 drawn;
@@ -98,8 +142,10 @@ int loadKvpTipImages(TTipImageCache& cache, const std::wstring& path, int brushK
 }
 
 int loadBrushTipImagesWithDocuments(TBrushImageSet& set, CBrushInfo& brush,
-                                    const std::wstring& folder)
+                                    const std::wstring& folder, TKvpTipRefusal* refusal)
 {
+    if (refusal)
+        *refusal = kKvpTipsAccepted;
     const int read = loadBrushTipImages(set, brush, folder);
     if (brush.isUnified() || !brush.usesTipImage())
         return read;
@@ -109,7 +155,7 @@ int loadBrushTipImagesWithDocuments(TBrushImageSet& set, CBrushInfo& brush,
     if (!isPlainFileName(name) || !namesDocument(name))
         return read;
     first.setTipImageCache(&set.tipCaches[0]);
-    return loadKvpTipImages(set.tipCaches[0], folder + name, brush.kind());
+    return loadKvpTipImages(set.tipCaches[0], folder + name, brush.kind(), refusal);
 }
 
 } // namespace vemo

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,6 +75,7 @@ void CApngWriter::reset()
     m_width = 0;
     m_height = 0;
     m_iccChunk.reset();
+    m_dotsPerMetre = 0;
 }
 
 bool CApngWriter::beginFile(int frameRate, int playCount)
@@ -175,6 +177,14 @@ bool CApngWriter::setIccProfile(const std::string& name, const void* bytes, size
     return true;
 }
 
+bool CApngWriter::setResolution(int dpi)
+{
+    if (!m_isOpen || m_frameCount > 0 || dpi <= 0)
+        return false;
+    m_dotsPerMetre = uint32_t(std::lround(dpi * 39.37007874015748));
+    return true;
+}
+
 template <class TImage>
 bool CApngWriter::writeFrameOf(const TImage& image, const TRect& rect, int delay,
                                const TApngFrameOps& ops, int format)
@@ -208,6 +218,14 @@ bool CApngWriter::writeFrameOf(const TImage& image, const TRect& rect, int delay
         if (!m_iccChunk.empty() && format != 8
             && !putChunk("iCCP", m_iccChunk.data(), m_iccChunk.size()))
             return false;
+        if (m_dotsPerMetre > 0) {
+            uint8_t physical[9];
+            storeBE32(physical, m_dotsPerMetre);
+            storeBE32(physical + 4, m_dotsPerMetre);
+            physical[8] = 1; // metres
+            if (!putChunk("pHYs", physical, sizeof(physical)))
+                return false;
+        }
         // Room for acTL, which finish writes when the frame count is known.
         m_actlPosition = m_position;
         const uint8_t room[kActlChunkSize] = {};
@@ -325,11 +343,15 @@ bool CApngWriter::finish()
 namespace {
 
 template <class TImage>
-bool saveOneFrame(const std::wstring& path, const TImage& image, const CColorManager* profiles)
+bool saveOneFrame(const std::wstring& path, const TImage& image, const CColorManager* profiles, int dpi)
 {
     CApngWriter writer;
     if (!writer.open(path, 1, 0))
         return false;
+    if (dpi > 0 && !writer.setResolution(dpi)) {
+        writer.reset();
+        return false;
+    }
     // Only an RGB profile describes RGB pixels: readers reject a PNG whose
     // iCCP names another colour space, so such a profile stays out.
     if (profiles && iccColorSpace(profiles->rgbProfileData().data(), profiles->rgbProfileData().size()) == kIccRgbSpace) {
@@ -348,19 +370,19 @@ bool saveOneFrame(const std::wstring& path, const TImage& image, const CColorMan
 
 } // namespace
 
-bool savePng(const std::wstring& path, const CImage32& image, const CColorManager* profiles)
+bool savePng(const std::wstring& path, const CImage32& image, const CColorManager* profiles, int dpi)
 {
-    return saveOneFrame(path, image, profiles);
+    return saveOneFrame(path, image, profiles, dpi);
 }
 
 bool savePng(const std::wstring& path, const CImage64& image, const CColorManager* profiles)
 {
-    return saveOneFrame(path, image, profiles);
+    return saveOneFrame(path, image, profiles, 0);
 }
 
 bool savePng(const std::wstring& path, const CImage8& image)
 {
-    return saveOneFrame(path, image, nullptr);
+    return saveOneFrame(path, image, nullptr, 0);
 }
 
 bool encodePng(const CImage32& image, CByteArray& out)

@@ -64,6 +64,9 @@ public:
     // Only before the first frame of a 32- or 64-bit file; false otherwise or
     // when the profile does not compress.
     [[nodiscard]] bool setIccProfile(const std::string& name, const void* bytes, size_t n);
+    // The resolution in dots per inch (pHYs, in pixels per metre, the same
+    // both ways), before the first frame. Above 0 only; false otherwise.
+    [[nodiscard]] bool setResolution(int dpi);
 
     // One frame holding the rectangle of the image at its own position,
     // shown for delay / frameRate seconds (delay clamped to 0..65535). The
@@ -126,14 +129,16 @@ private:
     int m_width = 0;
     int m_height = 0;
     CByteArray m_iccChunk; // iCCP payload waiting for the header
+    uint32_t m_dotsPerMetre = 0; // pHYs when above 0
 };
 
 // A one-frame file of the whole image (frame rate 1, delay 1): a valid PNG
 // whose default image is the picture. The RGB profile of the colour manager
-// is embedded when it has one whose bytes name the RGB colour space. True
-// when the file was written and is in place.
+// is embedded when it has one whose bytes name the RGB colour space, and a
+// dpi above 0 is the file's resolution. True when the file was written and
+// is in place.
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage32& image,
-                           const CColorManager* profiles = nullptr);
+                           const CColorManager* profiles = nullptr, int dpi = 0);
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage64& image,
                            const CColorManager* profiles = nullptr);
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage8& image);

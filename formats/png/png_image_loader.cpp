@@ -13,10 +13,29 @@ namespace vemo {
 
 namespace {
 
+// The pixels per metre of a pHYs chunk, left as it was when the chunk is
+// not nine bytes, names no unit, holds a value the format does not allow
+// (above 2^31 - 1) or fails its CRC: the resolution is a detail the
+// picture opens without.
+TPngError readPhysicalChunk(CPngChunkSource& source, const TPngChunk& chunk, uint32_t& dotsPerMetre)
+{
+    if (chunk.length != 9)
+        return source.skipChunk() ? kPngOk : kPngTruncated;
+    uint8_t payload[9];
+    if (!source.readPayload(payload, sizeof(payload)))
+        return kPngTruncated;
+    const TPngError crc = source.finishChunk();
+    if (crc == kPngTruncated)
+        return crc;
+    if (crc == kPngOk && payload[8] == 1 && loadBE32(payload) <= 0x7FFFFFFFu)
+        dotsPerMetre = loadBE32(payload);
+    return kPngOk;
+}
+
 // Reads chunks up to the end of the image data and decodes it.
 template <class TImage>
 TPngError loadFrom(CPngChunkSource& source, TImage& image, TPngHeader& header,
-                   const TPngLimits& limits)
+                   uint32_t& dotsPerMetre, const TPngLimits& limits)
 {
     TPngColorInfo colors;
     CPngFrameDecoder decoder;
@@ -66,7 +85,10 @@ TPngError loadFrom(CPngChunkSource& source, TImage& image, TPngHeader& header,
                     e = source.finishChunk();
                 break;
             default:
-                e = source.skipChunk() ? kPngOk : kPngTruncated;
+                if (!inData && isChunkType(chunk.type, "pHYs"))
+                    e = readPhysicalChunk(source, chunk, dotsPerMetre);
+                else
+                    e = source.skipChunk() ? kPngOk : kPngTruncated;
                 break;
             }
             if (e == kPngOk)
@@ -86,10 +108,12 @@ bool finishLoad(CPngChunkSource& source, TPngError opened, TImage& image, TPngLo
                 const TPngLimits& limits)
 {
     TPngHeader header;
-    const TPngError e = opened == kPngOk ? loadFrom(source, image, header, limits) : opened;
+    uint32_t dotsPerMetre = 0;
+    const TPngError e = opened == kPngOk ? loadFrom(source, image, header, dotsPerMetre, limits) : opened;
     if (info) {
         info->header = header;
         info->error = e;
+        info->dotsPerMetre = dotsPerMetre;
     }
     return e == kPngOk;
 }

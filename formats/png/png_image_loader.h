@@ -18,6 +18,9 @@ class CImage64;
 struct TPngLoadInfo {
     TPngHeader header;        // the file's IHDR
     TPngError error = kPngOk; // the first problem met
+    // The horizontal pixels per metre of a pHYs chunk in metres before the
+    // image data; 0 without one (or with one of no unit, an aspect only).
+    uint32_t dotsPerMetre = 0;
 };
 
 // True for a clean decode: every chunk used passed its checks and the image

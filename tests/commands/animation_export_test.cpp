@@ -23,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace vemo;
 
@@ -92,6 +95,60 @@ TEST_F(AnimationExport, EachFrameLayerIsOneFrameOnTheBackgroundAsked)
     }
 }
 
+// Every frame of an APNG exported with transparency keeps its alpha, half
+// covered pixels included, as apngdis takes the frames apart; without it
+// every frame lies on white.
+TEST_F(AnimationExport, EveryApngFrameKeepsItsAlphaForApngdisWhenTransparencyIsAsked)
+{
+    const QString apngdis = test::requireOutsideTool(test::kApngdis);
+    ASSERT_FALSE(apngdis.isEmpty());
+    for (const bool transparent : {true, false}) {
+        SCOPED_TRACE(transparent ? "transparent" : "on white");
+        makeDoc(0);
+        doc.layerAt(0)->grid32.setPixel(5, 5, 0x80FF0000u);
+        doc.layerAt(1)->grid32.setPixel(6, 6, 0x400000FFu);
+        const QString folder = QString::fromStdWString(path(transparent ? "clear" : "white"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        TApngExportOptions options;
+        options.transparent = transparent;
+        ASSERT_EQ(exportApngAnimation(doc, (folder + "/anim.png").toStdWString(), options), kAnimationWritten);
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(apngdis, {"anim.png", "frame"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        // Frame 0: layer 0 alone; frame 1: layer 1 alone.
+        const struct {
+            const char* file;
+            QPoint at;
+            QRgb clear;   // with transparency
+            QRgb onWhite; // without
+        } pixels[] = {
+            {"frame1.png", {10, 10}, qRgba(0, 0, 0, 0), qRgb(255, 255, 255)},
+            {"frame1.png", {1, 1}, qRgb(0, 0, 255), qRgb(0, 0, 255)},
+            {"frame1.png", {5, 5}, qRgba(255, 0, 0, 128), qRgb(255, 127, 127)},
+            {"frame2.png", {1, 1}, qRgba(0, 0, 0, 0), qRgb(255, 255, 255)},
+            {"frame2.png", {2, 2}, qRgb(0, 255, 0), qRgb(0, 255, 0)},
+            {"frame2.png", {6, 6}, qRgba(0, 0, 255, 64), qRgb(191, 191, 255)},
+        };
+        for (const auto& px : pixels) {
+            const QImage frame = QImage(folder + '/' + px.file).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(frame.isNull()) << px.file;
+            const QRgb got = frame.pixel(px.at);
+            const QRgb want = transparent ? px.clear : px.onWhite;
+            // A clear pixel's colour is not the file's to say.
+            if (qAlpha(want) == 0) {
+                EXPECT_EQ(qAlpha(got), 0) << px.file << " " << px.at.x() << "," << px.at.y();
+                continue;
+            }
+            EXPECT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want))
+                          + std::abs(qBlue(got) - qBlue(want)) + std::abs(qAlpha(got) - qAlpha(want)),
+                      3)
+                << px.file << " " << px.at.x() << "," << px.at.y() << ": " << std::hex << got << " for " << want;
+        }
+    }
+}
+
 TEST_F(AnimationExport, ATargetThatCannotBeMadeIsReportedAndTheEarlierFileKept)
 {
     makeDoc(0);
@@ -156,6 +213,97 @@ TEST_F(AnimationExport, AGifHasEachFrameWithItsDelayAndTheLoopAsked)
         EXPECT_EQ(frame.pixel(1, 1), 0xFF0000FFu);
         ASSERT_TRUE(reader.read(&frame));
         EXPECT_EQ(frame.pixel(2, 2), 0xFF00FF00u);
+    }
+}
+
+// Both GIF writers, the animation export and the recording's conversion,
+// write frames that GIMP, ImageMagick and Pillow read alike and as made,
+// GIMP loading every frame as a layer without a word about the file.
+TEST_F(AnimationExport, GifFramesOfBothWritersReadTheSameInGimpImageMagickAndPillow)
+{
+    // Three frames on white, each a block of its own colour and place, the
+    // later ones covering less than the one before.
+    const QRgb colours[3] = {qRgb(200, 30, 30), qRgb(30, 160, 40), qRgb(20, 40, 210)};
+    const QRect blocks[3] = {QRect(0, 0, 24, 10), QRect(4, 6, 9, 7), QRect(15, 2, 3, 12)};
+    doc.initNew(24, 16, kLayerType32Bit);
+    doc.setCheckerBackground(true);
+    std::vector<QImage> expected;
+    for (int i = 0; i < 3; ++i) {
+        int pos = i;
+        if (i > 0) {
+            ASSERT_TRUE(doc.addLayer32(pos, false, false));
+        }
+        QImage frame(24, 16, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        for (int y = blocks[i].top(); y <= blocks[i].bottom(); ++y)
+            for (int x = blocks[i].left(); x <= blocks[i].right(); ++x) {
+                doc.layerAt(i)->grid32.setPixel(x, y, colours[i]);
+                frame.setPixel(x, y, colours[i]);
+            }
+        expected.push_back(frame);
+    }
+    TApngExportOptions apngOptions;
+    apngOptions.fps = 10;
+    ASSERT_EQ(exportApngAnimation(doc, path("recorded.png"), apngOptions), kAnimationWritten);
+    ASSERT_EQ(exportGifAnimation(doc, path("exported.gif"), TGifExportOptions()), kAnimationWritten);
+    ASSERT_EQ(convertApngToGif(path("recorded.png"), path("converted.gif"), 0, 0.3), kAnimationWritten);
+
+    const QString python = test::requireOutsideTool(test::kPython3);
+    const QString convert = test::requireOutsideTool(test::kImConvert);
+    ASSERT_FALSE(python.isEmpty() || convert.isEmpty());
+    for (const char* name : {"exported", "converted"}) {
+        SCOPED_TRACE(name);
+        const QString gif = QString::fromStdWString(path(name)) + QStringLiteral(".gif");
+        const QString folder = QString::fromStdWString(path(name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+
+        const test::TGimpBatchRun gimp = test::runGimpBatch(
+            QStringLiteral("(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\"))))"
+                           "  (gimp-message (string-append \"layers|\""
+                           "    (number->string (car (gimp-image-get-layers img))))))")
+                .arg(gif),
+            folder);
+        ASSERT_TRUE(gimp.started);
+        EXPECT_EQ(gimp.exitCode, 0) << gimp.out.toStdString();
+        QStringList said;
+        for (const QString& line : QString::fromUtf8(gimp.out).split(QLatin1Char('\n'))) {
+            // GIMP's own notes on how the batch ran, on its plug-ins' pipes
+            // and its leaks at exit are not about the file.
+            const char* notes[] = {"batch command executed successfully", "GEGL-WARNING", "GeglBuffers leaked",
+                                   "EEEEeEeek", "LibGimpBase-WARNING"};
+            if (line.trimmed().isEmpty()
+                || std::any_of(std::begin(notes), std::end(notes),
+                               [&](const char* note) { return line.contains(QLatin1String(note)); }))
+                continue;
+            said << line.trimmed();
+        }
+        EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(), "script-fu-Warning: layers|3");
+
+        // ImageMagick's and Pillow's frames, composed as a viewer shows them.
+        QProcess im;
+        im.start(convert, {gif, "-coalesce", folder + "/im-%d.png"});
+        ASSERT_TRUE(im.waitForFinished(120000));
+        EXPECT_EQ(im.exitCode(), 0);
+        EXPECT_TRUE(im.readAllStandardError().isEmpty());
+        QProcess pil;
+        pil.start(python, {"-c",
+                           "import sys\n"
+                           "from PIL import Image\n"
+                           "im = Image.open(sys.argv[1])\n"
+                           "for f in range(im.n_frames):\n"
+                           "    im.seek(f)\n"
+                           "    im.convert('RGB').save('%s/pil-%d.png' % (sys.argv[2], f))\n",
+                           gif, folder});
+        ASSERT_TRUE(pil.waitForFinished(120000));
+        EXPECT_EQ(pil.exitCode(), 0);
+        EXPECT_TRUE(pil.readAllStandardError().isEmpty());
+        EXPECT_EQ(QDir(folder).entryList({"im-*.png"}).size(), 3);
+        EXPECT_EQ(QDir(folder).entryList({"pil-*.png"}).size(), 3);
+        for (int i = 0; i < 3; ++i)
+            for (const char* reader : {"im", "pil"}) {
+                const QImage got(QStringLiteral("%1/%2-%3.png").arg(folder).arg(reader).arg(i));
+                EXPECT_EQ(got.convertToFormat(QImage::Format_RGB32), expected[size_t(i)]) << reader << " frame " << i;
+            }
     }
 }
 

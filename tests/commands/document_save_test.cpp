@@ -3,16 +3,22 @@
 // and the document taking the saved file as its own.
 #include "commands/document_save.h"
 
+#include "commands/document_image_files.h"
+
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "history/undo_history.h"
 
+#include "support/outside_tool.h"
 #include "support/temp_folder.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -99,6 +105,61 @@ TEST_F(DocumentSaveFiles, AFailedSaveKeepsThePreviousFileAndNamesItsCode)
         EXPECT_FALSE(r.written);
         EXPECT_NE(r.errorCode, 0u);
         EXPECT_EQ(readAll(path(name)), previous);
+    }
+}
+
+// The resolution a flat file carries, as ImageMagick reads it, and the
+// resolution the file opens at. A PNG without pHYs, or with one of no unit,
+// names none and opens at the document default.
+TEST_F(DocumentSaveFiles, AFlatFileCarriesTheDocumentsResolutionAndOpensAtIt)
+{
+    const QString identify = test::requireOutsideTool(test::kImIdentify);
+    const QString convert = test::requireOutsideTool(test::kImConvert);
+    ASSERT_FALSE(identify.isEmpty() || convert.isEmpty());
+    auto outsideDpi = [&](const std::wstring& file) {
+        QProcess p;
+        p.start(identify, {"-units", "PixelsPerInch", "-format", "%x", QString::fromStdWString(file)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        // Dots per metre are whole: 350 dpi reads back as 350.01.
+        return int(std::lround(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble()));
+    };
+    auto openedDpi = [&](const std::wstring& file, const wchar_t* suffix) {
+        int dpi = -1;
+        EXPECT_EQ(loadRasterImage(file, rasterReaderForSuffix(suffix),
+                                  [&](const CImage32&, int d) {
+                                      dpi = d;
+                                      return true;
+                                  }),
+                  kRasterOpened);
+        return dpi;
+    };
+    doc.setDpi(350);
+    for (const wchar_t* suffix : {L"png", L"jpg", L"bmp"}) {
+        const std::wstring file = path("page.") + suffix;
+        SCOPED_TRACE(QString::fromStdWString(file).toStdString());
+        ASSERT_TRUE(saveDocumentBySuffix(doc, file, TDocumentSaveChoices()).written);
+        EXPECT_EQ(outsideDpi(file), 350);
+        EXPECT_EQ(openedDpi(file, suffix), 350);
+    }
+
+    const struct {
+        const char* name;
+        QStringList density; // ImageMagick's arguments for the file's pHYs
+        int opened;
+    } made[] = {
+        {"d300.png", {"-units", "PixelsPerInch", "-density", "300"}, 300},
+        {"dpcm.png", {"-units", "PixelsPerCentimeter", "-density", "28"}, 71},
+        {"aspect.png", {"-units", "Undefined", "-density", "72"}, 0},
+        {"none.png", {"-define", "png:exclude-chunks=pHYs"}, 0},
+    };
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.name);
+        const QString file = QString::fromStdWString(path(m.name));
+        QProcess p;
+        p.start(convert, QStringList{"-size", "4x3", "xc:red"} + m.density + QStringList{file});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(openedDpi(file.toStdWString(), L"png"), m.opened);
     }
 }
 

@@ -25,6 +25,8 @@ trace=$out/trace.txt
 pid=
 # shellcheck source=lib/trace_steps.sh
 source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/autosave_steps.sh
+source "$(dirname "$0")/lib/autosave_steps.sh"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
 # The autosave writes a second after a change instead of a minute.
@@ -145,19 +147,7 @@ screen_equals_document "$work/reopened.kvp" 0 reopened
 
 # ---- An edit that the autosave keeps through a kill.
 draw_stroke 120
-# The autosave and its backup are written one after the other: a busy
-# machine can show the first before the second.
-saved=
-for _ in $(seq 600); do
-  saved=$(ls "$data"/autosave/*/auto_save.kvp 2>/dev/null | head -n 1 || true)
-  if [ -n "$saved" ]; then
-    id=$(basename "$(dirname "$saved")")
-    [ -s "$data/autosave_backup/$id.kvp" ] && break
-  fi
-  sleep 0.1
-done
-[ -n "$saved" ] || fail "no autosave after the edit"
-[ -s "$data/autosave_backup/$id.kvp" ] || fail "no backup of autosave $id"
+wait_autosave 600 "after the edit"
 # What the autosave holds at the kill, kept aside: the recovery must bring
 # back exactly this.
 cp "$saved" "$work/autosaved.kvp"
@@ -166,16 +156,7 @@ pid=
 
 expect_message "^: Recover Auto Saved Image\\?"
 start
-wait_trace "^marrowlark: offering $id $work/reopened.kvp\$"
-# The question is answered Yes until the recovery is traced (a busy
-# machine may show it late).
-for _ in $(seq 600); do
-  xdotool key --clearmodifiers alt+y
-  grep -q "^marrowlark: recovered $id " "$trace" && break
-  kill -0 $pid 2>/dev/null || fail "the program ended before the recovery"
-  sleep 0.1
-done
-wait_trace "^marrowlark: recovered $id $work/reopened.kvp\$"
+recover_autosave "$id" "$work/reopened.kvp"
 ready
 [ -d "$data/autosave/$id" ] || fail "the recovered document lost its autosave folder"
 # The recovered document holds the edit made after the last save; the

@@ -73,7 +73,13 @@
 //   kvp_probe --pen FILE.kvp
 //   stroke 1 selected 0 samples 11 from 320,280 to 520,280
 // one line per stroke of every pen layer, bottom first.
+//
+//   kvp_probe --make-masked-psd OUT.psd
+// writes the navigator scenario's PSD with the engine's writer: 400 by 300,
+// a white layer under a layer holding a black band across (rows 140 to
+// 159, columns 40 to 359) whose own mask hides columns 180 to 219.
 #include "_manga/canvas_settings.h"
+#include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -81,6 +87,7 @@
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
+#include "formats/psd/psd_writer.h"
 #include "objects/vector_list.h"
 #include "objects/scene3d.h"
 #include "objects/text_info.h"
@@ -431,6 +438,37 @@ int makeObjects(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+int makeMaskedPsd(const char* path)
+{
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    doc.initNew(400, 300, vemo::kLayerType32Bit);
+    int pos = 1;
+    vemo::CMangaLayer* band = doc.addLayer32(pos, false, false);
+    vemo::CMangaLayer* paper = doc.layerAt(0);
+    if (!band || !paper || band == paper)
+        return 1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            paper->grid32.setPixel(x, y, 0xFFFFFFFFu);
+    for (int y = 140; y < 160; ++y)
+        for (int x = 40; x < 360; ++x)
+            band->grid32.setPixel(x, y, 0xFF000000u);
+    vemo::CLayerMask* mask = band->createMask(0);
+    if (!mask)
+        return 1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 180; x < 220; ++x)
+            mask->image.setPixel(x, y, 0xFFFF);
+    mask->updateMipmap();
+    if (!vemo::writePsd(QString::fromLocal8Bit(path).toStdWString(), doc, vemo::TPsdWriteOption(), nullptr,
+                        nullptr, nullptr)) {
+        std::fprintf(stderr, "kvp_probe: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 int makeMaterials(const char* path)
 {
     vemo::TPartsBundle parts;
@@ -576,6 +614,8 @@ int main(int argc, char** argv)
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")
         return printPen(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--make-masked-psd")
+        return makeMaskedPsd(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--make-materials")
         return makeMaterials(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--materials")

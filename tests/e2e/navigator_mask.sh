@@ -6,7 +6,10 @@
 # there. The canvas shows the gap as the saved document does, and the
 # navigator's thumbnail comes to show it too (looked at until its next
 # refresh, within 60 s): dark on both sides of the mask, light where the
-# mask hides the stroke.
+# mask hides the stroke. Then the same with a layer's own mask: a PSD made
+# by the engine's writer, a black band across whose layer mask hides its
+# middle, opened from the command line; the canvas and the navigator show
+# the band's gap.
 #
 #   navigator_mask.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -34,25 +37,46 @@ screen_equals_document "$work/mask.kvp" 0 mask
 
 # The thumbnail lies fitted and centred in the navigator's overview; the
 # grey of a canvas point there, 0 black to 255 white.
-pos=$(where panel NaviMain) || fail "no navigator"
-read -r nx ny nw nh <<<"$pos"
 navi_grey() {
   local x y
   x=$(awk -v w="$nw" -v h="$nh" -v cx="$1" 'BEGIN { s = w / 400 < h / 300 ? w / 400 : h / 300; printf "%d", (w - 400 * s) / 2 + cx * s }')
   y=$(awk -v w="$nw" -v h="$nh" -v cy="$2" 'BEGIN { s = w / 400 < h / 300 ? w / 400 : h / 300; printf "%d", (h - 300 * s) / 2 + cy * s }')
-  im_convert "$out/navi.png" -crop "1x1+$x+$y" +repage -colorspace gray -depth 8 -format '%[fx:int(255*r+0.5)]' info:
+  im_convert "$out/navi-$shot.png" -crop "1x1+$x+$y" +repage -colorspace gray -depth 8 -format '%[fx:int(255*r+0.5)]' info:
 }
-xdotool mousemove 1279 1023
-seen=
-for _ in $(seq 120); do
-  im_import -window root -crop "${nw}x${nh}+${nx}+${ny}" +repage "$out/navi.png" || fail "no screenshot"
-  left=$(navi_grey 120 150) middle=$(navi_grey 200 150) right=$(navi_grey 280 150)
-  seen="left $left, middle $middle, right $right"
-  [ "$left" -lt 100 ] && [ "$right" -lt 100 ] && [ "$middle" -gt 150 ] && break
-  sleep 0.5
-done
-[ "$left" -lt 100 ] && [ "$right" -lt 100 ] && [ "$middle" -gt 150 ] ||
-  fail "the navigator does not show the masked stroke as the canvas does ($seen; see $out/navi.png)"
-
+# Waits for the navigator to show the gap in the line along row 150: dark
+# at columns 120 and 280, light at 200. $1 names the screenshots.
+navigator_shows_gap() {
+  local pos left middle right
+  shot=$1
+  pos=$(where panel NaviMain) || fail "no navigator"
+  read -r nx ny nw nh <<<"$pos"
+  xdotool mousemove 1279 1023
+  seen=
+  for _ in $(seq 120); do
+    im_import -window root -crop "${nw}x${nh}+${nx}+${ny}" +repage "$out/navi-$shot.png" || fail "no screenshot"
+    left=$(navi_grey 120 150) middle=$(navi_grey 200 150) right=$(navi_grey 280 150)
+    seen="left $left, middle $middle, right $right"
+    [ "$left" -lt 100 ] && [ "$right" -lt 100 ] && [ "$middle" -gt 150 ] && return 0
+    sleep 0.5
+  done
+  fail "the navigator does not show the $shot's gap as the canvas does ($seen; see $out/navi-$shot.png)"
+}
+navigator_shows_gap mask_layer
+masked=$seen
 finish
-echo "navigator_mask.sh: the navigator shows the stroke with the mask's gap ($seen)"
+
+# ---- A layer's own mask, from a PSD.
+"$KVP_PROBE" --make-masked-psd "$work/layer_mask.psd" || fail "kvp_probe cannot write the PSD"
+trace=$out/trace-psd.txt
+"$program" "$work/layer_mask.psd" >"$trace" 2>&1 &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+window=$(visible_window '^Marrowlark') || fail "no main window for the PSD"
+wait_trace '^marrowlark: ready$'
+wait_trace "^marrowlark: document $work/layer_mask.psd\$"
+focus_main
+save_as "$work/layer_mask.kvp"
+screen_equals_document "$work/layer_mask.kvp" 0 layer_mask
+navigator_shows_gap layer_mask
+finish
+echo "navigator_mask.sh: the navigator shows the gap of the mask layer ($masked) and of the layer's own mask ($seen)"

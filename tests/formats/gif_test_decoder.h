@@ -59,6 +59,10 @@ inline bool decodeLzw(const std::vector<uint8_t>& data, int minSize, size_t pixe
         for (int i = 0; i < size; ++i, ++bitPos)
             code |= ((data[bitPos / 8] >> (bitPos % 8)) & 1) << i;
         if (code == clear) {
+            // Readers take the code after a clear as a pixel: a clear after
+            // the last one makes the image too long for them.
+            if (frame.indexes.size() >= pixels)
+                return false;
             if (next >= 4095)
                 frame.sawClearAfterFull = true;
             size = minSize + 1;

@@ -15,6 +15,7 @@
 #include "image/image32.h"
 #include "kvp_test_files.h"
 #include "support/canvas_app_services.h"
+#include "support/largest_allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,40 @@ TEST_F(KvpTips, AtMostSixtyFourTipsAndNoneFromADocumentTooLargeOrBroken)
     EXPECT_EQ(cache.occupiedCount(), 0); // emptied first
     writeAll(path("junk.kvp"), QByteArray("kvipack\0not really", 18));
     EXPECT_EQ(loadKvpTipImages(cache, path("junk.kvp"), kBrushKindBitmap), 0);
+}
+
+// 64 layers of 4096 by 4096 with one pixel each, a file of a few kilobytes:
+// as roller tips they would be 64 whole canvases with their masks and
+// halved copies, gigabytes, so the loader refuses them before making any;
+// as bitmap tips they are 64 tips of one pixel.
+TEST_F(KvpTips, TipsThatWouldTakeMoreThanTheLimitAreRefusedBeforeAnyIsMade)
+{
+    {
+        TOwnDoc doc;
+        doc->initNew(kMaxTipSide, kMaxTipSide, kLayerType32Bit);
+        for (int i = 1; i < TTipImageCache::kSlotCount; ++i) {
+            int pos = 0;
+            ASSERT_NE(doc->addLayer32(pos, false, false), nullptr);
+        }
+        for (int i = 0; i < TTipImageCache::kSlotCount; ++i)
+            doc->layerAt(i)->grid32.setPixel(64 * i, 64 * i, 0xFF000000u);
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpFile(*doc, path("rollers.kvp"), param));
+    }
+    ASSERT_GT(tipImageBytes(kMaxTipSide, kMaxTipSide) * TTipImageCache::kSlotCount, kMaxKvpTipBytes);
+    TTipImageCache cache;
+    TKvpTipRefusal refusal = kKvpTipsAccepted;
+    {
+        CLargestAllocationScope allocations;
+        EXPECT_EQ(loadKvpTipImages(cache, path("rollers.kvp"), kBrushKindRoller, &refusal), 0);
+        EXPECT_EQ(refusal, kKvpTipsTooLarge);
+        // Reading the document takes a little; not a single tip was made.
+        EXPECT_LT(allocations.totalRequested(), tipImageBytes(kMaxTipSide, kMaxTipSide));
+    }
+    EXPECT_EQ(cache.occupiedCount(), 0);
+    EXPECT_EQ(loadKvpTipImages(cache, path("rollers.kvp"), kBrushKindBitmap, &refusal), TTipImageCache::kSlotCount);
+    EXPECT_EQ(refusal, kKvpTipsAccepted);
+    EXPECT_EQ(cache.slot(63)->image.width, 1);
 }
 
 // One stroke across the canvas with the brush and the set the paint state

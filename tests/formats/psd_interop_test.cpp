@@ -563,9 +563,6 @@ protected:
     // contents, and the visible layers merged into composite.png.
     TRun gimpDump(const QString& psd)
     {
-        const QString gimp = vemo::test::requireOutsideTool(vemo::test::kGimp);
-        if (gimp.isEmpty())
-            return TRun();
         const QString script = QStringLiteral(
             "(define (dump items depth)"
             "  (for-each (lambda (l)"
@@ -582,22 +579,11 @@ protected:
             "  (let ((merged (car (gimp-image-merge-visible-layers img CLIP-TO-IMAGE))))"
             "    (file-png-save-defaults RUN-NONINTERACTIVE img merged \"%2\" \"%2\")))")
                                    .arg(psd, file("composite.png"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // A profile of its own: nothing from the user's GIMP, nothing left behind.
-        env.insert(QStringLiteral("HOME"), QString::fromStdWString(path("")));
-        env.insert(QStringLiteral("GIMP2_DIRECTORY"), QString::fromStdWString(path("gimp-profile")));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
+        const vemo::test::TGimpBatchRun run = vemo::test::runGimpBatch(script, QString::fromStdWString(path("")));
         TRun r;
-        p.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"),
-                       script, QStringLiteral("-b"), QStringLiteral("(gimp-quit 0)")});
-        r.started = p.waitForStarted(30000);
-        if (!r.started)
-            return r;
-        EXPECT_TRUE(p.waitForFinished(300000)) << "GIMP did not finish within five minutes";
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
+        r.started = run.started;
+        r.exitCode = run.exitCode;
+        r.out = run.out;
         return r;
     }
     QString file(const char* name) const { return QString::fromStdWString(path(name)); }

@@ -2,10 +2,13 @@
 // over the other again and again and is killed with SIGKILL. Each file the
 // writer owns is then the whole old or the whole new one, no temporary file
 // shows under a visible name, nothing stays in the system temporary folder,
-// and the next write removes the hidden files the kills left.
+// and the next write removes the hidden files the kills left. And every
+// writer on a full disk reports the failure and leaves the old file.
 //
 // A few kills per writer by default; MARROWLARK_KILL_ROUNDS=N asks for N.
 #include "writer_kill_table.h"
+
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,39 @@ TEST_P(WriterKill, AKilledWriteLeavesTheOldOrTheNewFile)
     ASSERT_NO_FATAL_FAILURE(runOnce("work", 0));
     EXPECT_EQ(entries(folder("work"), QDir::Hidden), versions[0].keys());
     EXPECT_EQ(files(folder("work")), versions[0]);
+    EXPECT_EQ(entries(m_spool.path(), QDir::Hidden), QStringList());
+}
+
+// Every writer on a full disk: the child's files are capped at half the
+// size of the smallest file the write makes, so it runs out of room in the
+// middle. The write is reported failed, the previous files stay byte for
+// byte and no temporary file is left, here or in the system's folder.
+TEST_P(WriterKill, AWriteOnAFullDiskIsReportedAndLeavesTheOldFile)
+{
+    const TKillWriter& w = *GetParam();
+    ASSERT_NO_FATAL_FAILURE(runOnce("ref1", 1));
+    ASSERT_NO_FATAL_FAILURE(runOnce("work", 0));
+    const TFiles before = files(folder("work"));
+    qint64 smallest = -1;
+    for (const QByteArray& bytes : files(folder("ref1")))
+        smallest = smallest < 0 ? bytes.size() : std::min<qint64>(smallest, bytes.size());
+    ASSERT_GT(smallest, 1);
+
+    QProcess child;
+    {
+        // The cap is inherited by the child, and by any program it starts.
+        CFileSizeLimit limit(rlim_t(smallest / 2));
+        ASSERT_TRUE(limit.ok());
+        ASSERT_NO_FATAL_FAILURE(start(child, "work", 1, true));
+    }
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 1) << "the failed write was reported as written";
+    // A writer that fills a folder of its own clears it first.
+    if (!w.clearsFolder) {
+        EXPECT_EQ(files(folder("work")), before);
+        EXPECT_EQ(entries(folder("work"), QDir::Hidden), before.keys());
+    }
     EXPECT_EQ(entries(m_spool.path(), QDir::Hidden), QStringList());
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
@@ -65,6 +67,40 @@ inline QString probeVideoStream(const QString& file, const QString& entries)
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return QString();
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
+// What GIMP in batch mode said and how it ended.
+struct TGimpBatchRun {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray out; // standard output and error together
+};
+
+// GIMP without its interface running the Script-Fu, then quitting, with a
+// HOME and a profile of its own in folder: nothing of the user's GIMP is
+// read and nothing is left behind. Not started when GIMP is missing (the
+// calling test then fails too).
+inline TGimpBatchRun runGimpBatch(const QString& script, const QString& folder)
+{
+    TGimpBatchRun r;
+    const QString gimp = requireOutsideTool(kGimp);
+    if (gimp.isEmpty())
+        return r;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), folder);
+    env.insert(QStringLiteral("GIMP2_DIRECTORY"), QDir(folder).filePath(QStringLiteral("gimp-profile")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"), script,
+                   QStringLiteral("-b"), QStringLiteral("(gimp-quit 0)")});
+    r.started = p.waitForStarted(30000);
+    if (!r.started)
+        return r;
+    EXPECT_TRUE(p.waitForFinished(300000)) << "GIMP did not finish within five minutes";
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAll();
+    return r;
 }
 
 // The continuous-integration run (.ci/run sets CI), where everything

@@ -267,6 +267,9 @@ TEST_F(DocumentFiles, AFlatPictureOpensAsOneLayerWithItsPixels)
     picture.fill(QColor(0x20, 0x40, 0xC0));
     picture.setPixel(3, 4, qRgba(0xFF, 0x00, 0x00, 0xFF));
     picture.setPixel(19, 11, qRgba(0x00, 0x00, 0x00, 0x00));
+    // 300 dots per inch, which the document takes.
+    picture.setDotsPerMeterX(11811);
+    picture.setDotsPerMeterY(11811);
     ASSERT_TRUE(picture.save(file("flat.png")));
     ASSERT_TRUE(picture.save(file("flat.bmp")));
     for (const char* name : {"flat.png", "flat.bmp"}) {
@@ -279,6 +282,7 @@ TEST_F(DocumentFiles, AFlatPictureOpensAsOneLayerWithItsPixels)
         ASSERT_EQ(doc->width(), 20);
         ASSERT_EQ(doc->height(), 12);
         ASSERT_EQ(doc->layerCount(), 1);
+        EXPECT_EQ(doc->dpi(), 300);
         const vemo::CImageTile32& pixels = doc->currentLayer()->grid32;
         EXPECT_EQ(pixels.getPixel(0, 0), 0xFF2040C0u);
         EXPECT_EQ(pixels.getPixel(3, 4), 0xFFFF0000u);

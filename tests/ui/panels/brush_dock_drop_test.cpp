@@ -1,19 +1,24 @@
 // Files dropped on the brush dock: native documents become image-tip
-// brushes as PNGs do, a brush file that does not read still gives a new
-// brush, and a brush script is tried before it becomes a script brush (a
+// brushes as PNGs do (one whose tips would take too much is refused with a
+// message), a brush file that does not read still gives a new brush, and a
+// brush script is tried before it becomes a script brush (a
 // failing one shows "Script Error" with its message, a slow one the
 // high-load warning, and neither leaves anything behind).
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/panels/brushes/widget_brush.h"
 
+#include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
+#include "formats/kvp/tip_documents.h"
+#include "support/largest_allocation.h"
 #include "support/unity_id.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +44,7 @@ using namespace vemo;
 struct Dock : WidgetBrush {
     using WidgetBrush::WidgetBrush;
     using WidgetBrush::dropEvent;
+    using WidgetBrush::kMaxMaterialSide;
 };
 
 class DockDrop : public ::testing::Test, uitest::WithApplication {
@@ -123,6 +129,43 @@ TEST_F(DockDrop, ADocumentBecomesAnImageTipBrushAndAnUnreadableBrushFileANewBrus
     EXPECT_EQ(list.currentIndex(), 2);
     EXPECT_EQ(&paint.currentBrush(), fresh);
     EXPECT_TRUE(messages.empty());
+}
+
+// A dropped document whose tips would take more than tips may (48 layers
+// painted over the largest canvas the dock takes) is refused before any
+// tip is made, and the dock says so, naming the file.
+TEST_F(DockDrop, ADocumentWhoseTipsWouldTakeTooMuchIsRefusedWithAMessage)
+{
+    const QString kvp = dir.filePath(QStringLiteral("drops/wide.kvp"));
+    {
+        TPartsBundle parts;
+        CMangaDoc doc{&parts};
+        const int kSide = Dock::kMaxMaterialSide;
+        constexpr int kLayers = 48;
+        doc.initNew(kSide, kSide, kLayerType32Bit);
+        for (int i = 1; i < kLayers; ++i) {
+            int pos = 0;
+            ASSERT_NE(doc.addLayer32(pos, false, false), nullptr);
+        }
+        for (int i = 0; i < kLayers; ++i)
+            doc.layerAt(i)->grid32.fill(0xFF000000u);
+        ASSERT_GT(tipImageBytes(kSide, kSide) * kLayers, kMaxKvpTipBytes);
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpFile(doc, kvp.toStdWString(), param));
+    }
+    Dock dock(&list, &paint, folders());
+    {
+        // Should the tips be made after all, their allocations fail here
+        // instead of taking the machine's memory; the document itself takes
+        // 768 MB.
+        test::CLargestAllocationScope allocations(size_t(512) << 20);
+        drop(dock, {kvp});
+    }
+    ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
+    EXPECT_EQ(list.current()->unified.stroke[0].tips[0].uFile, L"wide.kvp");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], saveMessageTexts(kSaveMessageTooLarge) + QStringLiteral("\n\n")
+                               + QDir::toNativeSeparators(QDir(tipFolder).filePath(QStringLiteral("wide.kvp"))));
 }
 
 TEST_F(DockDrop, AScriptThatPassesItsTestBecomesAScriptBrush)

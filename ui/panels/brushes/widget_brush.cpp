@@ -28,7 +28,9 @@
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/brush_preset_texts.h"
 #include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
@@ -149,7 +151,15 @@ WidgetBrush::~WidgetBrush() = default;
 void WidgetBrush::loadCurrentBrushImages()
 {
     if (vemo::CBrushInfo* b = m_list->list()->current()) {
-        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *b, m_folders.tips.toStdWString());
+        vemo::TKvpTipRefusal refusal = vemo::kKvpTipsAccepted;
+        (void)vemo::loadBrushTipImagesWithDocuments(m_paint->brushImages, *b, m_folders.tips.toStdWString(),
+                                                    &refusal);
+        // A tip document refused for its size paints nothing; the user hears why.
+        if (refusal == vemo::kKvpTipsTooLarge && !b->unified.stroke[0].tips.empty())
+            vemo::showMessageBox(this, QMessageBox::Warning,
+                                 vemo::saveMessageTexts(vemo::kSaveMessageTooLarge) + QStringLiteral("\n\n")
+                                     + QDir::toNativeSeparators(QDir(m_folders.tips).filePath(
+                                         QString::fromStdWString(b->unified.stroke[0].tips[0].file()))));
         (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
     }
 }
