@@ -200,7 +200,9 @@ void DialogBS::runScript(bool reload)
     QPalette palette = m_status->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::red));
     const int64_t t0 = vemo::elapsedMs();
-    std::wstring error = vemo::renderBrushPreview(m_brush, m_preview->previewImage(), 0);
+    std::vector<std::string> logLines;
+    std::wstring error =
+        vemo::renderBrushPreviewStroke(m_brush, m_preview->previewImage(), 0, logLines);
     if (error.empty() && !loadError.empty())
         error = QString::fromStdString(loadError).toStdWString();
     const int64_t t1 = vemo::elapsedMs();
@@ -209,6 +211,9 @@ void DialogBS::runScript(bool reload)
         message = QStringLiteral("OK [") + QString::number(t1 - t0) + QStringLiteral(" ms]");
         palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::black));
         m_params->debugLog()->clear();
+        for (const std::string& line : logLines)
+            m_params->debugLog()->insertPlainText(QString::fromUtf8(line.data(), int(line.size()))
+                                                  + QLatin1Char('\n'));
         m_params->setControlsEnabled(true);
     } else {
         message = QString::fromStdWString(error);
