@@ -284,8 +284,8 @@ TEST_F(BrushScriptEditor, ExecuteShowsTheScriptsErrorOrItsLog)
                                                       "  return 1\n"
                                                       "end\n"));
     dialog->onExec();
-    EXPECT_EQ(dialog->status()->text(), QStringLiteral("_bs_editor.tmp:3: pressure too low"));
-    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(dialog->status()->text().toStdString(), "_bs_editor.tmp:3: pressure too low");
+    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText().toStdString(), "kept");
 
     dialog->codeEditor()->setPlainText(QStringLiteral("function main( x, y, p ) return 1 end\n"
                                                       "function last( x, y, p )\n"
@@ -295,7 +295,7 @@ TEST_F(BrushScriptEditor, ExecuteShowsTheScriptsErrorOrItsLog)
     dialog->onExec();
     vemo::setBrushScriptFolder(std::wstring());
     EXPECT_TRUE(dialog->status()->text().startsWith(QStringLiteral("OK ["))) << dialog->status()->text().toStdString();
-    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText(), QStringLiteral("last\nend\n"));
+    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText().toStdString(), "last\nend\n");
 }
 
 TEST_F(BrushScriptEditor, SaveWritesTheExecutedTextAndReportsAFailure)

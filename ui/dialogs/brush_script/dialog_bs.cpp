@@ -12,6 +12,8 @@
 #include "ui/dialogs/brush_script/widget_bs.h"
 #include "ui/dialogs/brush_script/widget_bs_param.h"
 #include "ui/texts/brush_panel_texts.h"
+#include "ui/app/program_title.h"
+#include "ui/app/widget_trace.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/log_window_texts.h"
 #include "ui/texts/message_box.h"
@@ -22,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QDragEnterEvent>
@@ -222,6 +225,18 @@ void DialogBS::runScript(bool reload)
     m_status->setText(message);
     m_preview->repaint();
     vemo::restoreCursor(cursor);
+    traceControls();
+    if (startupTraceEnabled()) {
+        startupTrace(QStringLiteral("script status ") + message);
+        startupTrace(QStringLiteral("script log %1 lines").arg(logLines.size()));
+    }
+}
+
+void DialogBS::traceControls() const
+{
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("Execute"), m_exec);
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("Status"), m_status);
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("DebugLog"), m_params->debugLog());
 }
 
 bool DialogBS::loadScriptFile(const QString& path)
@@ -352,6 +367,8 @@ void DialogBS::showEvent(QShowEvent* event)
     } else if (parentWidget()) {
         vemo::centerOnWidget(this, parentWidget());
     }
+    // Placed once the window has its place on the screen.
+    QTimer::singleShot(0, this, [this] { traceControls(); });
     if (!m_firstShow)
         return;
     m_firstShow = false;
