@@ -42,15 +42,13 @@ function main( x, y, p )
 end
 LUA
 # The list's first script brush ("program") runs it and is current.
-entry=$(grep -E '^ *<Brush ' "$list_file" | grep -nE 'type="program"' | head -n 1 | cut -d: -f1) ||
-  fail "no script brush in the list"
-[ -n "$entry" ] || fail "no script brush in the list"
-index=$((entry - 1))
-sed -i -E "s/(type=\"program\"[^>]*) file=\"marker\.bs\"/\1 file=\"hostile.bs\"/; s/<Active index=\"[0-9]+\"/<Active index=\"$index\"/" \
-  "$list_file"
-grep -q 'file="hostile.bs"' "$list_file" || fail "the list holds no marker.bs to point at the script"
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
+current_script_brush "$list_file" hostile.bs
 
+# shellcheck disable=SC2034 # read by the waits of lib/trace_steps.sh
 wait_limit=20
+# shellcheck disable=SC2034
 wait_reason="the interface thread is held by the brush script"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
