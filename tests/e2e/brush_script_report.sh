@@ -18,7 +18,7 @@
 set -euo pipefail
 
 scenario=brush_script_report.sh
-seconds=40
+seconds=20
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 scripts=$XDG_DATA_HOME/Marrowlark/Marrowlark/brush_script

@@ -26,7 +26,7 @@
 set -euo pipefail
 
 scenario=brush_script_xpcall.sh
-seconds=60
+seconds=20
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
