@@ -665,8 +665,9 @@ TEST(BrushScriptLimits, TheClockStopsACall)
 {
     CScriptLimits limits(50, 1000000, &steppingScriptClock);
     for (const char* loop :
-         {// Each instruction reads a long number text, in C: some 20 s for
-          // the instructions a call may take, so only the clock stops it.
+         {// Each instruction reads a long number text, in C: some ten
+          // minutes for the instructions a call may take, so only the clock
+          // stops it.
           "local s = string.rep( '1', 1e5 ) while true do local x = s + 0 end",
           "while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
           "local t = {} for i = 1, 1000 do t[i] = -i end "
