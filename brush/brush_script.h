@@ -173,7 +173,11 @@ const char* brushScriptSample(int index);
 // Reads a script brush's options, base-point flag and, when asked, its
 // default size and name from its script (kind 10 only; other brushes are
 // left alone). The result is the last error text, empty when the script
-// loaded and ran.
-std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName);
+// loaded and ran. The chunk and the queries together get the load's time
+// limit; the built-in presets, made once at a first start that a busy
+// machine may stall, ask with wholeLoadLimit off (each call still has its
+// own limit).
+std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName,
+                            bool wholeLoadLimit = true);
 
 } // namespace vemo

@@ -993,7 +993,8 @@ void CStrokeEngine::markScriptRect(const TRect& rect)
 
 // ---- The brush loader
 
-std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName)
+std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName,
+                            bool wholeLoadLimit)
 {
     if (brush.type != kBrushKindScript)
         return std::string();
@@ -1010,8 +1011,9 @@ std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefa
     // The loader runs on the interface thread: the chunk and all the
     // queries together get the load's time.
     CStrokeEngine engine;
-    engine.scriptResources().runDeadline =
-        clockNow() + g_loadLimitMs.load(std::memory_order_relaxed) * 1000;
+    if (wholeLoadLimit)
+        engine.scriptResources().runDeadline =
+            clockNow() + g_loadLimitMs.load(std::memory_order_relaxed) * 1000;
     engine.setCurrentCopy(0);
     (void)engine.prepareScript(stroke);
     const std::string error = engine.scriptError();

@@ -868,6 +868,28 @@ TEST(BrushScriptLimits, LoadingAHostileBrushLeavesTheEventLoopTicking)
     EXPECT_NE(errors[0].find("brush script stopped"), std::string::npos) << errors[0];
 }
 
+// A brush load gets one time for the chunk and all its queries; the
+// built-in presets, made at a first start that a busy machine may stall,
+// go by the calls' own limits and keep their options.
+TEST(BrushScriptLimits, ALoadHasOneTimeThePresetsTheCallsOwn)
+{
+    TScriptTimeLimits none;
+    none.loadMs = 0;
+    const TScriptTimeLimits saved = scriptTimeLimits();
+    setScriptTimeLimits(none);
+    CBrushInfo loaded;
+    loaded.setScriptKind();
+    loaded.options.setScriptFile(L"marker.bs");
+    const std::string error = loadBrushScript(loaded, true, false);
+    CBrushInfo preset;
+    presetMarker(preset, L"Marker");
+    setScriptTimeLimits(saved);
+    clearScriptTimeOuts();
+    EXPECT_NE(error.find("brush script stopped"), std::string::npos) << error;
+    EXPECT_EQ(loaded.options.count, 0);
+    EXPECT_GT(preset.options.count, 0);
+}
+
 // A preview's dabs share one time limit, each dab well under the limit of
 // one call; the script that ran out of it is not run by the next preview
 // until its text or options change.
