@@ -285,7 +285,7 @@ void presetScript(CBrushInfo& b, const std::wstring& scriptFile, const std::wstr
 {
     b.setScriptKind();
     b.options.setScriptFile(scriptFile);
-    (void)loadBrushScript(b, true, false);
+    (void)loadBrushScript(b, true, false, false);
     b.name = name;
 }
 

@@ -12,10 +12,13 @@
 // every call from the engine runs under an instruction budget and a time
 // limit, the library functions that work in C are charged by their work,
 // and the state is under a memory cap and a cap on any one string or table,
-// all of which end the call with an error; chunks are loaded as text only.
-// A preview's calls together get one time limit, and a script that ran out
-// of time is not run by a preview again until its text or options change,
-// so the interface thread is never held by a script for long. The bs_
+// all of which end the call with an error that pcall, xpcall and
+// coroutine.resume pass on uncaught (an xpcall's handler is not run after
+// it); chunks are loaded as text only. A stroke's calls together get a
+// time of their own, and so do a brush load's (the chunk and its queries,
+// on the interface thread) and a preview's; a script that ran out of time
+// is not run by a preview again until its text or options change, so the
+// interface thread is never held by a script for long. The bs_
 // functions never raise errors: every argument is converted with saturation
 // (a number that is not finite reads as 0), every write is clipped to its
 // image and every size is capped, so no script can write outside an image
@@ -74,8 +77,11 @@ struct TScriptResources {
     // Raised while the engine draws a brush preview.
     uint8_t preview = 0;
     // The script clock's time by which all of the engine's script calls
-    // end (a preview's); 0 for none.
+    // end (a preview's, a load's); 0 for none.
     int64_t runDeadline = 0;
+    // The script time the current stroke has spent, in microseconds: all
+    // of one stroke's calls together get the stroke's limit.
+    int64_t strokeSpentUs = 0;
 
     // The script's drawing state: kept for the engine's life.
     std::vector<TPointD> polygon;
@@ -112,10 +118,15 @@ using TScriptClock = int64_t (*)();
 void setScriptClock(TScriptClock clock);
 
 // The time one call from the engine may take (the chunk, a main, a last or
-// a query), and all of one preview's calls together.
+// a query); all of one preview's calls together; all of one brush load's
+// (the chunk and the queries, on the interface thread); and the script
+// time of all of one stroke's calls together, past which the rest of the
+// stroke goes without the script.
 struct TScriptTimeLimits {
     int64_t callMs = 1000;
     int64_t previewMs = 1000;
+    int64_t loadMs = 50;
+    int64_t strokeMs = 10000;
 };
 TScriptTimeLimits scriptTimeLimits();
 void setScriptTimeLimits(const TScriptTimeLimits& limits);
@@ -162,7 +173,11 @@ const char* brushScriptSample(int index);
 // Reads a script brush's options, base-point flag and, when asked, its
 // default size and name from its script (kind 10 only; other brushes are
 // left alone). The result is the last error text, empty when the script
-// loaded and ran.
-std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName);
+// loaded and ran. The chunk and the queries together get the load's time
+// limit; the built-in presets, made once at a first start that a busy
+// machine may stall, ask with wholeLoadLimit off (each call still has its
+// own limit).
+std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName,
+                            bool wholeLoadLimit = true);
 
 } // namespace vemo

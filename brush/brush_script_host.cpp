@@ -49,10 +49,13 @@ constexpr double kBytesPerUnit = 8.0;
 constexpr double kClockCheckUnits = 16384.0;
 
 constexpr char kStoppedMessage[] = "brush script stopped: it ran too long";
+constexpr char kStrokeStoppedMessage[] = "brush script stopped: the stroke ran too long";
 
 std::atomic<TScriptClock> g_clock{nullptr};
 std::atomic<int64_t> g_callLimitMs{TScriptTimeLimits().callMs};
 std::atomic<int64_t> g_previewLimitMs{TScriptTimeLimits().previewMs};
+std::atomic<int64_t> g_loadLimitMs{TScriptTimeLimits().loadMs};
+std::atomic<int64_t> g_strokeLimitMs{TScriptTimeLimits().strokeMs};
 
 int64_t clockNow()
 {
@@ -115,6 +118,8 @@ struct TScriptSandbox {
     bool running = false;
     // The running call is over its budget or its time.
     bool stopped = false;
+    // What is left of the stroke's script time sets the call's deadline.
+    bool strokeBound = false;
 };
 
 TScriptSandbox* sandboxOf(lua_State* lua)
@@ -218,9 +223,19 @@ int64_t startCall(lua_State* lua)
     box->unchecked = 0.0;
     const int64_t now = clockNow();
     box->deadline = now + g_callLimitMs.load(std::memory_order_relaxed) * 1000;
-    const int64_t run = box->engine ? box->engine->scriptResources().runDeadline : 0;
-    if (run != 0 && run < box->deadline)
-        box->deadline = run;
+    box->strokeBound = false;
+    if (box->engine) {
+        const TScriptResources& res = box->engine->scriptResources();
+        const int64_t run = res.runDeadline;
+        if (run != 0 && run < box->deadline)
+            box->deadline = run;
+        const int64_t stroke =
+            now + g_strokeLimitMs.load(std::memory_order_relaxed) * 1000 - res.strokeSpentUs;
+        if (stroke < box->deadline) {
+            box->deadline = stroke;
+            box->strokeBound = true;
+        }
+    }
     lua_sethook(lua, &countHook, LUA_MASKCOUNT, kHookInterval);
     return now;
 }
@@ -238,17 +253,23 @@ int runCall(lua_State* lua, int nargs, int nresults)
     if (now >= box->deadline) {
         lua_pop(lua, nargs + 1);
         box->stopped = true;
-        lua_pushstring(lua, kStoppedMessage);
+        lua_pushstring(lua, box->strokeBound ? kStrokeStoppedMessage : kStoppedMessage);
         markTimedOut(box->key);
         return LUA_ERRRUN;
     }
     box->running = true;
     const int status = lua_pcall(lua, nargs, nresults, 0);
     box->running = false;
+    const int64_t end = clockNow();
+    if (box->engine)
+        box->engine->scriptResources().strokeSpentUs += end - now;
     if (status == 0 || !box->stopped)
         return status;
     const char* text = lua_tostring(lua, -1);
-    if (!text || !std::strstr(text, kStoppedMessage)) {
+    if (box->strokeBound && end >= box->deadline) {
+        lua_pop(lua, 1);
+        lua_pushstring(lua, kStrokeStoppedMessage);
+    } else if (!text || !std::strstr(text, kStoppedMessage)) {
         lua_pop(lua, 1);
         lua_pushstring(lua, kStoppedMessage);
     }
@@ -479,6 +500,58 @@ void chargeLibraries(lua_State* lua)
     wrapLibraryFunction(lua, LUA_GLOBALSINDEX, "tonumber", kChargeNumber);
 }
 
+// The error handler of an xpcall, upvalue 1 the script's own. A stop is
+// raised inside the count hook, and Lua runs the handler right there, where
+// hooks are off: a handler that loops would then never be stopped. After a
+// stop the handler is not run; the message goes on as it is.
+int guardedHandler(lua_State* lua)
+{
+    if (sandboxOf(lua)->stopped)
+        return 1;
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, 1);
+    return 1;
+}
+
+// pcall, xpcall and coroutine.resume (upvalue 1 the original) catch errors
+// but never a stop: it goes on to the engine's call at once.
+int guardedCatch(lua_State* lua)
+{
+    if (lua_toboolean(lua, lua_upvalueindex(2)) && lua_isfunction(lua, 2)) {
+        lua_pushvalue(lua, 2);
+        lua_pushcclosure(lua, &guardedHandler, 1);
+        lua_replace(lua, 2);
+    }
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    if (sandboxOf(lua)->stopped) {
+        lua_settop(lua, 0);
+        lua_pushstring(lua, kStoppedMessage);
+        lua_error(lua);
+    }
+    return lua_gettop(lua);
+}
+
+void guardCatcher(lua_State* lua, const char* library, const char* name, bool handler)
+{
+    if (library)
+        lua_getfield(lua, LUA_GLOBALSINDEX, library);
+    else
+        lua_pushvalue(lua, LUA_GLOBALSINDEX);
+    const int table = lua_gettop(lua);
+    lua_getfield(lua, table, name);
+    if (lua_iscfunction(lua, -1)) {
+        lua_pushboolean(lua, handler ? 1 : 0);
+        lua_pushcclosure(lua, &guardedCatch, 2);
+        lua_setfield(lua, table, name);
+    } else {
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+}
+
 void openLibrary(lua_State* lua, lua_CFunction open, const char* name)
 {
     lua_pushcfunction(lua, open);
@@ -621,6 +694,8 @@ TScriptTimeLimits scriptTimeLimits()
     TScriptTimeLimits limits;
     limits.callMs = g_callLimitMs.load(std::memory_order_relaxed);
     limits.previewMs = g_previewLimitMs.load(std::memory_order_relaxed);
+    limits.loadMs = g_loadLimitMs.load(std::memory_order_relaxed);
+    limits.strokeMs = g_strokeLimitMs.load(std::memory_order_relaxed);
     return limits;
 }
 
@@ -628,6 +703,8 @@ void setScriptTimeLimits(const TScriptTimeLimits& limits)
 {
     g_callLimitMs.store(std::max<int64_t>(0, limits.callMs), std::memory_order_relaxed);
     g_previewLimitMs.store(std::max<int64_t>(0, limits.previewMs), std::memory_order_relaxed);
+    g_loadLimitMs.store(std::max<int64_t>(0, limits.loadMs), std::memory_order_relaxed);
+    g_strokeLimitMs.store(std::max<int64_t>(0, limits.strokeMs), std::memory_order_relaxed);
 }
 
 bool scriptTimedOut(const CBrushInfo& brush)
@@ -671,6 +748,9 @@ lua_State* openScriptLua(CStrokeEngine* engine)
     lua_setfield(lua, -2, "dump");
     lua_pop(lua, 1);
     chargeLibraries(lua);
+    guardCatcher(lua, nullptr, "pcall", false);
+    guardCatcher(lua, nullptr, "xpcall", true);
+    guardCatcher(lua, "coroutine", "resume", false);
     registerBrushScriptApi(lua);
     return lua;
 }
@@ -709,6 +789,7 @@ bool CStrokeEngine::prepareScript(const CPenStroke& stroke)
     const int w = targetWidth(), h = targetHeight();
     if (copy == 0) {
         closeScripts();
+        res.strokeSpentUs = 0;
         res.drawMode = 0;
         res.guideMode = 0;
         m_scriptInterval = 0.0;
@@ -912,7 +993,8 @@ void CStrokeEngine::markScriptRect(const TRect& rect)
 
 // ---- The brush loader
 
-std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName)
+std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName,
+                            bool wholeLoadLimit)
 {
     if (brush.type != kBrushKindScript)
         return std::string();
@@ -926,7 +1008,12 @@ std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefa
     // and its libraries costs far more than a query does. What is reported
     // is whether the script loads and runs; a function the script leaves
     // out is no error.
+    // The loader runs on the interface thread: the chunk and all the
+    // queries together get the load's time.
     CStrokeEngine engine;
+    if (wholeLoadLimit)
+        engine.scriptResources().runDeadline =
+            clockNow() + g_loadLimitMs.load(std::memory_order_relaxed) * 1000;
     engine.setCurrentCopy(0);
     (void)engine.prepareScript(stroke);
     const std::string error = engine.scriptError();

@@ -12,6 +12,7 @@
 #include "brush/stroke_raster.h"
 #include "core/numeric.h"
 #include "core/random.h"
+#include "core/text_convert.h"
 #include "core/ui_utils.h"
 #include "draw/circle_fill.h"
 #include "draw/lines.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -49,14 +52,16 @@ void setStrokeColourMode(const CBrushInfo& brush, CStrokeEngine& engine, TDabCol
         colours.foreground = first.uStrokeColorSpec;
 }
 
-void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
+// Draws the stroke; gives the script's error text (empty for every other
+// brush) and, when asked, its log lines.
+std::string strokeOnGrid(CBrushInfo& brush, CImageTile32& grid, std::vector<std::string>* logLines)
 {
     const int w = grid.width;
     const int h = grid.height;
     CImageTile32 backup = grid;
     CStrokeBuffers buffers;
     if (!buffers.resize(w, h))
-        return;
+        return {};
     CStrokeEngine engine;
     engine.setStrokeRasteriser(&rasteriseStroke);
     engine.setKind(brush.kind());
@@ -80,6 +85,11 @@ void strokeOnGrid(CBrushInfo& brush, CImageTile32& grid)
         const TPenSample& end = stroke.sample(stroke.count() - 1);
         (void)engine.runScriptLast(stroke, colours, end.x, end.y, end.pressure);
     }
+    if (!brush.isScript())
+        return {};
+    if (logLines && engine.scriptStateCount() > 0)
+        *logLines = engine.scriptState(0).logLines;
+    return engine.scriptError();
 }
 
 void disc(CImage32& box, double radius, uint32_t colour)
@@ -115,32 +125,45 @@ void groundOnGrid(const CBrushInfo& brush, CImageTile32& grid)
 // The stroke of the preview on a grid of the target's size, blended onto
 // the target with op after fill has prepared it.
 template <class Fill>
-void previewOnto(const CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill, TBlendOp op)
+std::wstring previewOnto(const CBrushInfo& brush, CImage32& target, uint32_t seed, Fill fill,
+                         TBlendOp op, std::vector<std::string>* logLines)
 {
     seedRandom(seed);
     CBrushInfo copy = brush;
     copy.curR = std::min(copy.curR, target.height * 0.5);
     CImageTile32 grid;
+    std::string error;
     if (grid.resize(target.width, target.height)) {
         groundOnGrid(copy, grid);
-        strokeOnGrid(copy, grid);
+        error = strokeOnGrid(copy, grid, logLines);
     }
     fill();
     TBlendParam32 param;
     param.op = op;
     param.opacity = 255;
     (void)blendTile32ToImage32At(param, target, 0, 0, grid, nullptr);
+    return utf8ToWString(error);
 }
 
 } // namespace
 
-std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed)
+std::wstring renderBrushPreviewStroke(const CBrushInfo& brush, CImage32& target, uint32_t seed,
+                                      std::vector<std::string>& logLines)
 {
+    logLines.clear();
     if (target.width <= 0 || target.height <= 0)
         return {};
-    previewOnto(brush, target, seed, [&target] { fillBrushPreviewGround(target); }, kBlendNormalOver);
+    std::wstring error = previewOnto(
+        brush, target, seed, [&target] { fillBrushPreviewGround(target); }, kBlendNormalOver,
+        &logLines);
     drawPreviewColourBadge(brush, target);
-    return {};
+    return error;
+}
+
+std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed)
+{
+    std::vector<std::string> discarded;
+    return renderBrushPreviewStroke(brush, target, seed, discarded);
 }
 
 std::wstring renderStrokePreview(const CBrushInfo& brush, CImage32& target, int strokeIndex, uint32_t seed)
@@ -202,8 +225,7 @@ std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint
     CBrushInfo copy = brush;
     TBrushImageSet images;
     (void)loadBrushTipImagesWithDocuments(images, copy, brushBitmapFolder());
-    previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver);
-    return {};
+    return previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver, nullptr);
 }
 
 void drawBrushSizeBox(CImage32& box, double outer, double inner)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -17,8 +18,13 @@ class CImage32;
 // brushes), then the colour badge. A copy of the brush draws, so a canvas
 // may be painting with the brush meanwhile. The same seed gives the same
 // picture. Returns the error text of a failing script brush (empty
-// otherwise); an empty target draws nothing.
+// otherwise: its last failed call's message, or the stop's when a limit
+// ended it); an empty target draws nothing.
 std::wstring renderBrushPreview(const CBrushInfo& brush, CImage32& target, uint32_t seed);
+// The same, handing back the lines the script wrote to its debug log (the
+// first symmetry copy's; none for other brushes).
+std::wstring renderBrushPreviewStroke(const CBrushInfo& brush, CImage32& target, uint32_t seed,
+                                      std::vector<std::string>& logLines);
 
 // The preview of stroke strokeIndex of a unified brush alone: in a copy the
 // other strokes are off, every stroke merges normally and the brush is

@@ -3,6 +3,8 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "brush/brush_info.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
@@ -427,7 +429,15 @@ bool CCanvasCore::supportsQueuedInput() const
 bool CCanvasCore::isThreadedInput() const
 {
     const CMangaDoc* doc = document();
-    return doc && doc->canvasSettings() && doc->canvasSettings()->threadedInput != 0;
+    if (!doc || !doc->canvasSettings())
+        return false;
+    if (doc->canvasSettings()->threadedInput != 0)
+        return true;
+    // A brush script may take up to its time limits at every dab, which the
+    // interface thread must not wait for: its strokes take the worker's road
+    // whatever the switch says.
+    const CPaintState* paint = m_controller ? m_controller->paintState() : nullptr;
+    return paint && paint->currentBrush().isScript();
 }
 
 void CCanvasCore::cancelDrag()

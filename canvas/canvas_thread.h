@@ -107,7 +107,9 @@ public:
     virtual bool isPointerDown() const = 0;
     // The current stroke tool may run off the GUI thread.
     virtual bool supportsQueuedInput() const = 0;
-    // The canvas settings' threaded-input switch.
+    // The canvas settings' threaded-input switch (the canvas core also
+    // answers true while a script brush paints: scripts never run on the
+    // interface thread's pen events).
     virtual bool isThreadedInput() const = 0;
 
     // The worker that feeds this target tells it so (null when it goes), so

@@ -17,13 +17,21 @@
 #include "image/dirty_grid.h"
 #include "image/image32.h"
 #include "image/tile_image.h"
+#include "support/call_watchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -633,15 +641,60 @@ private:
     TScriptTimeLimits m_saved;
 };
 
-// Preview of the rig's brush on a small image, as the brush panels draw it.
-void previewScriptBrush(TScriptRig& rig)
+// Preview of the rig's brush on a small image, as the brush panels draw
+// it; its error text.
+std::wstring previewScriptBrush(TScriptRig& rig)
 {
     CImage32 image;
-    ASSERT_TRUE(image.resize(96, 32));
-    (void)renderBrushPreview(rig.brush, image, 0);
+    if (!image.resize(96, 32))
+        return L"no image";
+    return renderBrushPreview(rig.brush, image, 0);
 }
 
+// What a broken limit would leave running for hours fails within this,
+// with the case named.
+constexpr std::chrono::seconds kHangLimit{20};
+
 } // namespace
+
+// The time limit stops a call by the clock, long before the instruction
+// budget would, both in the Lua code and in the library's C code. First in
+// its suite, and watched: a clock that does not stop a call fails here, by
+// name, before the hostile cases below could hang.
+TEST(BrushScriptLimits, TheClockStopsACall)
+{
+    CScriptLimits limits(50, 1000000, &steppingScriptClock);
+    for (const char* loop :
+         {// Each instruction reads a long number text, in C: some ten
+          // minutes for the instructions a call may take, so only the clock
+          // stops it.
+          "local s = string.rep( '1', 1e5 ) while true do local x = s + 0 end",
+          "while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
+          "local t = {} for i = 1, 1000 do t[i] = -i end "
+          "while true do table.sort( t ) end"}) {
+        TScriptRig rig(std::string("function main( x, y, p ) ") + loop + " end\n");
+        ASSERT_TRUE(rig.prepare());
+        g_scriptClockReads = 0;
+        {
+            test::CCallWatchdog watch(kHangLimit, std::string("a dab stopped only by the clock: ") + loop);
+            EXPECT_FALSE(rig.callMain()) << loop;
+        }
+        EXPECT_NE(rig.engine.scriptError().find("brush script stopped: it ran too long"),
+                  std::string::npos)
+            << loop << ": " << rig.engine.scriptError();
+        // About one reading per elapsed millisecond, far below the readings
+        // the instruction budget would have taken.
+        EXPECT_GE(g_scriptClockReads, 50) << loop;
+        EXPECT_LT(g_scriptClockReads, 200) << loop;
+        EXPECT_FALSE(rig.engine.scriptState(0).ok) << loop;
+    }
+    // Under the limit nothing is stopped.
+    TScriptRig fine(
+        "function main( x, y, p ) local n = 0 for i = 1, 1000 do n = n + i end return n end\n");
+    ASSERT_TRUE(fine.prepare());
+    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+}
 
 // Each hostile loop, run at the top level of a script, in a dab, in a
 // parameter query and in a preview, ends with an error; where it ran out of
@@ -692,6 +745,23 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
         // Each instruction reads a long number text: the hook comes often
         // enough, and strings are short enough, that the clock still stops it.
         {"local s = string.rep( '1', 4e6 ) while true do local x = s + 0 end", kStopped},
+        // The stop is raised in the count hook, where Lua runs an xpcall's
+        // handler with the hooks off; a stop is caught by no pcall, xpcall
+        // or coroutine.resume.
+        {"xpcall( function() error( 'e' ) end, function() while true do end end )", kStopped},
+        {"xpcall( function() while true do end end, function() while true do end end )",
+         kStopped},
+        {"xpcall( function() while true do end end, function() while true do string.rep( 'x', "
+         "10 ) end end )",
+         kStopped},
+        {"while true do xpcall( function() while true do end end, function( m ) return m end ) "
+         "end",
+         kStopped},
+        {"while true do pcall( function() while true do end end ) end", kStopped},
+        {"local ok, m = pcall( function() while true do end end ) while true do end", kStopped},
+        {"while true do coroutine.resume( coroutine.create( function() xpcall( function() "
+         "while true do end end, function() while true do end end ) end ) ) end",
+         kStopped},
     };
     const auto check = [](TEnd end, const std::string& error, const std::string& where) {
         const bool stopped = error.find("brush script stopped") != std::string::npos;
@@ -706,6 +776,7 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
     };
     for (const auto& c : cases) {
         const std::string loop = c.loop;
+        test::CCallWatchdog watch(kHangLimit, "the hostile case " + loop);
         TScriptRig top(loop + "\n");
         EXPECT_FALSE(top.prepare()) << loop;
         check(c.end, top.engine.scriptError(), "top level: " + loop);
@@ -729,41 +800,94 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
         // dab above marked the same script as timed out.)
         clearScriptTimeOuts();
         TScriptRig shown("function main( x, y, p ) " + loop + " end\n");
-        previewScriptBrush(shown);
+        const std::wstring shownError = previewScriptBrush(shown);
         if (c.end == kStopped) {
             EXPECT_TRUE(scriptTimedOut(shown.brush)) << loop;
+            EXPECT_NE(shownError.find(L"brush script stopped"), std::wstring::npos) << loop;
         }
     }
 }
 
-// The time limit stops a call by the clock, long before the instruction
-// budget would, both in the Lua code and in the library's C code.
-TEST(BrushScriptLimits, TheClockStopsACall)
+// The brush list loads a script brush on the interface thread (the
+// current brush at the start, too): a hostile script must not hold the
+// event loop. A timer ticking every 5 ms sees no gap over 100 ms while
+// such brushes load under the shipped limits.
+TEST(BrushScriptLimits, LoadingAHostileBrushLeavesTheEventLoopTicking)
 {
-    CScriptLimits limits(50, 1000000, &steppingScriptClock);
-    for (const char* loop :
-         {"while true do end", "while true do local s = string.rep( 'x', 1e4 ) end",
-          "local t = {} for i = 1, 1000 do t[i] = -i end "
-          "while true do table.sort( t ) end"}) {
-        TScriptRig rig(std::string("function main( x, y, p ) ") + loop + " end\n");
-        ASSERT_TRUE(rig.prepare());
-        g_scriptClockReads = 0;
-        EXPECT_FALSE(rig.callMain()) << loop;
-        EXPECT_NE(rig.engine.scriptError().find("brush script stopped: it ran too long"),
-                  std::string::npos)
-            << loop << ": " << rig.engine.scriptError();
-        // About one reading per elapsed millisecond, far below the readings
-        // the instruction budget would have taken.
-        EXPECT_GE(g_scriptClockReads, 50) << loop;
-        EXPECT_LT(g_scriptClockReads, 200) << loop;
-        EXPECT_FALSE(rig.engine.scriptState(0).ok) << loop;
-    }
-    // Under the limit nothing is stopped.
-    TScriptRig fine(
-        "function main( x, y, p ) local n = 0 for i = 1, 1000 do n = n + i end return n end\n");
-    ASSERT_TRUE(fine.prepare());
-    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
-    EXPECT_TRUE(fine.callMain()) << fine.engine.scriptError();
+    const TScriptTimeLimits shipped;
+    CScriptLimits limits(shipped.callMs, shipped.previewMs);
+    static int argc = 1;
+    static char name[] = "brush_script_test";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> own;
+    if (!QCoreApplication::instance())
+        own = std::make_unique<QCoreApplication>(argc, argv);
+    const char* scripts[] = {
+        "xpcall( function() error( 'e' ) end, function() while true do end end )\n",
+        "function param1() xpcall( function() while true do end end, function() "
+        "while true do end end ) end\nfunction main( x, y, p ) return 1 end\n",
+        "function use_base() while true do pcall( function() while true do end end ) end end\n",
+    };
+    test::CCallWatchdog watch(kHangLimit, "loading the hostile brushes");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++ticks;
+    });
+    // One load at a time, the next 20 ms after the last has ended: two
+    // loads never run in one pass of the loop.
+    size_t next = 0;
+    std::vector<std::string> errors;
+    std::function<void()> loadNext = [&] {
+        if (next == std::size(scripts)) {
+            QCoreApplication::quit();
+            return;
+        }
+        TScriptRig rig(scripts[next++]);
+        errors.push_back(loadBrushScript(rig.brush, true, true));
+        EXPECT_EQ(rig.brush.options.count, 0);
+        QTimer::singleShot(20, loadNext);
+    };
+    ticker.start();
+    QTimer::singleShot(20, loadNext);
+    last = clock.elapsed();
+    QCoreApplication::exec();
+    EXPECT_LT(longest, 100) << "the event loop waited " << longest << " ms";
+    EXPECT_GE(ticks, 5);
+    ASSERT_EQ(errors.size(), std::size(scripts));
+    // The chunk's stop is the load's error; a query's is not (a function
+    // the script leaves out is no error either).
+    EXPECT_NE(errors[0].find("brush script stopped"), std::string::npos) << errors[0];
+}
+
+// A brush load gets one time for the chunk and all its queries; the
+// built-in presets, made at a first start that a busy machine may stall,
+// go by the calls' own limits and keep their options.
+TEST(BrushScriptLimits, ALoadHasOneTimeThePresetsTheCallsOwn)
+{
+    TScriptTimeLimits none;
+    none.loadMs = 0;
+    const TScriptTimeLimits saved = scriptTimeLimits();
+    setScriptTimeLimits(none);
+    CBrushInfo loaded;
+    loaded.setScriptKind();
+    loaded.options.setScriptFile(L"marker.bs");
+    const std::string error = loadBrushScript(loaded, true, false);
+    CBrushInfo preset;
+    presetMarker(preset, L"Marker");
+    setScriptTimeLimits(saved);
+    clearScriptTimeOuts();
+    EXPECT_NE(error.find("brush script stopped"), std::string::npos) << error;
+    EXPECT_EQ(loaded.options.count, 0);
+    EXPECT_GT(preset.options.count, 0);
 }
 
 // A preview's dabs share one time limit, each dab well under the limit of

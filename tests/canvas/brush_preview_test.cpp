@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace vemo;
 
@@ -245,4 +249,55 @@ TEST(BrushListIcon, ReadsTheBrushsOwnTipPictures)
             inked += (icon.getPixel(x, y) >> 24) != 0;
     EXPECT_EQ(inked, 0) << "drawn with another brush's picture";
     EXPECT_EQ(entry.unified.stroke[0].tipImageCache(), &inUse) << "the entry itself is left alone";
+}
+
+// A script brush's preview reports what its script said: the message of a
+// failed main (only dabs of pressure 0.9 and up get past it here) and the
+// lines it logged, which the brush-script editor shows. Every other brush
+// reports nothing.
+TEST(BrushPreview, AScriptsPreviewReportsItsErrorAndLog)
+{
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const char* text) {
+        QFile f(folder.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("low.bs", "function main( x, y, p )\n"
+                    "  bs_debug_log( 'dab' )\n"
+                    "  if p < 0.9 then error( 'pressure too low' ) end\n"
+                    "  return 1\n"
+                    "end\n");
+    write("fine.bs", "function main( x, y, p )\n"
+                     "  bs_debug_log( 'dab' )\n"
+                     "  return 1\n"
+                     "end\n"
+                     "function last( x, y, p ) bs_debug_log( 'last' ) return 1 end\n");
+    setBrushScriptFolder((folder.path() + "/").toStdWString());
+    CImage32 image;
+    ASSERT_TRUE(image.resize(kW, kH));
+    std::vector<std::string> log;
+
+    CBrushInfo low;
+    low.setScriptKind();
+    low.options.setScriptFile(L"low.bs");
+    const std::wstring error = renderBrushPreviewStroke(low, image, 0, log);
+    EXPECT_NE(error.find(L"low.bs:3: pressure too low"), std::wstring::npos) << error.size();
+    EXPECT_GT(log.size(), 2u);
+    EXPECT_EQ(renderBrushPreview(low, image, 0), error);
+    EXPECT_EQ(renderBrushListIcon(low, image, 0), error);
+
+    CBrushInfo fine;
+    fine.setScriptKind();
+    fine.options.setScriptFile(L"fine.bs");
+    EXPECT_EQ(renderBrushPreviewStroke(fine, image, 0, log), L"");
+    ASSERT_GT(log.size(), 2u);
+    EXPECT_EQ(log.front(), "dab");
+    EXPECT_EQ(log.back(), "last");
+    setBrushScriptFolder(std::wstring());
+
+    CBrushInfo pen;
+    presetPen(pen, L"");
+    EXPECT_EQ(renderBrushPreviewStroke(pen, image, 0, log), L"");
+    EXPECT_TRUE(log.empty());
 }

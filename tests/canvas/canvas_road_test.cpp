@@ -15,18 +15,27 @@
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/stroke_tool.h"
+#include "brush/brush_info.h"
+#include "brush/brush_script.h"
+#include "brush/paint_state.h"
+#include "brush/stroke_engine.h"
+#include "core/ui_utils.h"
 #include "core/key_state.h"
 #include "history/doc_compare.h"
 #include "history/undo_history.h"
 #include "support/canvas_app_services.h"
 #include "support/wait_until.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRect>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -410,6 +419,88 @@ TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
         EXPECT_EQ(test::compareGrids(road.layer().grid32, expected.layer().grid32), "");
         EXPECT_EQ(road.core->history()->count(), c.secondDraws ? 2 : 1);
     }
+}
+
+// A brush script that takes 88 ms a dab, with threaded input off: its
+// stroke takes the worker's road, so no pen event or repaint holds this
+// (the interface) thread anywhere near that long, and all of the stroke's
+// script calls together get the stroke's time, past which the rest of the
+// stroke goes without the script and the stop's message is the engine's
+// error. Without that cap the stroke's hundred-odd dabs would take the
+// worker some ten seconds.
+TEST(CanvasRoadTest, ASlowScriptsStrokeHoldsNeitherThisThreadNorTheWorkerForLong)
+{
+    QTemporaryDir folder;
+    {
+        QFile f(folder.path() + "/slow.bs");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The wait reads long number texts in C, so that the dab's time is
+        // spent with few instructions.
+        f.write("local digits = string.rep( '1', 10000 )\n"
+                "function main( x, y, p )\n"
+                "  bs_ellipse( x, y, 6, 6, 0, 0, 0, 0, 255 )\n"
+                "  local t = bs_ms() + 88\n"
+                "  while bs_ms() < t do local n = digits + 0 end\n"
+                "  return 1\n"
+                "end\n");
+    }
+    setBrushScriptFolder((folder.path() + "/").toStdWString());
+    const TScriptTimeLimits saved = scriptTimeLimits();
+    TScriptTimeLimits limits = saved;
+    limits.strokeMs = 600;
+    setScriptTimeLimits(limits);
+
+    CRoad road;
+    CPaintState& paint = road.app.parts.paintState;
+    paint.mainBrush.setScriptKind();
+    paint.mainBrush.options.setScriptFile(L"slow.bs");
+    paint.setStrokeBrush(&paint.mainBrush);
+    ASSERT_EQ(road.app.parts.canvasSettings.threadedInput, 0);
+
+    using TClock = std::chrono::steady_clock;
+    const auto ms = [](TClock::duration d) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    };
+    long long held = 0;
+    const auto timed = [&](const auto& call) {
+        const TClock::time_point start = TClock::now();
+        call();
+        held = std::max<long long>(held, ms(TClock::now() - start));
+    };
+    const TClock::time_point start = TClock::now();
+    for (const TPenEvent& e : penStroke()) {
+        timed([&] {
+            if (e.kind == 0)
+                (void)road.worker->press(e.x, e.y, e.pressure, -1, kPointerPen);
+            else if (e.kind == 1)
+                (void)road.worker->move(e.x, e.y, e.pressure, -1, kPointerPen);
+            else
+                (void)road.worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
+        });
+        timed([&] { (void)road.core->paintToWidget(road.window.get()); });
+    }
+    // Done when the worker's queue is empty (at once on the direct road).
+    test::waitUntil([&] {
+        bool done = false;
+        timed([&] {
+            (void)road.core->paintToWidget(road.window.get());
+            done = !road.worker->hasPendingEvents();
+        });
+        return done;
+    });
+    const long long strokeMs = ms(TClock::now() - start);
+    setScriptTimeLimits(saved);
+    setBrushScriptFolder(std::wstring());
+
+    EXPECT_LT(held, 100) << "this thread was held " << held << " ms";
+    // The stroke's time and a few dabs' more at the most, far below the
+    // uncapped stroke's.
+    EXPECT_LT(strokeMs, 4000);
+    EXPECT_EQ(paint.engine.scriptError(), "brush script stopped: the stroke ran too long");
+    // The dabs before the stop painted, and the stroke is one record.
+    CRoad blank;
+    EXPECT_NE(test::compareGrids(road.layer().grid32, blank.layer().grid32), "");
+    EXPECT_EQ(road.core->history()->count(), 1);
 }
 
 } // namespace

@@ -28,3 +28,17 @@ choose() {
   done
   return 1
 }
+
+# current_script_brush LIST NAME: points the first script brush ("program")
+# of the brush list file LIST (its marker.bs) at the script NAME of the
+# brush-script folder and makes it the list's current brush, for the next
+# start; its entry goes to index.
+current_script_brush() {
+  local entry
+  entry=$(grep -E '^ *<Brush ' "$1" | grep -nE 'type="program"' | head -n 1 | cut -d: -f1) ||
+    fail "no script brush in the list"
+  [ -n "$entry" ] || fail "no script brush in the list"
+  index=$((entry - 1))
+  sed -i -E "s/(type=\"program\"[^>]*) file=\"marker\.bs\"/\1 file=\"$2\"/; s/<Active index=\"[0-9]+\"/<Active index=\"$index\"/" "$1"
+  grep -q "file=\"$2\"" "$1" || fail "the list holds no marker.bs to point at the script"
+}

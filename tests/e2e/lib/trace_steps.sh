@@ -9,13 +9,14 @@
 fail() { echo "$scenario: $*"; echo "--- trace:"; cat "$trace" || true; exit 1; }
 
 # The id of the visible window whose name matches $1 (the last one found
-# with "last"), waited for up to 60 s; returns 1 when none shows. xdotool
+# with "last"), waited for up to 60 s (or wait_limit); returns 1 when none
+# shows. xdotool
 # dies of an X error when a window it is looking at goes away meanwhile (a
 # dialog closing), so it is asked again rather than believed.
 visible_window() {
   local id pick='head -n 1'
   [ "${2:-}" = last ] && pick='tail -n 1'
-  for _ in $(seq 600); do
+  for _ in $(seq $((${wait_limit:-60} * 10))); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | $pick) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -47,14 +48,16 @@ end_process() {
   wait "$2" 2>/dev/null || true
 }
 
-# Waits for a trace line matching $1, or for $2 of them.
+# Waits for a trace line matching $1, or for $2 of them, up to 60 s, or
+# wait_limit seconds when the scenario sets it (to fail fast where a hang
+# is what it looks for); wait_reason, when set, is added to the failure.
 wait_trace() {
-  for _ in $(seq 600); do
+  for _ in $(seq $((${wait_limit:-60} * 10))); do
     [ "$(grep -cE "$1" "$trace")" -ge "${2:-1}" ] && return 0
     kill -0 $pid 2>/dev/null || fail "the program ended while waiting for '$1'"
     sleep 0.1
   done
-  fail "no trace line '$1'"
+  fail "no trace line '$1' within ${wait_limit:-60} s${wait_reason:+: $wait_reason}"
 }
 
 # The focus on the main window; a window found before it is mapped refuses

@@ -2,6 +2,7 @@
 // panel over a script brush's options, and the script's files (the
 // temporary script, imports, saves and drops).
 #include "brush/brush_info.h"
+#include "core/ui_utils.h"
 #include "support/unity_id.h"
 #include "ui/dialogs/brush_script/code_editor.h"
 #include "ui/dialogs/brush_script/dialog_bs.h"
@@ -267,6 +268,34 @@ TEST_F(BrushScriptEditor, ExecuteWritesTheTemporaryScriptForItsOwnerOnly)
     dialog->onExec();
     EXPECT_FALSE(QFile::exists(dialog->tempPath()));
     EXPECT_FALSE(dialog->saveButton()->isEnabled());
+}
+
+// Execute reports what the preview's script said: the message of a main
+// that fails (only dabs of pressure 0.9 and up get past it here) in the
+// status line, the Debug Log as it was; after a run without error "OK",
+// and the Debug Log holds the lines the script logged.
+TEST_F(BrushScriptEditor, ExecuteShowsTheScriptsErrorOrItsLog)
+{
+    vemo::setBrushScriptFolder(scriptFolder.toStdWString());
+    dialog->paramPanel()->debugLog()->setPlainText(QStringLiteral("kept"));
+    dialog->codeEditor()->setPlainText(QStringLiteral("function main( x, y, p )\n"
+                                                      "  bs_debug_log( 'dab' )\n"
+                                                      "  if p < 0.9 then error( 'pressure too low' ) end\n"
+                                                      "  return 1\n"
+                                                      "end\n"));
+    dialog->onExec();
+    EXPECT_EQ(dialog->status()->text().toStdString(), "_bs_editor.tmp:3: pressure too low");
+    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText().toStdString(), "kept");
+
+    dialog->codeEditor()->setPlainText(QStringLiteral("function main( x, y, p ) return 1 end\n"
+                                                      "function last( x, y, p )\n"
+                                                      "  bs_debug_log( 'last' ) bs_debug_log( 'end' )\n"
+                                                      "  return 1\n"
+                                                      "end\n"));
+    dialog->onExec();
+    vemo::setBrushScriptFolder(std::wstring());
+    EXPECT_TRUE(dialog->status()->text().startsWith(QStringLiteral("OK ["))) << dialog->status()->text().toStdString();
+    EXPECT_EQ(dialog->paramPanel()->debugLog()->toPlainText().toStdString(), "last\nend\n");
 }
 
 TEST_F(BrushScriptEditor, SaveWritesTheExecutedTextAndReportsAFailure)

@@ -12,6 +12,8 @@
 #include "ui/dialogs/brush_script/widget_bs.h"
 #include "ui/dialogs/brush_script/widget_bs_param.h"
 #include "ui/texts/brush_panel_texts.h"
+#include "ui/app/program_title.h"
+#include "ui/app/widget_trace.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/log_window_texts.h"
 #include "ui/texts/message_box.h"
@@ -22,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QSettings>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QDragEnterEvent>
@@ -200,7 +203,9 @@ void DialogBS::runScript(bool reload)
     QPalette palette = m_status->palette();
     palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::red));
     const int64_t t0 = vemo::elapsedMs();
-    std::wstring error = vemo::renderBrushPreview(m_brush, m_preview->previewImage(), 0);
+    std::vector<std::string> logLines;
+    std::wstring error =
+        vemo::renderBrushPreviewStroke(m_brush, m_preview->previewImage(), 0, logLines);
     if (error.empty() && !loadError.empty())
         error = QString::fromStdString(loadError).toStdWString();
     const int64_t t1 = vemo::elapsedMs();
@@ -209,6 +214,9 @@ void DialogBS::runScript(bool reload)
         message = QStringLiteral("OK [") + QString::number(t1 - t0) + QStringLiteral(" ms]");
         palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::black));
         m_params->debugLog()->clear();
+        for (const std::string& line : logLines)
+            m_params->debugLog()->insertPlainText(QString::fromUtf8(line.data(), int(line.size()))
+                                                  + QLatin1Char('\n'));
         m_params->setControlsEnabled(true);
     } else {
         message = QString::fromStdWString(error);
@@ -217,6 +225,18 @@ void DialogBS::runScript(bool reload)
     m_status->setText(message);
     m_preview->repaint();
     vemo::restoreCursor(cursor);
+    traceControls();
+    if (startupTraceEnabled()) {
+        startupTrace(QStringLiteral("script status ") + message);
+        startupTrace(QStringLiteral("script log %1 lines").arg(logLines.size()));
+    }
+}
+
+void DialogBS::traceControls() const
+{
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("Execute"), m_exec);
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("Status"), m_status);
+    traceWidget(QStringLiteral("bseditor"), QStringLiteral("DebugLog"), m_params->debugLog());
 }
 
 bool DialogBS::loadScriptFile(const QString& path)
@@ -347,6 +367,8 @@ void DialogBS::showEvent(QShowEvent* event)
     } else if (parentWidget()) {
         vemo::centerOnWidget(this, parentWidget());
     }
+    // Placed once the window has its place on the screen.
+    QTimer::singleShot(0, this, [this] { traceControls(); });
     if (!m_firstShow)
         return;
     m_firstShow = false;

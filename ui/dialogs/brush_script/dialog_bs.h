@@ -89,6 +89,9 @@ private:
     QString rememberedFolder() const;
     void rememberFolderOf(const QString& path);
     void warn(const QString& path);
+    // Trace lines of the places of Execute, the status line and the Debug
+    // Log, for the scenarios.
+    void traceControls() const;
 
     TCurrentBrush m_currentBrush;
     QSettings* m_settings;
