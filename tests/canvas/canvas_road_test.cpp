@@ -107,11 +107,11 @@ public:
         for (size_t i = from; i < events.size() && i < to; ++i) {
             const TPenEvent& e = events[i];
             if (e.kind == 0)
-                core->press(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->press(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
             else if (e.kind == 1)
-                core->move(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->move(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
             else
-                core->release(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->release(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
             (void)core->paintToWidget(window.get());
         }
     }
@@ -119,17 +119,17 @@ public:
     // event returns 0. Until the release the queue keeps the stroke; once
     // the release is in, the worker may empty it at any moment.
     void feedWorker(const std::vector<TPenEvent>& events, size_t from = 0,
-                    size_t to = size_t(-1))
+                    size_t to = size_t(-1), const TToolModifiers& keys = TToolModifiers())
     {
         for (size_t i = from; i < events.size() && i < to; ++i) {
             const TPenEvent& e = events[i];
             uint32_t r;
             if (e.kind == 0)
-                r = worker->press(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->press(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
             else if (e.kind == 1)
-                r = worker->move(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->move(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
             else
-                r = worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->release(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
             EXPECT_EQ(r, 0u);
             if (e.kind != 2) {
                 EXPECT_TRUE(worker->hasPendingEvents());
@@ -333,17 +333,18 @@ TEST(CanvasRoadTest, ThreadedInputSwitchedOffMidStrokeStaysOnOneThread)
 
     // Drained: the next stroke runs here, directly.
     EXPECT_EQ(road.worker->queueLength(), 0);
-    road.worker->press(100, 100, 0.5, -1, kPointerPen);
+    road.worker->press(TPenInput(100, 100, 0.5, -1, kPointerPen));
     EXPECT_EQ(road.worker->queueLength(), 0);
     EXPECT_TRUE(road.core->isStroking());
-    road.worker->release(100, 100, 0.5, -1, kPointerPen);
+    road.worker->release(TPenInput(100, 100, 0.5, -1, kPointerPen));
     EXPECT_FALSE(road.core->isStroking());
     EXPECT_EQ(road.core->history()->count(), 2);
 }
 
 // The keys a pen event came with travel with it through the queue: a key
 // that goes down or up while the worker still holds the events changes
-// nothing of what they do.
+// nothing of what they do. The system's key state changes with them, and
+// is read by nobody.
 TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
 {
     const std::vector<TPenEvent> first = penStroke();
@@ -395,9 +396,13 @@ TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
             road.worker->setPaused(true);
         }
         road.feedWorker(first, release);
-        if (c.when == kAsQueued)
+        TToolModifiers held;
+        if (c.when == kAsQueued) {
             keys.press(c.key);
-        road.feedWorker(second);
+            held.shift = c.key == VK_SHIFT;
+            held.alt = c.key == VK_MENU;
+        }
+        road.feedWorker(second, 0, size_t(-1), held);
         if (c.when == kAsQueued)
             keys.release(c.key);
         if (c.when == kAfterQueued)

@@ -390,25 +390,32 @@ TEST(StrokeTool, ChangedCurrentLayerStopsTheStroke)
 }
 
 // Held keys that change a stroke keep it off the queue and name
-// themselves in the held-keys text.
+// themselves in the held-keys text. The keys are those of the canvas's key
+// history, not the system's.
 TEST(StrokeTool, HeldKeysText)
 {
-    CFakeKeyState keys;
+    CFakeKeyState system;
+    CKeyHistory keys;
+    CModifierKeys held;
+    held.setTracker(&keys);
     TStrokeSetup s({k32, kTopLevel, kCurrent});
+    s.host.setModifierKeys(&held);
+    system.press(VK_SHIFT);
     EXPECT_TRUE(s.tool.keysIdle());
-    keys.press(VK_SPACE);
-    keys.press(VK_SHIFT);
+    system.releaseAll();
+    keys.keyDown(VK_SPACE);
+    keys.keyDown(VK_SHIFT);
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space][Shift]");
     // Shift counts only for freehand strokes.
     s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space]");
-    keys.releaseAll();
-    keys.press('A');
+    keys.clear();
+    keys.keyDown('A');
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[A]");
-    keys.releaseAll();
+    keys.clear();
     // On the curve ruler a press away from its path holds the stroke back,
     // without a text.
     s.doc.parts.snapState.setSnapKind(CSnapState::kCurve);
@@ -449,7 +456,7 @@ TEST(StrokeTool, ControllerToolWorksThroughTheController)
     ASSERT_TRUE(history.lastEntry());
     EXPECT_EQ(history.lastEntry()->name, "Brush");
 
-    keys.press(VK_MENU);
+    controller.keyPress(VK_MENU);
     EXPECT_FALSE(tool.keysIdle());
     EXPECT_EQ(controller.heldKeysText, L"[Alt]");
 }
