@@ -8,6 +8,8 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "brush/paint_state.h"
+#include "brush/pen_stroke.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_thread.h"
 #include "canvas/canvas_view.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -75,7 +78,7 @@ std::vector<TPenEvent> penStroke()
 
 // One canvas window's engine side: a core over a 256 by 256 document with
 // one 32-bit layer in a 400 by 300 view, its worker, and the pen leaning a
-// little (the controller copies the tilt into every sample).
+// little (every event's record carries the tilt into its sample).
 class CRoad {
 public:
     CRoad()
@@ -83,8 +86,6 @@ public:
         core = std::make_unique<CCanvasCore>(&app);
         EXPECT_TRUE(core->initDocument32(256, 256, 0));
         core->setViewSize(400, 300);
-        app.pen.altitude = 0.7;
-        app.pen.azimuth = 0.125;
         worker = std::make_unique<LarkCanvasThread>();
         worker->setCanvas(core.get());
         window = std::make_unique<CRepaintLog>(*core);
@@ -97,6 +98,14 @@ public:
     }
 
     CMangaDoc& doc() { return *core->document(); }
+    // The record the window makes of an event.
+    static TPenInput penOf(const TPenEvent& e, const TToolModifiers& keys = TToolModifiers())
+    {
+        TPenInput pen(e.x, e.y, e.pressure, -1, kPointerPen, keys);
+        pen.altitude = 0.7;
+        pen.azimuth = 0.125;
+        return pen;
+    }
     CMangaLayer& layer() { return *doc().layerAt(0); }
     void setThreaded(bool on) { app.parts.canvasSettings.threadedInput = on ? 1 : 0; }
 
@@ -107,11 +116,11 @@ public:
         for (size_t i = from; i < events.size() && i < to; ++i) {
             const TPenEvent& e = events[i];
             if (e.kind == 0)
-                core->press(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
+                core->press(penOf(e));
             else if (e.kind == 1)
-                core->move(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
+                core->move(penOf(e));
             else
-                core->release(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
+                core->release(penOf(e));
             (void)core->paintToWidget(window.get());
         }
     }
@@ -125,11 +134,11 @@ public:
             const TPenEvent& e = events[i];
             uint32_t r;
             if (e.kind == 0)
-                r = worker->press(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
+                r = worker->press(penOf(e, keys));
             else if (e.kind == 1)
-                r = worker->move(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
+                r = worker->move(penOf(e, keys));
             else
-                r = worker->release(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen, keys));
+                r = worker->release(penOf(e, keys));
             EXPECT_EQ(r, 0u);
             if (e.kind != 2) {
                 EXPECT_TRUE(worker->hasPendingEvents());
@@ -415,6 +424,48 @@ TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
         EXPECT_EQ(test::compareGrids(road.layer().grid32, expected.layer().grid32), "");
         EXPECT_EQ(road.core->history()->count(), c.secondDraws ? 2 : 1);
     }
+}
+
+// Each queued sample keeps the tilt its event came with, while the tablet
+// goes on writing the pen state on this thread: the worker reads no shared
+// pen record (ThreadSanitizer runs this case too).
+TEST(CanvasRoadTest, QueuedSamplesKeepTheTiltTheyCameWith)
+{
+    CRoad road;
+    road.setThreaded(true);
+    road.worker->setPaused(true);
+    constexpr int kMoves = 30;
+    for (int i = 0; i <= kMoves; ++i) {
+        TPenInput pen(60.0 + 6.0 * i, 150.0, 0.6, -1, kPointerPen);
+        pen.altitude = 0.2 + 0.02 * i;
+        pen.azimuth = 0.01 * i;
+        // As the window does: the pen state takes the tablet's values too.
+        road.app.pen.altitude = pen.altitude;
+        road.app.pen.azimuth = pen.azimuth;
+        (void)(i == 0 ? road.worker->press(pen) : road.worker->move(pen));
+    }
+    road.worker->setPaused(false);
+    // The pen moves on while the worker handles the samples.
+    for (int k = 0; road.worker->readIndex() < kMoves + 1; ++k) {
+        road.app.pen.altitude = 0.95 - 0.001 * (k % 100);
+        road.app.pen.azimuth = 0.9;
+        std::this_thread::yield();
+    }
+    const CPenStroke& stroke = road.core->controller()->paintState()->stroke();
+    ASSERT_GT(stroke.count(), kMoves / 2);
+    for (int n = 0; n < stroke.count(); ++n) {
+        const TPenSample& s = stroke.sample(n);
+        // Sample i lies at 60 + 6 i in the window, the document's x 0 in
+        // the window wherever the view put it: the tilt tells which.
+        const double i = std::round((s.altitude - 0.2) / 0.02);
+        EXPECT_GE(i, 0.0) << n;
+        EXPECT_LE(i, double(kMoves)) << n;
+        EXPECT_NEAR(s.azimuth, 0.01 * i, 1e-9) << n;
+        EXPECT_NEAR(s.altitude, 0.2 + 0.02 * i, 1e-9) << n;
+    }
+    (void)road.worker->release(TPenInput(240.0, 150.0, 0.0, -1, kPointerPen));
+    road.pollUntilDrained();
+    EXPECT_EQ(road.core->history()->count(), 1);
 }
 
 } // namespace
