@@ -145,7 +145,10 @@ TUpdateFlags CMangaEvent::pointerPress(int kind, const TPenInput& pen)
 TUpdateFlags CMangaEvent::pointerMove(double x, double y, bool flag,
                                       const TToolModifiers& modifiers)
 {
-    followEventKeys(modifiers);
+    // A drag keeps the keys its press found: a key that changes in the
+    // middle of it reaches the tools through its own key event.
+    if (!m_pointerTool->isPointerDown())
+        followEventKeys(modifiers);
     return m_pointerTool->hover(x, y, flag, modifiers);
 }
 

@@ -179,8 +179,9 @@ public:
 
     // The pen record is the window's; the tools decide from its keys. The
     // controller's own key history follows the record's Shift, Ctrl, Alt
-    // and Space first (followEventKeys), so a press or release the canvas
-    // never saw does not outlive the next pointer event.
+    // and Space first (followEventKeys, at a press and at a move while no
+    // pointer is down), so a press or release the canvas never saw does
+    // not outlive the next pointer event.
     TUpdateFlags pointerPress(int kind, const TPenInput& pen);
     TUpdateFlags pointerMove(double x, double y, bool flag, const TToolModifiers& modifiers);
     TUpdateFlags pointerDrag(int kind, const TPenInput& pen);

@@ -25,17 +25,7 @@ wait_trace '^marrowlark: canvas image .* zoom 1\.0000 '
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy _ <<<"$place"
 
-click_option() {
-  local x y w h pos
-  pos=$(where option "$1") || fail "no traced $1"
-  read -r x y w h <<<"$pos"
-  xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
-}
-click_option brushShapeCheck
-pos=$(where option brushTypeCombo) || fail "no traced brushTypeCombo"
-read -r tx ty tw th <<<"$pos"
-open_popup brushTypeCombo xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-xdotool key Home Down Down Return
+brush_shape 2
 sleep 0.3
 
 ax=$((cx - 150)) ay=$((cy - 60)) bx=$((cx + 100)) by=$ay qx=$((cx + 160)) qy=$((cy + 40))
