@@ -4,6 +4,18 @@
 
 namespace vemo {
 
+CBrushInfo& applyBrushForTool(CPaintState& paint, const CToolState& tools, CBrushInfo* chosen)
+{
+    CBrushInfo* brush = chosen;
+    if (tools.isBrushSub3())
+        brush = &paint.patternBrush;
+    if (tools.isLiquify())
+        brush = &paint.liquifyBrush;
+    if (tools.isDot())
+        brush = &paint.dotBrush;
+    return paint.setStrokeBrush(brush);
+}
+
 bool CToolState::isBrushLikeTool() const
 {
     if (group == kBrushGroup)

@@ -10,6 +10,7 @@
 
 namespace vemo {
 
+class CBrushInfo;
 class CPaintState;
 
 class CToolState {
@@ -191,5 +192,11 @@ private:
     }
     bool is(int32_t g, int32_t sub, int32_t code) const { return group == g && sub == code; }
 };
+
+// Makes the brush a tool draws with the paint state's stroke brush: the
+// chosen list entry (the paint state's main brush when null), or the paint
+// state's own pattern, liquify or dot-pen brush for the tools that draw
+// with those. Returns the brush in use.
+CBrushInfo& applyBrushForTool(CPaintState& paint, const CToolState& tools, CBrushInfo* chosen);
 
 } // namespace vemo

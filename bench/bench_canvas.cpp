@@ -69,21 +69,15 @@ using CBenchAppState = vemo::test::CCanvasServices;
 class CTimedInput : public vemo::CCanvasInput {
 public:
     explicit CTimedInput(vemo::CCanvasCore* core) : m_core(core) { }
-    uint32_t press(double x, double y, double p, int id, int type) override
+    uint32_t press(const vemo::TPenInput& pen) override { return m_core->press(pen); }
+    uint32_t move(const vemo::TPenInput& pen) override
     {
-        return m_core->press(x, y, p, id, type);
-    }
-    uint32_t move(double x, double y, double p, int id, int type) override
-    {
-        const uint32_t r = m_core->move(x, y, p, id, type);
+        const uint32_t r = m_core->move(pen);
         moveDone.store(std::chrono::steady_clock::now().time_since_epoch().count(),
                        std::memory_order_release);
         return r;
     }
-    uint32_t release(double x, double y, double p, int id, int type) override
-    {
-        return m_core->release(x, y, p, id, type);
-    }
+    uint32_t release(const vemo::TPenInput& pen) override { return m_core->release(pen); }
     uint32_t undo() override { return m_core->undo(); }
     uint32_t redo() override { return m_core->redo(); }
     uint32_t keyPress(int key) override { return m_core->keyPress(key); }
@@ -302,13 +296,13 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
         vemo::TRect dirty;
         double x, y, p;
         samplePoint(0, x, y, p);
-        c.worker->press(x, y, p, -1, vemo::kPointerPen);
+        c.worker->press(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         stuck = !waitForWorker([&] { return c.worker->readIndex() >= 1; });
         (void)c.core->takeDirtyBounds(dirty, true);
         for (int k = 1; k <= kSamples && !stuck; ++k) {
             samplePoint(k, x, y, p);
             const TClock::time_point t0 = TClock::now();
-            c.worker->move(x, y, p, -1, vemo::kPointerPen);
+            c.worker->move(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
             // Every sample of a stroke is processed, in order; once the
             // worker is past it its render has marked the dirty list.
             stuck = !waitForWorker([&] { return c.worker->readIndex() >= k + 1; });
@@ -319,7 +313,7 @@ void BM_QueuedPenSampleToDirtyRect(benchmark::State& state)
                 TClock::duration(c.timed->moveDone.load(std::memory_order_acquire))};
             atWorker.take(elapsed(t0, done), marked);
         }
-        c.worker->release(x, y, p, -1, vemo::kPointerPen);
+        c.worker->release(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         stuck = !waitForWorker([&] { return c.worker->drained(); }) || stuck;
         if (stuck)
             break;
@@ -353,16 +347,16 @@ void BM_DirectPenSampleToDirtyRect(benchmark::State& state)
         vemo::TRect dirty;
         double x, y, p;
         samplePoint(0, x, y, p);
-        c.core->press(x, y, p, -1, vemo::kPointerPen);
+        c.core->press(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         (void)c.core->takeDirtyBounds(dirty, true);
         for (int k = 1; k <= kSamples; ++k) {
             samplePoint(k, x, y, p);
             const TClock::time_point t0 = TClock::now();
-            c.core->move(x, y, p, -1, vemo::kPointerPen);
+            c.core->move(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
             const bool marked = c.core->takeDirtyBounds(dirty, true);
             lat.take(elapsed(t0, TClock::now()), marked);
         }
-        c.core->release(x, y, p, -1, vemo::kPointerPen);
+        c.core->release(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         (void)c.core->undo();
         all.add(lat);
         state.SetIterationTime(totalMs(lat) / 1000.0);
@@ -447,12 +441,12 @@ void queuedStrokeAtOnce(benchmark::State& state, bool catchUp)
         double x, y, p;
         const TClock::time_point t0 = TClock::now();
         samplePoint(0, x, y, p);
-        c.worker->press(x, y, p, -1, vemo::kPointerPen);
+        c.worker->press(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         for (int k = 1; k <= kSamples; ++k) {
             samplePoint(k, x, y, p);
-            c.worker->move(x, y, p, -1, vemo::kPointerPen);
+            c.worker->move(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         }
-        c.worker->release(x, y, p, -1, vemo::kPointerPen);
+        c.worker->release(vemo::TPenInput(x, y, p, -1, vemo::kPointerPen));
         if (!waitForWorker([&] { return c.worker->drained(); })) {
             state.SkipWithError("the worker did not drain its queue within 10 s");
             break;
@@ -508,7 +502,7 @@ void statusTextPerMove(benchmark::State& state, bool eyedropper)
             double x, y, p;
             samplePoint(k, x, y, p);
             const TClock::time_point t0 = TClock::now();
-            (void)c.core->controller()->pointerMove(x, y, false);
+            (void)c.core->controller()->pointerMove(x, y, false, vemo::TToolModifiers());
             (void)c.core->buildStatusLine(flip, line);
             lat.ms.push_back(elapsed(t0, TClock::now()));
             benchmark::DoNotOptimize(line.data());

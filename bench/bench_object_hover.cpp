@@ -131,7 +131,7 @@ void hoverSweep(benchmark::State& state, bool allSelected)
             const double x = 1280.0 * ((i * 37) % kMoves) / kMoves;
             const double y = 800.0 * ((i * 61) % kMoves) / kMoves;
             const auto start = std::chrono::steady_clock::now();
-            pointer.hover(x, y, false);
+            pointer.hover(x, y, false, TToolModifiers());
             cursor += objectCursorCode(*d.controller, TToolModifiers());
             ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -46,7 +46,7 @@ void BM_SelectionDragMove(benchmark::State& state)
         doc->toolState()->setSelectShape1();
     const TViewUpdateOptions overlay = viewOptionsQuick();
 
-    ctl.pointerPress(kButtonPrimary, 100, 100, 1.0);
+    ctl.pointerPress(kButtonPrimary, TPenInput(100, 100, 1.0));
     int i = 0;
     double seconds = 0.0;
     for (auto _ : state) {
@@ -54,13 +54,13 @@ void BM_SelectionDragMove(benchmark::State& state)
         const double y = 150 + (i % 600);
         ++i;
         const auto t0 = std::chrono::steady_clock::now();
-        ctl.pointerMove(x, y, true);
-        ctl.pointerDrag(kButtonPrimary, x, y, 1.0);
+        ctl.pointerMove(x, y, true, TToolModifiers());
+        ctl.pointerDrag(kButtonPrimary, TPenInput(x, y, 1.0));
         view.drawOverlay(overlay);
         view.redrawOverlayAll();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    ctl.pointerRelease(kButtonPrimary, 300, 300, 1.0);
+    ctl.pointerRelease(kButtonPrimary, TPenInput(300, 300, 1.0));
     state.counters["ms_per_move"] = i ? seconds * 1000.0 / i : 0.0;
 }
 

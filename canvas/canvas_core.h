@@ -257,20 +257,12 @@ public:
 
     // ---- Pointer entry (canvas_pointer.cpp)
 
-    // The modifiers are the keys the window saw with the event; the tools
-    // decide from them. The calls without them take the key state of now.
-    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType,
-                   const TToolModifiers& modifiers) override;
-    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType,
-                  const TToolModifiers& modifiers) override;
-    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType,
-                     const TToolModifiers& modifiers) override;
-    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType) override;
-    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType) override;
-    uint32_t release(double x, double y, double pressure, int pointerId,
-                     int pointerType) override;
-    uint32_t doubleClick();
-    // The same with the modifier keys of the double click's event.
+    // The pen record is the window's: the tools decide from its keys and
+    // the stroke takes its angles and time.
+    uint32_t press(const TPenInput& pen) override;
+    uint32_t move(const TPenInput& pen) override;
+    uint32_t release(const TPenInput& pen) override;
+    // The modifier keys of the double click's event.
     uint32_t doubleClick(const TToolModifiers& modifiers);
     // An overlay panel under the point took the click: the window drops
     // the press.

@@ -149,7 +149,7 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
         keyPressedDuringStroke = true;
     // Shift shows the straight line's preview, and the held keys change
     // what a running drag's guide shows.
-    m_pointerTool->refreshGuides(m_pointerTool->dragState(), TToolModifiers::fromKeyState());
+    m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
     return flags;
 }
 
@@ -181,7 +181,7 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (isNavigationMode(modeBefore) && !isNavigationMode(heldKeyMode)
         && !m_pointerTool->isPointerDown())
         finishNavigation();
-    m_pointerTool->refreshGuides(m_pointerTool->dragState(), TToolModifiers::fromKeyState());
+    m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
     return flags;
 }
 

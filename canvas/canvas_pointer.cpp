@@ -175,24 +175,13 @@ int CCanvasCore::buttonForPointer(int pointerId) const
 
 // ---- Press, move, release
 
-uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, int pointerType)
+uint32_t CCanvasCore::press(const TPenInput& pen)
 {
-    return press(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-}
-
-uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, int pointerType)
-{
-    return move(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-}
-
-uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType)
-{
-    return release(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-}
-
-uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, int pointerType,
-                            const TToolModifiers& modifiers)
-{
+    const double x = pen.x;
+    const double y = pen.y;
+    const double pressure = pen.pressure;
+    const int pointerId = pen.pointerId;
+    const int pointerType = pen.pointerType;
     if (!m_controller)
         return 0;
     // A liquify of another tool is committed before anything else happens.
@@ -245,7 +234,7 @@ uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, 
         const int button = buttonForPointer(pointerId);
         if (button == 0)
             return 0;
-        const uint32_t r = m_controller->pointerPress(button, x, y, pressure, modifiers);
+        const uint32_t r = m_controller->pointerPress(button, pen);
         ++m_pressBalance;
         return r;
     }
@@ -262,10 +251,12 @@ uint32_t CCanvasCore::press(double x, double y, double pressure, int pointerId, 
     return 0;
 }
 
-uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, int pointerType,
-                           const TToolModifiers& modifiers)
+uint32_t CCanvasCore::move(const TPenInput& pen)
 {
-    (void)pointerType;
+    const double x = pen.x;
+    const double y = pen.y;
+    const int pointerId = pen.pointerId;
+    const TToolModifiers& modifiers = pen.modifiers;
     if (!m_controller)
         return 0;
     if (m_pointers.empty())
@@ -277,7 +268,7 @@ uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, i
     TCanvasPointer& p = m_pointers[size_t(index)];
     p.x = x;
     p.y = y;
-    p.pressure = pressure;
+    p.pressure = pen.pressure;
     p.timeMs = now();
     if (m_pointers.size() >= 2) {
         computePinchFactors(m_pinchScale, m_pinchRotation);
@@ -286,16 +277,15 @@ uint32_t CCanvasCore::move(double x, double y, double pressure, int pointerId, i
         if (size_t(index) == m_pointers.size() - 1 && settings && settings->liveNavigation)
             applyPinchLive();
     } else {
-        r |= m_controller->pointerDrag(buttonForPointer(pointerId), x, y, pressure, modifiers);
+        r |= m_controller->pointerDrag(buttonForPointer(pointerId), pen);
     }
     m_controller->previewPendingCommand();
     return r;
 }
 
-uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId, int pointerType,
-                              const TToolModifiers& modifiers)
+uint32_t CCanvasCore::release(const TPenInput& pen)
 {
-    (void)pointerType;
+    const int pointerId = pen.pointerId;
     if (!m_controller)
         return 0;
     const TCanvasPointer* p = pointerById(pointerId);
@@ -312,7 +302,7 @@ uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId
         m_controller->pointerTool()->bucketSuppressed = false;
         const int button = buttonForPointer(pointerId);
         if (button != 0) {
-            r = m_controller->pointerRelease(button, x, y, pressure, modifiers);
+            r = m_controller->pointerRelease(button, pen);
             --m_pressBalance;
         }
     }
@@ -328,8 +318,6 @@ uint32_t CCanvasCore::release(double x, double y, double pressure, int pointerId
     removePointer(pointerId);
     return r;
 }
-
-uint32_t CCanvasCore::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
 
 uint32_t CCanvasCore::doubleClick(const TToolModifiers& modifiers)
 {

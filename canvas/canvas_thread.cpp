@@ -80,43 +80,40 @@ void LarkCanvasThread::updateQueueMode()
         m_queueMode = m_canvas->supportsQueuedInput();
 }
 
-uint32_t LarkCanvasThread::press(double x, double y, double pressure, int pointerId,
-                                 int pointerType, const TToolModifiers& modifiers)
+uint32_t LarkCanvasThread::press(const TPenInput& pen)
 {
     if (!m_canvas)
         return 0;
     m_pointerDown = true;
     updateQueueMode();
     if (routesToQueue()) {
-        enqueue(kCanvasPress, x, y, pressure, pointerId, pointerType, modifiers);
+        enqueue(kCanvasPress, pen);
         return 0;
     }
-    return m_canvas->press(x, y, pressure, pointerId, pointerType, modifiers);
+    return m_canvas->press(pen);
 }
 
-uint32_t LarkCanvasThread::release(double x, double y, double pressure, int pointerId,
-                                   int pointerType, const TToolModifiers& modifiers)
+uint32_t LarkCanvasThread::release(const TPenInput& pen)
 {
     if (!m_canvas)
         return 0;
     m_pointerDown = false;
     if (routesToQueue()) {
-        enqueue(kCanvasRelease, x, y, pressure, pointerId, pointerType, modifiers);
+        enqueue(kCanvasRelease, pen);
         return 0;
     }
-    return m_canvas->release(x, y, pressure, pointerId, pointerType, modifiers);
+    return m_canvas->release(pen);
 }
 
-uint32_t LarkCanvasThread::move(double x, double y, double pressure, int pointerId, int pointerType,
-                                const TToolModifiers& modifiers)
+uint32_t LarkCanvasThread::move(const TPenInput& pen)
 {
     if (!m_canvas)
         return 0;
     if (routesToQueue()) {
-        enqueue(kCanvasMove, x, y, pressure, pointerId, pointerType, modifiers);
+        enqueue(kCanvasMove, pen);
         return 0;
     }
-    return m_canvas->move(x, y, pressure, pointerId, pointerType, modifiers);
+    return m_canvas->move(pen);
 }
 
 uint32_t LarkCanvasThread::undo()
@@ -147,7 +144,7 @@ uint32_t LarkCanvasThread::keyPress(int key)
         return 0;
     if (queueEmpty())
         return m_canvas->keyPress(key);
-    enqueue(kCanvasKeyPress, 0, 0, 0, key, 3);
+    enqueue(kCanvasKeyPress, TPenInput(0, 0, 0, key, 3));
     return 0;
 }
 
@@ -157,7 +154,7 @@ uint32_t LarkCanvasThread::keyRelease(int key)
         return 0;
     if (queueEmpty())
         return m_canvas->keyRelease(key);
-    enqueue(kCanvasKeyRelease, 0, 0, 0, key, 3);
+    enqueue(kCanvasKeyRelease, TPenInput(0, 0, 0, key, 3));
     return 0;
 }
 
@@ -173,8 +170,7 @@ void LarkCanvasThread::cancelDrag()
     enqueueCommand(kCanvasCancel);
 }
 
-void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, int pointerId,
-                               int pointerType, const TToolModifiers& modifiers)
+void LarkCanvasThread::enqueue(int kind, const TPenInput& pen)
 {
     if (m_startPending)
         startThread();
@@ -182,17 +178,12 @@ void LarkCanvasThread::enqueue(int kind, double x, double y, double pressure, in
     // idle, so the move runs here. Its flags are dropped, as for any queued
     // event's caller.
     if (kind == kCanvasMove && queueEmpty() && !m_canvas->isPointerDown()) {
-        (void)m_canvas->move(x, y, pressure, pointerId, pointerType, modifiers);
+        (void)m_canvas->move(pen);
         return;
     }
     TCanvasPenEvent event;
     event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.pressure = pressure;
-    event.pointerId = pointerId;
-    event.pointerType = pointerType;
-    event.modifiers = modifiers;
+    event.pen = pen;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_events.push_back(event);
@@ -355,8 +346,7 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
     switch (event.kind) {
     case kCanvasPress:
         m_lastResult.store(0);
-        m_lastResult.fetch_or(canvas->press(event.x, event.y, event.pressure, event.pointerId,
-                                            event.pointerType, event.modifiers));
+        m_lastResult.fetch_or(canvas->press(event.pen));
         m_strokeSeen.store(false);
         break;
     case kCanvasMove:
@@ -371,12 +361,10 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
             if (j > i)
                 m_readIndex.store(int(j) - 1);
         }
-        m_lastResult.fetch_or(canvas->move(event.x, event.y, event.pressure, event.pointerId,
-                                           event.pointerType, event.modifiers));
+        m_lastResult.fetch_or(canvas->move(event.pen));
         break;
     case kCanvasRelease:
-        m_lastResult.fetch_or(canvas->release(event.x, event.y, event.pressure, event.pointerId,
-                                              event.pointerType, event.modifiers));
+        m_lastResult.fetch_or(canvas->release(event.pen));
         break;
     case kCanvasUndo:
         m_lastResult.fetch_or(canvas->undo());
@@ -385,10 +373,10 @@ bool LarkCanvasThread::processEvent(const TCanvasPenEvent& event)
         m_lastResult.fetch_or(canvas->redo());
         break;
     case kCanvasKeyPress:
-        m_lastResult.fetch_or(canvas->keyPress(event.pointerId));
+        m_lastResult.fetch_or(canvas->keyPress(event.pen.pointerId));
         break;
     case kCanvasKeyRelease:
-        m_lastResult.fetch_or(canvas->keyRelease(event.pointerId));
+        m_lastResult.fetch_or(canvas->keyRelease(event.pen.pointerId));
         break;
     case kCanvasCancel:
         m_lastResult.fetch_or(canvas->cancelInput());

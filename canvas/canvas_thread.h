@@ -22,7 +22,7 @@
 // stopped and joined when the worker or its canvas core is destroyed.
 #pragma once
 
-#include "canvas/tool_modifiers.h"
+#include "canvas/pen_input.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -49,17 +49,13 @@ enum TCanvasEventKind : int32_t {
     kCanvasCancel = 7,     // the pointers' work cancelled (focus loss)
 };
 
-// One queued event.
+// One queued event: a press, move or release with the pen record the window
+// made of it, which the worker hands on whole however late it handles it.
+// Keys carry their code in pen.pointerId; undo, redo and cancel carry
+// nothing.
 struct TCanvasPenEvent {
     int32_t kind = 0;
-    double x = 0.0; // widget pixels, as the canvas window received them
-    double y = 0.0;
-    double pressure = 0.0;  // 0..1; 0 for undo, redo and keys
-    int32_t pointerId = -1; // -1 for mouse and tablet, and for undo and redo
-    int32_t pointerType = 3; // 0 touch, 1 and 2 pen, 3 mouse left, 4 middle, 5 right
-    // The keys the window saw with a press, move or release: the worker
-    // hands them on with the event, however late it handles it.
-    TToolModifiers modifiers;
+    TPenInput pen;
 };
 
 // What the worker drives: the canvas core implements it (tests give a fake).
@@ -69,31 +65,9 @@ class CCanvasInput {
 public:
     virtual ~CCanvasInput() = default;
 
-    virtual uint32_t press(double x, double y, double pressure, int pointerId, int pointerType) = 0;
-    virtual uint32_t move(double x, double y, double pressure, int pointerId, int pointerType) = 0;
-    virtual uint32_t release(double x, double y, double pressure, int pointerId,
-                             int pointerType) = 0;
-    // The same with the modifier keys the window saw with the event; what
-    // the worker calls. A target that has no use for the keys is given the
-    // plain calls.
-    virtual uint32_t press(double x, double y, double pressure, int pointerId, int pointerType,
-                           const TToolModifiers& modifiers)
-    {
-        (void)modifiers;
-        return press(x, y, pressure, pointerId, pointerType);
-    }
-    virtual uint32_t move(double x, double y, double pressure, int pointerId, int pointerType,
-                          const TToolModifiers& modifiers)
-    {
-        (void)modifiers;
-        return move(x, y, pressure, pointerId, pointerType);
-    }
-    virtual uint32_t release(double x, double y, double pressure, int pointerId, int pointerType,
-                             const TToolModifiers& modifiers)
-    {
-        (void)modifiers;
-        return release(x, y, pressure, pointerId, pointerType);
-    }
+    virtual uint32_t press(const TPenInput& pen) = 0;
+    virtual uint32_t move(const TPenInput& pen) = 0;
+    virtual uint32_t release(const TPenInput& pen) = 0;
     virtual uint32_t undo() = 0;
     virtual uint32_t redo() = 0;
     virtual uint32_t keyPress(int key) = 0;
@@ -137,26 +111,11 @@ public:
     // ---- Routing (GUI thread). Queued events return 0; their flags reach
     // the window through lastResult.
 
-    // The modifiers are the keys the window saw with the event; they are
-    // queued with it. Without them the key state of the moment serves.
-    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType,
-                   const TToolModifiers& modifiers);
-    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType,
-                  const TToolModifiers& modifiers);
-    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType,
-                     const TToolModifiers& modifiers);
-    uint32_t press(double x, double y, double pressure, int pointerId, int pointerType)
-    {
-        return press(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-    }
-    uint32_t move(double x, double y, double pressure, int pointerId, int pointerType)
-    {
-        return move(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-    }
-    uint32_t release(double x, double y, double pressure, int pointerId, int pointerType)
-    {
-        return release(x, y, pressure, pointerId, pointerType, TToolModifiers::fromKeyState());
-    }
+    // The pen record is the window's, keys and angles included; it is
+    // queued whole.
+    uint32_t press(const TPenInput& pen);
+    uint32_t move(const TPenInput& pen);
+    uint32_t release(const TPenInput& pen);
     // 0 and nothing queued while a press has come in and its release not yet.
     uint32_t undo();
     uint32_t redo();
@@ -211,9 +170,8 @@ public:
     void stop();
 
 private:
-    void enqueue(int kind, double x, double y, double pressure, int pointerId, int pointerType,
-                 const TToolModifiers& modifiers = TToolModifiers());
-    void enqueueCommand(int kind) { enqueue(kind, 0, 0, 0, -1, 3); }
+    void enqueue(int kind, const TPenInput& pen);
+    void enqueueCommand(int kind) { enqueue(kind, TPenInput()); }
     // Queue non-empty, or threaded input on with the tool's queue mode.
     bool routesToQueue() const;
     bool queueEmpty() const;

@@ -136,55 +136,61 @@ void CMangaEvent::resetKeys()
 
 // ---- Pointer events
 
-TUpdateFlags CMangaEvent::pointerPress(int kind, double x, double y, double pressure,
-                                       const TToolModifiers& modifiers)
+TUpdateFlags CMangaEvent::pointerPress(int kind, const TPenInput& pen)
 {
-    return m_pointerTool->press(kind, x, y, pressure, modifiers);
+    followEventKeys(pen.modifiers);
+    return m_pointerTool->press(kind, pen);
 }
 
 TUpdateFlags CMangaEvent::pointerMove(double x, double y, bool flag,
                                       const TToolModifiers& modifiers)
 {
+    // A drag keeps the keys its press found: a key that changes in the
+    // middle of it reaches the tools through its own key event.
+    if (!m_pointerTool->isPointerDown())
+        followEventKeys(modifiers);
     return m_pointerTool->hover(x, y, flag, modifiers);
 }
 
-TUpdateFlags CMangaEvent::pointerDrag(int kind, double x, double y, double pressure,
-                                      const TToolModifiers& modifiers)
+TUpdateFlags CMangaEvent::pointerDrag(int kind, const TPenInput& pen)
 {
-    return m_pointerTool->drag(kind, x, y, pressure, modifiers);
+    return m_pointerTool->drag(kind, pen);
 }
 
-TUpdateFlags CMangaEvent::pointerRelease(int kind, double x, double y, double pressure,
-                                         const TToolModifiers& modifiers)
+TUpdateFlags CMangaEvent::pointerRelease(int kind, const TPenInput& pen)
 {
     fractionalSamples = false;
     snapPressActive = false;
-    return m_pointerTool->release(kind, x, y, pressure, modifiers);
+    return m_pointerTool->release(kind, pen);
 }
 
-TUpdateFlags CMangaEvent::pointerPress(int kind, double x, double y, double pressure)
+void CMangaEvent::followEventKeys(const TToolModifiers& modifiers)
 {
-    return pointerPress(kind, x, y, pressure, TToolModifiers::fromKeyState());
+    const struct {
+        int key;
+        bool held;
+    } keys[] = {{VK_SHIFT, modifiers.shift},
+                {VK_CONTROL, modifiers.ctrl},
+                {VK_MENU, modifiers.alt},
+                {VK_SPACE, modifiers.space}};
+    bool changed = false;
+    for (const auto& k : keys) {
+        if (k.held == keyTracker.isHeld(k.key))
+            continue;
+        changed |= k.held ? keyTracker.keyDown(k.key) : keyTracker.keyUp(k.key);
+    }
+    if (changed)
+        updateHeldKeyMode();
 }
 
-TUpdateFlags CMangaEvent::pointerMove(double x, double y, bool flag)
+TToolModifiers CMangaEvent::heldModifiers() const
 {
-    return pointerMove(x, y, flag, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CMangaEvent::pointerDrag(int kind, double x, double y, double pressure)
-{
-    return pointerDrag(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CMangaEvent::pointerRelease(int kind, double x, double y, double pressure)
-{
-    return pointerRelease(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CMangaEvent::doubleClick()
-{
-    return m_pointerTool->doubleClick();
+    TToolModifiers m;
+    m.shift = keyTracker.isHeld(VK_SHIFT);
+    m.ctrl = keyTracker.isHeld(VK_CONTROL);
+    m.alt = keyTracker.isHeld(VK_MENU);
+    m.space = keyTracker.isHeld(VK_SPACE);
+    return m;
 }
 
 TUpdateFlags CMangaEvent::doubleClick(const TToolModifiers& modifiers)
@@ -230,12 +236,10 @@ bool CMangaEvent::isPenOverCanvas(int x, int y, TNativeWindow& found) const
            && x < m_view->width() && y < m_view->height();
 }
 
-TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
+TUpdateFlags CMangaEvent::penSample(TPenSample& sample, const TToolModifiers& modifiers,
+                                    bool& strokeEnded)
 {
     strokeEnded = false;
-    // This road runs on the GUI thread as the tablet reports the sample, so
-    // the key state of now is the sample's.
-    const TToolModifiers modifiers = TToolModifiers::fromKeyState();
     m_strokeTool->setEventModifiers(modifiers);
     if (!m_paintState || !m_view || !m_strokeTool->supportsQueuedInput() || brushCursorVisible())
         return 0;
@@ -292,35 +296,27 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, bool& strokeEnded)
     return 0;
 }
 
-void CMangaEvent::hoverSample(int kind, double x, double y, double pressure)
-{
-    hoverSample(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-void CMangaEvent::hoverSample(int kind, double x, double y, double pressure,
-                              const TToolModifiers& modifiers)
+void CMangaEvent::hoverSample(int kind, const TPenInput& pen)
 {
     if (kind != kButtonPrimary && kind != kButtonSecondary)
         return;
     const CCanvasSettings* settings = canvasSettings();
     if (settings && settings->isNonTouchMode() && isPenInProximity() && isNotCostly())
         return; // the direct tablet road serves this pen
+    double pressure = pen.pressure;
     if (m_paintState && !m_paintState->usePressure)
         pressure = 1.0;
-    const TPointD p = m_view ? m_view->screenToCanvas(x, y) : TPointD(x, y);
+    const TPointD p = m_view ? m_view->screenToCanvas(pen.x, pen.y) : TPointD(pen.x, pen.y);
+    // The angles are the record's: a queued sample is handled after the
+    // pen moved on. The record keeps what the tablet said; a sample is
+    // always in range.
     TPenSample sample;
-    sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
-               static_cast<int32_t>(elapsedMs()));
-    if (m_penState) {
-        sample.twist = m_penState->twist;
-        sample.azimuth = m_penState->azimuth;
-        if (kind == kButtonPrimary)
-            sample.altitude = m_penState->altitude;
-        // The pen state keeps what the tablet said; a sample is always in
-        // range.
-        sample.clamp();
-    }
-    m_strokeTool->processSample(sample, false, true, modifiers);
+    const int32_t timeMs = pen.timeMs != 0 ? pen.timeMs : static_cast<int32_t>(elapsedMs());
+    sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : pen.altitude, timeMs);
+    sample.twist = pen.twist;
+    sample.azimuth = pen.azimuth;
+    sample.clamp();
+    m_strokeTool->processSample(sample, false, true, pen.modifiers);
 }
 
 TUpdateFlags CMangaEvent::strokeSample(const TPenSample& sample)
@@ -538,16 +534,6 @@ TUpdateFlags CMangaEvent::onTimer(bool& stepped, bool& rendered)
 }
 
 // ---- Stroke buffers
-
-void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush)
-{
-    resetStrokeMarks(document, brush, isKeyDown(VK_CONTROL));
-}
-
-void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush)
-{
-    resetStrokeBuffers(document, brush, isKeyDown(VK_CONTROL));
-}
 
 void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush, bool ctrl)
 {

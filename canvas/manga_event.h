@@ -177,22 +177,23 @@ public:
     // window pixels of the view; the kind is a TPointerButton.
     // Each returns the update flags for the main window's panel refresh.
 
-    // The modifiers are the keys the window saw with the event; without
-    // them the key state of now serves.
-    TUpdateFlags pointerPress(int kind, double x, double y, double pressure,
-                              const TToolModifiers& modifiers);
+    // The pen record is the window's; the tools decide from its keys. The
+    // controller's own key history follows the record's Shift, Ctrl, Alt
+    // and Space first (followEventKeys, at a press and at a move while no
+    // pointer is down), so a press or release the canvas never saw does
+    // not outlive the next pointer event.
+    TUpdateFlags pointerPress(int kind, const TPenInput& pen);
     TUpdateFlags pointerMove(double x, double y, bool flag, const TToolModifiers& modifiers);
-    TUpdateFlags pointerDrag(int kind, double x, double y, double pressure,
-                             const TToolModifiers& modifiers);
+    TUpdateFlags pointerDrag(int kind, const TPenInput& pen);
     // fractionalSamples and snapPressActive are cleared first.
-    TUpdateFlags pointerRelease(int kind, double x, double y, double pressure,
-                                const TToolModifiers& modifiers);
-    TUpdateFlags pointerPress(int kind, double x, double y, double pressure);
-    TUpdateFlags pointerMove(double x, double y, bool flag);
-    TUpdateFlags pointerDrag(int kind, double x, double y, double pressure);
-    TUpdateFlags pointerRelease(int kind, double x, double y, double pressure);
-    TUpdateFlags doubleClick();
+    TUpdateFlags pointerRelease(int kind, const TPenInput& pen);
     TUpdateFlags doubleClick(const TToolModifiers& modifiers);
+    // The key history made to agree with the keys an event came with; the
+    // held-key mode follows. Other keys are left as they are.
+    void followEventKeys(const TToolModifiers& modifiers);
+    // Shift, Ctrl, Alt and Space as the key history holds them: the keys
+    // of the canvas's own key events, for what a key event changes.
+    TToolModifiers heldModifiers() const;
     // Only while the pointer is down: the stroke is cancelled (its target
     // put back) and the pointer tool's drag too.
     void cancelDrag();
@@ -204,13 +205,11 @@ public:
     // The direct tablet road (GUI thread): a sample in window pixels. It is
     // converted to document pixels in place; a sample of pressure 0 ends the
     // stroke, and strokeEnded says one was ended.
-    TUpdateFlags penSample(TPenSample& sample, bool& strokeEnded);
+    TUpdateFlags penSample(TPenSample& sample, const TToolModifiers& modifiers, bool& strokeEnded);
     // The stroke sample of a press or drag of the ordinary road (the
-    // primary and secondary buttons; the secondary erases). Window pixels.
-    void hoverSample(int kind, double x, double y, double pressure);
-    // The same with the modifier keys of the event the sample came with.
-    void hoverSample(int kind, double x, double y, double pressure,
-                     const TToolModifiers& modifiers);
+    // primary and secondary buttons; the secondary erases): the record's
+    // position (window pixels), pressure, angles, time and keys.
+    void hoverSample(int kind, const TPenInput& pen);
     // Ends the current stroke with this sample (document pixels).
     TUpdateFlags strokeSample(const TPenSample& sample);
     // The stroke is costly, so the direct tablet road stays out of it.
@@ -332,16 +331,13 @@ private:
 
 // ---- Stroke-buffer steps of a stroke's start and end
 
+// Ctrl is as the stroke's pen event had it.
 // At the start: the marks of the previous edge-brush stroke are kept only
 // while Ctrl continues it; an edge brush at full opacity without opacity by
 // pressure keeps its marks for the next stroke when Ctrl is down.
-void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush);
+void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush, bool ctrl);
 // At the end: the marks released (unless kept by Ctrl), the stroke buffers
 // cleared, and the layers' effect copies for liquify and erase-through.
-void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush);
-// The same with Ctrl as the stroke's pen event had it; the two above ask
-// the key state of now.
-void resetStrokeMarks(CMangaDoc& document, const CBrushInfo& brush, bool ctrl);
 void resetStrokeBuffers(CMangaDoc& document, const CBrushInfo& brush, bool ctrl);
 // mask: the layer's mask is the edit target; notMask otherwise. Each flag
 // is only ever set.

@@ -68,11 +68,6 @@ bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b)
 
 } // namespace
 
-void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken)
-{
-    snapPress(kind, flags, taken, TToolModifiers::fromKeyState());
-}
-
 void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& keys)
 {
     taken = false;

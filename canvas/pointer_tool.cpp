@@ -265,7 +265,7 @@ TUpdateFlags CPointerTool::finishPolygon()
 {
     CPolygonTool* polygon = polygonTool();
     const TUpdateFlags flags = polygon ? redrawAfterEdit(polygon->finish()) : 0;
-    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
+    refreshGuides(kButtonNone, m_controller->heldModifiers());
     return flags;
 }
 
@@ -279,7 +279,7 @@ TUpdateFlags CPointerTool::finishPolyline()
     else
         m_controller->polylinePoints.clear();
     // The corners are gone, and their guide with them.
-    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
+    refreshGuides(kButtonNone, m_controller->heldModifiers());
     return flags;
 }
 
@@ -416,11 +416,6 @@ void CPointerTool::resetEdits()
     draggedBoxHandle = -1;
 }
 
-TUpdateFlags CPointerTool::hover(double x, double y, bool flag)
-{
-    return hover(x, y, flag, TToolModifiers::fromKeyState());
-}
-
 TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/, const TToolModifiers& modifiers)
 {
     if (m_controller->isCommandMode3())
@@ -462,24 +457,12 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/, const TToolM
     return 0;
 }
 
-TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure)
+TUpdateFlags CPointerTool::press(int kind, const TPenInput& pen)
 {
-    return press(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure)
-{
-    return drag(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure)
-{
-    return release(kind, x, y, pressure, TToolModifiers::fromKeyState());
-}
-
-TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
-                                 const TToolModifiers& modifiers)
-{
+    const double x = pen.x;
+    const double y = pen.y;
+    const double pressure = pen.pressure;
+    const TToolModifiers& modifiers = pen.modifiers;
     // A press while a drag runs (a lost release) starts afresh.
     cancelActiveTool();
     m_pressed = true;
@@ -548,7 +531,7 @@ TUpdateFlags CPointerTool::press(int kind, double x, double y, double pressure,
         && paint->brushShapeMode == CPaintState::kFreehand) {
         CStrokeTool* stroke = m_controller->strokeTool();
         if (stroke && stroke->supportsQueuedInput(modifiers))
-            m_controller->hoverSample(kind, x, y, pressure, modifiers);
+            m_controller->hoverSample(kind, pen);
     }
     if (tools && (temporary || boxTakes || !isStrokeTool())) {
         const TToolEvent event = toolEvent(kind, x, y, pressure, modifiers);
@@ -596,9 +579,12 @@ void CPointerTool::smoothDragSample(double& x, double& y, double& pressure) cons
     }
 }
 
-TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
-                                const TToolModifiers& modifiers)
+TUpdateFlags CPointerTool::drag(int kind, const TPenInput& pen)
 {
+    double x = pen.x;
+    double y = pen.y;
+    double pressure = pen.pressure;
+    const TToolModifiers& modifiers = pen.modifiers;
     if (m_controller->isCommandMode3())
         return 0;
     if (brushSizeDrag) {
@@ -634,7 +620,7 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
         const bool freehand = (paint && paint->brushShapeMode == CPaintState::kFreehand)
                               || (settings && settings->selectionPenMode);
         if (freehand && stroke->strokeActive)
-            m_controller->hoverSample(kind, x, y, pressure, modifiers);
+            m_controller->hoverSample(kind, pen.movedTo(x, y, pressure));
         if (stroke->strokeActive)
             return 0;
     }
@@ -646,9 +632,12 @@ TUpdateFlags CPointerTool::drag(int kind, double x, double y, double pressure,
     return flags;
 }
 
-TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure,
-                                   const TToolModifiers& modifiers)
+TUpdateFlags CPointerTool::release(int kind, const TPenInput& pen)
 {
+    const double x = pen.x;
+    const double y = pen.y;
+    const double pressure = pen.pressure;
+    const TToolModifiers& modifiers = pen.modifiers;
     m_pressed = false;
     pressMs = 0;
     lastEventMs = pointerNowMs();
@@ -676,7 +665,7 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
         const TPointD p = view ? view->screenToCanvas(x, y) : TPointD(x, y);
         TPenSample sample;
         sample.set(p.x, p.y, pressure, kind == kButtonSecondary ? -1.0 : 0.0,
-                   static_cast<int32_t>(elapsedMs()));
+                   pen.timeMs != 0 ? pen.timeMs : static_cast<int32_t>(elapsedMs()));
         stroke->setEventModifiers(modifiers);
         flags |= m_controller->strokeSample(sample);
     }
@@ -708,8 +697,6 @@ TUpdateFlags CPointerTool::release(int kind, double x, double y, double pressure
     refreshGuides(kButtonNone, modifiers);
     return flags;
 }
-
-TUpdateFlags CPointerTool::doubleClick() { return doubleClick(TToolModifiers::fromKeyState()); }
 
 TUpdateFlags CPointerTool::doubleClick(const TToolModifiers& modifiers)
 {
@@ -758,7 +745,7 @@ TUpdateFlags CPointerTool::checkLongPress()
         fires = hasPoints || (snap && snap->settingPoints);
     if (!fires)
         return 0;
-    TUpdateFlags flags = doubleClick();
+    TUpdateFlags flags = doubleClick(m_controller->heldModifiers());
     longPressFired = true;
     doubleClickPending = false;
     return flags | update_flag::CHILD;
@@ -771,7 +758,7 @@ void CPointerTool::cancelDrag()
     // their tool exists.
     cancelActiveTool();
     brushSizeDrag = false;
-    refreshGuides(kButtonNone, TToolModifiers::fromKeyState());
+    refreshGuides(kButtonNone, m_controller->heldModifiers());
 }
 
 TUpdateFlags CPointerTool::commitFloating()

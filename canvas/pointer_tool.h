@@ -31,6 +31,7 @@
 #include "canvas/material_edit_tool.h"
 #include "canvas/move_tool.h"
 #include "canvas/navigation_tool.h"
+#include "canvas/pen_input.h"
 #include "canvas/polygon_tools.h"
 #include "canvas/shape_tools.h"
 #include "core/rect.h"
@@ -92,24 +93,14 @@ public:
     // ---- Entry points. Positions are window pixels of the view; kind is
     // the button: 1 primary, 2 secondary, 4 middle.
 
-    TUpdateFlags press(int kind, double x, double y, double pressure);
+    // The pen record is the window's (position in window pixels); the
+    // tools decide from its keys and the stroke takes its angles and time.
+    TUpdateFlags press(int kind, const TPenInput& pen);
     // Every move, pressed or not; flag is ignored. Always 0.
-    TUpdateFlags hover(double x, double y, bool flag);
-    // After the hover, while exactly one pointer is down.
-    TUpdateFlags drag(int kind, double x, double y, double pressure);
-    TUpdateFlags release(int kind, double x, double y, double pressure);
-    // The same with the modifier set of the event; the ones above read the
-    // key-state provider instead.
-    TUpdateFlags press(int kind, double x, double y, double pressure,
-                       const TToolModifiers& modifiers);
     TUpdateFlags hover(double x, double y, bool flag, const TToolModifiers& modifiers);
-    TUpdateFlags drag(int kind, double x, double y, double pressure,
-                      const TToolModifiers& modifiers);
-    TUpdateFlags release(int kind, double x, double y, double pressure,
-                         const TToolModifiers& modifiers);
-    // Without modifiers (the long press of the timer) the key-state
-    // provider is read.
-    TUpdateFlags doubleClick();
+    // After the hover, while exactly one pointer is down.
+    TUpdateFlags drag(int kind, const TPenInput& pen);
+    TUpdateFlags release(int kind, const TPenInput& pen);
     TUpdateFlags doubleClick(const TToolModifiers& modifiers);
     // The controller's 100 ms timer: a press held 500 ms or more on a tool
     // with pending polyline points (or a ruler being set) acts as a double
@@ -124,9 +115,7 @@ public:
     bool clickOverlayPanel(double x, double y);
     // Lets a snap ruler's handle take a press; `taken` says it did. While
     // a ruler is being set, presses place its points (pointer_snap.cpp).
-    void snapPress(int kind, TUpdateFlags& flags, bool& taken);
-    // The same with the modifier set of the press (the one above reads the
-    // key-state provider).
+    // The modifiers are the press's.
     void snapPress(int kind, TUpdateFlags& flags, bool& taken, const TToolModifiers& modifiers);
     // The snap ruler's part of a hover: turning, moving and shaping the
     // ruler being set, and the drags of the curve ruler's panel. True when

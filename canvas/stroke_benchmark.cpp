@@ -120,11 +120,11 @@ int runBrushBenchmark(int width, int height, int viewWidth, int viewHeight, cons
                 double sx = 0, sy = 0;
                 view->canvasToScreen(e.x, e.y, sx, sy);
                 if (i == 0)
-                    core.press(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft);
+                    core.press(TPenInput(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft));
                 else if (i == kBenchmarkEvents - 1)
-                    core.release(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft);
+                    core.release(TPenInput(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft));
                 else
-                    core.move(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft);
+                    core.move(TPenInput(sx, sy, e.pressure, kBenchmarkPointerId, kPointerMouseLeft));
             }
             result = static_cast<int>(elapsedMs() - start);
 

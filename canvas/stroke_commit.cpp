@@ -308,6 +308,11 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
     m_targetKind = target.kind;
     m_targetLayerId = target.layer->id();
     stroke.clear();
+    // A shape is drawn along the outline its guide showed: straight from
+    // point to point, without the last freehand stroke's curve or its
+    // stabiliser window.
+    stroke.setCurved(false);
+    stroke.setWindowSize(0);
     (void)configureEngine(engine, false);
     makeDabColor(dabColor, *brush, *paint, engine);
     resetStrokeMarks(*doc, *brush, m_eventModifiers.ctrl);

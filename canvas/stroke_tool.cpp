@@ -417,9 +417,18 @@ bool CStrokeTool::isSnapActive() const
 
 bool CStrokeTool::keysIdle()
 {
-    // The routing question, asked on the GUI thread as the event arrives:
-    // the key state of now is the event's.
-    return keysIdleWith(TToolModifiers::fromKeyState(), isKeyDown(VK_NONCONVERT), isKeyDown('A'));
+    // The routing question, asked while the worker is idle: the keys are
+    // those the canvas's key events left held.
+    const CModifierKeys* keys = m_host ? m_host->modifierKeys() : nullptr;
+    const CKeyHistory* held = keys ? keys->tracker() : nullptr;
+    TToolModifiers m;
+    if (held) {
+        m.shift = held->isHeld(VK_SHIFT);
+        m.ctrl = held->isHeld(VK_CONTROL);
+        m.alt = held->isHeld(VK_MENU);
+        m.space = held->isHeld(VK_SPACE);
+    }
+    return keysIdle(m);
 }
 
 bool CStrokeTool::keysIdle(const TToolModifiers& modifiers)

@@ -230,10 +230,10 @@ public:
     bool isSnapActive() const;
     // No key that changes the stroke is held. When one is, its bracketed
     // names become the controller's held-keys text.
-    // Without modifiers the key state of now is asked: the worker's routing
-    // question on the GUI thread as an event arrives. With them (a pen
+    // Without modifiers the controller's key history answers for every
+    // key: the worker's routing question while it is idle. With them (a pen
     // event's own), Space, Alt, Shift and Ctrl come from the set and
-    // NonConvert and A from the controller's key history.
+    // NonConvert and A from the key history.
     bool keysIdle();
     bool keysIdle(const TToolModifiers& modifiers);
     // Whether pen events may go through the canvas worker's queue.

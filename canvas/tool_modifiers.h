@@ -2,10 +2,12 @@
 //
 // The canvas window fills one for every press, move and release from the
 // modifiers the window system reported with the event (Shift, Ctrl, Alt) and
-// the program's own key tracker at that moment (Space); the set travels with
-// the event through the worker's queue to the tools. A tool decides from the
-// set of its event, never from the key state at the time it handles the
-// event: a queued event is handled after the keys may have changed.
+// the Space presses and releases the window itself was given; the set
+// travels with the event through the worker's queue to the tools. A tool
+// decides from the set of its event, never from the key state at the time
+// it handles the event: a queued event is handled after the keys may have
+// changed, and a key pressed or released over another window never reached
+// the canvas.
 #pragma once
 
 namespace vemo {
@@ -16,9 +18,6 @@ struct TToolModifiers {
     bool alt = false;
     bool space = false;
 
-    // The keys the key-state provider reports as held now: the fallback for
-    // events that carry no modifier set of their own.
-    static TToolModifiers fromKeyState();
     // No modifier at all.
     bool none() const { return !shift && !ctrl && !alt && !space; }
 };

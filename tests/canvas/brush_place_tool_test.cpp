@@ -38,10 +38,10 @@ struct TPlaceRig : TToolRig {
     }
     TUpdateFlags click(double x, double y, int button = kButtonPrimary)
     {
-        const TToolModifiers m = TToolModifiers::fromKeyState();
-        pointer().hover(x, y, false);
-        TUpdateFlags flags = pointer().press(button, x, y, 1.0, m);
-        flags |= pointer().release(button, x, y, 0.0, m);
+        const TToolModifiers m = ctl->heldModifiers();
+        pointer().hover(x, y, false, TToolModifiers());
+        TUpdateFlags flags = pointer().press(button, TPenInput(x, y, 1.0, m));
+        flags |= pointer().release(button, TPenInput(x, y, 0.0, m));
         return flags;
     }
     std::vector<TShapeCall> calls;
@@ -109,7 +109,7 @@ TEST(BrushPlace, CornerShapesStrokeAtTheDoubleClick)
         ASSERT_EQ(rig.ctl->polylinePoints.size(), 2u) << c.shape;
         rig.click(20.1, 50.1);
         EXPECT_TRUE(rig.calls.empty()) << "nothing strokes before the double click";
-        const TUpdateFlags flags = rig.pointer().doubleClick();
+        const TUpdateFlags flags = rig.pointer().doubleClick(TToolModifiers());
         EXPECT_NE(flags & update_flag::LAYER, 0u) << c.shape;
         ASSERT_EQ(rig.calls.size(), 1u) << c.shape;
         std::vector<TPointD> expected{{12.5, 3.5}, {40.5, 30.5}, {20.5, 50.5}};
@@ -131,13 +131,13 @@ TEST(BrushPlace, DraggedShapesStrokeAtTheRelease)
     const auto dragShape = [&](int shape, TPointD a, TPointD b) {
         rig.paint().brushShapeMode = shape;
         rig.calls.clear();
-        const TToolModifiers m = TToolModifiers::fromKeyState();
-        rig.pointer().hover(a.x, a.y, false);
-        rig.pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
-        rig.pointer().hover(b.x, b.y, false);
-        rig.pointer().drag(kButtonPrimary, b.x, b.y, 1.0, m);
+        const TToolModifiers m = rig.ctl->heldModifiers();
+        rig.pointer().hover(a.x, a.y, false, TToolModifiers());
+        rig.pointer().press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, m));
+        rig.pointer().hover(b.x, b.y, false, TToolModifiers());
+        rig.pointer().drag(kButtonPrimary, TPenInput(b.x, b.y, 1.0, m));
         EXPECT_TRUE(rig.calls.empty()) << "nothing before the release";
-        return rig.pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+        return rig.pointer().release(kButtonPrimary, TPenInput(b.x, b.y, 0.0, m));
     };
     EXPECT_NE(dragShape(CPaintState::kShapeLine, {10.4, 10.6}, {50.7, 30.2}) & update_flag::LAYER, 0u);
     ASSERT_EQ(rig.calls.size(), 1u);
@@ -180,11 +180,11 @@ TEST(BrushPlace, TheDotPensRectangleLiesHalfADotInside)
     rig.paint().currentBrush().options.dotSize = 3;
     rig.paint().brushShapeMode = CPaintState::kShapeRect;
     const TToolModifiers m;
-    rig.pointer().hover(10.4, 10.6, false);
-    rig.pointer().press(kButtonPrimary, 10.4, 10.6, 1.0, m);
-    rig.pointer().hover(20.5, 20.4, false);
-    rig.pointer().drag(kButtonPrimary, 20.5, 20.4, 1.0, m);
-    rig.pointer().release(kButtonPrimary, 20.5, 20.4, 0.0, m);
+    rig.pointer().hover(10.4, 10.6, false, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(10.4, 10.6, 1.0, m));
+    rig.pointer().hover(20.5, 20.4, false, TToolModifiers());
+    rig.pointer().drag(kButtonPrimary, TPenInput(20.5, 20.4, 1.0, m));
+    rig.pointer().release(kButtonPrimary, TPenInput(20.5, 20.4, 0.0, m));
     ASSERT_EQ(rig.calls.size(), 1u);
     EXPECT_TRUE(samePoints(rig.calls[0].points, path));
 }

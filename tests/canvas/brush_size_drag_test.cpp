@@ -32,11 +32,11 @@ TEST(BrushSizeDrag, HorizontalMotionSizesTheBrush)
         TToolModifiers keys;
         keys.alt = true;
         keys.ctrl = true;
-        rig.pointer().press(kButtonPrimary, 100, 100, 1.0, keys);
-        rig.pointer().drag(kButtonPrimary, 100 + c.dx / 2, 103, 1.0, keys);
-        rig.pointer().drag(kButtonPrimary, 100 + c.dx, 106, 1.0, keys);
+        rig.pointer().press(kButtonPrimary, TPenInput(100, 100, 1.0, keys));
+        rig.pointer().drag(kButtonPrimary, TPenInput(100 + c.dx / 2, 103, 1.0, keys));
+        rig.pointer().drag(kButtonPrimary, TPenInput(100 + c.dx, 106, 1.0, keys));
         const TUpdateFlags flags =
-            rig.pointer().release(kButtonPrimary, 100 + c.dx, 106, 0.0, keys);
+            rig.pointer().release(kButtonPrimary, TPenInput(100 + c.dx, 106, 0.0, keys));
         EXPECT_DOUBLE_EQ(brush.radius(), c.expect) << c.radius << " " << c.dx;
         EXPECT_TRUE(flags & update_flag::BRUSHLIST);
         EXPECT_EQ(rig.history.count(), undoBefore) << "the drag painted";

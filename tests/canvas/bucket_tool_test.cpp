@@ -44,13 +44,13 @@ struct TBucketRig : TToolRig {
     // The number of fills made before the release.
     size_t dragThrough(const std::vector<std::pair<double, double>>& points)
     {
-        ctl->pointerPress(kButtonPrimary, points[0].first, points[0].second, 1.0);
+        ctl->pointerPress(kButtonPrimary, TPenInput(points[0].first, points[0].second, 1.0));
         for (size_t i = 1; i < points.size(); ++i) {
-            ctl->pointerMove(points[i].first, points[i].second, true);
-            ctl->pointerDrag(kButtonPrimary, points[i].first, points[i].second, 1.0);
+            ctl->pointerMove(points[i].first, points[i].second, true, TToolModifiers());
+            ctl->pointerDrag(kButtonPrimary, TPenInput(points[i].first, points[i].second, 1.0));
         }
         const size_t during = fills.size();
-        ctl->pointerRelease(kButtonPrimary, points.back().first, points.back().second, 1.0);
+        ctl->pointerRelease(kButtonPrimary, TPenInput(points.back().first, points.back().second, 1.0));
         return during;
     }
 };
@@ -100,8 +100,8 @@ TEST(Bucket, HeldKeysAndOtherButtonsFillNothing)
     for (const auto& c : cases) {
         TBucketRig rig;
         CPointerTool& pointer = *rig.ctl->pointerTool();
-        pointer.press(c.button, 20, 30, 1.0, c.modifiers);
-        pointer.release(c.button, 20, 30, 1.0, c.modifiers);
+        pointer.press(c.button, TPenInput(20, 30, 1.0, c.modifiers));
+        pointer.release(c.button, TPenInput(20, 30, 1.0, c.modifiers));
         EXPECT_TRUE(rig.fills.empty()) << c.name;
     }
 }

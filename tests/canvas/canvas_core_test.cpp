@@ -80,11 +80,11 @@ protected:
         const double a = degrees * kPi / 180.0;
         const double dx = r * std::cos(a), dy = r * std::sin(a);
         if (press) {
-            core->press(cx + dx, cy + dy, 1, 1, kPointerTouch);
-            core->press(cx - dx, cy - dy, 1, 2, kPointerTouch);
+            core->press(TPenInput(cx + dx, cy + dy, 1, 1, kPointerTouch));
+            core->press(TPenInput(cx - dx, cy - dy, 1, 2, kPointerTouch));
         } else {
-            core->move(cx + dx, cy + dy, 1, 1, kPointerTouch);
-            core->move(cx - dx, cy - dy, 1, 2, kPointerTouch);
+            core->move(TPenInput(cx + dx, cy + dy, 1, 1, kPointerTouch));
+            core->move(TPenInput(cx - dx, cy - dy, 1, 2, kPointerTouch));
         }
     }
 
@@ -120,7 +120,7 @@ TEST(CanvasCoreLifeTest, NoFreeSlotGivesACoreThatDoesNothing)
     EXPECT_FALSE(app.table.hasFreeSlot());
     CCanvasCore extra(&app);
     EXPECT_FALSE(extra.isValid());
-    EXPECT_EQ(extra.press(1, 1, 1, -1, kPointerMouseLeft), 0u);
+    EXPECT_EQ(extra.press(TPenInput(1, 1, 1, -1, kPointerMouseLeft)), 0u);
     EXPECT_EQ(extra.undo(), 0u);
     EXPECT_FALSE(extra.initDocument32(10, 10, 0));
     // A slot the table does not know gives no core either.
@@ -183,7 +183,7 @@ TEST(CanvasCoreLifeTest, CoresOfOneSlotShareTheLockAndTheDocument)
     ASSERT_TRUE(second->initDocument32(64, 64, 0));
     second->setViewSize(100, 100);
     second->setClock([] { return 100000u; }); // past the mouse guard
-    second->press(50, 50, 1, -1, kPointerMouseLeft);
+    second->press(TPenInput(50, 50, 1, -1, kPointerMouseLeft));
     ASSERT_TRUE(second->isStroking());
     ASSERT_TRUE(first->setDocument(new CMangaDoc(&app.parts)));
     EXPECT_FALSE(second->isStroking());
@@ -208,37 +208,37 @@ TEST(CanvasCoreLifeTest, UndoAndResetAgainstARunningStroke)
     ASSERT_TRUE(core.initDocument32(128, 128, 0));
     core.setViewSize(128, 128);
     core.setClock([] { return 100000u; }); // past the mouse guard
-    core.press(40, 40, 1, -1, kPointerMouseLeft);
-    core.move(60, 50, 1, -1, kPointerMouseLeft);
-    core.release(60, 50, 1, -1, kPointerMouseLeft);
+    core.press(TPenInput(40, 40, 1, -1, kPointerMouseLeft));
+    core.move(TPenInput(60, 50, 1, -1, kPointerMouseLeft));
+    core.release(TPenInput(60, 50, 1, -1, kPointerMouseLeft));
     ASSERT_EQ(core.history()->count(), 1);
 
     // Mid-stroke the shadows hold the layer as the stroke found it; an undo
     // applied under it would be recorded over by the stroke.
-    core.press(40, 80, 1, -1, kPointerMouseLeft);
-    core.move(70, 90, 1, -1, kPointerMouseLeft);
+    core.press(TPenInput(40, 80, 1, -1, kPointerMouseLeft));
+    core.move(TPenInput(70, 90, 1, -1, kPointerMouseLeft));
     ASSERT_TRUE(core.isStroking());
     int type = 7;
     EXPECT_EQ(core.undoInto(&type), 0u);
     EXPECT_EQ(type, -1);
     EXPECT_EQ(core.history()->count(), 1);
     EXPECT_TRUE(core.canUndo());
-    core.release(70, 90, 1, -1, kPointerMouseLeft);
+    core.release(TPenInput(70, 90, 1, -1, kPointerMouseLeft));
     EXPECT_EQ(core.history()->count(), 2);
     EXPECT_NE(core.undo(), 0u);
     EXPECT_NE(core.redo(), 0u);
 
     // A reset during a stroke cancels it and drops the records of the old
     // contents.
-    core.press(40, 40, 1, -1, kPointerMouseLeft);
-    core.move(50, 60, 1, -1, kPointerMouseLeft);
+    core.press(TPenInput(40, 40, 1, -1, kPointerMouseLeft));
+    core.move(TPenInput(50, 60, 1, -1, kPointerMouseLeft));
     core.document()->setLiquifyPending(true);
     ASSERT_TRUE(core.initDocument32(64, 64, 0));
     EXPECT_FALSE(core.isStroking());
     EXPECT_FALSE(core.canUndo());
     EXPECT_FALSE(core.document()->isLiquifyPending()) << "no layer is left to commit into";
     EXPECT_EQ(core.document()->layerAt(0)->grid32.getPixel(10, 10), 0u);
-    core.release(50, 60, 1, -1, kPointerMouseLeft);
+    core.release(TPenInput(50, 60, 1, -1, kPointerMouseLeft));
     EXPECT_EQ(core.history()->count(), 0);
 }
 
@@ -301,13 +301,13 @@ TEST(CanvasCoreLifeTest, SecondViewRendersWhileTheFirstEdits)
     for (int i = 0; i < kStrokes; ++i) {
         SCOPED_TRACE(i);
         const double y = 20 + 25 * i;
-        editor.press(20, y, 1, -1, kPointerMouseLeft);
+        editor.press(TPenInput(20, y, 1, -1, kPointerMouseLeft));
         for (int k = 1; k <= 10; ++k) {
-            editor.move(20 + 20 * k, y + k, 1, -1, kPointerMouseLeft);
+            editor.move(TPenInput(20 + 20 * k, y + k, 1, -1, kPointerMouseLeft));
             if (k == 3)
                 (void)rendered(); // a render in the middle of the stroke
         }
-        editor.release(220, y + 10, 1, -1, kPointerMouseLeft);
+        editor.release(TPenInput(220, y + 10, 1, -1, kPointerMouseLeft));
         // Stroke i shows after it ends, not after its undo, and again after
         // the redo; the strokes after it never show yet.
         const bool inked[3] = {true, false, true};
@@ -451,29 +451,29 @@ TEST_F(CanvasCoreTest, PreviewCacheKeysOnChangesSizeAndMirror)
 
 TEST_F(CanvasCoreTest, MouseStrokeReachesTheController)
 {
-    EXPECT_EQ(core->press(50, 50, 1, -1, kPointerMouseLeft), 0u);
+    EXPECT_EQ(core->press(TPenInput(50, 50, 1, -1, kPointerMouseLeft)), 0u);
     EXPECT_EQ(core->pressCounter(), 1);
     EXPECT_TRUE(core->isPointerDown());
     EXPECT_TRUE(stroking());
-    core->move(60, 55, 1, -1, kPointerMouseLeft);
-    core->move(70, 60, 1, -1, kPointerMouseLeft);
+    core->move(TPenInput(60, 55, 1, -1, kPointerMouseLeft));
+    core->move(TPenInput(70, 60, 1, -1, kPointerMouseLeft));
     EXPECT_DOUBLE_EQ(core->controller()->pointerTool()->pointerScreen.x, 70);
-    core->release(70, 60, 1, -1, kPointerMouseLeft);
+    core->release(TPenInput(70, 60, 1, -1, kPointerMouseLeft));
     EXPECT_EQ(core->pressCounter(), 0);
     EXPECT_FALSE(core->isPointerDown());
     EXPECT_FALSE(stroking());
     EXPECT_EQ(core->touchPointCount(), 0);
     EXPECT_TRUE(core->canUndo());
-    core->doubleClick();
+    core->doubleClick(TToolModifiers());
     EXPECT_TRUE(core->controller()->pointerTool()->doubleClickPending);
     // A release of an id that is not down does nothing.
-    EXPECT_EQ(core->release(1, 1, 0, 7, kPointerTouch), 0u);
+    EXPECT_EQ(core->release(TPenInput(1, 1, 0, 7, kPointerTouch)), 0u);
     EXPECT_EQ(core->pressCounter(), 0);
 }
 
 TEST_F(CanvasCoreTest, HoverMoveUpdatesThePointerWithoutAPress)
 {
-    core->move(33, 44, 0, -1, kPointerMouseLeft);
+    core->move(TPenInput(33, 44, 0, -1, kPointerMouseLeft));
     EXPECT_DOUBLE_EQ(core->controller()->pointerTool()->pointerScreen.x, 33);
     EXPECT_FALSE(core->isPointerDown());
     EXPECT_FALSE(stroking());
@@ -506,14 +506,14 @@ TEST_F(CanvasCoreTest, MouseGuardAfterTouchAndPenReleases)
         uint32_t clock = c.releaseAt;
         core.setClock([&clock] { return clock; });
         if (c.releasedType >= 0) {
-            core.press(5, 5, 1, 3, c.releasedType);
-            core.release(5, 5, 1, 3, c.releasedType);
+            core.press(TPenInput(5, 5, 1, 3, c.releasedType));
+            core.release(TPenInput(5, 5, 1, 3, c.releasedType));
         }
         clock = c.pressAt;
-        core.press(10, 10, 1, -1, kPointerMouseLeft);
+        core.press(TPenInput(10, 10, 1, -1, kPointerMouseLeft));
         EXPECT_EQ(core.pressCounter(), c.forwarded ? 1 : 0);
         EXPECT_EQ(core.touchPointCount(), c.forwarded ? 1 : 0);
-        core.release(10, 10, 1, -1, kPointerMouseLeft);
+        core.release(TPenInput(10, 10, 1, -1, kPointerMouseLeft));
     }
 }
 
@@ -522,38 +522,38 @@ TEST_F(CanvasCoreTest, PressesWhileAnotherPointerIsDown)
     // A touch is down: a mouse press is counted and dropped, a pen press
     // dropped.
     app.singleTouch = false;
-    core->press(20, 20, 1, 5, kPointerTouch);
+    core->press(TPenInput(20, 20, 1, 5, kPointerTouch));
     EXPECT_EQ(core->pressCounter(), 0); // single-touch painting off: nothing forwarded
     EXPECT_EQ(core->touchPointCount(), 1);
-    EXPECT_EQ(core->press(30, 30, 1, -1, kPointerMouseLeft), 0u);
+    EXPECT_EQ(core->press(TPenInput(30, 30, 1, -1, kPointerMouseLeft)), 0u);
     EXPECT_EQ(core->mouseEventCounter(), 1);
-    core->press(30, 30, 1, -1, kPointerPen);
+    core->press(TPenInput(30, 30, 1, -1, kPointerPen));
     EXPECT_EQ(core->touchPointCount(), 1);
-    core->release(20, 20, 1, 5, kPointerTouch);
+    core->release(TPenInput(20, 20, 1, 5, kPointerTouch));
 
     // A pen is down: nothing else presses.
     clock += 1000;
-    core->press(40, 40, 1, -1, kPointerPen);
+    core->press(TPenInput(40, 40, 1, -1, kPointerPen));
     EXPECT_EQ(core->pressCounter(), 1);
-    core->press(50, 50, 1, 6, kPointerTouch);
+    core->press(TPenInput(50, 50, 1, 6, kPointerTouch));
     EXPECT_EQ(core->touchPointCount(), 1);
     EXPECT_FALSE(core->isPinchActive());
-    core->release(40, 40, 1, -1, kPointerPen);
+    core->release(TPenInput(40, 40, 1, -1, kPointerPen));
     EXPECT_EQ(core->pressCounter(), 0);
 }
 
 TEST_F(CanvasCoreTest, SecondTouchDuringAStrokeCancelsItAndStartsAPinch)
 {
-    core->press(100, 100, 1, 1, kPointerTouch);
-    core->move(110, 100, 1, 1, kPointerTouch);
+    core->press(TPenInput(100, 100, 1, 1, kPointerTouch));
+    core->move(TPenInput(110, 100, 1, 1, kPointerTouch));
     ASSERT_TRUE(stroking());
-    core->press(200, 100, 1, 2, kPointerTouch);
+    core->press(TPenInput(200, 100, 1, 2, kPointerTouch));
     EXPECT_EQ(core->eventCounter(), 1);
     EXPECT_FALSE(stroking());
     EXPECT_TRUE(core->isPinchActive());
     EXPECT_TRUE(core->isMultiTouch());
-    core->release(200, 100, 1, 2, kPointerTouch);
-    core->release(110, 100, 1, 1, kPointerTouch);
+    core->release(TPenInput(200, 100, 1, 2, kPointerTouch));
+    core->release(TPenInput(110, 100, 1, 1, kPointerTouch));
     EXPECT_EQ(core->touchPointCount(), 0);
 }
 
@@ -567,14 +567,14 @@ TEST_F(CanvasCoreTest, PinchApartDoublesTheZoomAboutTheFingers)
     placeFingers(false, 210, 156, 40, 0);
     EXPECT_DOUBLE_EQ(core->pinchScale(), 2.0);
     EXPECT_DOUBLE_EQ(transform().zoom(), 1.0); // the live redraw keeps the stored view
-    core->release(250, 156, 1, 1, kPointerTouch);
+    core->release(TPenInput(250, 156, 1, 1, kPointerTouch));
     EXPECT_FALSE(core->isPinchActive());
     EXPECT_DOUBLE_EQ(transform().zoom(), 2.0);
     double x, y;
     core->view()->screenToCanvas(210, 156, x, y);
     EXPECT_NEAR(x, cx, 1e-9);
     EXPECT_NEAR(y, cy, 1e-9);
-    core->release(170, 156, 1, 2, kPointerTouch);
+    core->release(TPenInput(170, 156, 1, 2, kPointerTouch));
     EXPECT_DOUBLE_EQ(transform().zoom(), 2.0);
 }
 
@@ -599,8 +599,8 @@ TEST_F(CanvasCoreTest, PinchRotationSnapsAndWraps)
         transform().setRotation(0);
         placeFingers(true, 200, 150, 50, 30);
         placeFingers(false, 200, 150, 50, 30 + c.turnDegrees);
-        core->release(0, 0, 1, 1, kPointerTouch);
-        core->release(0, 0, 1, 2, kPointerTouch);
+        core->release(TPenInput(0, 0, 1, 1, kPointerTouch));
+        core->release(TPenInput(0, 0, 1, 2, kPointerTouch));
         EXPECT_NEAR(transform().rotation() * 180.0 / kPi, c.rotationDegrees, 1e-9);
         EXPECT_NEAR(transform().zoom(), 1.0, 1e-12);
     }
@@ -618,15 +618,15 @@ TEST_F(CanvasCoreTest, CancelEmptiesThePointersAndForgetsThePinch)
     EXPECT_FALSE(core->isPinchActive());
     EXPECT_DOUBLE_EQ(core->pinchScale(), 1.0);
     // The next single touch does not apply the old factors.
-    core->press(10, 10, 1, 9, kPointerTouch);
-    core->release(10, 10, 1, 9, kPointerTouch);
+    core->press(TPenInput(10, 10, 1, 9, kPointerTouch));
+    core->release(TPenInput(10, 10, 1, 9, kPointerTouch));
     EXPECT_DOUBLE_EQ(transform().zoom(), 1.0);
 
     // A stroke cut off by the cancel does not stay open.
     app.singleTouch = true;
     clock += 1000;
-    core->press(50, 50, 1, -1, kPointerMouseLeft);
-    core->move(80, 50, 1, -1, kPointerMouseLeft);
+    core->press(TPenInput(50, 50, 1, -1, kPointerMouseLeft));
+    core->move(TPenInput(80, 50, 1, -1, kPointerMouseLeft));
     ASSERT_TRUE(stroking());
     core->cancelDrag();
     EXPECT_FALSE(stroking());

@@ -8,6 +8,8 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "brush/paint_state.h"
+#include "brush/pen_stroke.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_thread.h"
 #include "canvas/canvas_view.h"
@@ -40,6 +42,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -84,7 +87,7 @@ std::vector<TPenEvent> penStroke()
 
 // One canvas window's engine side: a core over a 256 by 256 document with
 // one 32-bit layer in a 400 by 300 view, its worker, and the pen leaning a
-// little (the controller copies the tilt into every sample).
+// little (every event's record carries the tilt into its sample).
 class CRoad {
 public:
     CRoad()
@@ -92,8 +95,6 @@ public:
         core = std::make_unique<CCanvasCore>(&app);
         EXPECT_TRUE(core->initDocument32(256, 256, 0));
         core->setViewSize(400, 300);
-        app.pen.altitude = 0.7;
-        app.pen.azimuth = 0.125;
         worker = std::make_unique<LarkCanvasThread>();
         worker->setCanvas(core.get());
         window = std::make_unique<CRepaintLog>(*core);
@@ -106,6 +107,14 @@ public:
     }
 
     CMangaDoc& doc() { return *core->document(); }
+    // The record the window makes of an event.
+    static TPenInput penOf(const TPenEvent& e, const TToolModifiers& keys = TToolModifiers())
+    {
+        TPenInput pen(e.x, e.y, e.pressure, -1, kPointerPen, keys);
+        pen.altitude = 0.7;
+        pen.azimuth = 0.125;
+        return pen;
+    }
     CMangaLayer& layer() { return *doc().layerAt(0); }
     void setThreaded(bool on) { app.parts.canvasSettings.threadedInput = on ? 1 : 0; }
 
@@ -116,11 +125,11 @@ public:
         for (size_t i = from; i < events.size() && i < to; ++i) {
             const TPenEvent& e = events[i];
             if (e.kind == 0)
-                core->press(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->press(penOf(e));
             else if (e.kind == 1)
-                core->move(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->move(penOf(e));
             else
-                core->release(e.x, e.y, e.pressure, -1, kPointerPen);
+                core->release(penOf(e));
             (void)core->paintToWidget(window.get());
         }
     }
@@ -128,17 +137,17 @@ public:
     // event returns 0. Until the release the queue keeps the stroke; once
     // the release is in, the worker may empty it at any moment.
     void feedWorker(const std::vector<TPenEvent>& events, size_t from = 0,
-                    size_t to = size_t(-1))
+                    size_t to = size_t(-1), const TToolModifiers& keys = TToolModifiers())
     {
         for (size_t i = from; i < events.size() && i < to; ++i) {
             const TPenEvent& e = events[i];
             uint32_t r;
             if (e.kind == 0)
-                r = worker->press(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->press(penOf(e, keys));
             else if (e.kind == 1)
-                r = worker->move(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->move(penOf(e, keys));
             else
-                r = worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
+                r = worker->release(penOf(e, keys));
             EXPECT_EQ(r, 0u);
             if (e.kind != 2) {
                 EXPECT_TRUE(worker->hasPendingEvents());
@@ -342,17 +351,18 @@ TEST(CanvasRoadTest, ThreadedInputSwitchedOffMidStrokeStaysOnOneThread)
 
     // Drained: the next stroke runs here, directly.
     EXPECT_EQ(road.worker->queueLength(), 0);
-    road.worker->press(100, 100, 0.5, -1, kPointerPen);
+    road.worker->press(TPenInput(100, 100, 0.5, -1, kPointerPen));
     EXPECT_EQ(road.worker->queueLength(), 0);
     EXPECT_TRUE(road.core->isStroking());
-    road.worker->release(100, 100, 0.5, -1, kPointerPen);
+    road.worker->release(TPenInput(100, 100, 0.5, -1, kPointerPen));
     EXPECT_FALSE(road.core->isStroking());
     EXPECT_EQ(road.core->history()->count(), 2);
 }
 
 // The keys a pen event came with travel with it through the queue: a key
 // that goes down or up while the worker still holds the events changes
-// nothing of what they do.
+// nothing of what they do. The system's key state changes with them, and
+// is read by nobody.
 TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
 {
     const std::vector<TPenEvent> first = penStroke();
@@ -404,9 +414,13 @@ TEST(CanvasRoadTest, QueuedEventsKeepTheKeysTheyCameWith)
             road.worker->setPaused(true);
         }
         road.feedWorker(first, release);
-        if (c.when == kAsQueued)
+        TToolModifiers held;
+        if (c.when == kAsQueued) {
             keys.press(c.key);
-        road.feedWorker(second);
+            held.shift = c.key == VK_SHIFT;
+            held.alt = c.key == VK_MENU;
+        }
+        road.feedWorker(second, 0, size_t(-1), held);
         if (c.when == kAsQueued)
             keys.release(c.key);
         if (c.when == kAfterQueued)
@@ -471,11 +485,11 @@ TEST(CanvasRoadTest, ASlowScriptsStrokeHoldsNeitherThisThreadNorTheWorkerForLong
     for (const TPenEvent& e : penStroke()) {
         timed([&] {
             if (e.kind == 0)
-                (void)road.worker->press(e.x, e.y, e.pressure, -1, kPointerPen);
+                (void)road.worker->press(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
             else if (e.kind == 1)
-                (void)road.worker->move(e.x, e.y, e.pressure, -1, kPointerPen);
+                (void)road.worker->move(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
             else
-                (void)road.worker->release(e.x, e.y, e.pressure, -1, kPointerPen);
+                (void)road.worker->release(TPenInput(e.x, e.y, e.pressure, -1, kPointerPen));
         });
         timed([&] { (void)road.core->paintToWidget(road.window.get()); });
     }
@@ -500,6 +514,48 @@ TEST(CanvasRoadTest, ASlowScriptsStrokeHoldsNeitherThisThreadNorTheWorkerForLong
     // The dabs before the stop painted, and the stroke is one record.
     CRoad blank;
     EXPECT_NE(test::compareGrids(road.layer().grid32, blank.layer().grid32), "");
+    EXPECT_EQ(road.core->history()->count(), 1);
+}
+
+// Each queued sample keeps the tilt its event came with, while the tablet
+// goes on writing the pen state on this thread: the worker reads no shared
+// pen record (ThreadSanitizer runs this case too).
+TEST(CanvasRoadTest, QueuedSamplesKeepTheTiltTheyCameWith)
+{
+    CRoad road;
+    road.setThreaded(true);
+    road.worker->setPaused(true);
+    constexpr int kMoves = 30;
+    for (int i = 0; i <= kMoves; ++i) {
+        TPenInput pen(60.0 + 6.0 * i, 150.0, 0.6, -1, kPointerPen);
+        pen.altitude = 0.2 + 0.02 * i;
+        pen.azimuth = 0.01 * i;
+        // As the window does: the pen state takes the tablet's values too.
+        road.app.pen.altitude = pen.altitude;
+        road.app.pen.azimuth = pen.azimuth;
+        (void)(i == 0 ? road.worker->press(pen) : road.worker->move(pen));
+    }
+    road.worker->setPaused(false);
+    // The pen moves on while the worker handles the samples.
+    for (int k = 0; road.worker->readIndex() < kMoves + 1; ++k) {
+        road.app.pen.altitude = 0.95 - 0.001 * (k % 100);
+        road.app.pen.azimuth = 0.9;
+        std::this_thread::yield();
+    }
+    const CPenStroke& stroke = road.core->controller()->paintState()->stroke();
+    ASSERT_GT(stroke.count(), kMoves / 2);
+    for (int n = 0; n < stroke.count(); ++n) {
+        const TPenSample& s = stroke.sample(n);
+        // Sample i lies at 60 + 6 i in the window, the document's x 0 in
+        // the window wherever the view put it: the tilt tells which.
+        const double i = std::round((s.altitude - 0.2) / 0.02);
+        EXPECT_GE(i, 0.0) << n;
+        EXPECT_LE(i, double(kMoves)) << n;
+        EXPECT_NEAR(s.azimuth, 0.01 * i, 1e-9) << n;
+        EXPECT_NEAR(s.altitude, 0.2 + 0.02 * i, 1e-9) << n;
+    }
+    (void)road.worker->release(TPenInput(240.0, 150.0, 0.0, -1, kPointerPen));
+    road.pollUntilDrained();
     EXPECT_EQ(road.core->history()->count(), 1);
 }
 

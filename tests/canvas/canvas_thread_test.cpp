@@ -34,22 +34,22 @@ public:
             worker->releaseCanvas();
     }
 
-    uint32_t press(double x, double, double, int, int) override
+    uint32_t press(const TPenInput& pen) override
     {
         TInside in(*this);
         pointerDown = true;
         stroking = strokes.load();
-        return record('p', x);
+        return record('p', pen.x);
     }
-    uint32_t move(double x, double, double, int, int) override
+    uint32_t move(const TPenInput& pen) override
     {
         TInside in(*this);
-        return record('m', x);
+        return record('m', pen.x);
     }
-    uint32_t release(double x, double, double, int, int) override
+    uint32_t release(const TPenInput& pen) override
     {
         TInside in(*this);
-        const uint32_t r = record('r', x);
+        const uint32_t r = record('r', pen.x);
         pointerDown = false;
         stroking = false;
         if (onRelease)
@@ -161,9 +161,9 @@ protected:
 TEST_F(CanvasThreadTest, WithThreadedInputOffEventsRunDirectlyAndNoThreadStarts)
 {
     canvas.threaded = false;
-    EXPECT_EQ(worker.press(1, 1, 0.5, -1, 3), 1u);
-    EXPECT_EQ(worker.move(2, 1, 0.5, -1, 3), 2u);
-    EXPECT_EQ(worker.release(3, 1, 0.5, -1, 3), 4u);
+    EXPECT_EQ(worker.press(TPenInput(1, 1, 0.5, -1, 3)), 1u);
+    EXPECT_EQ(worker.move(TPenInput(2, 1, 0.5, -1, 3)), 2u);
+    EXPECT_EQ(worker.release(TPenInput(3, 1, 0.5, -1, 3)), 4u);
     EXPECT_EQ(worker.undo(), 8u);
     EXPECT_FALSE(worker.isRunning());
     EXPECT_EQ(canvas.kinds(), "pmru");
@@ -174,15 +174,15 @@ TEST_F(CanvasThreadTest, WithThreadedInputOffEventsRunDirectlyAndNoThreadStarts)
 TEST_F(CanvasThreadTest, ToolWithoutQueuedInputGetsEventsDirectly)
 {
     canvas.queued = false;
-    EXPECT_NE(worker.press(1, 1, 0.5, -1, 3), 0u);
+    EXPECT_NE(worker.press(TPenInput(1, 1, 0.5, -1, 3)), 0u);
     EXPECT_FALSE(worker.isQueuing());
     EXPECT_FALSE(worker.isRunning());
-    EXPECT_NE(worker.release(1, 1, 0.5, -1, 3), 0u);
+    EXPECT_NE(worker.release(TPenInput(1, 1, 0.5, -1, 3)), 0u);
 }
 
 TEST_F(CanvasThreadTest, HoverMoveOnAnEmptyQueueRunsAtOnceOnTheCaller)
 {
-    EXPECT_EQ(worker.move(5, 5, 0, -1, 3), 0u);
+    EXPECT_EQ(worker.move(TPenInput(5, 5, 0, -1, 3)), 0u);
     EXPECT_EQ(worker.queueLength(), 0);
     ASSERT_EQ(canvas.kinds(), "m");
     EXPECT_EQ(canvas.snapshot()[0].thread, std::this_thread::get_id());
@@ -218,11 +218,11 @@ TEST_F(CanvasThreadTest, MovesAreCoalescedOnlyOutsideStrokes)
             for (char e : c.events) {
                 x += 1;
                 if (e == 'p')
-                    worker.press(x, 0, 1, -1, 3);
+                    worker.press(TPenInput(x, 0, 1, -1, 3));
                 else if (e == 'm')
-                    worker.move(x, 0, 1, -1, 3);
+                    worker.move(TPenInput(x, 0, 1, -1, 3));
                 else
-                    worker.release(x, 0, 1, -1, 3);
+                    worker.release(TPenInput(x, 0, 1, -1, 3));
             }
             EXPECT_EQ(worker.queueLength(), int(c.events.size()));
             worker.setPaused(false);
@@ -245,10 +245,10 @@ TEST_F(CanvasThreadTest, LastResultOrsEveryEventSinceThePressAndQueuedUndo)
     canvas.strokes = true;
     worker.startThread();
     worker.setPaused(true);
-    worker.press(0, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
     for (int i = 1; i <= 10; ++i)
-        worker.move(i, 0, 1, -1, 3);
-    worker.release(11, 0, 1, -1, 3);
+        worker.move(TPenInput(i, 0, 1, -1, 3));
+    worker.release(TPenInput(11, 0, 1, -1, 3));
     worker.undo(); // pending queue, pointer up: queued behind the release
     EXPECT_EQ(worker.queueLength(), 13);
     drain();
@@ -263,8 +263,8 @@ TEST_F(CanvasThreadTest, LastResultOrsEveryEventSinceThePressAndQueuedUndo)
 TEST_F(CanvasThreadTest, QueueStaysWhileThePointerToolReportsThePointerDown)
 {
     canvas.holdDown = true;
-    worker.press(0, 0, 1, -1, 3);
-    worker.release(1, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
+    worker.release(TPenInput(1, 0, 1, -1, 3));
     test::waitUntil([&] { return worker.readIndex() == 2; });
     EXPECT_FALSE(worker.drained());
     EXPECT_EQ(worker.queueLength(), 2);
@@ -272,7 +272,7 @@ TEST_F(CanvasThreadTest, QueueStaysWhileThePointerToolReportsThePointerDown)
     // A later event is queued too, and once the pointer is up everything
     // is freed at once.
     canvas.holdDown = false;
-    worker.move(2, 0, 0, -1, 3);
+    worker.move(TPenInput(2, 0, 0, -1, 3));
     drain();
     EXPECT_EQ(canvas.kinds(), "prm");
     EXPECT_FALSE(worker.hasPendingEvents());
@@ -285,10 +285,10 @@ TEST_F(CanvasThreadTest, EventAppendedBeforeTheQueueEmptiesIsProcessed)
     std::atomic<bool> appended{false};
     canvas.onRelease = [this, &appended] {
         if (!appended.exchange(true))
-            worker.move(42, 0, 0, -1, 3);
+            worker.move(TPenInput(42, 0, 0, -1, 3));
     };
-    worker.press(0, 0, 1, -1, 3);
-    worker.release(1, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
+    worker.release(TPenInput(1, 0, 1, -1, 3));
     drain();
     EXPECT_EQ(canvas.kinds(), "prm");
     EXPECT_EQ(canvas.snapshot()[2].x, 42);
@@ -298,11 +298,11 @@ TEST_F(CanvasThreadTest, UndoWhilePressedIsIgnored)
 {
     worker.startThread();
     worker.setPaused(true);
-    worker.press(0, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
     EXPECT_EQ(worker.undo(), 0u);
     EXPECT_EQ(worker.redo(), 0u);
     EXPECT_EQ(worker.queueLength(), 1);
-    worker.release(1, 0, 1, -1, 3);
+    worker.release(TPenInput(1, 0, 1, -1, 3));
     drain();
     EXPECT_EQ(canvas.kinds(), "pr");
     // With nothing pending and the pointer up, undo runs at once.
@@ -314,9 +314,9 @@ TEST_F(CanvasThreadTest, KeysWaitBehindPendingEvents)
 {
     worker.startThread();
     worker.setPaused(true);
-    worker.press(0, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
     EXPECT_EQ(worker.keyPress(32), 0u);
-    worker.release(1, 0, 1, -1, 3);
+    worker.release(TPenInput(1, 0, 1, -1, 3));
     EXPECT_EQ(worker.keyRelease(32), 0u);
     drain();
     const std::vector<TCall> calls = canvas.snapshot();
@@ -335,8 +335,8 @@ TEST_F(CanvasThreadTest, CancelWaitsBehindPendingEventsAndLetsTheQueueDrain)
     canvas.strokes = true;
     worker.startThread();
     worker.setPaused(true);
-    worker.press(0, 0, 1, -1, 3);
-    worker.move(1, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
+    worker.move(TPenInput(1, 0, 1, -1, 3));
     worker.cancelDrag();
     drain();
     EXPECT_EQ(canvas.kinds(), "pmc");
@@ -349,17 +349,17 @@ TEST_F(CanvasThreadTest, CancelWaitsBehindPendingEventsAndLetsTheQueueDrain)
 TEST_F(CanvasThreadTest, SwitchingThreadedInputOffMidStrokeKeepsTheStrokeOnTheWorker)
 {
     canvas.strokes = true;
-    worker.press(0, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
     for (int i = 1; i <= 50; ++i)
-        worker.move(i, 0, 1, -1, 3);
+        worker.move(TPenInput(i, 0, 1, -1, 3));
     EXPECT_TRUE(worker.hasPendingEvents());
     EXPECT_FALSE(worker.canSwitchThreadedInput());
     // The switch is flipped anyway (the setting is shared by every window).
     canvas.threaded = false;
     EXPECT_TRUE(worker.hasPendingEvents());
     for (int i = 51; i <= 100; ++i)
-        EXPECT_EQ(worker.move(i, 0, 1, -1, 3), 0u);
-    EXPECT_EQ(worker.release(101, 0, 1, -1, 3), 0u);
+        EXPECT_EQ(worker.move(TPenInput(i, 0, 1, -1, 3)), 0u);
+    EXPECT_EQ(worker.release(TPenInput(101, 0, 1, -1, 3)), 0u);
     drain();
     EXPECT_EQ(canvas.kinds().size(), 102u);
     for (const TCall& c : canvas.snapshot())
@@ -367,9 +367,9 @@ TEST_F(CanvasThreadTest, SwitchingThreadedInputOffMidStrokeKeepsTheStrokeOnTheWo
     EXPECT_EQ(canvas.overlaps.load(), 0);
     // Drained: the next stroke takes the direct road.
     EXPECT_TRUE(worker.canSwitchThreadedInput());
-    EXPECT_NE(worker.press(0, 0, 1, -1, 3), 0u);
+    EXPECT_NE(worker.press(TPenInput(0, 0, 1, -1, 3)), 0u);
     EXPECT_EQ(canvas.snapshot().back().thread, std::this_thread::get_id());
-    worker.release(0, 0, 1, -1, 3);
+    worker.release(TPenInput(0, 0, 1, -1, 3));
 }
 
 TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
@@ -379,8 +379,8 @@ TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
     {
         LarkCanvasThread worker;
         worker.setCanvas(&canvas);
-        worker.press(0, 0, 1, -1, 3);
-        worker.move(1, 0, 1, -1, 3);
+        worker.press(TPenInput(0, 0, 1, -1, 3));
+        worker.move(TPenInput(1, 0, 1, -1, 3));
         test::waitUntil([&] { return !canvas.kinds().empty() || canvas.pointerDown; });
     }
     // The press had begun, and the worker went only after it was finished.
@@ -395,8 +395,8 @@ TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
 
 TEST_F(CanvasThreadTest, AnIdleWorkerSleepsUntilTheNextEvent)
 {
-    worker.press(0, 0, 1, -1, 3);
-    worker.release(0, 0, 1, -1, 3);
+    worker.press(TPenInput(0, 0, 1, -1, 3));
+    worker.release(TPenInput(0, 0, 1, -1, 3));
     drain();
     // Past its last pass over the emptied queue, the loop must not turn
     // again while nothing comes (it used to wake every few milliseconds).
@@ -405,8 +405,8 @@ TEST_F(CanvasThreadTest, AnIdleWorkerSleepsUntilTheNextEvent)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(worker.loopCount(), settled);
     // And an event still wakes it at once.
-    worker.press(1, 0, 1, -1, 3);
-    worker.release(1, 0, 1, -1, 3);
+    worker.press(TPenInput(1, 0, 1, -1, 3));
+    worker.release(TPenInput(1, 0, 1, -1, 3));
     drain();
     EXPECT_EQ(canvas.kinds(), "prpr");
     EXPECT_GT(worker.loopCount(), settled);
@@ -420,14 +420,14 @@ TEST(CanvasThreadLifeTest, DestroyingTheCanvasFirstStopsTheWorker)
         canvas.strokes = true;
         canvas.holdDown = true;
         worker.setCanvas(&canvas);
-        worker.press(0, 0, 1, -1, 3);
-        worker.move(1, 0, 1, -1, 3);
+        worker.press(TPenInput(0, 0, 1, -1, 3));
+        worker.move(TPenInput(1, 0, 1, -1, 3));
         test::waitUntil([&] { return worker.readIndex() == 2; });
     }
     EXPECT_EQ(worker.canvas(), nullptr);
     EXPECT_FALSE(worker.isRunning());
     EXPECT_FALSE(worker.hasPendingEvents());
-    EXPECT_EQ(worker.press(0, 0, 1, -1, 3), 0u);
+    EXPECT_EQ(worker.press(TPenInput(0, 0, 1, -1, 3)), 0u);
     EXPECT_FALSE(worker.isRunning());
 }
 

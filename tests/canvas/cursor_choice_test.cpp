@@ -485,7 +485,7 @@ struct TCursorRig : TToolRig {
     }
     int at(double x, double y)
     {
-        pointer().hover(x, y, false);
+        pointer().hover(x, y, false, TToolModifiers());
         return ctl->cursorShape();
     }
 };
@@ -604,7 +604,7 @@ TEST(CursorChoice, TheTextToolOverATextLayerWhereverItStands)
     TCursorRig rig({{kText, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
     rig.tools().setText();
     int layer = -1;
-    rig.pointer().hover(30, 30, false);
+    rig.pointer().hover(30, 30, false, TToolModifiers());
     ASSERT_TRUE(findTextLayerAtPointer(*rig.ctl, layer));
     EXPECT_EQ(layer, 0);
     EXPECT_EQ(rig.ctl->cursorShape(), 4);

@@ -56,8 +56,8 @@ TEST(Eyedropper, APressPicksTheColourUnderIt)
         TPickRig rig;
         TToolModifiers mods;
         mods.shift = c.shift;
-        const TUpdateFlags flags = rig.ctl->pointerTool()->press(c.button, c.x, c.y, 1.0, mods);
-        rig.ctl->pointerTool()->release(c.button, c.x, c.y, 1.0, mods);
+        const TUpdateFlags flags = rig.ctl->pointerTool()->press(c.button, TPenInput(c.x, c.y, 1.0, mods));
+        rig.ctl->pointerTool()->release(c.button, TPenInput(c.x, c.y, 1.0, mods));
         EXPECT_EQ(rig.paint().foreColor(), c.colour) << c.name;
         EXPECT_EQ((flags & update_flag::COLOR_CHANGE) != 0, c.changed) << c.name;
         EXPECT_EQ(rig.history.count(), 0) << c.name;
@@ -69,10 +69,10 @@ TEST(Eyedropper, ADragPicksAlongOnlyWithTheDragPickOption)
     for (bool dragPick : {false, true}) {
         TPickRig rig;
         rig.paint().moveOption = dragPick;
-        rig.ctl->pointerPress(kButtonPrimary, 11, 11, 1.0);
-        rig.ctl->pointerMove(41, 11, true);
-        rig.ctl->pointerDrag(kButtonPrimary, 41, 11, 1.0);
-        rig.ctl->pointerRelease(kButtonPrimary, 41, 11, 1.0);
+        rig.ctl->pointerPress(kButtonPrimary, TPenInput(11, 11, 1.0));
+        rig.ctl->pointerMove(41, 11, true, TToolModifiers());
+        rig.ctl->pointerDrag(kButtonPrimary, TPenInput(41, 11, 1.0));
+        rig.ctl->pointerRelease(kButtonPrimary, TPenInput(41, 11, 1.0));
         EXPECT_EQ(rig.paint().foreColor(), dragPick ? kOther : kPainted) << dragPick;
     }
 }
@@ -101,16 +101,16 @@ TEST(Eyedropper, AltStandsForItWhileHeldAndTheToolComesBack)
     alt.alt = true;
     CPointerTool& p = rig.pointer();
 
-    p.press(kButtonPrimary, 11, 11, 1.0, alt);
-    p.drag(kButtonPrimary, 30, 30, 1.0, alt);
-    p.release(kButtonPrimary, 30, 30, 1.0, alt);
+    p.press(kButtonPrimary, TPenInput(11, 11, 1.0, alt));
+    p.drag(kButtonPrimary, TPenInput(30, 30, 1.0, alt));
+    p.release(kButtonPrimary, TPenInput(30, 30, 1.0, alt));
     EXPECT_EQ(rig.paint().foreColor(), kPainted);
     EXPECT_EQ(selections, 0);
 
     // Alt released: the rectangle selection again, and no pick.
-    p.press(kButtonPrimary, 41, 11, 1.0, TToolModifiers());
-    p.drag(kButtonPrimary, 60, 30, 1.0, TToolModifiers());
-    p.release(kButtonPrimary, 60, 30, 1.0, TToolModifiers());
+    p.press(kButtonPrimary, TPenInput(41, 11, 1.0, TToolModifiers()));
+    p.drag(kButtonPrimary, TPenInput(60, 30, 1.0, TToolModifiers()));
+    p.release(kButtonPrimary, TPenInput(60, 30, 1.0, TToolModifiers()));
     EXPECT_EQ(selections, 1);
     EXPECT_EQ(rig.paint().foreColor(), kPainted);
     EXPECT_TRUE(rig.tools().isSelectShape0());

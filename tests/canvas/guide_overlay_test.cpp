@@ -31,17 +31,17 @@ struct TGuideRig : TToolRig {
     }
     void press(double x, double y, const TToolModifiers& m = TToolModifiers())
     {
-        pointer().hover(x, y, false);
-        pointer().press(kButtonPrimary, x, y, 1.0, m);
+        pointer().hover(x, y, false, TToolModifiers());
+        pointer().press(kButtonPrimary, TPenInput(x, y, 1.0, m));
     }
     void dragTo(double x, double y, const TToolModifiers& m = TToolModifiers())
     {
-        pointer().hover(x, y, false);
-        pointer().drag(kButtonPrimary, x, y, 1.0, m);
+        pointer().hover(x, y, false, TToolModifiers());
+        pointer().drag(kButtonPrimary, TPenInput(x, y, 1.0, m));
     }
     void release(const TToolModifiers& m = TToolModifiers())
     {
-        pointer().release(kButtonPrimary, pointer().pointerScreen.x, pointer().pointerScreen.y, 0.0, m);
+        pointer().release(kButtonPrimary, TPenInput(pointer().pointerScreen.x, pointer().pointerScreen.y, 0.0, m));
     }
 };
 
@@ -160,7 +160,7 @@ TEST(ToolGuides, ThePolygonsRubberBandClosesBackToTheFirstCorner)
     rig.tools().setSelectShape2();
     rig.press(30.2, 29.8);
     rig.release();
-    rig.pointer().hover(60, 40, false);
+    rig.pointer().hover(60, 40, false, TToolModifiers());
     // One corner: the band to the pointer and the same segment back.
     const std::vector<TDebugLine> lines = rig.black();
     ASSERT_EQ(lines.size(), 2u);
@@ -185,7 +185,7 @@ TEST(ToolGuides, ThePolylineBandEndsAtTheRawPointerForTheBrush)
             rig.tools().setSelectShape2();
         }
         rig.ctl->polylinePoints = {{20.5, 20.5}};
-        rig.pointer().hover(60.5, 40.5, false);
+        rig.pointer().hover(60.5, 40.5, false, TToolModifiers());
         rig.pointer().snappedPointer = TPointD(64.5, 48.5);
         rig.ctl->guideOverlay().drawSymmetryMirror(false);
         const std::vector<TDebugLine> lines = rig.black();
@@ -215,7 +215,7 @@ TEST(ToolGuides, TheBoxCurveAndPivotGuides)
         rig.tools().setBrush();
         rig.paint().brushShapeMode = CPaintState::kShapeCurve;
         rig.ctl->polylinePoints = {{20.5, 20.5}, {60.5, 60.5}};
-        rig.pointer().hover(100.5, 20.5, false);
+        rig.pointer().hover(100.5, 20.5, false, TToolModifiers());
         const std::vector<TDebugLine> lines = rig.black();
         ASSERT_GT(lines.size(), 2u);
         EXPECT_EQ(lines.front().x1, 20);
@@ -230,11 +230,11 @@ TEST(ToolGuides, TheBoxCurveAndPivotGuides)
         snap.setSnapKind(CSnapState::kParallel);
         snap.pivot = {30, 40};
         snap.settingPoints = true;
-        rig.pointer().hover(90.5, 70.5, false);
+        rig.pointer().hover(90.5, 70.5, false, TToolModifiers());
         const std::vector<TDebugLine> lines = rig.black();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(sameLine(lines[0], 30, 40, 90, 70));
-        rig.pointer().press(kButtonPrimary, 90.5, 70.5, 1.0, TToolModifiers());
+        rig.pointer().press(kButtonPrimary, TPenInput(90.5, 70.5, 1.0, TToolModifiers()));
         EXPECT_FALSE(snap.settingPoints);
         EXPECT_TRUE(rig.view.toolGuide().lines.empty());
     }
@@ -246,7 +246,7 @@ TEST(ToolGuides, ShiftShowsTheStraightLineInEachBrushCopy)
     rig.tools().setBrush();
     rig.paint().brushSymmetry.setMode(CSymmetryRuler::kMirror);
     rig.pointer().setLastStrokePoint(10.5, 10.5);
-    rig.pointer().hover(60.5, 40.5, false);
+    rig.pointer().hover(60.5, 40.5, false, TToolModifiers());
     EXPECT_TRUE(rig.black().empty()) << "nothing without Shift";
     rig.down(VK_SHIFT);
     std::vector<TDebugLine> lines = rig.black();
@@ -254,7 +254,7 @@ TEST(ToolGuides, ShiftShowsTheStraightLineInEachBrushCopy)
     EXPECT_TRUE(sameLine(lines[0], 10, 10, 60, 40));
     EXPECT_TRUE(sameLine(lines[1], 245, 10, 195, 40));
     // It follows the pointer.
-    rig.pointer().hover(80.5, 20.5, false);
+    rig.pointer().hover(80.5, 20.5, false, TToolModifiers());
     lines = rig.black();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(sameLine(lines[0], 10, 10, 80, 20));
@@ -269,14 +269,14 @@ TEST(ToolGuides, CtrlShowsABasePointBrushsCrosshairAndAPressSetsTheBase)
     CBrushInfo& brush = rig.paint().currentBrush();
     brush.type = kBrushKindScript;
     brush.options.usesBase = 1;
-    rig.pointer().hover(40, 50, false);
+    rig.pointer().hover(40, 50, false, TToolModifiers());
     rig.down(VK_CONTROL);
     EXPECT_TRUE(rig.ctl->crosshairShown);
     EXPECT_TRUE(rig.view.crosshairShown());
-    rig.pointer().press(kButtonPrimary, 40, 50, 1.0, TToolModifiers::fromKeyState());
+    rig.pointer().press(kButtonPrimary, TPenInput(40, 50, 1.0, rig.ctl->heldModifiers()));
     EXPECT_EQ(brush.options.baseX, 40.0);
     EXPECT_EQ(brush.options.baseY, 50.0);
-    rig.pointer().release(kButtonPrimary, 40, 50, 0.0, TToolModifiers::fromKeyState());
+    rig.pointer().release(kButtonPrimary, TPenInput(40, 50, 0.0, rig.ctl->heldModifiers()));
     rig.up(VK_CONTROL);
     EXPECT_FALSE(rig.ctl->crosshairShown);
     EXPECT_FALSE(rig.view.crosshairShown());
@@ -297,7 +297,7 @@ TEST(ToolGuides, AChangedGuideRedrawsOnlyWhereItWasAndIs)
     EXPECT_EQ(dirty.y, 20);
     EXPECT_LE(dirty.x + dirty.width, 62);
     EXPECT_LE(dirty.y + dirty.height, 42);
-    rig.pointer().drag(kButtonPrimary, 60, 40, 1.0, TToolModifiers());
+    rig.pointer().drag(kButtonPrimary, TPenInput(60, 40, 1.0, TToolModifiers()));
     EXPECT_TRUE(rig.view.takeScreenDirtyBounds().isNull());
 }
 

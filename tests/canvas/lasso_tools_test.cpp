@@ -28,11 +28,11 @@ struct TLassoRig : TToolRig {
     // A press at (20, 20) and n drags round a square.
     void outline(int n, TToolModifiers keys = TToolModifiers())
     {
-        pointer().press(kButtonPrimary, 20, 20, 1.0, keys);
+        pointer().press(kButtonPrimary, TPenInput(20, 20, 1.0, keys));
         for (int i = 1; i <= n; ++i) {
             const double x = 20 + 30 * ((i / 2) % 2);
             const double y = 20 + 30 * (((i + 1) / 2) % 2);
-            pointer().drag(kButtonPrimary, x, y, 1.0, keys);
+            pointer().drag(kButtonPrimary, TPenInput(x, y, 1.0, keys));
         }
     }
 };
@@ -63,7 +63,7 @@ TEST(LassoTools, TheOutlineIsCommittedOnceAtTheRelease)
         rig.paint().setForeColor(0xFF405060u);
         rig.outline(c.drags, c.keys);
         EXPECT_EQ(rig.ctl->polylinePoints.size(), size_t(c.drags)) << c.name;
-        rig.pointer().release(kButtonPrimary, 20, 20, 1.0, c.keys);
+        rig.pointer().release(kButtonPrimary, TPenInput(20, 20, 1.0, c.keys));
         EXPECT_TRUE(rig.ctl->polylinePoints.empty()) << c.name;
         ASSERT_EQ(rig.commits.size(), c.commits) << c.name;
         if (!c.commits)
@@ -90,8 +90,8 @@ TEST(LassoTools, ADragEndedWithoutItsReleaseLeavesNoOutline)
         rig.tools().setLasso();
         rig.outline(6);
         c.interrupt(rig);
-        rig.pointer().drag(kButtonPrimary, 60, 60, 1.0, TToolModifiers());
-        rig.pointer().release(kButtonPrimary, 60, 60, 1.0, TToolModifiers());
+        rig.pointer().drag(kButtonPrimary, TPenInput(60, 60, 1.0, TToolModifiers()));
+        rig.pointer().release(kButtonPrimary, TPenInput(60, 60, 1.0, TToolModifiers()));
         EXPECT_TRUE(rig.commits.empty()) << c.name;
         EXPECT_TRUE(rig.ctl->polylinePoints.empty()) << c.name;
     }

@@ -44,9 +44,9 @@ struct TLineRig : TToolRig {
     TUpdateFlags drag(TPointD a, TPointD b, TToolModifiers pressKeys, TToolModifiers keys)
     {
         CPointerTool& p = *ctl->pointerTool();
-        p.press(kButtonPrimary, a.x, a.y, 1.0, pressKeys);
-        p.drag(kButtonPrimary, b.x, b.y, 1.0, keys);
-        return p.release(kButtonPrimary, b.x, b.y, 1.0, keys);
+        p.press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, pressKeys));
+        p.drag(kButtonPrimary, TPenInput(b.x, b.y, 1.0, keys));
+        return p.release(kButtonPrimary, TPenInput(b.x, b.y, 1.0, keys));
     }
 };
 
@@ -130,10 +130,10 @@ TEST(LineTools, ASwitchMidDragCommitsNothing)
     TLineRig rig;
     rig.doc->toolState()->setGradation();
     CPointerTool& p = *rig.ctl->pointerTool();
-    p.press(kButtonPrimary, 10, 10, 1.0, TToolModifiers());
+    p.press(kButtonPrimary, TPenInput(10, 10, 1.0, TToolModifiers()));
     rig.doc->toolState()->setDivide();
-    p.drag(kButtonPrimary, 40, 10, 1.0, TToolModifiers());
-    p.release(kButtonPrimary, 40, 10, 1.0, TToolModifiers());
+    p.drag(kButtonPrimary, TPenInput(40, 10, 1.0, TToolModifiers()));
+    p.release(kButtonPrimary, TPenInput(40, 10, 1.0, TToolModifiers()));
     EXPECT_TRUE(rig.gradations.empty());
     EXPECT_TRUE(rig.divides.empty());
 }

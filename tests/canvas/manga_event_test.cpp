@@ -54,10 +54,10 @@ struct TRig {
     // A press at (20, 20), drags to (60, 60) and no release.
     void pressAndDrag(int kind = kButtonPrimary)
     {
-        ctl->pointerPress(kind, 20, 20, 0.8);
+        ctl->pointerPress(kind, TPenInput(20, 20, 0.8));
         for (int i = 1; i <= 8; ++i) {
-            ctl->pointerMove(20 + 5 * i, 20 + 5 * i, true);
-            ctl->pointerDrag(kind, 20 + 5 * i, 20 + 5 * i, 0.8);
+            ctl->pointerMove(20 + 5 * i, 20 + 5 * i, true, TToolModifiers());
+            ctl->pointerDrag(kind, TPenInput(20 + 5 * i, 20 + 5 * i, 0.8));
         }
     }
 };
@@ -98,7 +98,7 @@ TEST(Controller, PointerEventsReachTheStrokeToolOnlyForStrokeTools)
         EXPECT_EQ(rig.stroke().strokeActive, c.strokes);
         EXPECT_EQ(rig.paint().stroke().count() > 0, c.strokes);
 
-        rig.ctl->pointerRelease(kButtonPrimary, 60, 60, 0.8);
+        rig.ctl->pointerRelease(kButtonPrimary, TPenInput(60, 60, 0.8));
         EXPECT_FALSE(rig.stroke().strokeActive);
         EXPECT_FALSE(rig.pointer().isPointerDown());
         EXPECT_EQ(rig.pointer().dragState(), kButtonPrimary);
@@ -114,7 +114,7 @@ TEST(Controller, BrushStrokePaintsAndIsRecordedOnce)
     TRig rig;
     rig.tools().setBrush();
     rig.pressAndDrag();
-    rig.ctl->pointerRelease(kButtonPrimary, 60, 60, 0.8);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(60, 60, 0.8));
     EXPECT_NE(rig.pixel(40, 40) >> 24, 0u);
     EXPECT_EQ(rig.pixel(200, 40), 0u);
     EXPECT_EQ(rig.history.count(), 1);
@@ -124,7 +124,7 @@ TEST(Controller, SecondaryButtonStrokeErasesUnlessItPicksColours)
 {
     TRig rig;
     rig.tools().setBrush();
-    rig.ctl->pointerPress(kButtonSecondary, 20, 20, 0.8);
+    rig.ctl->pointerPress(kButtonSecondary, TPenInput(20, 20, 0.8));
     ASSERT_TRUE(rig.stroke().strokeActive);
     EXPECT_EQ(rig.stroke().lastSample.altitude, -1.0);
     EXPECT_EQ(rig.pointer().dragState(), kButtonSecondary);
@@ -132,7 +132,7 @@ TEST(Controller, SecondaryButtonStrokeErasesUnlessItPicksColours)
     TRig picking;
     picking.tools().setBrush();
     picking.settings().rightButtonEyedropper = 1;
-    picking.ctl->pointerPress(kButtonSecondary, 20, 20, 0.8);
+    picking.ctl->pointerPress(kButtonSecondary, TPenInput(20, 20, 0.8));
     EXPECT_TRUE(picking.pointer().isPointerDown());
     EXPECT_FALSE(picking.stroke().strokeActive);
 }
@@ -141,13 +141,13 @@ TEST(Controller, PressOutsideTheViewOnlyMovesThePointer)
 {
     TRig rig;
     rig.tools().setBrush();
-    rig.ctl->pointerPress(kButtonPrimary, 256, 10, 1.0); // x = view width
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(256, 10, 1.0)); // x = view width
     EXPECT_FALSE(rig.pointer().isPointerDown());
     EXPECT_FALSE(rig.stroke().strokeActive);
     EXPECT_EQ(rig.pointer().pointerScreen.x, 256.0);
-    rig.ctl->pointerRelease(kButtonPrimary, 256, 10, 1.0);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(256, 10, 1.0));
 
-    rig.ctl->pointerPress(kButtonPrimary, 255, 10, 1.0);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(255, 10, 1.0));
     EXPECT_TRUE(rig.pointer().isPointerDown());
     EXPECT_TRUE(rig.stroke().strokeActive);
 }
@@ -156,14 +156,14 @@ TEST(Controller, PressAfterDoubleClickWithPolygonToolStartsNoDrag)
 {
     TRig rig;
     rig.tools().setFillShape2();
-    rig.ctl->doubleClick();
-    rig.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    rig.ctl->doubleClick(TToolModifiers());
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(10, 10, 1.0));
     EXPECT_FALSE(rig.pointer().isPointerDown());
     EXPECT_FALSE(rig.pointer().doubleClickPending);
-    rig.ctl->pointerRelease(kButtonPrimary, 10, 10, 1.0);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(10, 10, 1.0));
 
     // The next press is an ordinary one.
-    rig.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(10, 10, 1.0));
     EXPECT_TRUE(rig.pointer().isPointerDown());
 }
 
@@ -174,12 +174,12 @@ TEST(Controller, ReleaseEndsTheStrokeEvenWhenTheLayerWasLockedMeanwhile)
     rig.pressAndDrag();
     ASSERT_TRUE(rig.stroke().strokeActive);
     rig.doc.layer(0).setLocked(true);
-    rig.ctl->pointerRelease(kButtonPrimary, 60, 60, 0.8);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(60, 60, 0.8));
     EXPECT_FALSE(rig.stroke().strokeActive);
     EXPECT_EQ(rig.paint().stroke().count(), 0);
     // The next press does not continue the old stroke.
     rig.doc.layer(0).setLocked(false);
-    rig.ctl->pointerPress(kButtonPrimary, 100, 100, 0.8);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(100, 100, 0.8));
     ASSERT_TRUE(rig.stroke().strokeActive);
     EXPECT_EQ(rig.stroke().acceptedSamples.size(), 1u);
 }
@@ -195,7 +195,7 @@ TEST(Controller, CancelPutsTheLayerBackAndOnlyActsWhileDown)
     EXPECT_FALSE(rig.pointer().isPointerDown());
     EXPECT_FALSE(rig.stroke().strokeActive);
     EXPECT_EQ(rig.pixel(40, 40), 0u);
-    rig.ctl->pointerRelease(kButtonPrimary, 60, 60, 0.8);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(60, 60, 0.8));
     EXPECT_EQ(rig.history.count(), 0);
 }
 
@@ -258,19 +258,19 @@ TEST(Controller, EditPermissions)
         {"hidden layer", kHidden, [](TRig&) {}, false},
         {"locked layer, selection pen", kLocked,
          [](TRig& r) { r.settings().selectionPenMode = 1; }, true},
-        {"middle-button drag", 0, [](TRig& r) { r.ctl->pointerPress(kButtonMiddle, 10, 10, 1.0); }, false},
+        {"middle-button drag", 0, [](TRig& r) { r.ctl->pointerPress(kButtonMiddle, TPenInput(10, 10, 1.0)); }, false},
         {"filter preview", 0, [](TRig& r) { r.ctl->setCommandMode(1); }, false},
         {"right-button eyedropper", 0,
          [](TRig& r) {
              r.settings().rightButtonEyedropper = 1;
-             r.ctl->pointerPress(kButtonSecondary, 10, 10, 1.0);
+             r.ctl->pointerPress(kButtonSecondary, TPenInput(10, 10, 1.0));
          },
          false},
         {"right button with polyline points", 0,
          [](TRig& r) {
              r.settings().rightButtonEyedropper = 1;
              r.ctl->polylinePoints.push_back(TPointD(1, 1));
-             r.ctl->pointerPress(kButtonSecondary, 10, 10, 1.0);
+             r.ctl->pointerPress(kButtonSecondary, TPenInput(10, 10, 1.0));
          },
          true},
     };
@@ -287,7 +287,7 @@ TEST(Controller, EditPermissions)
     EXPECT_TRUE(rig.ctl->canEditLayer(true, -1));
     EXPECT_TRUE(rig.ctl->canEditLayer(false, 0));
     EXPECT_FALSE(rig.ctl->canEditLayer(false, -1));
-    rig.ctl->pointerPress(kButtonMiddle, 10, 10, 1.0);
+    rig.ctl->pointerPress(kButtonMiddle, TPenInput(10, 10, 1.0));
     EXPECT_FALSE(rig.ctl->canStartDrag());
     EXPECT_FALSE(rig.ctl->canEditLayer(true, -1));
 }
@@ -347,7 +347,7 @@ struct TTabletRig : TRig {
     {
         TPenSample s;
         s.set(x, y, pressure, 1.0, 0);
-        return ctl->penSample(s, ended);
+        return ctl->penSample(s, TToolModifiers(), ended);
     }
 };
 
@@ -403,7 +403,7 @@ TEST(Controller, DirectTabletStartsNoPressOverAnotherWindowOrWithTheCheckOff)
     EXPECT_FALSE(unchecked.pointer().isPointerDown());
     EXPECT_FALSE(unchecked.stroke().strokeActive);
     // Samples of a press made by the ordinary road still reach the stroke.
-    unchecked.ctl->pointerPress(kButtonPrimary, 30, 30, 0.5);
+    unchecked.ctl->pointerPress(kButtonPrimary, TPenInput(30, 30, 0.5));
     const size_t before = unchecked.paint().stroke().count();
     unchecked.sample(40, 40, 0.5, ended);
     EXPECT_GT(size_t(unchecked.paint().stroke().count()), before);
@@ -451,7 +451,7 @@ TEST(Controller, PatternBrushDragReportsTheTool)
             rig.tools().setBrushSub3();
         else
             rig.tools().setHand();
-        const TUpdateFlags flags = rig.ctl->pointerDrag(kButtonPrimary, 30, 30, 0.5);
+        const TUpdateFlags flags = rig.ctl->pointerDrag(kButtonPrimary, TPenInput(30, 30, 0.5));
         EXPECT_EQ((flags & update_flag::TOOL) != 0, sub3);
     }
 }
@@ -481,10 +481,17 @@ TEST(Controller, PressSamplesTakeThePenAnglesInRange)
 {
     TRig rig;
     rig.tools().setBrush();
-    rig.pen.twist = 0.25;
-    rig.pen.azimuth = 0.75;
-    rig.pen.altitude = 1.5; // as the tablet reported it
-    rig.ctl->pointerPress(kButtonPrimary, 20, 20, 0.5);
+    // The angles are the event's as the tablet reported them; the pen
+    // state, which the pen has left by the time a queued event is handled,
+    // says something else.
+    rig.pen.twist = 0.1;
+    rig.pen.azimuth = 0.2;
+    rig.pen.altitude = 0.3;
+    TPenInput pen(20, 20, 0.5);
+    pen.twist = 0.25;
+    pen.azimuth = 0.75;
+    pen.altitude = 1.5;
+    rig.ctl->pointerPress(kButtonPrimary, pen);
     ASSERT_TRUE(rig.stroke().strokeActive);
     const TPenSample& s = rig.stroke().lastSample;
     EXPECT_EQ(s.twist, 0.25);
@@ -493,9 +500,9 @@ TEST(Controller, PressSamplesTakeThePenAnglesInRange)
 
     TRig eraser;
     eraser.tools().setBrush();
-    eraser.pen.altitude = 0.8;
-    eraser.pen.twist = 0.5;
-    eraser.ctl->pointerPress(kButtonSecondary, 20, 20, 0.5);
+    pen.altitude = 0.8;
+    pen.twist = 0.5;
+    eraser.ctl->pointerPress(kButtonSecondary, pen);
     ASSERT_TRUE(eraser.stroke().strokeActive);
     EXPECT_EQ(eraser.stroke().lastSample.altitude, -1.0);
     EXPECT_EQ(eraser.stroke().lastSample.twist, 0.5);
@@ -507,14 +514,14 @@ TEST(Controller, PenInProximityLeavesPressSamplesToTheDirectRoad)
     rig.tools().setBrush();
     rig.pen.enterProximity();
     ASSERT_TRUE(rig.ctl->isPenInProximity());
-    rig.ctl->pointerPress(kButtonPrimary, 20, 20, 0.5);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
     EXPECT_TRUE(rig.pointer().isPointerDown());
     EXPECT_FALSE(rig.stroke().strokeActive);
-    rig.ctl->pointerRelease(kButtonPrimary, 20, 20, 0.5);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(20, 20, 0.5));
 
     // A costly stroke never takes the direct road, so the press draws.
     rig.paint().brushSymmetry.mode = CSymmetryRuler::kMirror;
-    rig.ctl->pointerPress(kButtonPrimary, 20, 20, 0.5);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
     EXPECT_TRUE(rig.stroke().strokeActive);
 
     // Touch-only input mode reads no tablet samples either.
@@ -522,7 +529,7 @@ TEST(Controller, PenInProximityLeavesPressSamplesToTheDirectRoad)
     touch.tools().setBrush();
     touch.pen.enterProximity();
     touch.settings().setTabletMode(2);
-    touch.ctl->pointerPress(kButtonPrimary, 20, 20, 0.5);
+    touch.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
     EXPECT_TRUE(touch.stroke().strokeActive);
 }
 
@@ -545,9 +552,9 @@ TEST(Controller, CommandModeKeepsOneCommandAtATime)
 
     // In mode 1 the pointer presses but does not stroke.
     rig.tools().setBrush();
-    rig.ctl->pointerPress(kButtonPrimary, 20, 20, 1.0);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 1.0));
     EXPECT_FALSE(rig.stroke().strokeActive);
-    rig.ctl->pointerRelease(kButtonPrimary, 20, 20, 1.0);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(20, 20, 1.0));
 
     rig.ctl->setCommandMode(0);
     rig.ctl->runCommandCallback();
@@ -559,7 +566,7 @@ TEST(Controller, LongPressWithPendingPolygonFiresOnce)
     TRig rig;
     rig.tools().setFillShape2();
     rig.ctl->polylinePoints.push_back(TPointD(5, 5));
-    rig.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(10, 10, 1.0));
     rig.pointer().lastEventMs -= 600; // the press began 600 ms ago
     bool stepped = false, rendered = true;
     EXPECT_NE(rig.ctl->onTimer(stepped, rendered) & update_flag::CHILD, 0u);
@@ -571,7 +578,7 @@ TEST(Controller, LongPressWithPendingPolygonFiresOnce)
 
     TRig noPoints;
     noPoints.tools().setFillShape2();
-    noPoints.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    noPoints.ctl->pointerPress(kButtonPrimary, TPenInput(10, 10, 1.0));
     noPoints.pointer().lastEventMs -= 600;
     EXPECT_EQ(noPoints.ctl->onTimer(stepped, rendered), 0u);
 }
@@ -601,15 +608,13 @@ TEST(Controller, EdgeBrushMarksSurviveOnlyWhileCtrlContinues)
         }
         ASSERT_EQ(brush.isEdgeWithoutPressureOpacity(), c.edge);
         rig.tools().keepStrokeMarks = c.keep;
-        if (c.ctrl)
-            rig.systemKeys.press(kCtrl);
-        resetStrokeMarks(*rig.doc, brush);
+        resetStrokeMarks(*rig.doc, brush, c.ctrl);
         EXPECT_EQ(buffers.edgeOuter.getPixel(3, 3) == 200, c.marksKept)
             << c.keep << c.ctrl << c.edge;
         EXPECT_EQ(rig.tools().keepStrokeMarks, c.keepAfter) << c.keep << c.ctrl << c.edge;
 
         // The end of the stroke keeps them only while Ctrl still holds.
-        resetStrokeBuffers(*rig.doc, brush);
+        resetStrokeBuffers(*rig.doc, brush, c.ctrl);
         EXPECT_EQ(buffers.edgeOuter.getPixel(3, 3) == 200, c.marksKept && c.keepAfter && c.ctrl);
     }
 }

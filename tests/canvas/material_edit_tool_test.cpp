@@ -58,13 +58,13 @@ struct TMaterialRig : TToolRig {
     TUpdateFlags dragPath(const std::vector<TPointD>& path, TToolModifiers m = {})
     {
         const TPointD a = path.front(), b = path.back();
-        pointer().hover(a.x, a.y, false);
-        TUpdateFlags flags = pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
+        pointer().hover(a.x, a.y, false, TToolModifiers());
+        TUpdateFlags flags = pointer().press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, m));
         for (size_t i = 1; i < path.size(); ++i) {
-            pointer().hover(path[i].x, path[i].y, false);
-            flags |= pointer().drag(kButtonPrimary, path[i].x, path[i].y, 1.0, m);
+            pointer().hover(path[i].x, path[i].y, false, TToolModifiers());
+            flags |= pointer().drag(kButtonPrimary, TPenInput(path[i].x, path[i].y, 1.0, m));
         }
-        return flags | pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+        return flags | pointer().release(kButtonPrimary, TPenInput(b.x, b.y, 0.0, m));
     }
     TUpdateFlags drag(TPointD a, TPointD b, int steps = 4)
     {
@@ -244,7 +244,7 @@ TEST(MaterialEdit, TheCursorFollowsWhatAPressWouldDo)
         {100, 130, kObjectCursorNone},    {220, 40, kObjectCursorNone},
     };
     for (const TCase& c : cases) {
-        rig.pointer().hover(c.x, c.y, false);
+        rig.pointer().hover(c.x, c.y, false, TToolModifiers());
         EXPECT_EQ(materialCursorCode(*rig.ctl), c.code) << c.x << "," << c.y;
     }
 }
@@ -338,13 +338,13 @@ TEST(MaterialEdit, CancelPutsTheMaterialBack)
 {
     TMaterialRig rig;
     const std::vector<double> before = fields(rig.placed());
-    rig.pointer().hover(100, 100, false);
-    rig.pointer().press(kButtonPrimary, 100, 100, 1.0, TToolModifiers());
-    rig.pointer().drag(kButtonPrimary, 130, 120, 1.0, TToolModifiers());
+    rig.pointer().hover(100, 100, false, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(100, 100, 1.0, TToolModifiers()));
+    rig.pointer().drag(kButtonPrimary, TPenInput(130, 120, 1.0, TToolModifiers()));
     EXPECT_DOUBLE_EQ(rig.placed().x, 130.0);
     rig.pointer().cancelDrag();
     EXPECT_EQ(fields(rig.placed()), before);
-    rig.pointer().release(kButtonPrimary, 130, 120, 0.0, TToolModifiers());
+    rig.pointer().release(kButtonPrimary, TPenInput(130, 120, 0.0, TToolModifiers()));
     EXPECT_EQ(fields(rig.placed()), before);
     EXPECT_EQ(rig.history.count(), 0);
     EXPECT_EQ(rig.list().composite.getPixel(85, 100), 0xFFFF0000u);

@@ -128,11 +128,11 @@ TEST(ViewByPointer, SpaceDragPansTheViewWithThePointerAndPaintsNothing)
     const TPointD grabbed = rig.under(40, 40);
     const uint32_t records = rig.history.serial();
     rig.down(VK_SPACE);
-    rig.pointer().press(kButtonPrimary, 40, 40, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(40, 40, 1.0));
     for (int i = 1; i <= 5; ++i)
-        rig.pointer().drag(kButtonPrimary, 40 + 6 * i, 40 + 2 * i, 1.0);
+        rig.pointer().drag(kButtonPrimary, TPenInput(40 + 6 * i, 40 + 2 * i, 1.0));
     EXPECT_EQ(rig.pointer().navigationMode(), 1);
-    const TUpdateFlags flags = rig.pointer().release(kButtonPrimary, 70, 50, 0.0);
+    const TUpdateFlags flags = rig.pointer().release(kButtonPrimary, TPenInput(70, 50, 0.0));
     EXPECT_NE(flags & update_flag::NAVI, 0u);
     const TPointD now = rig.under(70, 50);
     EXPECT_NEAR(now.x, grabbed.x, 1e-9);
@@ -149,9 +149,9 @@ TEST(ViewByPointer, TheHandToolPansAndWithCtrlDoesNot)
         TToolModifiers keys;
         keys.ctrl = ctrl;
         const double before = rig.t().scrollX();
-        rig.pointer().press(kButtonPrimary, 10, 10, 1.0, keys);
-        rig.pointer().drag(kButtonPrimary, 30, 10, 1.0, keys);
-        rig.pointer().release(kButtonPrimary, 30, 10, 0.0, keys);
+        rig.pointer().press(kButtonPrimary, TPenInput(10, 10, 1.0, keys));
+        rig.pointer().drag(kButtonPrimary, TPenInput(30, 10, 1.0, keys));
+        rig.pointer().release(kButtonPrimary, TPenInput(30, 10, 0.0, keys));
         EXPECT_EQ(rig.t().scrollX() != before, !ctrl) << ctrl;
     }
 }
@@ -164,10 +164,10 @@ TEST(ViewByPointer, ARotateDragTurnsTheViewByTheAngleSweptAboutTheCentre)
         rig.t().setMirrored(mirrored);
         const double cx = rig.view.width() / 2, cy = rig.view.height() / 2;
         // A quarter turn about the centre, from right of it to below it.
-        rig.pointer().press(kButtonPrimary, cx + 50, cy, 1.0, TToolModifiers());
-        rig.pointer().drag(kButtonPrimary, cx + 35, cy + 35, 1.0, TToolModifiers());
-        rig.pointer().drag(kButtonPrimary, cx, cy + 50, 1.0, TToolModifiers());
-        rig.pointer().release(kButtonPrimary, cx, cy + 50, 0.0, TToolModifiers());
+        rig.pointer().press(kButtonPrimary, TPenInput(cx + 50, cy, 1.0, TToolModifiers()));
+        rig.pointer().drag(kButtonPrimary, TPenInput(cx + 35, cy + 35, 1.0, TToolModifiers()));
+        rig.pointer().drag(kButtonPrimary, TPenInput(cx, cy + 50, 1.0, TToolModifiers()));
+        rig.pointer().release(kButtonPrimary, TPenInput(cx, cy + 50, 0.0, TToolModifiers()));
         const double expected = mirrored ? kPi / 2 : 2 * kPi - kPi / 2;
         EXPECT_NEAR(rig.t().rotation(), expected, 1e-9) << mirrored;
     }
@@ -178,11 +178,11 @@ TEST(ViewByPointer, RotateDragsRightAfterADoubleClickResetAreIgnored)
     TKeysRig rig;
     rig.tools().setViewSub1();
     rig.t().setRotation(1.0);
-    EXPECT_NE(rig.pointer().doubleClick() & update_flag::NAVI, 0u);
+    EXPECT_NE(rig.pointer().doubleClick(TToolModifiers()) & update_flag::NAVI, 0u);
     EXPECT_EQ(rig.t().rotation(), 0.0);
     const double cx = rig.view.width() / 2, cy = rig.view.height() / 2;
-    rig.pointer().press(kButtonPrimary, cx + 50, cy, 1.0, TToolModifiers());
-    rig.pointer().drag(kButtonPrimary, cx, cy + 50, 1.0, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(cx + 50, cy, 1.0, TToolModifiers()));
+    rig.pointer().drag(kButtonPrimary, TPenInput(cx, cy + 50, 1.0, TToolModifiers()));
     EXPECT_EQ(rig.t().rotation(), 0.0);
 }
 
@@ -195,25 +195,25 @@ TEST(ViewByPointer, ZoomKeysZoomByClickAndByDragButNotTwice)
     rig.down(VK_SPACE);
     rig.down(VK_CONTROL);
     // A click zooms in one step about the pointer.
-    rig.pointer().press(kButtonPrimary, 100, 100, 1.0);
-    EXPECT_EQ(rig.pointer().release(kButtonPrimary, 100, 100, 0.0) & 0x40014u, 0x40014u);
+    rig.pointer().press(kButtonPrimary, TPenInput(100, 100, 1.0));
+    EXPECT_EQ(rig.pointer().release(kButtonPrimary, TPenInput(100, 100, 0.0)) & 0x40014u, 0x40014u);
     const double z1 = rig.t().zoom();
     EXPECT_GT(z1, z0);
     // A drag of exactly 60 pixels makes no step; 61 make one; the release
     // after a step zooms no more.
-    rig.pointer().press(kButtonPrimary, 100, 100, 1.0);
-    rig.pointer().drag(kButtonPrimary, 100, 160, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(100, 100, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(100, 160, 1.0));
     EXPECT_EQ(rig.t().zoom(), z1);
-    rig.pointer().drag(kButtonPrimary, 100, 161, 1.0);
+    rig.pointer().drag(kButtonPrimary, TPenInput(100, 161, 1.0));
     const double z2 = rig.t().zoom();
     EXPECT_GT(z2, z1);
-    rig.pointer().release(kButtonPrimary, 100, 161, 0.0);
+    rig.pointer().release(kButtonPrimary, TPenInput(100, 161, 0.0));
     EXPECT_EQ(rig.t().zoom(), z2);
     // With Alt too the click zooms out.
     rig.down(VK_MENU);
     EXPECT_EQ(rig.ctl->heldKeyMode, 7);
-    rig.pointer().press(kButtonPrimary, 100, 100, 1.0);
-    rig.pointer().release(kButtonPrimary, 100, 100, 0.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(100, 100, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(100, 100, 0.0));
     EXPECT_LT(rig.t().zoom(), z2);
     EXPECT_EQ(rig.history.serial(), records);
 }
@@ -230,10 +230,10 @@ TEST(ViewByPointer, TheToolChosenComesBackWhenTheKeysGoUp)
     EXPECT_EQ(rig.pointer().toolFor(rig.tools(), TToolModifiers()), chosen);
     // And a press then makes a selection again, not a pan.
     const double scroll = rig.t().scrollX();
-    rig.pointer().press(kButtonPrimary, 10, 10, 1.0);
-    rig.pointer().drag(kButtonPrimary, 40, 40, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(10, 10, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(40, 40, 1.0));
     EXPECT_EQ(rig.pointer().activeTool(), chosen);
-    rig.pointer().release(kButtonPrimary, 40, 40, 0.0);
+    rig.pointer().release(kButtonPrimary, TPenInput(40, 40, 0.0));
     EXPECT_EQ(rig.t().scrollX(), scroll);
 }
 
@@ -249,12 +249,12 @@ TEST(ViewByPointer, KeysChangedMidDragEndTheDragWithoutARecord)
     });
     rig.tools().setFillShape0();
     const uint32_t records = rig.history.serial();
-    rig.pointer().press(kButtonPrimary, 10, 10, 1.0);
-    rig.pointer().drag(kButtonPrimary, 30, 30, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(10, 10, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(30, 30, 1.0));
     rig.down(VK_SPACE);
     const double scroll = rig.t().scrollX();
-    rig.pointer().drag(kButtonPrimary, 50, 50, 1.0);
-    rig.pointer().release(kButtonPrimary, 50, 50, 0.0);
+    rig.pointer().drag(kButtonPrimary, TPenInput(50, 50, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(50, 50, 0.0));
     EXPECT_EQ(fills, 0);
     EXPECT_EQ(rig.t().scrollX(), scroll);
     EXPECT_EQ(rig.history.serial(), records);

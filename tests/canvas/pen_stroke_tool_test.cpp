@@ -40,23 +40,23 @@ struct TPenRig : TToolRig {
     double y(int s, int i) { return strokes().strokes[size_t(s)].samples.sample(i).y; }
     void drag(TPointD a, TPointD b, TToolModifiers m = {}, int steps = 4)
     {
-        pointer().hover(a.x, a.y, false);
-        pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
+        pointer().hover(a.x, a.y, false, TToolModifiers());
+        pointer().press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, m));
         for (int i = 1; i <= steps; ++i)
-            pointer().drag(kButtonPrimary, a.x + (b.x - a.x) * i / steps,
-                           a.y + (b.y - a.y) * i / steps, 1.0, m);
-        pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+            pointer().drag(kButtonPrimary, TPenInput(a.x + (b.x - a.x) * i / steps,
+                           a.y + (b.y - a.y) * i / steps, 1.0, m));
+        pointer().release(kButtonPrimary, TPenInput(b.x, b.y, 0.0, m));
     }
 };
 
 TEST(PenStrokeEdit, HoverFindsTheStrokeUnderThePointer)
 {
     TPenRig rig;
-    rig.pointer().hover(40, 53, false);
+    rig.pointer().hover(40, 53, false, TToolModifiers());
     EXPECT_EQ(rig.pointer().hoveredPenStroke(), 0);
-    rig.pointer().hover(140, 146, false);
+    rig.pointer().hover(140, 146, false, TToolModifiers());
     EXPECT_EQ(rig.pointer().hoveredPenStroke(), 1);
-    rig.pointer().hover(100, 100, false);
+    rig.pointer().hover(100, 100, false, TToolModifiers());
     EXPECT_EQ(rig.pointer().hoveredPenStroke(), -1);
 }
 
@@ -76,11 +76,11 @@ TEST(PenStrokeEdit, TheHoveredStrokeIsHighlighted)
             }
         return red;
     };
-    rig.pointer().hover(100, 100, false);
+    rig.pointer().hover(100, 100, false, TToolModifiers());
     EXPECT_EQ(redAlong(50), 0);
-    rig.pointer().hover(40, 53, false);
+    rig.pointer().hover(40, 53, false, TToolModifiers());
     EXPECT_GE(redAlong(50), 30);
-    rig.pointer().hover(100, 100, false);
+    rig.pointer().hover(100, 100, false, TToolModifiers());
     EXPECT_EQ(redAlong(50), 0);
 }
 
@@ -141,14 +141,14 @@ TEST(PenStrokeEdit, TheTimerDrawsMovedStrokesAgain)
     ASSERT_NE(grid.getPixel(140, 150) >> 24, 0u);
     rig.strokes().strokes[1].selected = 1;
     // The ticks come between the drag's steps, as the canvas timer's do.
-    rig.pointer().hover(125, 150, false);
-    rig.pointer().press(kButtonPrimary, 125, 150, 1.0, TToolModifiers());
+    rig.pointer().hover(125, 150, false, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(125, 150, 1.0, TToolModifiers()));
     for (int i = 1; i <= 4; ++i) {
-        rig.pointer().hover(125, 150 + 10 * i, false);
-        rig.pointer().drag(kButtonPrimary, 125, 150 + 10 * i, 1.0, TToolModifiers());
+        rig.pointer().hover(125, 150 + 10 * i, false, TToolModifiers());
+        rig.pointer().drag(kButtonPrimary, TPenInput(125, 150 + 10 * i, 1.0, TToolModifiers()));
         EXPECT_TRUE(tick()) << i;
     }
-    rig.pointer().release(kButtonPrimary, 125, 190, 0.0, TToolModifiers());
+    rig.pointer().release(kButtonPrimary, TPenInput(125, 190, 0.0, TToolModifiers()));
     ASSERT_EQ(rig.history.count(), 1);
     (void)tick();
     EXPECT_FALSE(rig.layer().isPenRendering());
@@ -197,14 +197,14 @@ TEST(PenStrokeEdit, CancelPutsTheStrokesBack)
 {
     TPenRig rig;
     rig.strokes().strokes[0].selected = 1;
-    rig.pointer().hover(30, 50, false);
-    rig.pointer().press(kButtonPrimary, 30, 50, 1.0, TToolModifiers());
-    rig.pointer().drag(kButtonPrimary, 60, 80, 1.0, TToolModifiers());
+    rig.pointer().hover(30, 50, false, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(30, 50, 1.0, TToolModifiers()));
+    rig.pointer().drag(kButtonPrimary, TPenInput(60, 80, 1.0, TToolModifiers()));
     EXPECT_DOUBLE_EQ(rig.x(0, 0), 50.0);
     rig.pointer().cancelDrag();
     EXPECT_DOUBLE_EQ(rig.x(0, 0), 20.0);
     EXPECT_DOUBLE_EQ(rig.y(0, 0), 50.0);
-    rig.pointer().release(kButtonPrimary, 70, 80, 0.0, TToolModifiers());
+    rig.pointer().release(kButtonPrimary, TPenInput(70, 80, 0.0, TToolModifiers()));
     EXPECT_EQ(rig.history.count(), 0);
 }
 

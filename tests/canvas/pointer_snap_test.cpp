@@ -21,10 +21,13 @@ struct TSnapRig : TToolRig {
     CSnapState& snap() { return *doc->snapState(); }
     void click(double x, double y, int kind = kButtonPrimary)
     {
-        ctl->pointerPress(kind, x, y, 1.0);
-        ctl->pointerRelease(kind, x, y, 1.0);
+        ctl->pointerPress(kind, TPenInput(x, y, 1.0));
+        ctl->pointerRelease(kind, TPenInput(x, y, 1.0));
     }
-    void hover(double x, double y) { ctl->pointerMove(x, y, false); }
+    void hover(double x, double y, const TToolModifiers& keys = TToolModifiers())
+    {
+        ctl->pointerMove(x, y, false, keys);
+    }
 };
 
 } // namespace
@@ -65,7 +68,7 @@ TEST(PointerSnap, CurvePointsAndTheDoubleClick)
     EXPECT_EQ(rig.snap().curvePoints.size(), 1u);
     rig.click(40, 30);
     // Two points are too few: the previous curve comes back.
-    (void)rig.pointer().doubleClick();
+    (void)rig.pointer().doubleClick(TToolModifiers());
     EXPECT_FALSE(rig.snap().settingPoints);
     EXPECT_EQ(rig.snap().curvePoints.size(), 3u);
 
@@ -74,7 +77,7 @@ TEST(PointerSnap, CurvePointsAndTheDoubleClick)
     rig.click(20, 20);
     rig.click(40, 30);
     rig.click(60, 20);
-    (void)rig.pointer().doubleClick();
+    (void)rig.pointer().doubleClick(TToolModifiers());
     EXPECT_FALSE(rig.snap().settingPoints);
     EXPECT_EQ(rig.snap().curveBackup.size(), 3u);
     EXPECT_FALSE(rig.snap().curveClosed);
@@ -95,10 +98,10 @@ TEST(PointerSnap, ParallelAngleSnapsWithCtrl)
         rig.snap().kind = CSnapState::kParallel;
         rig.snap().pivot = {100, 100};
         rig.snap().settingPoints = true;
-        if (c.ctrl)
-            rig.systemKeys.press(VK_CONTROL);
+        TToolModifiers keys;
+        keys.ctrl = c.ctrl;
         const double a = degToRad(c.degrees * 1.0001); // clear of the whole-degree edge
-        rig.hover(100 + 80 * std::cos(a), 100 + 80 * std::sin(a));
+        rig.hover(100 + 80 * std::cos(a), 100 + 80 * std::sin(a), keys);
         EXPECT_NEAR(radToDeg(rig.snap().angle), c.want, 0.01) << c.degrees;
     }
 }
@@ -128,18 +131,18 @@ TEST(PointerSnap, RotateDragScalesFromTheBackup)
     s.curveBackup = s.curvePoints;
     s.panelRect = TRect(0, 0, 60, 24);
     s.rotateButton = TRect(2, 2, 20, 20);
-    rig.ctl->pointerPress(kButtonPrimary, 10, 10, 1.0);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(10, 10, 1.0));
     EXPECT_TRUE(s.rotateDrag);
     // The centroid is (100, 100); the press lay 127.3 away along the
     // diagonal, the pointer goes twice as far on the same line.
     const double far = 100 - 2 * 90;
-    rig.ctl->pointerMove(far, far, true);
-    rig.ctl->pointerDrag(kButtonPrimary, far, far, 1.0);
+    rig.ctl->pointerMove(far, far, true, TToolModifiers());
+    rig.ctl->pointerDrag(kButtonPrimary, TPenInput(far, far, 1.0));
     ASSERT_EQ(s.curvePoints.size(), 2u);
     EXPECT_NEAR(std::hypot(s.curvePoints[1].x - s.curvePoints[0].x,
                            s.curvePoints[1].y - s.curvePoints[0].y),
                 40, 0.01);
-    rig.ctl->pointerRelease(kButtonPrimary, far, far, 1.0);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(far, far, 1.0));
     EXPECT_FALSE(s.rotateDrag);
     EXPECT_EQ(s.curveBackup.size(), 2u);
     EXPECT_NEAR(s.curveBackup[0].x - s.curveBackup[1].x, -40, 0.01);

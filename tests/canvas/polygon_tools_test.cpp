@@ -42,8 +42,8 @@ struct TPolygonRig : TToolRig {
     void click(double x, double y, int button = kButtonPrimary,
                TToolModifiers keys = TToolModifiers())
     {
-        pointer().press(button, x, y, 1.0, keys);
-        pointer().release(button, x, y, 0.0, keys);
+        pointer().press(button, TPenInput(x, y, 1.0, keys));
+        pointer().release(button, TPenInput(x, y, 0.0, keys));
     }
     // The first tile of the selection fully selected.
     void selectCorner()
@@ -70,7 +70,7 @@ TEST(PolygonTools, CornersGatherClickByClickAndCloseOnceAtTheDoubleClick)
         rig.click(70, 70, kButtonSecondary); // takes the last corner back
         rig.click(50, 60);
         EXPECT_TRUE(rig.commits.empty()) << fill;
-        rig.pointer().doubleClick();
+        rig.pointer().doubleClick(TToolModifiers());
         ASSERT_EQ(rig.commits.size(), 1u) << fill;
         const TLassoRequest& r = rig.commits[0];
         EXPECT_EQ(r.fill, fill);
@@ -132,7 +132,7 @@ TEST(PolygonTools, TooFewCornersEscapeOrAnotherFamilyCommitNothing)
         rig.click(50, 50);
         // A tool of another family closes no polygon.
         rig.tools().setSelectShape0();
-        rig.pointer().doubleClick();
+        rig.pointer().doubleClick(TToolModifiers());
         EXPECT_TRUE(rig.commits.empty());
         EXPECT_EQ(rig.pointer().finishPolygon(), 0u);
     }
@@ -181,10 +181,10 @@ TEST(SelectionMove, APressOnTheSelectionDragsItByWholePixels)
     });
     rig.tools().setSelectShape0();
     rig.selectCorner();
-    rig.pointer().press(kButtonPrimary, 20, 20, 1.0, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(20, 20, 1.0, TToolModifiers()));
     EXPECT_TRUE(rig.pointer().selectionMove);
-    rig.pointer().drag(kButtonPrimary, 30, 25, 1.0, TToolModifiers());
-    rig.pointer().release(kButtonPrimary, 32.6, 24.4, 0.0, TToolModifiers());
+    rig.pointer().drag(kButtonPrimary, TPenInput(30, 25, 1.0, TToolModifiers()));
+    rig.pointer().release(kButtonPrimary, TPenInput(32.6, 24.4, 0.0, TToolModifiers()));
     ASSERT_EQ(rig.moves.size(), 1u);
     EXPECT_EQ(rig.moves[0].x, 13);
     EXPECT_EQ(rig.moves[0].y, 4);
@@ -192,8 +192,8 @@ TEST(SelectionMove, APressOnTheSelectionDragsItByWholePixels)
     EXPECT_FALSE(rig.pointer().selectionMove);
 
     // A click that moves less than half a pixel is the rectangle's click.
-    rig.pointer().press(kButtonPrimary, 20, 20, 1.0, TToolModifiers());
-    rig.pointer().release(kButtonPrimary, 20.4, 20.3, 0.0, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(20, 20, 1.0, TToolModifiers()));
+    rig.pointer().release(kButtonPrimary, TPenInput(20.4, 20.3, 0.0, TToolModifiers()));
     EXPECT_EQ(rig.moves.size(), 1u);
     EXPECT_EQ(rectangles, 1);
 }
@@ -217,10 +217,10 @@ TEST(SelectionMove, OffTheSelectionWithKeysOrTheKeepOptionTheShapeToolDrags)
         rig.tools().setSelectShape0();
         rig.paint().pointerOptionKeepSelection = c.keep;
         rig.selectCorner();
-        rig.pointer().press(kButtonPrimary, c.x, 20, 1.0, c.keys);
+        rig.pointer().press(kButtonPrimary, TPenInput(c.x, 20, 1.0, c.keys));
         EXPECT_FALSE(rig.pointer().selectionMove) << c.name;
-        rig.pointer().drag(kButtonPrimary, c.x + 20, 40, 1.0, c.keys);
-        rig.pointer().release(kButtonPrimary, c.x + 20, 40, 0.0, c.keys);
+        rig.pointer().drag(kButtonPrimary, TPenInput(c.x + 20, 40, 1.0, c.keys));
+        rig.pointer().release(kButtonPrimary, TPenInput(c.x + 20, 40, 0.0, c.keys));
         EXPECT_TRUE(rig.moves.empty()) << c.name;
     }
 }

@@ -31,15 +31,18 @@ struct TShapeRig : TToolRig {
         });
     }
 
-    void press(double x, double y, int kind = kButtonPrimary) { ctl->pointerPress(kind, x, y, 1.0); }
+    // The keys the events come with.
+    TToolModifiers keys;
+
+    void press(double x, double y, int kind = kButtonPrimary) { ctl->pointerPress(kind, TPenInput(x, y, 1.0, keys)); }
     void drag(double x, double y, int kind = kButtonPrimary)
     {
-        ctl->pointerMove(x, y, true);
-        ctl->pointerDrag(kind, x, y, 1.0);
+        ctl->pointerMove(x, y, true, keys);
+        ctl->pointerDrag(kind, TPenInput(x, y, 1.0, keys));
     }
     TUpdateFlags release(double x, double y, int kind = kButtonPrimary)
     {
-        return ctl->pointerRelease(kind, x, y, 1.0);
+        return ctl->pointerRelease(kind, TPenInput(x, y, 1.0, keys));
     }
     TUpdateFlags dragShape(double x0, double y0, double x1, double y1, int kind = kButtonPrimary)
     {
@@ -135,8 +138,10 @@ TEST(ShapeTools, ADragCommitsOnceWithTheShapeAndTheHeldOperation)
         rig.paint().fillRoundCorner = true;
         rig.paint().fillScale = 1.7;
         rig.paint().selectScale = -3.0;
-        for (int k : c.keys)
-            rig.systemKeys.press(k);
+        for (int k : c.keys) {
+            rig.keys.shift |= k == VK_SHIFT;
+            rig.keys.ctrl |= k == VK_CONTROL;
+        }
         const TUpdateFlags flags = rig.dragShape(20, 20, 60, 50);
         ASSERT_EQ(rig.commits.size(), 1u) << c.name;
         const TShapeRequest& r = rig.commits[0];
@@ -206,9 +211,9 @@ TEST(ShapeTools, TheModifiersOfTheEventWinOverTheKeyboard)
     TToolModifiers shift;
     shift.shift = true;
     CPointerTool& pointer = *rig.ctl->pointerTool();
-    pointer.press(kButtonPrimary, 20, 20, 1.0, shift);
-    pointer.drag(kButtonPrimary, 40, 40, 1.0, shift);
-    pointer.release(kButtonPrimary, 40, 40, 1.0, shift);
+    pointer.press(kButtonPrimary, TPenInput(20, 20, 1.0, shift));
+    pointer.drag(kButtonPrimary, TPenInput(40, 40, 1.0, shift));
+    pointer.release(kButtonPrimary, TPenInput(40, 40, 1.0, shift));
     ASSERT_EQ(rig.commits.size(), 1u);
     EXPECT_EQ(rig.commits[0].selectOp, 1);
 }

@@ -122,13 +122,13 @@ TEST(StatusTexts, LayerDragShowsItsOffset)
     hooks.commit = [](CMangaEvent*) -> TUpdateFlags { return 0; };
     rig.pointer().setLayerMoveHooks(hooks);
     const TToolModifiers none;
-    (void)rig.pointer().press(kButtonPrimary, 50.0, 50.0, 1.0, none);
+    (void)rig.pointer().press(kButtonPrimary, TPenInput(50.0, 50.0, 1.0, none));
     // As the canvas core moves a pressed pointer: the hover, then the drag.
-    (void)rig.pointer().hover(57.0, 41.0, true);
-    (void)rig.pointer().drag(kButtonPrimary, 57.0, 41.0, 1.0, none);
+    (void)rig.pointer().hover(57.0, 41.0, true, TToolModifiers());
+    (void)rig.pointer().drag(kButtonPrimary, TPenInput(57.0, 41.0, 1.0, none));
     EXPECT_TRUE(rig.pointer().isLayerMoveDragging());
     EXPECT_EQ(narrow(rig.ctl->statusText), "-> ( 7, -9 )");
-    (void)rig.pointer().release(kButtonPrimary, 57.0, 41.0, 1.0, none);
+    (void)rig.pointer().release(kButtonPrimary, TPenInput(57.0, 41.0, 1.0, none));
     EXPECT_FALSE(rig.pointer().isLayerMoveDragging());
 }
 
@@ -140,11 +140,11 @@ TEST(StatusTexts, DragsChooseTheirText)
     rig.doc->setDpi(254);
     rig.tools().setSelectShape0();
     const TToolModifiers none;
-    (void)rig.pointer().press(kButtonPrimary, 10.0, 20.0, 1.0, none);
-    (void)rig.pointer().hover(110.0, 70.0, true);
-    (void)rig.pointer().drag(kButtonPrimary, 110.0, 70.0, 1.0, none);
+    (void)rig.pointer().press(kButtonPrimary, TPenInput(10.0, 20.0, 1.0, none));
+    (void)rig.pointer().hover(110.0, 70.0, true, TToolModifiers());
+    (void)rig.pointer().drag(kButtonPrimary, TPenInput(110.0, 70.0, 1.0, none));
     EXPECT_EQ(narrow(rig.ctl->statusText), " ( 10, 20 ) - ( 110, 70 ) = ( 100, 50 ) px = ( 1, 0.5 ) cm ");
-    (void)rig.pointer().release(kButtonPrimary, 110.0, 70.0, 1.0, none);
+    (void)rig.pointer().release(kButtonPrimary, TPenInput(110.0, 70.0, 1.0, none));
 }
 
 // The pixel information, one fixture per layer depth. The pointer is at
@@ -366,7 +366,7 @@ TEST(StatusTexts, EyedropperHoverShowsThePixel)
     rig.doc->clearMergedCache();
     rig.tools().setSpoit();
     rig.paint().spoitSource = 2;
-    (void)rig.pointer().hover(10.5, 10.5, false);
+    (void)rig.pointer().hover(10.5, 10.5, false, TToolModifiers());
     EXPECT_EQ(narrow(rig.ctl->statusText), "( 10, 10 )");
     EXPECT_EQ(narrow(rig.ctl->secondStatusText), "RGB [ 51, 102, 153 ]   L0 RGB/A [ 51, 102, 153 / 255 ]");
 }

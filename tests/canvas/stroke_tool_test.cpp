@@ -104,6 +104,37 @@ bool containsRect(const TRect& outer, const TRect& inner)
            && inner.bottom() <= outer.bottom();
 }
 
+// The dot pen paints its brush: a line one pixel wide, every pixel of it
+// the full colour and none beside it, whatever the list's brush was.
+TEST(StrokeTool, TheDotPenDrawsAnAliasedLineOnePixelWide)
+{
+    CTestDoc doc({{k32, kTopLevel, kCurrent}});
+    CMangaUndo history(&*doc);
+    CCanvasView view(&*doc);
+    view.resize(doc->width(), doc->height());
+    CMangaEvent controller(&view, &history, doc->paintState(), nullptr);
+    CPaintState& paint = *doc->paintState();
+    doc->toolState()->setDot();
+    paint.mainBrush.setRadius(20.0, true);
+    paint.setDotPenOptions(0, 255, false);
+    applyBrushForTool(paint, *doc->toolState(), &paint.mainBrush);
+    controller.pointerPress(kButtonPrimary, TPenInput(30, 40, 1.0));
+    for (int x = 34; x <= 150; x += 4)
+        controller.pointerDrag(kButtonPrimary, TPenInput(x, 40, 1.0));
+    controller.pointerRelease(kButtonPrimary, TPenInput(150, 40, 0.0));
+    int inked = 0;
+    int partial = 0;
+    for (int y = 30; y <= 50; ++y)
+        for (int x = 20; x <= 160; ++x) {
+            const uint32_t a = doc.layer(0).grid32.getPixel(x, y) >> 24;
+            inked += a == 255 ? 1 : 0;
+            partial += a > 0 && a < 255 ? 1 : 0;
+        }
+    EXPECT_EQ(partial, 0);
+    EXPECT_GE(inked, 110);
+    EXPECT_LE(inked, 125);
+}
+
 } // namespace
 
 // A brush stroke changes the layer along its path and nowhere else; the
@@ -390,25 +421,32 @@ TEST(StrokeTool, ChangedCurrentLayerStopsTheStroke)
 }
 
 // Held keys that change a stroke keep it off the queue and name
-// themselves in the held-keys text.
+// themselves in the held-keys text. The keys are those of the canvas's key
+// history, not the system's.
 TEST(StrokeTool, HeldKeysText)
 {
-    CFakeKeyState keys;
+    CFakeKeyState system;
+    CKeyHistory keys;
+    CModifierKeys held;
+    held.setTracker(&keys);
     TStrokeSetup s({k32, kTopLevel, kCurrent});
+    s.host.setModifierKeys(&held);
+    system.press(VK_SHIFT);
     EXPECT_TRUE(s.tool.keysIdle());
-    keys.press(VK_SPACE);
-    keys.press(VK_SHIFT);
+    system.releaseAll();
+    keys.keyDown(VK_SPACE);
+    keys.keyDown(VK_SHIFT);
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space][Shift]");
     // Shift counts only for freehand strokes.
     s.paint.brushShapeMode = CPaintState::kShapeLine;
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[Space]");
-    keys.releaseAll();
-    keys.press('A');
+    keys.clear();
+    keys.keyDown('A');
     EXPECT_FALSE(s.tool.keysIdle());
     EXPECT_EQ(s.host.heldKeysText(), L"[A]");
-    keys.releaseAll();
+    keys.clear();
     // On the curve ruler a press away from its path holds the stroke back,
     // without a text.
     s.doc.parts.snapState.setSnapKind(CSnapState::kCurve);
@@ -449,7 +487,7 @@ TEST(StrokeTool, ControllerToolWorksThroughTheController)
     ASSERT_TRUE(history.lastEntry());
     EXPECT_EQ(history.lastEntry()->name, "Brush");
 
-    keys.press(VK_MENU);
+    controller.keyPress(VK_MENU);
     EXPECT_FALSE(tool.keysIdle());
     EXPECT_EQ(controller.heldKeysText, L"[Alt]");
 }

@@ -56,18 +56,18 @@ struct TVectorRig : TToolRig {
         return o;
     }
 
-    void hover(double x, double y) { pointer().hover(x, y, false); }
+    void hover(double x, double y) { pointer().hover(x, y, false, TToolModifiers()); }
     // A drag from a to b in steps, with the modifiers held throughout.
     TUpdateFlags drag(TPointD a, TPointD b, TToolModifiers m = {}, int steps = 4)
     {
         hover(a.x, a.y);
-        TUpdateFlags flags = pointer().press(kButtonPrimary, a.x, a.y, 1.0, m);
+        TUpdateFlags flags = pointer().press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, m));
         for (int i = 1; i <= steps; ++i) {
             const double t = double(i) / steps;
-            flags |= pointer().drag(kButtonPrimary, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                                    1.0, m);
+            flags |= pointer().drag(kButtonPrimary, TPenInput(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                                    1.0, m));
         }
-        return flags | pointer().release(kButtonPrimary, b.x, b.y, 0.0, m);
+        return flags | pointer().release(kButtonPrimary, TPenInput(b.x, b.y, 0.0, m));
     }
     TUpdateFlags click(TPointD a, TToolModifiers m = {}) { return drag(a, a, m, 0); }
 
@@ -371,8 +371,8 @@ TEST(VectorEditSelection, BodyDragMovesThroughTheLayerMoveHooks)
     EXPECT_DOUBLE_EQ(dy, -15.0);
     // Cancelled, the offset is dropped.
     rig.hover(90, 90);
-    rig.pointer().press(kButtonPrimary, 90, 90, 1.0, TToolModifiers());
-    rig.pointer().drag(kButtonPrimary, 120, 90, 1.0, TToolModifiers());
+    rig.pointer().press(kButtonPrimary, TPenInput(90, 90, 1.0, TToolModifiers()));
+    rig.pointer().drag(kButtonPrimary, TPenInput(120, 90, 1.0, TToolModifiers()));
     rig.pointer().cancelDrag();
     EXPECT_DOUBLE_EQ(rig.layer().moveDx(), 0.0);
 }

@@ -484,14 +484,14 @@ TEST(LayerCommandsTest, StackAndTargetChangesWaitForTheStroke)
         TCommandBench b({{k32, kTopLevel, kContent}, {k32, kTopLevel, kCurrent | kMask}});
         b->toolState()->setBrush();
         const TDocCopy before(*b);
-        b.controller.pointerPress(kButtonPrimary, 40, 40, 0.8);
+        b.controller.pointerPress(kButtonPrimary, TPenInput(40, 40, 0.8));
         for (int i = 1; i <= 6; ++i)
-            b.controller.pointerDrag(kButtonPrimary, 40 + 6 * i, 40 + 4 * i, 0.8);
+            b.controller.pointerDrag(kButtonPrimary, TPenInput(40 + 6 * i, 40 + 4 * i, 0.8));
         ASSERT_TRUE(b.controller.strokeTool()->strokeActive);
         expectRefused(
             b, [&] { return row.run(b); }, "during the stroke");
 
-        b.controller.pointerRelease(kButtonPrimary, 76, 64, 0.8);
+        b.controller.pointerRelease(kButtonPrimary, TPenInput(76, 64, 0.8));
         ASSERT_EQ(b.history.count(), 1);
         EXPECT_EQ(b.history.lastEntry()->name, "Brush");
         EXPECT_NE(undoStep(b, 0), 0u);
@@ -518,10 +518,10 @@ void paintBlocksAcrossTiles(TCommandBench& b)
 void drawBrushStrokeAcrossBlocks(TCommandBench& b)
 {
     b->toolState()->setBrush();
-    b.controller.pointerPress(kButtonPrimary, 95, 105, 1.0);
+    b.controller.pointerPress(kButtonPrimary, TPenInput(95, 105, 1.0));
     for (int i = 1; i <= 8; ++i)
-        b.controller.pointerDrag(kButtonPrimary, 95 + 9 * i, 105 + 6 * i, 1.0);
-    b.controller.pointerRelease(kButtonPrimary, 167, 153, 1.0);
+        b.controller.pointerDrag(kButtonPrimary, TPenInput(95 + 9 * i, 105 + 6 * i, 1.0));
+    b.controller.pointerRelease(kButtonPrimary, TPenInput(167, 153, 1.0));
 }
 
 // The current layer's pre-edit copy is taken on first use after a merge or

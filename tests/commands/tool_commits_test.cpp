@@ -33,10 +33,10 @@ struct TCommitRig : TToolRig {
     // A press, a drag through the points and a release at the last one.
     void drag(const std::vector<TPointD>& path)
     {
-        pointer().press(kButtonPrimary, path.front().x, path.front().y, 1.0);
+        pointer().press(kButtonPrimary, TPenInput(path.front().x, path.front().y, 1.0));
         for (size_t i = 1; i < path.size(); ++i)
-            pointer().drag(kButtonPrimary, path[i].x, path[i].y, 1.0);
-        pointer().release(kButtonPrimary, path.back().x, path.back().y, 1.0);
+            pointer().drag(kButtonPrimary, TPenInput(path[i].x, path[i].y, 1.0));
+        pointer().release(kButtonPrimary, TPenInput(path.back().x, path.back().y, 1.0));
     }
     uint32_t pixel(int x, int y) { return doc.layer(0).grid32.getPixel(x, y); }
     int selected(int x, int y) { return doc->currentSelection()->mask.getPixel(x, y); }
@@ -138,7 +138,7 @@ TEST(ToolCommits, PathAndDivideToolsOnAVectorLayer)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         const uint32_t serial = rig.history.serial();
-        rig.pointer().hover(step.path.front().x, step.path.front().y, false);
+        rig.pointer().hover(step.path.front().x, step.path.front().y, false, TToolModifiers());
         rig.drag(step.path);
         ASSERT_EQ(rig.history.serial(), serial + (step.record ? 1 : 0));
         if (step.record) {
@@ -168,12 +168,12 @@ TEST(ToolCommits, TheMoveToolDragsTheLayerAsOneMove)
     rig.doc.layer(0).grid32.setPixel(20, 20, kRed);
     rig.tools().setMoveLayer();
     const uint32_t serial = rig.history.serial();
-    rig.pointer().press(kButtonPrimary, 40, 40, 1.0);
-    rig.pointer().drag(kButtonPrimary, 45, 43, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(40, 40, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(45, 43, 1.0));
     EXPECT_EQ(rig.doc.layer(0).moveDx(), 5) << "the drag shows as a pending offset";
     EXPECT_EQ(rig.history.serial(), serial) << "recorded before the release";
-    rig.pointer().drag(kButtonPrimary, 52, 47, 1.0);
-    rig.pointer().release(kButtonPrimary, 52, 47, 1.0);
+    rig.pointer().drag(kButtonPrimary, TPenInput(52, 47, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(52, 47, 1.0));
     ASSERT_EQ(rig.history.serial(), serial + 1);
     EXPECT_EQ(rig.history.lastEntry()->name, std::string("Move Layer"));
     const CMangaLayer& layer = rig.doc.layer(0);
@@ -210,9 +210,9 @@ TEST(ToolCommits, AnUnconnectedControllerCommitsNothing)
     TToolRig rig;
     rig.tools().setFillShape0();
     const uint32_t serial = rig.history.serial();
-    rig.pointer().press(kButtonPrimary, 10, 10, 1.0);
-    rig.pointer().drag(kButtonPrimary, 30, 30, 1.0);
-    rig.pointer().release(kButtonPrimary, 30, 30, 1.0);
+    rig.pointer().press(kButtonPrimary, TPenInput(10, 10, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(30, 30, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(30, 30, 1.0));
     EXPECT_EQ(rig.history.serial(), serial);
     EXPECT_EQ(rig.doc.layer(0).grid32.getPixel(20, 20), 0u);
 }

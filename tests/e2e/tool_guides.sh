@@ -106,12 +106,6 @@ wait_unchanged() {
     sleep 0.3
   done
 }
-click_option() {
-  local x y w h pos
-  pos=$(where option "$1") || fail "no traced $1"
-  read -r x y w h <<<"$pos"
-  xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
-}
 
 # ---- The lasso along three sides of a square: the points it gathered and
 # the rubber band back to the pointer.
@@ -199,11 +193,7 @@ xdotool keyup shift
 # from them (one on the last corner would be a double click, which closes
 # the polygon) dragged on; the guide joins the corners, runs on to the
 # pointer and closes back to the first corner, mirrored as well.
-click_option brushShapeCheck
-pos=$(where option brushTypeCombo) || fail "no traced brushTypeCombo"
-read -r tx ty tw th <<<"$pos"
-open_popup brushTypeCombo xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-xdotool key Home Down Down Return
+brush_shape 2
 ax=$((cx + 60)) ay=$((cy + 40)) bx=$((cx + 160)) by=$((cy + 40))
 qx=$((cx + 160)) qy=$((cy + 80)) ex=$((cx + 160)) ey=$((cy + 140))
 xdotool mousemove "$ax" "$ay"

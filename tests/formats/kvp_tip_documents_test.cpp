@@ -148,11 +148,11 @@ int strokePixels(CBrushInfo& brush, const std::function<void(TBrushImageSet&)>& 
     for (int i = 0; i <= 20; ++i) {
         view->canvasToScreen(20.0 + 4.0 * i, 40.0, sx, sy);
         if (i == 0)
-            core.press(sx, sy, 1.0, -1, kPointerMouseLeft);
+            core.press(TPenInput(sx, sy, 1.0, -1, kPointerMouseLeft));
         else if (i == 20)
-            core.release(sx, sy, 1.0, -1, kPointerMouseLeft);
+            core.release(TPenInput(sx, sy, 1.0, -1, kPointerMouseLeft));
         else
-            core.move(sx, sy, 1.0, -1, kPointerMouseLeft);
+            core.move(TPenInput(sx, sy, 1.0, -1, kPointerMouseLeft));
     }
     int painted = 0;
     const CMangaLayer* layer = core.document()->layerAt(0);

@@ -83,40 +83,53 @@ void traceView(const vemo::CCanvasCore& core, uint32_t flags)
 
 // ---- The three entries every pointer road shares
 
-vemo::TToolModifiers WidgetCanvas::modifiersOf(Qt::KeyboardModifiers held)
+vemo::TToolModifiers WidgetCanvas::modifiersOf(Qt::KeyboardModifiers held) const
 {
     vemo::TToolModifiers m;
     m.shift = (held & Qt::ShiftModifier) != 0;
     m.ctrl = (held & Qt::ControlModifier) != 0;
     m.alt = (held & Qt::AltModifier) != 0;
-    // Qt reports no modifier for Space; the tracker saw its press and
-    // release in the same event order.
-    m.space = vemo::isKeyDown(vemo::VK_SPACE);
+    // Qt reports no modifier for Space; this window's key events came in
+    // the same order as its pointer events.
+    m.space = m_spaceHeld;
     return m;
 }
 
-void WidgetCanvas::inputPress(double x, double y, double pressure, int pointerId, int pointerType,
-                              const vemo::TToolModifiers& modifiers)
+vemo::TPenInput WidgetCanvas::penInput(double x, double y, double pressure, int pointerId,
+                                       int pointerType, Qt::KeyboardModifiers held) const
 {
-    if (!isValid() || m_core->ignorePressAt(x, y) || m_rightButton)
+    vemo::TPenInput pen(x, y, pressure, pointerId, pointerType, modifiersOf(held));
+    if (const vemo::CPenState* state = m_services->penState()) {
+        pen.altitude = state->altitude;
+        pen.azimuth = state->azimuth;
+        pen.twist = state->twist;
+    }
+    pen.timeMs = int32_t(vemo::elapsedMs());
+    return pen;
+}
+
+void WidgetCanvas::inputPress(const vemo::TPenInput& pen)
+{
+    if (!isValid() || m_core->ignorePressAt(pen.x, pen.y) || m_rightButton)
         return;
-    if (pointerType == vemo::kPointerMouseRight)
+    if (pen.pointerType == vemo::kPointerMouseRight)
         m_rightButton = true;
-    const uint32_t flags = m_worker->press(x, y, pressure, pointerId, pointerType, modifiers);
+    const uint32_t flags = m_worker->press(pen);
     afterPointerInput(flags, true);
 }
 
-void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId, int pointerType,
-                             const vemo::TToolModifiers& modifiers)
+void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
 {
     if (!isValid())
         return;
+    const double x = pen.x;
+    const double y = pen.y;
     setOutlineCentre(x, y);
     if (m_panelTransition) {
         m_panelTransition = false;
         repaint();
     }
-    const uint32_t flags = m_worker->move(x, y, pressure, pointerId, pointerType, modifiers);
+    const uint32_t flags = m_worker->move(pen);
     // The snap rulers read the pointer's document position; while queued
     // events are pending the worker owns the controller's state.
     vemo::CSnapState* snap = m_core->controller()->snapState();
@@ -128,17 +141,16 @@ void WidgetCanvas::inputMove(double x, double y, double pressure, int pointerId,
     showBrushCursorIfInside(0, false);
 }
 
-void WidgetCanvas::inputRelease(double x, double y, double pressure, int pointerId, int pointerType,
-                                const vemo::TToolModifiers& modifiers)
+void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
 {
     if (!isValid())
         return;
-    if (pointerType == vemo::kPointerMouseLeft && m_rightButton)
+    if (pen.pointerType == vemo::kPointerMouseLeft && m_rightButton)
         return;
-    const bool rightRelease = pointerType == vemo::kPointerMouseRight;
+    const bool rightRelease = pen.pointerType == vemo::kPointerMouseRight;
     if (rightRelease)
         m_rightButton = false;
-    const uint32_t flags = m_worker->release(x, y, pressure, pointerId, pointerType, modifiers);
+    const uint32_t flags = m_worker->release(pen);
     // Scenarios wait for the stroke's end here, or, while the worker still
     // holds it, for the drain after it ("pen drained").
     if (startupTraceEnabled())
@@ -213,8 +225,8 @@ void WidgetCanvas::mousePressEvent(QMouseEvent* event)
                                                          : vemo::kPointerMouseLeft;
     if (type == vemo::kPointerMouseLeft)
         notePressForText(event->localPos().x(), event->localPos().y());
-    inputPress(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type,
-               modifiersOf(event->modifiers()));
+    inputPress(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type,
+                        event->modifiers()));
 }
 
 void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -222,8 +234,8 @@ void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
     if (m_host && m_host->isPointerInputActive())
         return;
     if (acceptsMouseInput())
-        inputMove(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
-                  vemo::kPointerMouseLeft, modifiersOf(event->modifiers()));
+        inputMove(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
+                           vemo::kPointerMouseLeft, event->modifiers()));
 }
 
 void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -234,8 +246,8 @@ void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
         return;
     const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
                                                          : vemo::kPointerMouseLeft;
-    inputRelease(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type,
-                 modifiersOf(event->modifiers()));
+    inputRelease(penInput(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type,
+                          event->modifiers()));
     if (type == vemo::kPointerMouseLeft)
         placeTextOnRelease(event->localPos().x(), event->localPos().y());
 }
@@ -253,8 +265,8 @@ void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     // the core directly, as the first press of the pair did through the
     // worker's road.
     if (!m_worker->hasPendingEvents())
-        flags |= m_core->press(event->localPos().x(), event->localPos().y(), 1.0, -1,
-                               vemo::kPointerMouseLeft, modifiersOf(event->modifiers()));
+        flags |= m_core->press(penInput(event->localPos().x(), event->localPos().y(), 1.0, -1,
+                                        vemo::kPointerMouseLeft, event->modifiers()));
     (void)m_core->paintToWidget(this);
     refresh(flags);
 }
@@ -338,20 +350,26 @@ void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int poin
                                         int pointerType, const vemo::TToolModifiers& modifiers)
 {
     const double p = sample.pressure;
+    vemo::TPenInput pen(sample.x, sample.y, p, pointerId, pointerType, modifiers);
+    pen.altitude = sample.altitude;
+    pen.azimuth = sample.azimuth;
+    pen.twist = sample.twist;
+    pen.timeMs = sample.timeMs;
     if (!m_tabletContact) {
         if (p > 0.0) {
             m_tabletContact = true;
-            inputPress(sample.x, sample.y, 0.0, pointerId, pointerType, modifiers);
+            pen.pressure = 0.0;
+            inputPress(pen);
         } else {
-            inputMove(sample.x, sample.y, p, pointerId, pointerType, modifiers);
+            inputMove(pen);
         }
         return;
     }
     if (p == 0.0) {
         m_tabletContact = false;
-        inputRelease(sample.x, sample.y, p, pointerId, pointerType, modifiers);
+        inputRelease(pen);
     } else {
-        inputMove(sample.x, sample.y, p, pointerId, pointerType, modifiers);
+        inputMove(pen);
     }
 }
 
@@ -380,6 +398,11 @@ bool WidgetCanvas::event(QEvent* event)
         touchInput(static_cast<QTouchEvent*>(event));
         event->accept();
         return true;
+    case QEvent::ActivationChange:
+        // A Space released while another window had the keyboard never
+        // comes here.
+        m_spaceHeld = false;
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }
@@ -393,19 +416,18 @@ void WidgetCanvas::touchInput(QTouchEvent* event)
         m_core->cancelDrag();
         return;
     }
-    const vemo::TToolModifiers modifiers = modifiersOf(event->modifiers());
     for (const QTouchEvent::TouchPoint& point : event->touchPoints()) {
         const QPointF at = point.pos();
         const double pressure = point.pressure() > 0.0 ? point.pressure() : 1.0;
         switch (point.state()) {
         case Qt::TouchPointPressed:
-            inputPress(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, modifiers);
+            inputPress(penInput(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
         case Qt::TouchPointMoved:
-            inputMove(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, modifiers);
+            inputMove(penInput(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
         case Qt::TouchPointReleased:
-            inputRelease(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch, modifiers);
+            inputRelease(penInput(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
         default:
             break;
@@ -453,6 +475,8 @@ bool WidgetCanvas::keysRefused(const QKeyEvent& event) const
 
 void WidgetCanvas::keyPress(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        m_spaceHeld = true;
     if (keysRefused(*event) || m_core->isStroking())
         return;
     vemo::CMangaEvent& controller = *m_core->controller();
@@ -474,8 +498,9 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
                 m_host->setEraserTail(false);
             vemo::CPointerTool& pointer = *controller.pointerTool();
             if (pointer.isPointerDown())
-                flags |= controller.pointerRelease(pointer.dragState(), pointer.pointerScreen.x,
-                                                   pointer.pointerScreen.y, 0.0);
+                flags |= controller.pointerRelease(
+                    pointer.dragState(), vemo::TPenInput(pointer.pointerScreen.x, pointer.pointerScreen.y,
+                                                         0.0, controller.heldModifiers()));
             controller.cancelDrag();
         }
     } else if (key == Qt::Key_Semicolon && (event->modifiers() & Qt::ControlModifier)) {
@@ -505,6 +530,8 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
 
 void WidgetCanvas::keyRelease(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        m_spaceHeld = false;
     if (keysRefused(*event))
         return;
     const int virtualKey = virtualKeyOf(*event);

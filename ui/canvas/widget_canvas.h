@@ -15,7 +15,7 @@
 #pragma once
 
 #include "canvas/canvas_hooks.h"
-#include "canvas/tool_modifiers.h"
+#include "canvas/pen_input.h"
 #include "formats/kvp/autosave.h"
 #include "ui/app/autosave_manager.h"
 
@@ -195,20 +195,22 @@ public:
 
     // ---- Input (also the entry of a native pointer handler)
 
-    // The modifiers are the keys held with the event (modifiersOf): they
-    // travel with it to the tools, however late the worker handles it.
-    void inputPress(double x, double y, double pressure, int pointerId, int pointerType,
-                    const vemo::TToolModifiers& modifiers);
-    void inputMove(double x, double y, double pressure, int pointerId, int pointerType,
-                   const vemo::TToolModifiers& modifiers);
-    void inputRelease(double x, double y, double pressure, int pointerId, int pointerType,
-                      const vemo::TToolModifiers& modifiers);
+    // The pen record (penInput) travels whole to the tools, however late
+    // the worker handles it.
+    void inputPress(const vemo::TPenInput& pen);
+    void inputMove(const vemo::TPenInput& pen);
+    void inputRelease(const vemo::TPenInput& pen);
     void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType,
                               const vemo::TToolModifiers& modifiers);
     void feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
     // Shift, Ctrl and Alt as the window system reported them with an event,
-    // and Space from the program's key tracker as the event comes in.
-    static vemo::TToolModifiers modifiersOf(Qt::KeyboardModifiers held);
+    // and Space as this window's own key events left it (forgotten when the
+    // window loses the activation, which may take the release elsewhere).
+    vemo::TToolModifiers modifiersOf(Qt::KeyboardModifiers held) const;
+    // The record of a mouse or touch event: the angles are the pen state's
+    // now (the pen that made the mouse event), the time is now.
+    vemo::TPenInput penInput(double x, double y, double pressure, int pointerId, int pointerType,
+                             Qt::KeyboardModifiers held) const;
     // Proximity events the application object passes to the current canvas.
     void tabletProximity(QTabletEvent* event);
     // Key events the main window forwards.
@@ -218,6 +220,7 @@ public:
     double mousePressure(bool forRelease) const;
     bool hasTabletContact() const { return m_tabletContact; }
     bool isRightButtonHeld() const { return m_rightButton; }
+    bool isSpaceHeld() const { return m_spaceHeld; }
 
     // ---- Edit commands
 
@@ -459,6 +462,8 @@ private:
     bool m_colorSettingsChanged = false;
     bool m_pointerInside = false;
     bool m_rightButton = false;
+    // Space went down in a key event of this window and has not come up.
+    bool m_spaceHeld = false;
     bool m_centredOutline = false;
     // Whether the pointer was over an overlay panel; a change asks the next
     // move for a full repaint.

@@ -35,6 +35,27 @@ drag() {
   pen_wait
 }
 
+# Clicks an option bar's traced control near its left end (a check box's
+# box).
+click_option() {
+  local x y w h pos
+  pos=$(where option "$1") || fail "no traced $1"
+  read -r x y w h <<<"$pos"
+  xdotool mousemove $((x + 8)) $((y + h / 2)) click 1
+}
+# Turns the brush bar's shape on and picks the shape $1 rows below the
+# list's first (2: the polygon).
+brush_shape() {
+  local tx ty tw th pos
+  click_option brushShapeCheck
+  pos=$(where option brushTypeCombo) || fail "no traced brushTypeCombo"
+  read -r tx ty tw th <<<"$pos"
+  open_popup brushTypeCombo xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+  xdotool key Home
+  [ "$1" -gt 0 ] && xdotool key --repeat "$1" --delay 10 Down
+  xdotool key Return
+}
+
 # Layers added with the layer dock's bottom bar; each is a frame of an
 # animation. Each click is waited for in the layer count the panel traces,
 # so the next click or stroke meets the new layer. A new canvas has one.

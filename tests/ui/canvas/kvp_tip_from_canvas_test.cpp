@@ -38,11 +38,11 @@ void strokeAcross(vemo::CCanvasCore& core, double x0, double x1, double y)
     for (int i = 0; i <= 10; ++i) {
         core.view()->canvasToScreen(x0 + (x1 - x0) * i / 10, y, sx, sy);
         if (i == 0)
-            core.press(sx, sy, 1.0, -1, vemo::kPointerMouseLeft);
+            core.press(vemo::TPenInput(sx, sy, 1.0, -1, vemo::kPointerMouseLeft));
         else if (i == 10)
-            core.release(sx, sy, 1.0, -1, vemo::kPointerMouseLeft);
+            core.release(vemo::TPenInput(sx, sy, 1.0, -1, vemo::kPointerMouseLeft));
         else
-            core.move(sx, sy, 1.0, -1, vemo::kPointerMouseLeft);
+            core.move(vemo::TPenInput(sx, sy, 1.0, -1, vemo::kPointerMouseLeft));
     }
 }
 

@@ -276,6 +276,58 @@ TEST(WidgetCanvasTest, RightButtonHoldsOffTheLeftOne)
     EXPECT_TRUE(w.core().pointers().empty());
 }
 
+// The stroke takes Shift from the pointer events, not from a key record
+// that missed a press or a release: a Shift whose release went elsewhere,
+// or one held down over another window, leaves a drag freehand, and a
+// Shift the events carry makes it a straight line (whose first press only
+// marks the start) though no key event said so.
+TEST(WidgetCanvasTest, TheDragTakesShiftFromItsEventsNotFromTheKeyRecord)
+{
+    enum TStale { kNone, kCanvasKeyPress, kSystemKeyState };
+    const struct {
+        const char* name;
+        TStale stale;
+        Qt::KeyboardModifiers withEvents;
+        bool freehand;
+    } cases[] = {
+        {"the canvas saw Shift go down and not up", kCanvasKeyPress, Qt::NoModifier, true},
+        {"Shift is down over another window", kSystemKeyState, Qt::NoModifier, true},
+        {"Shift came with the events only", kNone, Qt::ShiftModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vemo::CFakeKeyState system;
+        CanvasWindow w;
+        w.core().view()->setPointerInside(true);
+        if (c.stale == kCanvasKeyPress) {
+            QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+            w.window->keyPress(&shift);
+            ASSERT_EQ(w.core().controller()->heldKeyMode, 8);
+        }
+        if (c.stale == kSystemKeyState)
+            system.press(vemo::VK_SHIFT);
+        const auto send = [&](QEvent::Type type, double x, double y) {
+            const QPointF at = w.onScreen(x, y);
+            QMouseEvent event(type, at, w.window->mapToGlobal(at.toPoint()),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              c.withEvents);
+            QApplication::sendEvent(w.window.get(), &event);
+        };
+        // Down to the middle of the document and back up: the bend is far
+        // from the straight line between the ends.
+        send(QEvent::MouseButtonPress, 40, 30);
+        for (int i = 1; i <= 30; ++i)
+            send(QEvent::MouseMove, 40 + 2 * i, 30 + 3 * i);
+        for (int i = 1; i <= 30; ++i)
+            send(QEvent::MouseMove, 100 + 2 * i, 120 - 3 * i);
+        send(QEvent::MouseButtonRelease, 160, 30);
+        vemo::test::waitUntil([&] { return !w.window->worker()->hasPendingEvents(); });
+        EXPECT_EQ(w.layer().grid32.getPixel(100, 120) != w.blankPixel(), c.freehand);
+        EXPECT_EQ(w.core().history()->count(), c.freehand ? 1 : 0);
+    }
+}
+
 TEST(WidgetCanvasTest, KeysReachTheControllerAsVirtualKeys)
 {
     struct TCase {

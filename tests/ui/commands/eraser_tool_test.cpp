@@ -100,10 +100,11 @@ TEST_F(EraserTool, TheButtonAndTheKeyShowTheEraserListAndEachListKeepsItsEntryAc
         QTest::keyClick(&window, Qt::Key_E);
         ASSERT_TRUE(AppState::instance()->toolState()->isEraser());
         EXPECT_EQ(drawing(), erasers.at(4));
-        // The dot pen draws from the brush list too.
+        // The dot pen shows the brush list too, and draws with its own
+        // brush, whichever entry is chosen.
         clickToolButton(window, "dotToolAction");
         EXPECT_EQ(panel(window).list(), &brushes);
-        EXPECT_EQ(drawing(), brushes.at(2));
+        EXPECT_EQ(drawing(), &AppState::instance()->paintState()->dotBrush);
         clickToolButton(window, "eraserToolAction");
         ASSERT_TRUE(window.close());
     }

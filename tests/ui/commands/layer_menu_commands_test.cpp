@@ -276,14 +276,14 @@ TEST(LayerMenu, StackCommandsWaitWhilePenEventsAreQueued)
         LarkCanvasThread worker;
         worker.setCanvas(&canvas.core);
         worker.setPaused(true);
-        (void)worker.press(10, 10, 0.5, -1, kPointerPen);
+        (void)worker.press(TPenInput(10, 10, 0.5, -1, kPointerPen));
         ASSERT_TRUE(worker.hasPendingEvents());
         const int records = canvas.core.history()->count();
         EXPECT_EQ(onLayerDuplicate(&canvas.core), 0u);
         EXPECT_EQ(onLayerAdd32(&canvas.core), 0u);
         EXPECT_EQ(canvas.doc().layerCount(), 1);
         EXPECT_EQ(canvas.core.history()->count(), records);
-        (void)worker.release(12, 10, 0.0, -1, kPointerPen);
+        (void)worker.release(TPenInput(12, 10, 0.0, -1, kPointerPen));
         worker.setPaused(false);
         test::waitUntil([&] { return !worker.hasPendingEvents(); });
         EXPECT_NE(onLayerDuplicate(&canvas.core), 0u);

@@ -162,10 +162,12 @@ TEST_F(DockDrop, ADocumentWhoseTipsWouldTakeTooMuchIsRefusedWithAMessage)
         drop(dock, {kvp});
     }
     ASSERT_EQ(list.count(), kBuiltinBrushCount + 1);
-    EXPECT_EQ(list.current()->unified.stroke[0].tips[0].uFile, L"wide.kvp");
+    const QString adopted = QString::fromStdWString(list.current()->unified.stroke[0].tips[0].uFile);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+_wide\\.kvp$")).match(adopted).hasMatch())
+        << adopted.toStdString();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], saveMessageTexts(kSaveMessageTooLarge) + QStringLiteral("\n\n")
-                               + QDir::toNativeSeparators(QDir(tipFolder).filePath(QStringLiteral("wide.kvp"))));
+                               + QDir::toNativeSeparators(QDir(tipFolder).filePath(adopted)));
 }
 
 TEST_F(DockDrop, AScriptThatPassesItsTestBecomesAScriptBrush)

@@ -12,6 +12,7 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_size.h"
 
+#include "_manga/tool_state.h"
 #include "brush/brush_tip_images.h"
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
@@ -162,6 +163,42 @@ TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
     // The control panel follows the choice.
     EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), 80.0);
     EXPECT_EQ(dock.brushControl()->opacityEdit()->value(), 70);
+}
+
+// The dot pen, liquify and the pattern brush draw with the paint state's
+// own brush of that tool whatever the list shows; the other tools with the
+// entry chosen.
+TEST_F(BrushDock, TheToolDecidesWhetherTheChosenEntryIsTheStrokeBrush)
+{
+    CBrushListData list;
+    loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+    WidgetBrush dock(&list, &paint, folders());
+    WidgetBrushList* panel = dock.brushList();
+    CToolState tools;
+    panel->setToolState(&tools);
+    const struct {
+        void (CToolState::*choose)();
+        const CBrushInfo* expected; // null: the list's entry
+    } cases[] = {
+        {&CToolState::setBrush, nullptr},
+        {&CToolState::setEraser, nullptr},
+        {&CToolState::setDot, &paint.dotBrush},
+        {&CToolState::setLiquify, &paint.liquifyBrush},
+        {&CToolState::setBrushSub3, &paint.patternBrush},
+    };
+    for (const auto& c : cases) {
+        (tools.*c.choose)();
+        ASSERT_TRUE(panel->selectBrush(3));
+        EXPECT_EQ(&paint.currentBrush(), c.expected ? c.expected : list.at(3));
+        ASSERT_TRUE(panel->selectCurrent());
+        EXPECT_EQ(&paint.currentBrush(), c.expected ? c.expected : list.at(3));
+    }
+    // An empty list leaves the dot pen its own brush too.
+    tools.setDot();
+    while (list.count() > 0)
+        ASSERT_TRUE(panel->removeBrush(0));
+    ASSERT_TRUE(panel->selectCurrent());
+    EXPECT_EQ(&paint.currentBrush(), &paint.dotBrush);
 }
 
 // The eraser mode shows the eraser list in the same panel; each list keeps

@@ -1,9 +1,11 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
+#include "ui/app/app_state.h"
 #include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
@@ -227,7 +229,9 @@ bool WidgetBrushList::selectCurrent()
         return false;
     if (m_list->current())
         return selectBrush(m_list->currentIndex());
-    m_paint->setStrokeBrush(nullptr);
+    // The dot pen and the other tools with a brush of their own keep it
+    // with an empty list too.
+    useBrush(nullptr);
     Q_EMIT brushSelected(-1);
     return true;
 }
@@ -238,13 +242,19 @@ int WidgetBrushList::entryAtRow(int row) const
     return it ? it->data(kEntryRole).toInt() : -1;
 }
 
+void WidgetBrushList::useBrush(vemo::CBrushInfo* entry)
+{
+    const vemo::CToolState* tools = m_tools ? m_tools : AppState::instance()->toolState();
+    vemo::applyBrushForTool(*m_paint, *tools, entry);
+}
+
 bool WidgetBrushList::selectBrush(int entry)
 {
     if (isBusy())
         return false;
     if (!m_list->select(entry))
         return false;
-    m_paint->setStrokeBrush(m_list->current());
+    useBrush(m_list->current());
     for (int row = 0; row < count(); ++row) {
         if (entryAtRow(row) == entry && currentRow() != row) {
             m_filling = true;
@@ -338,7 +348,7 @@ bool WidgetBrushList::removeBrush(int entry)
         return false;
     // The stroke must not keep drawing with a brush that is gone.
     if (m_list->at(entry) == &m_paint->currentBrush())
-        m_paint->setStrokeBrush(nullptr);
+        useBrush(nullptr);
     if (m_editor && m_list->at(entry))
         m_editor->forgetBrush(m_list->at(entry));
     if (!m_list->remove(entry))

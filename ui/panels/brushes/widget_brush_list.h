@@ -22,6 +22,7 @@
 namespace vemo {
 class CBrushInfo;
 class CPaintState;
+class CToolState;
 }
 class CBrushListData;
 class DialogBrushEdit;
@@ -54,9 +55,14 @@ public:
     // busy.
     void setBusyCheck(std::function<bool()> busy) { m_busy = std::move(busy); }
     bool isBusy() const { return m_busy && m_busy(); }
-    // Makes entry i current and the paint state's stroke brush. False for
-    // an index outside the list and while busy.
+    // Makes entry i current and the paint state's stroke brush (or, for
+    // the dot pen, liquify and the pattern brush, the paint state's own
+    // brush of that tool). False for an index outside the list and while
+    // busy.
     bool selectBrush(int entry);
+    // The tool state that decides which brush a choice makes the stroke
+    // brush; the program's shared one when none is set. Not owned.
+    void setToolState(const vemo::CToolState* tools) { m_tools = tools; }
     // The list commands: each keeps the paint state pointing at the current
     // entry (or at its own brush once the list is empty) and shows the
     // list again. Their results are those of CBrushListData; while busy
@@ -149,6 +155,8 @@ protected:
 
 private:
     void onRowChanged(int row);
+    // The entry (or no entry) the current tool draws with.
+    void useBrush(vemo::CBrushInfo* entry);
     // The view's geometry from the widget's: width, scroll value, row height.
     void syncView();
     void buildGroupMenu();
@@ -166,6 +174,7 @@ private:
     // Each list's scroll value as of the last release of the handle.
     int m_scroll[2] = {0, 0};
     vemo::CPaintState* m_paint;
+    const vemo::CToolState* m_tools = nullptr;
     bool m_filling = false;
     bool m_largeRows = false;
     std::function<bool()> m_busy;
