@@ -263,6 +263,40 @@ TEST_F(WebClient, TokenAnswersOfOtherShapesLeaveTheTokenAlone)
     EXPECT_TRUE(LarkNet::hasPixivSketchToken());
 }
 
+// Nested n deep around a token member, either as objects or as arrays.
+QByteArray nestedToken(int n, bool objects)
+{
+    const QByteArray open = objects ? "{\"a\":" : "[";
+    const QByteArray close = objects ? "}" : "]";
+    return "{\"token\":\"t\",\"x\":" + open.repeated(n - 1) + "1" + close.repeated(n - 1) + "}";
+}
+
+TEST_F(WebClient, AnswersNestedTooDeepAreRefusedWithAReason)
+{
+    const struct {
+        const char* what;
+        QByteArray body;
+        bool kept;
+    } cases[] = {
+        {"objects 60000 deep, open", QByteArray("{\"a\":").repeated(60000), false},
+        {"objects 60000 deep, closed", nestedToken(60000, true), false},
+        {"arrays 60000 deep", nestedToken(60000, false), false},
+        {"objects 65 deep", nestedToken(65, true), false},
+        {"objects 64 deep", nestedToken(64, true), true},
+        {"arrays 64 deep", nestedToken(64, false), true},
+        {"brackets in a string", "{\"token\":\"t\",\"x\":\"" + QByteArray("{[\\\"").repeated(60000) + "\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        LarkNet::clearPixivSketchToken();
+        LarkNet::onPixivSketchToken(c.body);
+        EXPECT_EQ(LarkNet::hasPixivSketchToken(), c.kept);
+        LarkNet::onPixivSketchPosted(c.body, settings.get());
+        EXPECT_EQ(logged(QStringLiteral("nests deeper than 64 levels")), c.kept ? 0 : 2) << qPrintable(logLines.join('\n'));
+    }
+}
+
 TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
 {
     settings->setValue(QStringLiteral("web/pixivSketchUrl"), QStringLiteral("https://sketch.example.test/"));
