@@ -3,7 +3,8 @@
 // upload. A token is kept exactly when the answer is an object whose member
 // "token" is a non-empty string without a control character (it travels in
 // a header); an upload's answer opens no page but one of the service's own
-// https address.
+// https address. Answers nested more than 64 deep are refused whole: the
+// parser recurses once per level.
 #include "ui/app/ini_settings.h"
 #include "web/http_client.h"
 #include "web/pixiv_sketch.h"
@@ -34,9 +35,31 @@ QSettings& settings()
     return *s;
 }
 
+// Whether some object or array lies inside 64 others, counted on a stack
+// of the brackets seen (strings skipped).
+bool nestsTooDeep(const QByteArray& body)
+{
+    std::string open;
+    for (int i = 0; i < body.size(); ++i) {
+        if (body[i] == '"') {
+            for (++i; i < body.size() && body[i] != '"'; ++i)
+                i += body[i] == '\\' ? 1 : 0;
+        } else if (body[i] == '{' || body[i] == '[') {
+            open.push_back(body[i]);
+            if (open.size() > 64)
+                return true;
+        } else if ((body[i] == '}' || body[i] == ']') && !open.empty()) {
+            open.pop_back();
+        }
+    }
+    return false;
+}
+
 // The rule for a token, stated apart from the client's own code.
 bool isToken(const QByteArray& body)
 {
+    if (nestsTooDeep(body))
+        return false;
     picojson::value answer;
     std::string error;
     const char* const end = body.constData() + body.size();

@@ -59,6 +59,9 @@ bool DialogAd::setup(const QSettings* settings, const vemo::TAnnouncementClient&
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_view = vemo::createPageView(QUrl());
+    // The page is shown at every start: a script of it that never ends
+    // would keep the program from starting at all.
+    m_view->setScriptsAllowed(false);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     m_view->post(request, vemo::announcementBody(client, key));

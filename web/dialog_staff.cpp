@@ -17,7 +17,11 @@ void DialogStaff::setup(const QSettings* settings, const QString& title)
     setWindowTitle(title);
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_view = vemo::createPageView(vemo::staffPageUrl(settings));
+    m_view = vemo::createPageView(QUrl());
+    // A page of names needs no script, and one that never ends would hold
+    // the program.
+    m_view->setScriptsAllowed(false);
+    m_view->load(vemo::staffPageUrl(settings));
     m_layout->addWidget(m_view->widget());
     setLayout(m_layout);
     m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -24,7 +25,7 @@ constexpr qint64 kReadBytes = 64 * 1024;
 class CHttpReply : public QNetworkReply {
 public:
     CHttpReply(QNetworkAccessManager::Operation op, const QNetworkRequest& request, const QByteArray& body,
-               QObject* parent);
+               BoundedNetworkManager* owner);
 
     void abort() override;
     bool isSequential() const override { return true; }
@@ -47,6 +48,7 @@ private:
     void fail(NetworkError code, const QString& text);
     void finish();
 
+    QPointer<BoundedNetworkManager> m_owner;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_request;
     CHttpAnswerReader m_answer;
@@ -79,8 +81,8 @@ QByteArray hostHeader(const QUrl& url, int defaultPort)
 }
 
 CHttpReply::CHttpReply(QNetworkAccessManager::Operation op, const QNetworkRequest& request, const QByteArray& body,
-                       QObject* parent)
-    : QNetworkReply(parent)
+                       BoundedNetworkManager* owner)
+    : QNetworkReply(owner), m_owner(owner)
 {
     setOperation(op);
     setRequest(request);
@@ -123,6 +125,12 @@ CHttpReply::CHttpReply(QNetworkAccessManager::Operation op, const QNetworkReques
     connect(m_socket, &QTcpSocket::readyRead, this, &CHttpReply::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &CHttpReply::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &CHttpReply::onSocketError);
+    if (owner->replyTimeoutMs > 0) {
+        const int limit = owner->replyTimeoutMs;
+        QTimer::singleShot(limit, this, [this, limit] {
+            fail(TimeoutError, QStringLiteral("no complete answer within %1 seconds").arg((limit + 999) / 1000));
+        });
+    }
     // Started from the event loop, as Qt's replies are, so the caller
     // connects its signals first.
     QPointer<CHttpReply> self(this);
@@ -240,6 +248,13 @@ bool CHttpReply::publishHead()
         if (status >= 300 && status < 400 && header.first.compare("Location", Qt::CaseInsensitive) == 0)
             setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl::fromEncoded(header.second));
     }
+    const QString refused = m_owner ? m_owner->headRefusal(this) : QString();
+    if (!refused.isEmpty()) {
+        // Refused unseen: the reader learns of the answer only that it failed.
+        setAttribute(QNetworkRequest::RedirectionTargetAttribute, QVariant());
+        fail(ContentAccessDenied, refused);
+        return false;
+    }
     QPointer<CHttpReply> self(this);
     Q_EMIT metaDataChanged();
     return self && !isFinished();
@@ -249,8 +264,13 @@ bool CHttpReply::deliver(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return true;
-    m_body += bytes;
     m_received += bytes.size();
+    const QString refused = m_owner ? m_owner->bodyRefusal(this, m_received) : QString();
+    if (!refused.isEmpty()) {
+        fail(ContentAccessDenied, refused);
+        return false;
+    }
+    m_body += bytes;
     QPointer<CHttpReply> self(this);
     Q_EMIT downloadProgress(m_received, m_answer.length());
     if (!self || isFinished())
@@ -321,6 +341,10 @@ void CHttpReply::abort()
 }
 
 } // namespace
+
+QString BoundedNetworkManager::headRefusal(const QNetworkReply*) const { return QString(); }
+
+QString BoundedNetworkManager::bodyRefusal(const QNetworkReply*, qint64) { return QString(); }
 
 QNetworkReply* BoundedNetworkManager::createRequest(Operation op, const QNetworkRequest& request,
                                                     QIODevice* outgoingData)

@@ -11,7 +11,9 @@
 // reader took it, so a busy interface thread holds the server back.
 //
 // No redirect is followed, no credentials or cookies are sent, and nothing
-// is compressed; every other operation goes to Qt's engine.
+// is compressed; every other operation goes to Qt's engine. A manager may
+// bound its replies itself (the page views' does): such a reply fails with
+// the reason before the reader sees a head or a piece of body past a bound.
 #pragma once
 
 #include <QtNetwork/QNetworkAccessManager>
@@ -21,6 +23,17 @@ namespace vemo {
 class BoundedNetworkManager : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
+
+    // Every reply started from now on fails once it took longer than this
+    // in all; 0 for no limit.
+    int replyTimeoutMs = 0;
+
+    // Why reply, whose status and headers are set but not yet announced,
+    // is refused; empty to take it.
+    virtual QString headRefusal(const QNetworkReply* reply) const;
+    // Why reply, of which received bytes of body came so far, stops before
+    // the last piece is handed on; empty to go on.
+    virtual QString bodyRefusal(const QNetworkReply* reply, qint64 received);
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;

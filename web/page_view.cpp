@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
+#include "web/page_network.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -42,6 +43,7 @@ public:
     void post(const QNetworkRequest&, const QByteArray&) override { failLoad(); }
     void setContent(const QByteArray&, const QString&, const QUrl&) override { failLoad(); }
     void hideScrollBars() override {}
+    void setScriptsAllowed(bool) override {}
     QUrl pageUrl() const override { return QUrl(); }
     void addToJavaScriptWindowObject(const QString&, QObject*) override {}
     void setLinkHandler(std::function<void(const QUrl&)>) override {}
@@ -150,7 +152,15 @@ PageView* createPageView(const QUrl& url)
         if (!s.factory)
             qWarning("marrowlark: no web view: %s", qPrintable(s.failure));
     }
-    PageView* view = s.factory ? s.factory(kPageViewAbi, uiScale()) : nullptr;
+    PageView* view = nullptr;
+    if (s.factory) {
+        TPageViewSetup setup;
+        setup.zoom = uiScale();
+        setup.network = new PageNetworkManager(pageLimits());
+        view = s.factory(kPageViewAbi, &setup);
+        if (!view)
+            delete setup.network;
+    }
     if (!view) {
         const QString reason = s.factory ? QStringLiteral("%1 is of another build").arg(QLatin1String(kPageViewLibraryName))
                                          : s.failure;

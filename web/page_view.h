@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class QNetworkAccessManager;
 class QNetworkRequest;
 class QObject;
 class QWidget;
@@ -41,6 +42,8 @@ public:
     virtual void setContent(const QByteArray& data, const QString& mimeType, const QUrl& baseUrl) = 0;
     // The page never shows scroll bars.
     virtual void hideScrollBars() = 0;
+    // Whether the page's scripts run (they do until this says otherwise).
+    virtual void setScriptsAllowed(bool allowed) = 0;
     // The address of the page shown or loading: the requested one before
     // the first byte arrived.
     virtual QUrl pageUrl() const = 0;
@@ -56,15 +59,27 @@ public:
     virtual void setWindowObjectClearedHandler(std::function<void()> handler) = 0;
 };
 
+// What a view is made with.
+struct TPageViewSetup {
+    double zoom = 1.0;
+    // Every request of the page goes through it; the view takes it over
+    // (and deletes it with the page). Never null.
+    QNetworkAccessManager* network = nullptr;
+    // A page script running longer than this at a time is stopped, where
+    // the engine manages to (the first view's value holds for the run).
+    int scriptLimitMs = 5000;
+};
+
 // The web view library's one entry, looked up by name; abi must be
 // kPageViewAbi, or it makes nothing. The caller owns the view.
-constexpr int kPageViewAbi = 1;
+constexpr int kPageViewAbi = 2;
 constexpr char kPageViewFactoryName[] = "marrowlark_create_page_view";
 constexpr char kPageViewLibraryName[] = "libmarrowlark_webview.so";
-using TPageViewFactory = PageView* (*)(int abi, double zoom);
+using TPageViewFactory = PageView* (*)(int abi, const TPageViewSetup* setup);
 
-// A view at the interface scale loading url (nothing for an empty one);
-// the caller owns it. When the web view library cannot be loaded the view
+// A view at the interface scale loading url (nothing for an empty one),
+// its requests held to pageLimits() (web/page_network.h); the caller owns
+// it. When the web view library cannot be loaded the view
 // shows the missing-library text (see setPageViewMissingText) in place of
 // the page; never null.
 PageView* createPageView(const QUrl& url);

@@ -2,16 +2,13 @@
 
 #include "core/timer.h"
 #include "web/http_client.h"
+#include "web/json_answer.h"
 #include "web/web_service.h"
 
 #include <QtCore/QUrl>
 #include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkReply>
 
-#include <picojson.h>
-
-#include <algorithm>
-#include <exception>
 #include <string>
 
 namespace LarkNet {
@@ -24,25 +21,6 @@ QByteArray& token()
 {
     static QByteArray value;
     return value;
-}
-
-// A JSON answer: an object and nothing after it but blanks. Read with
-// PicoJSON, whose depth is bounded and which frees what a repeated member
-// replaces (Qt 5's reader leaks a replaced object or array, so every
-// hostile answer would cost memory for the rest of the run).
-bool parsedObject(const QByteArray& body, picojson::value& out)
-{
-    std::string error;
-    const char* const end = body.constData() + body.size();
-    try {
-        const char* const stop = picojson::parse(out, body.constData(), end, &error);
-        if (!error.empty() || !out.is<picojson::object>())
-            return false;
-        return std::all_of(stop, end, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    } catch (const std::exception&) {
-        // A number beyond a double's range.
-        return false;
-    }
 }
 
 // The string member name of an object; false for anything else.
@@ -85,7 +63,12 @@ void onPixivSketchToken(const QByteArray& body)
 {
     picojson::value answer;
     std::string text;
-    if (!parsedObject(body, answer) || !stringMember(answer, "token", text))
+    QString error;
+    if (!vemo::parseJsonObject(body, answer, error)) {
+        log(QStringLiteral("Pixiv Sketch Token: refused: ") + error);
+        return;
+    }
+    if (!stringMember(answer, "token", text))
         return;
     // A token travels in a header: a line break or other control byte in
     // it would start a header of the server's choosing.
@@ -137,7 +120,12 @@ void onPixivSketchPosted(const QByteArray& body, const QSettings* settings)
 {
     picojson::value answer;
     std::string address;
-    if (!parsedObject(body, answer) || !answer.get<picojson::object>().count("data") ||
+    QString error;
+    if (!vemo::parseJsonObject(body, answer, error)) {
+        log(QStringLiteral("Pixiv Sketch Post: refused: ") + error);
+        return;
+    }
+    if (!answer.get<picojson::object>().count("data") ||
         !stringMember(answer.get<picojson::object>().at("data"), "redirect_url", address) || address.empty())
         return;
     const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);

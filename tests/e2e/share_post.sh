@@ -7,9 +7,11 @@
 # saves it, presses the sketch service's button over the canvas, picks
 # "Post to pixiv Sketch..." in its menu and accepts the settings. The
 # server must receive the token request, then the upload with the token in
-# its header and the canvas as the form's second part: its pixels, decoded
-# here, are the saved document's flatten. The answer's page is opened in
-# the browser (a stub xdg-open notes it). The token is nowhere in the trace
+# its header. It answers the first upload with a redirect to another port:
+# nothing may reach that port and the program warns that the post failed.
+# The second post's form carries the canvas as its second part: its pixels,
+# decoded here, are the saved document's flatten. The answer's page is
+# opened in the browser (a stub xdg-open notes it). The token is nowhere in the trace
 # or Config.ini, and Config.ini is readable by its owner only.
 #
 #   share_post.sh PROGRAM OUTPUT_FOLDER
@@ -51,19 +53,34 @@ drag $((cx - 120)) $((cy - 40)) $((cx + 110)) $((cy + 50)) 12
 drag $((cx - 100)) $((cy + 60)) $((cx + 90)) $((cy - 70)) 12
 save_as "$work/shared.kvp"
 
-# ---- The share button, its menu and the settings dialog.
-wait_trace '^marrowlark: widget share pixiv visible=1 '
-press share pixiv
-wait_trace '^marrowlark: menu PixivShareMenu open$'
-im_import -window root "$out/share-menu.png" || true
-pick_menu_item action_LarkPixivShare
-dialog=$(visible_window '^pixiv Sketch Post Settings$') || fail "no post settings dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-im_import -window root "$out/post-settings.png" || true
-xdotool key Return
+# ---- The share button, its menu and the settings dialog; the post.
+post() {
+  wait_trace '^marrowlark: widget share pixiv visible=1 '
+  press share pixiv
+  wait_trace '^marrowlark: menu PixivShareMenu open$'
+  im_import -window root "$out/share-menu.png" || true
+  pick_menu_item action_LarkPixivShare
+  dialog=$(visible_window '^pixiv Sketch Post Settings$') || fail "no post settings dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  im_import -window root "$out/post-settings.png" || true
+  xdotool key Return
+}
+uploads() { grep -c '^POST /api/temporary_media/' "$services/requests.txt" 2>/dev/null || true; }
 
-for _ in $(seq 600); do [ -s "$services/upload.bin" ] && break; sleep 0.1; done
-[ -s "$services/upload.bin" ] || fail "the service received no upload (requests: $(tr '\n' ' ' <"$services/requests.txt" 2>/dev/null))"
+# ---- The first upload is answered with a redirect to another port.
+expect_message 'the server answered 307$'
+post
+for _ in $(seq 600); do [ "$(uploads)" = 1 ] && break; sleep 0.1; done
+[ "$(uploads)" = 1 ] || fail "the service received no upload (requests: $(tr '\n' ' ' <"$services/requests.txt" 2>/dev/null))"
+answer_box
+grep -qE '^marrowlark: message .*the server answered 307$' "$trace" || fail "the failed post was not reported"
+[ -e "$services/elsewhere.txt" ] && fail "the redirect was followed: $(head -n 1 "$services/elsewhere.txt")"
+[ -s "$out/opened.txt" ] && fail "a page was opened for the failed post: $(cat "$out/opened.txt")"
+
+# ---- The second upload is answered with the page.
+post
+for _ in $(seq 600); do [ "$(uploads)" = 2 ] && break; sleep 0.1; done
+[ "$(uploads)" = 2 ] || fail "the second post reached no service"
 grep -qx 'GET /pixiv_sketch_token.php' "$services/requests.txt" || fail "no token request"
 grep -qx 'POST /api/temporary_media/?' "$services/requests.txt" || fail "no upload to the service's address"
 grep -qi "^X-Access-Token: $token" "$services/upload.head" || fail "the upload does not carry the token"
@@ -87,6 +104,8 @@ for _ in $(seq 600); do [ -s "$out/opened.txt" ] && break; sleep 0.1; done
 grep -qx "${base}sketch/posted" "$out/opened.txt" 2>/dev/null || fail "the answer's page was not opened"
 
 finish
+# The program has ended: only the server is left to end.
+trap 'kill -TERM $server 2>/dev/null || true' EXIT
 grep -qF "$token" "$trace" && fail "the token shows in the trace"
 grep -qF "$token" "$config" && fail "the token is kept in Config.ini"
 [ "$(stat -c %a "$config")" = 600 ] || fail "Config.ini is readable by others ($(stat -c %a "$config"))"

@@ -2,6 +2,7 @@
 // is prepared, each finished reply handled once, the sketch service's token
 // and upload as sent, and replies that are too large, never end or lead
 // elsewhere refused with a reason.
+#include "web/diagnostic_requests.h"
 #include "web/http_client.h"
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
@@ -263,6 +264,40 @@ TEST_F(WebClient, TokenAnswersOfOtherShapesLeaveTheTokenAlone)
     EXPECT_TRUE(LarkNet::hasPixivSketchToken());
 }
 
+// Nested n deep around a token member, either as objects or as arrays.
+QByteArray nestedToken(int n, bool objects)
+{
+    const QByteArray open = objects ? "{\"a\":" : "[";
+    const QByteArray close = objects ? "}" : "]";
+    return "{\"token\":\"t\",\"x\":" + open.repeated(n - 1) + "1" + close.repeated(n - 1) + "}";
+}
+
+TEST_F(WebClient, AnswersNestedTooDeepAreRefusedWithAReason)
+{
+    const struct {
+        const char* what;
+        QByteArray body;
+        bool kept;
+    } cases[] = {
+        {"objects 60000 deep, open", QByteArray("{\"a\":").repeated(60000), false},
+        {"objects 60000 deep, closed", nestedToken(60000, true), false},
+        {"arrays 60000 deep", nestedToken(60000, false), false},
+        {"objects 65 deep", nestedToken(65, true), false},
+        {"objects 64 deep", nestedToken(64, true), true},
+        {"arrays 64 deep", nestedToken(64, false), true},
+        {"brackets in a string", "{\"token\":\"t\",\"x\":\"" + QByteArray("{[\\\"").repeated(60000) + "\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logLines.clear();
+        LarkNet::clearPixivSketchToken();
+        LarkNet::onPixivSketchToken(c.body);
+        EXPECT_EQ(LarkNet::hasPixivSketchToken(), c.kept);
+        LarkNet::onPixivSketchPosted(c.body, settings.get());
+        EXPECT_EQ(logged(QStringLiteral("nests deeper than 64 levels")), c.kept ? 0 : 2) << qPrintable(logLines.join('\n'));
+    }
+}
+
 TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
 {
     settings->setValue(QStringLiteral("web/pixivSketchUrl"), QStringLiteral("https://sketch.example.test/"));
@@ -287,6 +322,67 @@ TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
         LarkNet::onPixivSketchPosted(QByteArray(c.body), settings.get());
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
     }
+}
+
+TEST_F(WebClient, TheDiagnosticRequestsAreSentAsStatedAndOnlyLogged)
+{
+    init();
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "ok", QByteArray(), "text/plain"); });
+    settings->setValue(QStringLiteral("web/probeSearchUrl"), server.base() + QStringLiteral("search"));
+    settings->setValue(QStringLiteral("web/probeArticleUrl"), server.base() + QStringLiteral("wiki/Article"));
+    // Without a server only the two other sites are asked, and no test post goes.
+    int snapshots = 0;
+    const LarkNet::TCanvasPng canvas = [&snapshots](QByteArray& png) {
+        ++snapshots;
+        png = "\x89PNG-canvas";
+        return true;
+    };
+    Http::Get();
+    LarkNet::postTest(canvas);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(snapshots, 0);
+
+    useServer(server);
+    server.requests.clear();
+    logLines.clear();
+    Http::Get();
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+    ASSERT_TRUE(settled());
+    // Started in turn; they may arrive in any order.
+    QList<QByteArray> targets;
+    for (const TSeenRequest& seen : server.requests) {
+        targets << seen.method + ' ' + seen.target;
+        EXPECT_EQ(seen.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    }
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (QList<QByteArray>{"GET /", "GET /search", "GET /wiki/Article"}));
+    EXPECT_EQ(logged(QStringLiteral(" ms [Http::Get]")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Finished (")), 3);
+
+    // The test post: the snapshot is taken but not sent; two text parts.
+    server.requests.clear();
+    LarkNet::postTest(canvas);
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(logLines.count(server.base() + QStringLiteral("ml_post.php")), 1);
+    ASSERT_EQ(server.requests.size(), 1);
+    const TSeenRequest& post = server.requests[0];
+    EXPECT_EQ(post.method + ' ' + post.target, QByteArray("POST /ml_post.php"));
+    const QByteArray boundary = LarkNet::multipartBoundary;
+    EXPECT_TRUE(post.header("Content-Type").startsWith("multipart/form-data; boundary=")) << post.head.constData();
+    const QByteArray type = "Content-Type: text/plain; boundary=\"" + boundary + "\"\r\n";
+    EXPECT_EQ(post.body, "--" + boundary + "\r\n" + type + "Content-Disposition: form-data; name=\"line\"\r\n\r\n" +
+                             "This Is Body\r\n--" + boundary + "\r\n" + type +
+                             "Content-Disposition: form-data; name=\"line2\"\r\n\r\nThis Is New Body\r\n--" +
+                             boundary + "--\r\n");
+
+    // No snapshot, no post.
+    server.requests.clear();
+    LarkNet::postTest([](QByteArray&) { return false; });
+    QTest::qWait(100);
+    EXPECT_TRUE(server.requests.isEmpty());
 }
 
 TEST_F(WebClient, WithoutAServerNoTokenIsAsked)

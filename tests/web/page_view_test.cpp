@@ -13,6 +13,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 
@@ -100,8 +101,10 @@ TEST_F(PageViewLibrary, IsFoundOnlyInTheGivenFoldersAndMustHoldTheEntry)
     // only for a caller of its own interface version.
     const vemo::TPageViewFactory factory = vemo::loadPageViewFactory({}, true, nullptr);
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(factory(vemo::kPageViewAbi + 1, 1.0), nullptr);
-    std::unique_ptr<vemo::PageView> view(factory(vemo::kPageViewAbi, 1.0));
+    vemo::TPageViewSetup setup;
+    setup.network = new QNetworkAccessManager;
+    EXPECT_EQ(factory(vemo::kPageViewAbi + 1, &setup), nullptr);
+    std::unique_ptr<vemo::PageView> view(factory(vemo::kPageViewAbi, &setup));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->showsPages());
 }

@@ -2,6 +2,7 @@
 // interface, with the settings every dialog's page gets.
 #include "web/webview/webkit_page_view.h"
 
+#include <QtCore/QtGlobal>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkRequest>
 #include <QtWebKit/QWebSettings>
@@ -11,11 +12,38 @@
 
 namespace {
 
+// The script engine reads its time limit once, from the environment, when
+// it starts: it is set for that moment only, so that no program started
+// later (the browser a link opens) inherits it. This engine's watchdog can
+// miss its moment (a timer of a page script may run on), so it bounds what
+// it catches; the pages that need no script run none (setScriptsAllowed).
+void startScriptEngine(int limitMs)
+{
+    static const bool started = [limitMs] {
+        const QByteArray name = "JSC_watchdog";
+        const bool had = qEnvironmentVariableIsSet(name.constData());
+        if (!had && limitMs > 0)
+            qputenv(name.constData(), QByteArray::number(limitMs));
+        {
+            QWebPage first;
+            first.mainFrame()->evaluateJavaScript(QStringLiteral("0"));
+        }
+        if (!had)
+            qunsetenv(name.constData());
+        return true;
+    }();
+    (void)started;
+}
+
 class WebKitPageView final : public QWebView, public vemo::PageView {
 public:
-    explicit WebKitPageView(double zoom)
+    explicit WebKitPageView(const vemo::TPageViewSetup& setup)
     {
-        setZoomFactor(zoom);
+        startScriptEngine(setup.scriptLimitMs);
+        // Before anything loads: the page fetches through it alone.
+        page()->setNetworkAccessManager(setup.network);
+        setup.network->setParent(page());
+        setZoomFactor(setup.zoom);
         QWebSettings* web = settings();
         web->setAttribute(QWebSettings::PluginsEnabled, false);
         web->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
@@ -34,6 +62,19 @@ public:
         });
     }
 
+    // Nothing of the dialog may be called while the view goes: the page
+    // reports its abandoned load as it is destroyed.
+    ~WebKitPageView() override
+    {
+        m_link = nullptr;
+        m_loadFinished = nullptr;
+        m_cleared = nullptr;
+        disconnect(this, nullptr, nullptr, nullptr);
+        page()->disconnect(this);
+        page()->mainFrame()->disconnect(this);
+        stop();
+    }
+
     QWidget* widget() override { return this; }
     bool showsPages() const override { return true; }
     void load(const QUrl& url) override { QWebView::load(url); }
@@ -49,6 +90,10 @@ public:
     {
         page()->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
         page()->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    }
+    void setScriptsAllowed(bool allowed) override
+    {
+        settings()->setAttribute(QWebSettings::JavascriptEnabled, allowed);
     }
     QUrl pageUrl() const override
     {
@@ -78,10 +123,11 @@ QWebView* webKitViewOf(PageView* view) { return view ? qobject_cast<QWebView*>(v
 } // namespace vemo
 
 // The entry the program looks up by name; null for a caller of another
-// build, whose idea of the view's interface may differ.
-extern "C" Q_DECL_EXPORT vemo::PageView* marrowlark_create_page_view(int abi, double zoom)
+// build, whose idea of the view's interface may differ, or without a
+// network manager.
+extern "C" Q_DECL_EXPORT vemo::PageView* marrowlark_create_page_view(int abi, const vemo::TPageViewSetup* setup)
 {
-    if (abi != vemo::kPageViewAbi)
+    if (abi != vemo::kPageViewAbi || !setup || !setup->network)
         return nullptr;
-    return new WebKitPageView(zoom);
+    return new WebKitPageView(*setup);
 }

@@ -291,12 +291,15 @@ await_end() {
 }
 
 # Fails with $1 unless the program has ended, then unless it ended with
-# status 0.
+# status 0. Clears the exit trap of the program's start only: a scenario's
+# own (one that also ends a server of its) stays until the scenario ends.
 reap() {
   local status=0
   kill -0 $pid 2>/dev/null && fail "$1"
   wait $pid || status=$?
-  trap - EXIT
+  if [ "$(trap -p EXIT)" = "trap -- 'kill -KILL \$pid 2>/dev/null || true' EXIT" ]; then
+    trap - EXIT
+  fi
   [ "$status" = 0 ] || fail "the program ended with status $status"
 }
 
