@@ -8,6 +8,7 @@
 #include "color/color_manager.h"
 #include "core/mem_buffer.h"
 #include "core/numeric.h"
+#include "core/parallel_items.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_input.h"
 #include "formats/psd/psd_layout.h"
@@ -19,6 +20,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -38,9 +40,21 @@ struct THeader {
     int mode = 0;
 };
 
+// Where a channel's rows lie, found before any of them is decoded, so that
+// bands of rows can be decoded apart.
+struct TChannelPlan {
+    bool decode = false;      // the channel has rows this reader places
+    bool mask = false;        // rows of the user mask (its own rectangle)
+    uint16_t compression = 0; // 0 raw, 1 PackBits, 2 or 3 zlib
+    int64_t rows = 0;         // where the rows begin (past any table)
+    int64_t end = 0;          // the channel's end
+    std::vector<uint32_t> rowStart; // PackBits: row r's bytes from rows, height + 1 entries
+};
+
 struct TChannel {
     int id = 0;
     uint32_t length = 0;
+    TChannelPlan plan;
 };
 
 // A rectangle of the file in canvas coordinates, kept in 64 bits so that no
@@ -54,6 +68,8 @@ struct TFileRect {
     int height() const { return int(bottom - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
 };
+
+class CPsdReader;
 
 struct TRecord {
     TFileRect rect;
@@ -71,6 +87,8 @@ struct TRecord {
     bool hasSectionKey = false;
     uint8_t sectionKey[4] = {};
     CMangaLayer* layer = nullptr; // staged, owned by the reader until commit
+    CPsdReader* reader = nullptr; // for the finishing task
+    int64_t finishBytes = 0;            // what the finished layer holds
 
     bool hasChannel(int id) const
     {
@@ -165,8 +183,16 @@ private:
     bool stageLayers();
     bool readChannelData(int64_t infoEnd);
     bool readChannel(TRecord& r, const TChannel& c, int64_t channelEnd);
+    bool planChannels(int64_t infoEnd);
+    bool planChannel(TRecord& r, TChannel& c, int64_t channelEnd);
+    bool decodePlanned();
+    bool decodeBand(TRecord& r, bool mask, int64_t y0, int64_t y1, CPsdInput& in);
+    int64_t finishLayerPixels(TRecord& r);
     bool decodeRows(int compression, int width, int height, int64_t channelEnd, const TPsdRowSink& sink);
     bool finishLayer(TRecord& r);
+    struct TBand;
+    static void runBand(TBand& band, int slot);
+    static void runFinish(TRecord*& r, int slot);
     bool readMergedImage();
     bool chargeMemory(int64_t bytes);
     void prepareCmykTransform();
@@ -215,6 +241,9 @@ private:
     CImageTile8 m_cmykAlpha;     // the transparency of one CMYK record
     CMangaLayer* m_flatLayer = nullptr; // the merged image's layer, owned until commit
     int64_t m_budget = 0;        // bytes the staged document may still take
+    // The band decoders' inputs, one per task slot, and their failure.
+    std::unique_ptr<CPsdInput> m_inputs[kMaxParallelTasks];
+    std::atomic<bool> m_bandFailed{false};
 };
 
 bool CPsdReader::run()
@@ -589,6 +618,9 @@ void CPsdReader::prepareCmykTransform()
 
 bool CPsdReader::readChannelData(int64_t infoEnd)
 {
+    if (!isCmyk())
+        return planChannels(infoEnd) && decodePlanned();
+    // CMYK records share one transparency image and are read in turn.
     int total = 0;
     for (const TRecord& r : m_records)
         total += int(r.channels.size());
@@ -612,6 +644,284 @@ bool CPsdReader::readChannelData(int64_t infoEnd)
         }
         if (layer && !finishLayer(r))
             return false;
+    }
+    return true;
+}
+
+// ---- The layers' rows on several threads
+//
+// The channels are walked once in file order: each one's compression,
+// where its rows begin and, for PackBits, its table of row counts are read
+// and checked against the channel's length, and masks are made. Then bands
+// of rows (a tile row of the canvas each) are decoded by the workers, each
+// through an input of its own over the same file, every band taking all
+// channels of its record in file order, so the pixels are those of reading
+// the channels one after another. Bands of one record touch distinct tiles;
+// a record with a zlib channel is one band, since its stream cannot be cut.
+// Records go in groups whose most possible memory fits what the budget has
+// left, so a hostile file is refused before it is decoded, as in turn.
+
+bool CPsdReader::planChannel(TRecord& r, TChannel& c, int64_t channelEnd)
+{
+    TChannelPlan& plan = c.plan;
+    plan = TChannelPlan();
+    CMangaLayer* layer = r.layer;
+    if (c.length < 2 || !layer || (layer->isFolder() && c.id != kPsdChannelUserMask))
+        return true;
+    if (!m_in.readU16(plan.compression))
+        return false;
+    int64_t width = 0, height = 0;
+    if (c.id == kPsdChannelUserMask) {
+        if (!r.hasMask)
+            return true;
+        CLayerMask* mask = layer->createMask(0);
+        if (!mask)
+            return false;
+        const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
+        if (outside)
+            mask->image.fill(outside);
+        mask->enabled = (r.maskFlags & 2) ? 0 : 1;
+        if (r.maskRect.isEmpty())
+            return true;
+        plan.mask = true;
+        width = r.maskRect.width();
+        height = r.maskRect.height();
+    } else {
+        if ((!isColourChannel(c.id) && c.id != kPsdChannelAlpha) || r.rect.isEmpty())
+            return true;
+        width = r.rect.width();
+        height = r.rect.height();
+    }
+    plan.end = channelEnd;
+    const int64_t left = channelEnd - m_in.position();
+    switch (plan.compression) {
+    case 0:
+        if (width * height > left)
+            return false;
+        break;
+    case 1: {
+        if (height * 2 > left)
+            return false;
+        std::vector<uint16_t> table;
+        if (!psdReadByteCounts(m_in, table, height))
+            return false;
+        plan.rowStart.resize(size_t(height) + 1);
+        uint32_t at = 0;
+        for (int64_t i = 0; i < height; ++i) {
+            plan.rowStart[size_t(i)] = at;
+            at += table[size_t(i)];
+        }
+        plan.rowStart[size_t(height)] = at;
+        if (int64_t(at) > channelEnd - m_in.position())
+            return false;
+        break;
+    }
+    case 2:
+    case 3: break;
+    default: return false;
+    }
+    plan.rows = m_in.position();
+    plan.decode = true;
+    return true;
+}
+
+bool CPsdReader::planChannels(int64_t infoEnd)
+{
+    for (TRecord& r : m_records)
+        for (TChannel& c : r.channels) {
+            if (int64_t(c.length) > infoEnd - m_in.position())
+                return false;
+            const int64_t channelEnd = m_in.position() + c.length;
+            if (!planChannel(r, c, channelEnd) || m_in.position() > channelEnd || !m_in.seek(channelEnd))
+                return false;
+        }
+    return true;
+}
+
+// Rows [y0, y1) of the record's (or its mask's) rectangle, in file
+// coordinates, from every planned channel of that kind in file order.
+bool CPsdReader::decodeBand(TRecord& r, bool mask, int64_t y0, int64_t y1, CPsdInput& in)
+{
+    CMangaLayer& layer = *r.layer;
+    const TFileRect& rect = mask ? r.maskRect : r.rect;
+    const int width = rect.width();
+    const int64_t first = y0 - rect.top, count = y1 - y0;
+    std::vector<uint8_t> packed, row;
+    if (!mask && !isCmyk() && !r.hasChannel(kPsdChannelAlpha)) {
+        // Opaque where the record lies, placed as an alpha row of 255s
+        // straight into the tiles (other bands run at the same time, so no
+        // scratch row of the grid may be used).
+        const TRect clipped = clipToCanvas(r.rect);
+        row.assign(size_t(std::max(clipped.width, 0)) + 1, 255);
+        const int64_t top = std::max<int64_t>(clipped.y, y0);
+        const int64_t bottom = std::min<int64_t>(int64_t(clipped.y) + clipped.height, y1);
+        for (int64_t y = top; y < bottom; ++y)
+            psdPlaceRgbPlane(layer.grid32, {row.data(), clipped.width, clipped.x, y}, kPsdChannelAlpha);
+    }
+    for (const TChannel& c : r.channels) {
+        const TChannelPlan& plan = c.plan;
+        if (!plan.decode || plan.mask != mask)
+            continue;
+        const int id = c.id;
+        auto sink = [&](int k, const uint8_t* bytes) {
+            const TPsdPlaneRow line{bytes, width, rect.left, y0 + k};
+            if (mask)
+                psdPlaceMaskPlane(layer.mask()->image, line);
+            else
+                place(layer, id, line);
+        };
+        if (plan.compression >= 2) {
+            // Only a band of the whole rectangle holds a zlib channel.
+            if (first != 0 || count != rect.height() || !in.seek(plan.rows)
+                || !psdInflateRows(in, plan.end - plan.rows, width, count, plan.compression == 3,
+                                   false, sink))
+                return false;
+        } else if (plan.compression == 0) {
+            if (!in.seek(plan.rows + first * width) || !psdReadRawRows(in, width, int(count), sink))
+                return false;
+        } else {
+            const uint32_t from = plan.rowStart[size_t(first)];
+            const uint32_t to = plan.rowStart[size_t(first + count)];
+            packed.resize(size_t(to - from) + 1);
+            row.resize(size_t(width) + 1);
+            if (!in.seek(plan.rows + from) || !in.read(packed.data(), to - from))
+                return false;
+            for (int64_t k = 0; k < count; ++k) {
+                const uint32_t a = plan.rowStart[size_t(first + k)] - from;
+                const uint32_t b = plan.rowStart[size_t(first + k + 1)] - from;
+                if (!psdDecodeRow(packed.data() + a, b - a, row.data(), width))
+                    return false;
+                sink(int(k), row.data());
+            }
+        }
+    }
+    return true;
+}
+
+struct CPsdReader::TBand {
+    CPsdReader* reader = nullptr;
+    TRecord* record = nullptr;
+    bool mask = false;
+    int64_t y0 = 0;
+    int64_t y1 = 0;
+};
+
+void CPsdReader::runBand(TBand& band, int slot)
+{
+    CPsdReader& reader = *band.reader;
+    if (reader.m_bandFailed.load(std::memory_order_relaxed))
+        return;
+    std::unique_ptr<CPsdInput>& in = reader.m_inputs[size_t(slot) % kMaxParallelTasks];
+    bool ok = true;
+    if (!in) {
+        in.reset(new (std::nothrow) CPsdInput());
+        ok = in && in->openAlike(reader.m_in);
+        if (!ok)
+            in.reset();
+    }
+    ok = ok && reader.decodeBand(*band.record, band.mask, band.y0, band.y1, *in);
+    if (!ok)
+        reader.m_bandFailed.store(true, std::memory_order_relaxed);
+}
+
+void CPsdReader::runFinish(TRecord*& r, int)
+{
+    r->finishBytes = r->reader->finishLayerPixels(*r);
+}
+
+bool CPsdReader::decodePlanned()
+{
+    // What a record can take at the most once decoded: its tiles in full
+    // and their reduced levels, for the layer and the mask.
+    auto mostBytes = [&](const TRecord& r) {
+        auto tiles = [&](const TFileRect& f) {
+            const TRect c = clipToCanvas(f);
+            if (c.width <= 0 || c.height <= 0)
+                return int64_t(0);
+            return int64_t((c.x + c.width - 1) / 128 - c.x / 128 + 1)
+                   * int64_t((c.y + c.height - 1) / 128 - c.y / 128 + 1);
+        };
+        return tiles(r.rect) * 65536 * 4 / 3 + (r.hasMask ? tiles(r.maskRect) * 32768 * 4 / 3 : 0);
+    };
+    // Bands split at the canvas's tile rows; rows above or below the canvas
+    // go with the first or last band (they are decoded, and dropped).
+    auto addBands = [&](std::vector<TBand>& bands, TRecord& r, bool mask) {
+        const TFileRect& f = mask ? r.maskRect : r.rect;
+        bool any = false, zlib = false;
+        for (const TChannel& c : r.channels)
+            if (c.plan.decode && c.plan.mask == mask) {
+                any = true;
+                zlib = zlib || c.plan.compression >= 2;
+            }
+        if (!any && (mask || isCmyk() || r.hasChannel(kPsdChannelAlpha)))
+            return;
+        if (f.isEmpty())
+            return;
+        int64_t y = f.top;
+        while (y < f.bottom) {
+            int64_t next = f.bottom;
+            if (!zlib) {
+                const int64_t cut = (std::max<int64_t>(y, 0) / 128 + 1) * 128;
+                if (cut < f.bottom && cut < m_header.height)
+                    next = cut;
+            }
+            bands.push_back({this, &r, mask, y, next});
+            y = next;
+        }
+    };
+
+    std::vector<TRecord*> pixels;
+    for (TRecord& r : m_records)
+        if (r.layer) {
+            r.reader = this;
+            pixels.push_back(&r);
+        }
+    int64_t totalBands = 0;
+    {
+        std::vector<TBand> all;
+        for (TRecord* r : pixels)
+            if (!r->layer->isFolder())
+                addBands(all, *r, false);
+        totalBands = int64_t(all.size());
+    }
+    int64_t bandsDone = 0;
+    const int workers = clampToThreadCount(0);
+    for (size_t at = 0; at < pixels.size();) {
+        // A group of records whose most possible memory fits the budget left;
+        // one at the least, which its own charge then refuses if it must.
+        size_t end = at;
+        int64_t most = 0;
+        while (end < pixels.size()) {
+            const int64_t bytes = mostBytes(*pixels[end]);
+            if (end > at && most + bytes > m_budget)
+                break;
+            most += bytes;
+            ++end;
+        }
+        std::vector<TBand> bands;
+        for (size_t i = at; i < end; ++i) {
+            TRecord& r = *pixels[i];
+            if (!r.layer->isFolder())
+                addBands(bands, r, false);
+            addBands(bands, r, true);
+        }
+        // Shared out in rounds, with the progress reported between them on
+        // this thread.
+        const size_t round = size_t(std::max(1, workers)) * 4;
+        for (size_t b = 0; b < bands.size(); b += round) {
+            (void)reportProgressCount(m_progress, int(std::min(bandsDone, totalBands)), int(totalBands));
+            parallelForEachPulled<TBand, &CPsdReader::runBand>(bands, b, std::min(bands.size(), b + round));
+            if (m_bandFailed.load())
+                return false;
+            for (size_t k = b; k < std::min(bands.size(), b + round); ++k)
+                bandsDone += bands[k].mask ? 0 : 1;
+        }
+        std::vector<TRecord*> group(pixels.begin() + std::ptrdiff_t(at), pixels.begin() + std::ptrdiff_t(end));
+        parallelForEachPulled<TRecord*, &CPsdReader::runFinish>(group, 0, group.size());
+        for (TRecord* r : group)
+            if (!chargeMemory(r->finishBytes))
+                return false;
+        at = end;
     }
     return true;
 }
@@ -691,6 +1001,13 @@ bool CPsdReader::readChannel(TRecord& r, const TChannel& c, int64_t channelEnd)
 
 bool CPsdReader::finishLayer(TRecord& r)
 {
+    return chargeMemory(finishLayerPixels(r));
+}
+
+// The layer's clean-up once its pixels are in; returns the bytes it holds.
+// Touches the layer alone, so layers can be finished on several threads.
+int64_t CPsdReader::finishLayerPixels(TRecord& r)
+{
     CMangaLayer& layer = *r.layer;
     int64_t bytes = 0;
     if (CLayerMask* mask = layer.mask()) {
@@ -698,7 +1015,7 @@ bool CPsdReader::finishLayer(TRecord& r)
         bytes += tileImageBytes(mask->image) + mipmapLevelBytes(mask->mipmap);
     }
     if (layer.isFolder())
-        return chargeMemory(bytes);
+        return bytes;
     CImageTile32& grid = layer.grid32;
     const TRect clipped = clipToCanvas(r.rect);
     if (isCmyk())
@@ -724,7 +1041,7 @@ bool CPsdReader::finishLayer(TRecord& r)
     layer.contentBounds = grid.tileBounds();
     layer.setHistogramStale(true);
     bytes += tileImageBytes(grid) + mipmapLevelBytes(layer.mip32);
-    return chargeMemory(bytes);
+    return bytes;
 }
 
 bool CPsdReader::readMergedImage()
