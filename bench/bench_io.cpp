@@ -9,6 +9,7 @@
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
 #include "core/file_stream.h"
+#include "core/file_system.h"
 #include "core/parallel_for.h"
 #include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -268,6 +270,9 @@ void BM_ReadPsd10Layers(benchmark::State& state)
         state.SkipWithError("write failed");
         return;
     }
+    // The file for timing the whole program's open (tools/time-program-open).
+    if (const char* keep = std::getenv("MARROWLARK_BENCH_KEEP_PSD"); keep && side == kSide)
+        (void)copyFile(path, QString::fromLocal8Bit(keep).toStdWString());
     const int threads = int(state.range(1));
     setThreadCount(threads);
     setMultiThreadEnabled(threads != 1);

@@ -9,6 +9,7 @@
 #include "core/mem_buffer.h"
 #include "core/numeric.h"
 #include "core/parallel_items.h"
+#include "core/text_convert.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_input.h"
 #include "formats/psd/psd_layout.h"
@@ -18,11 +19,17 @@
 #include "image/tile_memory.h"
 
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -157,7 +164,9 @@ bool isTwoLevel32(const CImageTile32& grid)
 
 class CPsdReader {
 public:
-    CPsdReader(CPsdInput& in, CMangaDoc& doc, TPsdReadOption& options, TProgressFunc progress)
+    // Without a document the layers are staged alone (owned by none) until
+    // commitTo gives them one.
+    CPsdReader(CPsdInput& in, CMangaDoc* doc, TPsdReadOption& options, TProgressFunc progress)
         : m_in(in), m_doc(doc), m_options(options), m_progress(progress)
     {
     }
@@ -171,6 +180,10 @@ public:
     CPsdReader& operator=(const CPsdReader&) = delete;
 
     bool run();
+    // run without the commit: the file read and decoded, nothing touched.
+    bool stage();
+    // Hands the staged content to the document and sets the outputs.
+    void commitTo(CMangaDoc& doc);
 
 private:
     bool readHeader();
@@ -220,11 +233,12 @@ private:
     void place(CMangaLayer& layer, int id, const TPsdPlaneRow& row);
 
     CPsdInput& m_in;
-    CMangaDoc& m_doc;
+    CMangaDoc* m_doc = nullptr;
     TPsdReadOption& m_options;
     TProgressFunc m_progress;
 
     THeader m_header;
+    bool m_complete = false;
     uint8_t m_palette[768] = {};
     bool m_hasDpi = false;
     int m_dpi = 0;
@@ -248,10 +262,20 @@ private:
 
 bool CPsdReader::run()
 {
+    if (!stage())
+        return false;
+    commitTo(*m_doc);
+    return true;
+}
+
+bool CPsdReader::stage()
+{
     const size_t cap = imageMemoryCap();
     m_budget = cap > size_t(INT64_MAX) ? INT64_MAX : int64_t(cap);
     if (!readHeader() || !readColorModeData() || !readResources())
         return false;
+    if (!m_doc && isCmyk())
+        return false; // its transform needs the interface's display profile
     prepareCmykTransform();
     if (!readLayerSection())
         return false;
@@ -274,10 +298,31 @@ bool CPsdReader::run()
         complete = m_in.position() == m_in.size();
     }
     buildTree();
-    commit();
-    m_options.complete = complete ? 1 : 0;
-    m_options.warnings = m_warnings;
+    m_complete = complete;
     return true;
+}
+
+void CPsdReader::commitTo(CMangaDoc& doc)
+{
+    if (m_doc != &doc) {
+        // Staged without a document: the layers and masks take this one,
+        // and their thumbnails its settings.
+        m_doc = &doc;
+        auto adopt = [&](CMangaLayer* layer) {
+            if (!layer)
+                return;
+            layer->copyProperties(*layer, &doc); // the owner alone
+            if (CLayerMask* mask = layer->mask())
+                mask->owner = &doc;
+            layer->updateThumbnail();
+        };
+        for (TRecord& r : m_records)
+            adopt(r.layer);
+        adopt(m_flatLayer);
+    }
+    commit();
+    m_options.complete = m_complete ? 1 : 0;
+    m_options.warnings = m_warnings;
 }
 
 bool CPsdReader::readHeader()
@@ -558,7 +603,7 @@ bool CPsdReader::stageLayers()
         r.layer = layer;
         const bool folder = r.section == kPsdSectionOpenFolder || r.section == kPsdSectionClosedFolder;
         layer->initAs(folder ? kLayerTypeFolder : kLayerType32Bit, m_header.width, m_header.height,
-                      &m_doc);
+                      m_doc);
         if (layer->grid32.width != m_header.width)
             return false; // the grids could not be had
         layer->setId(++id);
@@ -1073,7 +1118,7 @@ bool CPsdReader::readMergedImage()
     if (!m_flatLayer)
         return false;
     CMangaLayer& layer = *m_flatLayer;
-    layer.initAs(type, w, h, &m_doc);
+    layer.initAs(type, w, h, m_doc);
     layer.setId(1);
     layer.setName(L"Layer 1");
     const bool ok = type == kLayerType1Bit ? layer.grid1.width == w
@@ -1192,13 +1237,13 @@ void CPsdReader::buildTree()
 
 void CPsdReader::commit()
 {
-    m_doc.resetWithSize(m_header.width, m_header.height);
+    m_doc->resetWithSize(m_header.width, m_header.height);
     if (m_hasDpi)
-        m_doc.setDpi(m_dpi);
+        m_doc->setDpi(m_dpi);
     if (m_hasGuides)
-        m_doc.guides() = m_guides;
+        m_doc->guides() = m_guides;
 
-    CColorManager* colours = m_doc.colorManager();
+    CColorManager* colours = m_doc->colorManager();
     if (colours && !m_icc.empty()) {
         if (m_header.mode == kPsdModeRgb) {
             if (colours->setRgbProfileData(m_icc.data(), m_icc.size()))
@@ -1216,16 +1261,16 @@ void CPsdReader::commit()
 
     for (TRecord& r : m_records)
         if (r.layer) {
-            if (m_doc.layers().insert(r.layer, m_doc.layerCount()))
+            if (m_doc->layers().insert(r.layer, m_doc->layerCount()))
                 r.layer = nullptr;
         }
-    if (m_flatLayer && m_doc.layers().insert(m_flatLayer, m_doc.layerCount()))
+    if (m_flatLayer && m_doc->layers().insert(m_flatLayer, m_doc->layerCount()))
         m_flatLayer = nullptr;
 
-    const int count = m_doc.layerCount();
+    const int count = m_doc->layerCount();
     const int current = m_hasTarget && m_target >= 0 && m_target < count ? m_target : count - 1;
     if (count > 0)
-        m_doc.setCurrentLayer(current);
+        m_doc->setCurrentLayer(current);
 }
 
 bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProgressFunc progress)
@@ -1233,15 +1278,169 @@ bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProg
     options.complete = 0;
     options.unsupported = kPsdSupported;
     options.depth = 0;
-    CPsdReader reader(in, document, options, progress);
+    CPsdReader reader(in, &document, options, progress);
     return reader.run();
+}
+
+// ---- The read ahead of a file named on the command line
+
+// What stands for the file: its size and modification time, so a file
+// changed since the read began is read again.
+struct TFileStamp {
+    int64_t size = -1;
+    int64_t modified = 0;
+    bool operator==(const TFileStamp& o) const { return size == o.size && modified == o.modified; }
+};
+
+TFileStamp stampOf(const std::wstring& path)
+{
+    struct stat st = {};
+    if (::stat(wstringToUtf8(path).c_str(), &st) != 0)
+        return {};
+    return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// One read ahead at a time. The worker stages the file into layers of its
+// own; the open that asks for the same path, with the default options,
+// waits for it and commits it.
+struct TPreread {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::thread worker;
+    bool started = false;
+    bool taken = false;
+    bool done = false;
+    bool staged = false; // the read succeeded
+    std::wstring path;
+    TFileStamp stamp;
+    CPsdInput in;
+    TPsdReadOption options;
+    std::unique_ptr<CPsdReader> reader;
+    std::atomic<int32_t> progressDone{0};
+    std::atomic<int32_t> progressTotal{0};
+};
+
+TPreread& preread()
+{
+    static TPreread p;
+    return p;
+}
+
+int prereadProgress(TProgress p)
+{
+    if (p.kind == 1) {
+        preread().progressDone.store(p.done, std::memory_order_relaxed);
+        preread().progressTotal.store(p.total, std::memory_order_relaxed);
+    }
+    return 1;
+}
+
+void runPreread()
+{
+    TPreread& p = preread();
+    bool staged = false;
+    if (p.in.openFile(p.path)) {
+        p.reader = std::make_unique<CPsdReader>(p.in, nullptr, p.options, &prereadProgress);
+        staged = p.reader->stage();
+        if (!staged)
+            p.reader.reset();
+    }
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.staged = staged;
+    p.done = true;
+    p.finished.notify_all();
+}
+
+bool isDefaultOption(const TPsdReadOption& o)
+{
+    return o.skipTwoLevelRefresh == 0 && o.lineArt == 0;
 }
 
 } // namespace
 
+void startPsdPreread(const std::wstring& path)
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (p.started && !p.taken)
+        return;
+    // The one before was taken: its worker has ended or is about to.
+    hold.unlock();
+    if (p.worker.joinable())
+        p.worker.join();
+    hold.lock();
+    p.reader.reset();
+    p.options = TPsdReadOption();
+    p.progressDone.store(0);
+    p.progressTotal.store(0);
+    p.started = true;
+    p.taken = false;
+    p.done = false;
+    p.staged = false;
+    p.path = path;
+    p.stamp = stampOf(path);
+    try {
+        p.worker = std::thread(&runPreread);
+    } catch (const std::system_error&) {
+        p.done = true; // no thread: the open reads the file itself
+    }
+}
+
+void waitForPsdPreread()
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    p.finished.wait(hold, [&] { return !p.started || p.done; });
+}
+
+void endPsdPreread()
+{
+    TPreread& p = preread();
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.taken = true;
+    }
+    if (p.worker.joinable())
+        p.worker.join();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.reader.reset();
+}
+
+bool takePsdPreread(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
+                    TProgressFunc progress, bool& read)
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (!p.started || p.taken || p.path != path || !isDefaultOption(options))
+        return false;
+    p.taken = true;
+    while (!p.done) {
+        if (progress && p.progressTotal.load(std::memory_order_relaxed) > 0)
+            (void)progress(TProgress(p.progressDone.load(std::memory_order_relaxed),
+                                     p.progressTotal.load(std::memory_order_relaxed)));
+        p.finished.wait_for(hold, std::chrono::milliseconds(100));
+    }
+    hold.unlock();
+    if (p.worker.joinable())
+        p.worker.join();
+    std::unique_ptr<CPsdReader> reader = std::move(p.reader);
+    if (!reader || !(stampOf(path) == p.stamp))
+        return false; // refused, CMYK or changed: the open reads it again, and says why
+    options.unsupported = p.options.unsupported;
+    options.depth = p.options.depth;
+    reader->commitTo(document);
+    options.complete = p.options.complete;
+    options.warnings = p.options.warnings;
+    read = true;
+    return true;
+}
+
 bool readPsd(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
              TProgressFunc progress)
 {
+    bool read = false;
+    if (takePsdPreread(path, document, options, progress, read))
+        return read;
     options.complete = 0;
     CPsdInput in;
     if (!in.openFile(path))

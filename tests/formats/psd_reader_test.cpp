@@ -768,6 +768,90 @@ TEST_F(PsdReaderFile, ReadsFromAPathAndRefusesAMissingFile)
     EXPECT_EQ(doc->layerCount(), 5);
 }
 
+// A file read ahead is taken by the first open of its path, with the pixels
+// and outcome of reading it then; a changed file, other options and a file
+// that does not read are read by the open itself.
+TEST_F(PsdReaderFile, AReadAheadGivesWhatTheOpenWouldRead)
+{
+    auto write = [&](const File& f) {
+        const Bytes b = f.build();
+        writeAll(path("ahead.psd"), QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())));
+    };
+    auto stateOf = [](CMangaDoc& doc, const TPsdReadOption& o) {
+        std::string s = markOf(doc) + " complete " + std::to_string(o.complete);
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            const CMangaLayer* layer = doc.layerAt(i);
+            s += " | " + std::to_string(layer->parentId()) + " " + std::to_string(layer->opacity());
+            for (int y = 0; y < doc.height(); ++y)
+                for (int x = 0; x < doc.width(); ++x)
+                    s += " " + std::to_string(layer->grid32.getPixel(x, y));
+            if (layer->mask())
+                s += " mask " + std::to_string(layer->mask()->image.getPixel(2, 1));
+        }
+        return s;
+    };
+    auto plainRead = [&](TPsdReadOption options = TPsdReadOption()) {
+        TestDoc doc;
+        EXPECT_TRUE(readPsd(path("ahead.psd"), *doc, options, nullptr));
+        return stateOf(*doc, options);
+    };
+    File first = layeredFile();
+    first.trailing = {0}; // the outcome travels too: the file is incomplete
+    File second = layeredFile();
+    second.records.pop_back();
+
+    write(first);
+    const std::string expected = plainRead();
+    startPsdPreread(path("ahead.psd"));
+    TestDoc ahead;
+    TPsdReadOption options;
+    ASSERT_TRUE(readPsd(path("ahead.psd"), *ahead, options, nullptr));
+    EXPECT_EQ(stateOf(*ahead, options), expected);
+    for (int i = 0; i < ahead->layerCount(); ++i)
+        EXPECT_EQ(ahead->layerAt(i)->owner(), ahead.doc.get());
+
+    // Changed after the read began: the open reads the new file.
+    write(second);
+    const std::string changed = plainRead();
+    EXPECT_NE(changed, expected);
+    write(first);
+    startPsdPreread(path("ahead.psd"));
+    waitForPsdPreread(); // the first file is read
+    write(second);
+    {
+        TestDoc doc;
+        TPsdReadOption o;
+        ASSERT_TRUE(readPsd(path("ahead.psd"), *doc, o, nullptr));
+        EXPECT_EQ(stateOf(*doc, o), changed);
+    }
+
+    // Other options are not the read ahead's.
+    TPsdReadOption lineArt;
+    lineArt.lineArt = 1;
+    const std::string drawn = plainRead(lineArt);
+    startPsdPreread(path("ahead.psd"));
+    {
+        TestDoc doc;
+        TPsdReadOption o;
+        o.lineArt = 1;
+        ASSERT_TRUE(readPsd(path("ahead.psd"), *doc, o, nullptr));
+        EXPECT_EQ(stateOf(*doc, o), drawn);
+    }
+    endPsdPreread();
+
+    // A file that does not read leaves the document as it was.
+    File broken = layeredFile();
+    broken.signature = "8BPX";
+    write(broken);
+    startPsdPreread(path("ahead.psd"));
+    TestDoc marked;
+    prepareMarked(*marked);
+    const std::string before = markOf(*marked);
+    TPsdReadOption o;
+    EXPECT_FALSE(readPsd(path("ahead.psd"), *marked, o, nullptr));
+    EXPECT_EQ(markOf(*marked), before);
+}
+
 } // namespace
 
 } // namespace
