@@ -145,12 +145,24 @@ std::vector<std::pair<const void*, uLong>> storedTiles(const TBenchDoc& b)
     return tiles;
 }
 
+// Runs work on `threads` threads, this one among them, and waits for all.
+template <class Work>
+void onThreads(int threads, Work work)
+{
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t)
+        others.emplace_back(work);
+    work();
+    for (std::thread& t : others)
+        t.join();
+}
+
 // Deflates the tiles at the writer's level on `threads` threads, each taking
 // the next tile not yet taken.
 void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int threads)
 {
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    onThreads(threads, [&] {
         std::vector<uint8_t> out(compressBound(128 * 128 * 4));
         for (size_t k = next++; k < tiles.size(); k = next++) {
             uLongf n = uLongf(out.size());
@@ -158,13 +170,7 @@ void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int t
                       Z_DEFAULT_COMPRESSION);
             benchmark::DoNotOptimize(n);
         }
-    };
-    std::vector<std::thread> others;
-    for (int t = 1; t < threads; ++t)
-        others.emplace_back(work);
-    work();
-    for (std::thread& t : others)
-        t.join();
+    });
 }
 
 // Peer: every stored tile deflated at the writer's level on one thread.
@@ -209,20 +215,14 @@ void BM_PeerInflateTilesThreaded(benchmark::State& state)
     const int threads = threadCount();
     for (auto _ : state) {
         std::atomic<size_t> next{0};
-        auto work = [&] {
+        onThreads(threads, [&] {
             std::vector<uint8_t> out(128 * 128 * 4);
             for (size_t k = next++; k < packed.size(); k = next++) {
                 uLongf n = tiles[k].second;
                 uncompress(out.data(), &n, packed[k].data(), uLong(packed[k].size()));
                 benchmark::DoNotOptimize(n);
             }
-        };
-        std::vector<std::thread> others;
-        for (int t = 1; t < threads; ++t)
-            others.emplace_back(work);
-        work();
-        for (std::thread& t : others)
-            t.join();
+        });
     }
     setRates(state, b, std::wstring());
     state.counters["threads"] = threads;

@@ -162,6 +162,21 @@ bool isTwoLevel32(const CImageTile32& grid)
     return true;
 }
 
+// The record's layer mask, made and set to its default colour and flags
+// before its rows arrive; null when it cannot be had.
+CLayerMask* startMask(TRecord& r)
+{
+    CLayerMask* mask = r.layer->createMask(0);
+    if (!mask)
+        return nullptr;
+    // Outside its rectangle a mask holds its default colour.
+    const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
+    if (outside)
+        mask->image.fill(outside);
+    mask->enabled = (r.maskFlags & 2) ? 0 : 1;
+    return mask;
+}
+
 class CPsdReader {
 public:
     // Without a document the layers are staged alone (owned by none) until
@@ -719,13 +734,8 @@ bool CPsdReader::planChannel(TRecord& r, TChannel& c, int64_t channelEnd)
     if (c.id == kPsdChannelUserMask) {
         if (!r.hasMask)
             return true;
-        CLayerMask* mask = layer->createMask(0);
-        if (!mask)
+        if (!startMask(r))
             return false;
-        const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
-        if (outside)
-            mask->image.fill(outside);
-        mask->enabled = (r.maskFlags & 2) ? 0 : 1;
         if (r.maskRect.isEmpty())
             return true;
         plan.mask = true;
@@ -1017,14 +1027,9 @@ bool CPsdReader::readChannel(TRecord& r, const TChannel& c, int64_t channelEnd)
     if (c.id == kPsdChannelUserMask) {
         if (!r.hasMask)
             return true;
-        CLayerMask* mask = layer->createMask(0);
+        CLayerMask* mask = startMask(r);
         if (!mask)
             return false;
-        // Outside its rectangle a mask holds its default colour.
-        const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
-        if (outside)
-            mask->image.fill(outside);
-        mask->enabled = (r.maskFlags & 2) ? 0 : 1;
         if (r.maskRect.isEmpty())
             return true;
         const TFileRect& m = r.maskRect;
