@@ -9,6 +9,8 @@
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
 #include "core/file_stream.h"
+#include "core/file_system.h"
+#include "core/parallel_for.h"
 #include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
 #include "formats/tiff/tiff_reader.h"
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -212,14 +215,15 @@ void BM_PackBitsPaintedRows(benchmark::State& state)
 }
 BENCHMARK(BM_PackBitsPaintedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Ten half-painted layers, a different diagonal band each.
+// Ten half-painted layers, a different diagonal band each, on a canvas of
+// the side given.
 struct TPsdDoc {
     TPartsBundle parts;
     std::unique_ptr<CMangaDoc> doc = std::make_unique<CMangaDoc>(&parts);
 
-    TPsdDoc()
+    explicit TPsdDoc(int side)
     {
-        doc->resetWithSize(kSide, kSide);
+        doc->resetWithSize(side, side);
         for (int i = 0; i < kPsdLayers; ++i) {
             int pos = 0;
             if (CMangaLayer* layer = doc->addLayer32(pos, false, false))
@@ -228,16 +232,19 @@ struct TPsdDoc {
     }
 };
 
-TPsdDoc& psdDoc()
+TPsdDoc& psdDoc(int side = kSide)
 {
-    static TPsdDoc d;
-    return d;
+    static TPsdDoc d(kSide);
+    if (side == kSide)
+        return d;
+    static TPsdDoc large(2 * kSide);
+    return large;
 }
 
-bool writeOurPsd(const std::wstring& path)
+bool writeOurPsd(const std::wstring& path, int side = kSide)
 {
     TPsdWriteOption options;
-    return writePsd(path, *psdDoc().doc, options, nullptr, nullptr, nullptr);
+    return writePsd(path, *psdDoc(side).doc, options, nullptr, nullptr, nullptr);
 }
 
 void BM_WritePsd10Layers(benchmark::State& state)
@@ -251,23 +258,48 @@ void BM_WritePsd10Layers(benchmark::State& state)
 }
 BENCHMARK(BM_WritePsd10Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// Our own file read back on the threads given (0: the machine's count), at
+// 4000 or 8000 pixels a side. The 8000 file is written once and removed with
+// the folder; its document is freed outside the clock.
 void BM_ReadPsd10Layers(benchmark::State& state)
 {
-    const std::wstring path = files().file("read.psd");
-    if (!writeOurPsd(path)) {
+    const int side = int(state.range(0));
+    const std::wstring path = files().file(side == kSide ? "read.psd" : "read_large.psd");
+    static bool largeWritten = false;
+    if (side == kSide ? !writeOurPsd(path) : (!largeWritten && !(largeWritten = writeOurPsd(path, side)))) {
         state.SkipWithError("write failed");
         return;
     }
+    // The file for timing the whole program's open (tools/time-program-open).
+    if (const char* keep = std::getenv("MARROWLARK_BENCH_KEEP_PSD"); keep && side == kSide)
+        (void)copyFile(path, QString::fromLocal8Bit(keep).toStdWString());
+    const int threads = int(state.range(1));
+    setThreadCount(threads);
+    setMultiThreadEnabled(threads != 1);
     for (auto _ : state) {
-        TPartsBundle parts;
-        CMangaDoc doc(&parts);
+        auto parts = std::make_unique<TPartsBundle>();
+        auto doc = std::make_unique<CMangaDoc>(parts.get());
         TPsdReadOption options;
-        if (!readPsd(path, doc, options, nullptr))
+        if (!readPsd(path, *doc, options, nullptr))
             state.SkipWithError("read failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
-    setPixelRate(state, int64_t(kSide) * kSide * kPsdLayers);
+    setMultiThreadEnabled(true);
+    setThreadCount(0);
+    setPixelRate(state, int64_t(side) * side * kPsdLayers);
 }
-BENCHMARK(BM_ReadPsd10Layers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ReadPsd10Layers)
+    ->ArgNames({"side", "threads"})
+    ->Args({kSide, 0})
+    ->Args({kSide, 1})
+    ->Args({kSide, 8})
+    ->Args({2 * kSide, 1})
+    ->Args({2 * kSide, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 // ImageMagick on our file: "read" decodes every layer and drops it; "read
 // and write" decodes and writes the layered file again (PackBits, as we

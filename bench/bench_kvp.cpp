@@ -4,7 +4,8 @@
 // deflating every stored tile on one thread at the writer's zlib level (the
 // encoder's share of a zlib save, which the writer spreads over cores; also
 // on as many threads as the writer uses, the fair limit) and
-// copying the saved file (the disk's share). Byte rates count the layers'
+// copying the saved file (the disk's share); and inflating the same tiles on
+// as many threads as the reader uses, the open's fair limit. Byte rates count the layers'
 // raw tile bytes; "file_MB" is what the save wrote.
 //
 // The layers hold paint-like pixels in about half of their tiles, a few
@@ -65,7 +66,7 @@ void BM_SaveKvp(benchmark::State& state)
     setRates(state, b, file);
     state.SetLabel(state.range(0) ? "zlib" : "snappy");
 }
-BENCHMARK(BM_SaveKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 // One layer changed since the last save: the rest is copied from the file.
 void BM_FastSaveOneChanged(benchmark::State& state)
@@ -108,7 +109,7 @@ void BM_OpenKvp(benchmark::State& state)
     setRates(state, b, file);
     state.SetLabel(state.range(0) ? "pixels and caches" : "structure only");
 }
-BENCHMARK(BM_OpenKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OpenKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_VerifyKvp(benchmark::State& state)
 {
@@ -144,12 +145,24 @@ std::vector<std::pair<const void*, uLong>> storedTiles(const TBenchDoc& b)
     return tiles;
 }
 
+// Runs work on `threads` threads, this one among them, and waits for all.
+template <class Work>
+void onThreads(int threads, Work work)
+{
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t)
+        others.emplace_back(work);
+    work();
+    for (std::thread& t : others)
+        t.join();
+}
+
 // Deflates the tiles at the writer's level on `threads` threads, each taking
 // the next tile not yet taken.
 void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int threads)
 {
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    onThreads(threads, [&] {
         std::vector<uint8_t> out(compressBound(128 * 128 * 4));
         for (size_t k = next++; k < tiles.size(); k = next++) {
             uLongf n = uLongf(out.size());
@@ -157,13 +170,7 @@ void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int t
                       Z_DEFAULT_COMPRESSION);
             benchmark::DoNotOptimize(n);
         }
-    };
-    std::vector<std::thread> others;
-    for (int t = 1; t < threads; ++t)
-        others.emplace_back(work);
-    work();
-    for (std::thread& t : others)
-        t.join();
+    });
 }
 
 // Peer: every stored tile deflated at the writer's level on one thread.
@@ -188,7 +195,39 @@ void BM_PeerDeflateTilesThreaded(benchmark::State& state)
     setRates(state, b, std::wstring());
     state.counters["threads"] = threadCount();
 }
-BENCHMARK(BM_PeerDeflateTilesThreaded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PeerDeflateTilesThreaded)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// The fair limit of the open with pixels: every stored tile, deflated once
+// at the writer's level before the clock runs, inflated again on as many
+// threads as the reader decodes with.
+void BM_PeerInflateTilesThreaded(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const auto tiles = storedTiles(b);
+    std::vector<std::vector<uint8_t>> packed(tiles.size());
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        uLongf n = compressBound(tiles[k].second);
+        packed[k].resize(n);
+        compress2(packed[k].data(), &n, static_cast<const Bytef*>(tiles[k].first), tiles[k].second,
+                  Z_DEFAULT_COMPRESSION);
+        packed[k].resize(n);
+    }
+    const int threads = threadCount();
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        onThreads(threads, [&] {
+            std::vector<uint8_t> out(128 * 128 * 4);
+            for (size_t k = next++; k < packed.size(); k = next++) {
+                uLongf n = tiles[k].second;
+                uncompress(out.data(), &n, packed[k].data(), uLong(packed[k].size()));
+                benchmark::DoNotOptimize(n);
+            }
+        });
+    }
+    setRates(state, b, std::wstring());
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_PeerInflateTilesThreaded)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 // Peer: a plain copy of the saved file.
 void BM_PeerCopyFile(benchmark::State& state)

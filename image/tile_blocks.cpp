@@ -22,34 +22,28 @@ constexpr int kTileSide = 128;
 constexpr int kMaxTasks = 16;
 constexpr uint32_t kTaskStreamStep = 1024; // grow step of an encodeTileBlocksTask stream
 
-// Bytes of one tile's pixel buffer and the task split shift (one task per
-// 4 MiB of uncompressed tiles) by plain pixel type.
+// Bytes of one tile's pixel buffer by plain pixel type.
 template <class T>
 struct TBlockTraits;
 template <>
 struct TBlockTraits<CImage1> {
     static constexpr size_t kBytes = 2048;
-    static constexpr int kTaskShift = 11;
 };
 template <>
 struct TBlockTraits<CImage8> {
     static constexpr size_t kBytes = 16384;
-    static constexpr int kTaskShift = 8;
 };
 template <>
 struct TBlockTraits<CImage16> {
     static constexpr size_t kBytes = 32768;
-    static constexpr int kTaskShift = 7;
 };
 template <>
 struct TBlockTraits<CImage32> {
     static constexpr size_t kBytes = 65536;
-    static constexpr int kTaskShift = 6;
 };
 template <>
 struct TBlockTraits<CImage64> {
     static constexpr size_t kBytes = 131072;
-    static constexpr int kTaskShift = 5;
 };
 
 // Room for zlib's and Snappy's worst case on one tile.
@@ -432,22 +426,19 @@ bool writeBlock(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
     if (image.tileCount == 0)
         return out.writeInt32(0);
     const int64_t count = countPositions(image);
-    // The record order of the parallel writer: tasks entries apart, task 0's
-    // records first, then task 1's, and so on (files already hold blocks in
-    // this order, so it stays).
-    const int64_t wanted = count >> TBlockTraits<T>::kTaskShift;
-    const int tasks = std::min(
-        clampWorkerCount(int(std::min<int64_t>(wanted, kMaxTasks))), kMaxTasks);
-    if (tasks <= 1 || !isMultiThreadEnabled() || count > INT32_MAX)
-        return writeSerial(image, out, zlib);
+    // Records go in row-major order, as the serial writer puts them, so a
+    // block's bytes are the same whatever the number of threads. Pieces are
+    // small (a few tiles for zlib), so a layer with little content is shared
+    // out too.
     const int64_t perPiece = int64_t(piecePositions<T>(zlib));
     const size_t pieces = size_t((count + perPiece - 1) / perPiece);
     const int workers = clampWorkerCount(int(std::min<size_t>(pieces, kMaxTasks)));
+    if (workers <= 1 || !isMultiThreadEnabled() || count > INT32_MAX)
+        return writeSerial(image, out, zlib);
 
     TPieceWrite<T> w;
-    std::vector<int32_t> rowMajor, positions;
+    std::vector<int32_t> positions;
     try {
-        rowMajor.reserve(size_t(count) * 2);
         positions.reserve(size_t(count) * 2);
         w.buffers.assign(pieces, nullptr);
         w.lengths.assign(pieces, 0);
@@ -460,14 +451,9 @@ bool writeBlock(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
     for (int r = 0; r < image.rows; ++r)
         for (int c = 0; c < image.cols; ++c)
             if (positionCounts(image, c, r)) {
-                rowMajor.push_back(c); // reserved: cannot throw
-                rowMajor.push_back(r);
+                positions.push_back(c); // reserved: cannot throw
+                positions.push_back(r);
             }
-    for (size_t k = 0; k < size_t(tasks); ++k)
-        for (size_t i = k; i < size_t(count); i += size_t(tasks)) {
-            positions.push_back(rowMajor[2 * i]);
-            positions.push_back(rowMajor[2 * i + 1]);
-        }
     if (!out.writeInt32(int32_t(count)) || !out.writeInt32(kTileBlockTileSize))
         return false;
 

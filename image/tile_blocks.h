@@ -11,9 +11,10 @@
 //
 // Every position whose tile exists or whose fill value is not zero gets a
 // record; uniform tiles and absent non-zero fills are written as full tiles
-// of their value. The serial writer goes row-major; the parallel one writes
-// task 0's records (entries 0, T, 2T, ... of the row-major list for T
-// tasks), then task 1's, and so on. Readers take any order.
+// of their value. The writers go row-major, on any number of threads; files
+// of earlier versions may hold a block's records in another order (every
+// T-th record of the row-major list from the first, then from the second,
+// and so on), and readers take any order.
 //
 // Row records: for every row with content, in increasing y, y and then the
 // row's pixels padded to a multiple of 64 pixels (the tile pixels as they lie

@@ -16,7 +16,27 @@ bool CPsdInput::openFile(const std::wstring& path)
     if (!m_file.openRead(path))
         return false;
     m_isFile = true;
+    m_path = path;
     m_size = fileSize(path);
+    m_failed = false;
+    return true;
+}
+
+bool CPsdInput::openAlike(const CPsdInput& other)
+{
+    if (!other.m_isFile) {
+        openMemory(other.m_memory, size_t(other.m_size));
+        return true;
+    }
+    m_memory = nullptr;
+    m_position = 0;
+    m_failed = true;
+    m_isFile = false;
+    if (!m_file.openRead(other.m_path))
+        return false;
+    m_isFile = true;
+    m_path = other.m_path;
+    m_size = other.m_size;
     m_failed = false;
     return true;
 }

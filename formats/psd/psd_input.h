@@ -27,6 +27,11 @@ public:
     [[nodiscard]] bool openFile(const std::wstring& path);
     // Reads from the caller's block, which must outlive the input.
     void openMemory(const uint8_t* data, size_t size);
+    // A second, independent reader over the source of `other` (the same
+    // file opened again, or the same block), at position 0 and with the size
+    // `other` took, so that parts of one file can be decoded on several
+    // threads at once. False when the file does not open again.
+    [[nodiscard]] bool openAlike(const CPsdInput& other);
 
     bool read(void* buffer, int64_t n);
     bool skip(int64_t n);
@@ -50,6 +55,7 @@ private:
     bool usable(int64_t n);
 
     CFileStream m_file;
+    std::wstring m_path;
     const uint8_t* m_memory = nullptr;
     bool m_isFile = false;
     int64_t m_size = 0;

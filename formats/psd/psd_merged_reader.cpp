@@ -276,6 +276,33 @@ bool readPsdMergedImageFromMemory(const uint8_t* data, size_t size, CImage32& im
     return readMerged(in, image);
 }
 
+bool readPsdMerged(const std::wstring& path, std::vector<std::string>& messages)
+{
+    CPsdInput in;
+    if (!in.openFile(path)) {
+        messages.push_back("open file failed");
+        return false;
+    }
+    TMergedHeader h;
+    if (!readHeader(in, h)) {
+        messages.push_back("header error");
+        return false;
+    }
+    // Colour mode data, resources and the layer section, each by its length:
+    // a length past the end leaves the input failed short of the end.
+    uint16_t compression = 0;
+    const bool walked = skipSection(in) && skipSection(in) && skipSection(in) && in.readU16(compression);
+    const bool oneChannel = h.channels == 1;
+    const int bits = oneChannel && h.mode == kPsdModeGrayscale ? 8 : oneChannel && h.mode == kPsdModeBitmap ? 1 : 32;
+    if (walked && !psdSkipChannelData(in, compression, h.channels, h.width, h.height, bits))
+        messages.push_back("Unpack RLE failed");
+    if (!walked || in.position() != in.size()) {
+        messages.push_back("File size error");
+        return false;
+    }
+    return true;
+}
+
 bool psdMergedBits(const std::wstring& path, int& bits)
 {
     TMergedHeader h;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemo {
 
@@ -31,6 +32,14 @@ class CPsdInput;
 [[nodiscard]] bool psdMergedBits(const std::wstring& path, int& bits);
 // A PSD file in grayscale mode.
 [[nodiscard]] bool psdIsGrayscale(const std::wstring& path);
+
+// Checks that a file's sections and merged image end exactly where the file
+// does, without decoding a pixel. Messages are appended to `messages`:
+// "open file failed" (false) when the file does not open, "header error"
+// (false) for a header this program does not read, "Unpack RLE failed" when
+// the merged image's planes cannot be passed over, and "File size error"
+// (false) when the walk does not end at the file's end.
+[[nodiscard]] bool readPsdMerged(const std::wstring& path, std::vector<std::string>& messages);
 
 // The thumbnail resource of a PSD file. width and height receive the
 // document's size from the header. A raw thumbnail (format 0) keeps its

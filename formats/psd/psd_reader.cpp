@@ -8,6 +8,8 @@
 #include "color/color_manager.h"
 #include "core/mem_buffer.h"
 #include "core/numeric.h"
+#include "core/parallel_items.h"
+#include "core/text_convert.h"
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_input.h"
 #include "formats/psd/psd_layout.h"
@@ -17,10 +19,17 @@
 #include "image/tile_memory.h"
 
 #include <lcms2.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -38,9 +47,21 @@ struct THeader {
     int mode = 0;
 };
 
+// Where a channel's rows lie, found before any of them is decoded, so that
+// bands of rows can be decoded apart.
+struct TChannelPlan {
+    bool decode = false;      // the channel has rows this reader places
+    bool mask = false;        // rows of the user mask (its own rectangle)
+    uint16_t compression = 0; // 0 raw, 1 PackBits, 2 or 3 zlib
+    int64_t rows = 0;         // where the rows begin (past any table)
+    int64_t end = 0;          // the channel's end
+    std::vector<uint32_t> rowStart; // PackBits: row r's bytes from rows, height + 1 entries
+};
+
 struct TChannel {
     int id = 0;
     uint32_t length = 0;
+    TChannelPlan plan;
 };
 
 // A rectangle of the file in canvas coordinates, kept in 64 bits so that no
@@ -54,6 +75,8 @@ struct TFileRect {
     int height() const { return int(bottom - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
 };
+
+class CPsdReader;
 
 struct TRecord {
     TFileRect rect;
@@ -71,6 +94,8 @@ struct TRecord {
     bool hasSectionKey = false;
     uint8_t sectionKey[4] = {};
     CMangaLayer* layer = nullptr; // staged, owned by the reader until commit
+    CPsdReader* reader = nullptr; // for the finishing task
+    int64_t finishBytes = 0;            // what the finished layer holds
 
     bool hasChannel(int id) const
     {
@@ -137,9 +162,26 @@ bool isTwoLevel32(const CImageTile32& grid)
     return true;
 }
 
+// The record's layer mask, made and set to its default colour and flags
+// before its rows arrive; null when it cannot be had.
+CLayerMask* startMask(TRecord& r)
+{
+    CLayerMask* mask = r.layer->createMask(0);
+    if (!mask)
+        return nullptr;
+    // Outside its rectangle a mask holds its default colour.
+    const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
+    if (outside)
+        mask->image.fill(outside);
+    mask->enabled = (r.maskFlags & 2) ? 0 : 1;
+    return mask;
+}
+
 class CPsdReader {
 public:
-    CPsdReader(CPsdInput& in, CMangaDoc& doc, TPsdReadOption& options, TProgressFunc progress)
+    // Without a document the layers are staged alone (owned by none) until
+    // commitTo gives them one.
+    CPsdReader(CPsdInput& in, CMangaDoc* doc, TPsdReadOption& options, TProgressFunc progress)
         : m_in(in), m_doc(doc), m_options(options), m_progress(progress)
     {
     }
@@ -153,6 +195,10 @@ public:
     CPsdReader& operator=(const CPsdReader&) = delete;
 
     bool run();
+    // run without the commit: the file read and decoded, nothing touched.
+    bool stage();
+    // Hands the staged content to the document and sets the outputs.
+    void commitTo(CMangaDoc& doc);
 
 private:
     bool readHeader();
@@ -165,8 +211,16 @@ private:
     bool stageLayers();
     bool readChannelData(int64_t infoEnd);
     bool readChannel(TRecord& r, const TChannel& c, int64_t channelEnd);
+    bool planChannels(int64_t infoEnd);
+    bool planChannel(TRecord& r, TChannel& c, int64_t channelEnd);
+    bool decodePlanned();
+    bool decodeBand(TRecord& r, bool mask, int64_t y0, int64_t y1, CPsdInput& in);
+    int64_t finishLayerPixels(TRecord& r);
     bool decodeRows(int compression, int width, int height, int64_t channelEnd, const TPsdRowSink& sink);
     bool finishLayer(TRecord& r);
+    struct TBand;
+    static void runBand(TBand& band, int slot);
+    static void runFinish(TRecord*& r, int slot);
     bool readMergedImage();
     bool chargeMemory(int64_t bytes);
     void prepareCmykTransform();
@@ -194,11 +248,12 @@ private:
     void place(CMangaLayer& layer, int id, const TPsdPlaneRow& row);
 
     CPsdInput& m_in;
-    CMangaDoc& m_doc;
+    CMangaDoc* m_doc = nullptr;
     TPsdReadOption& m_options;
     TProgressFunc m_progress;
 
     THeader m_header;
+    bool m_complete = false;
     uint8_t m_palette[768] = {};
     bool m_hasDpi = false;
     int m_dpi = 0;
@@ -215,14 +270,27 @@ private:
     CImageTile8 m_cmykAlpha;     // the transparency of one CMYK record
     CMangaLayer* m_flatLayer = nullptr; // the merged image's layer, owned until commit
     int64_t m_budget = 0;        // bytes the staged document may still take
+    // The band decoders' inputs, one per task slot, and their failure.
+    std::unique_ptr<CPsdInput> m_inputs[kMaxParallelTasks];
+    std::atomic<bool> m_bandFailed{false};
 };
 
 bool CPsdReader::run()
+{
+    if (!stage())
+        return false;
+    commitTo(*m_doc);
+    return true;
+}
+
+bool CPsdReader::stage()
 {
     const size_t cap = imageMemoryCap();
     m_budget = cap > size_t(INT64_MAX) ? INT64_MAX : int64_t(cap);
     if (!readHeader() || !readColorModeData() || !readResources())
         return false;
+    if (!m_doc && isCmyk())
+        return false; // its transform needs the interface's display profile
     prepareCmykTransform();
     if (!readLayerSection())
         return false;
@@ -245,10 +313,31 @@ bool CPsdReader::run()
         complete = m_in.position() == m_in.size();
     }
     buildTree();
-    commit();
-    m_options.complete = complete ? 1 : 0;
-    m_options.warnings = m_warnings;
+    m_complete = complete;
     return true;
+}
+
+void CPsdReader::commitTo(CMangaDoc& doc)
+{
+    if (m_doc != &doc) {
+        // Staged without a document: the layers and masks take this one,
+        // and their thumbnails its settings.
+        m_doc = &doc;
+        auto adopt = [&](CMangaLayer* layer) {
+            if (!layer)
+                return;
+            layer->copyProperties(*layer, &doc); // the owner alone
+            if (CLayerMask* mask = layer->mask())
+                mask->owner = &doc;
+            layer->updateThumbnail();
+        };
+        for (TRecord& r : m_records)
+            adopt(r.layer);
+        adopt(m_flatLayer);
+    }
+    commit();
+    m_options.complete = m_complete ? 1 : 0;
+    m_options.warnings = m_warnings;
 }
 
 bool CPsdReader::readHeader()
@@ -529,7 +618,7 @@ bool CPsdReader::stageLayers()
         r.layer = layer;
         const bool folder = r.section == kPsdSectionOpenFolder || r.section == kPsdSectionClosedFolder;
         layer->initAs(folder ? kLayerTypeFolder : kLayerType32Bit, m_header.width, m_header.height,
-                      &m_doc);
+                      m_doc);
         if (layer->grid32.width != m_header.width)
             return false; // the grids could not be had
         layer->setId(++id);
@@ -589,6 +678,9 @@ void CPsdReader::prepareCmykTransform()
 
 bool CPsdReader::readChannelData(int64_t infoEnd)
 {
+    if (!isCmyk())
+        return planChannels(infoEnd) && decodePlanned();
+    // CMYK records share one transparency image and are read in turn.
     int total = 0;
     for (const TRecord& r : m_records)
         total += int(r.channels.size());
@@ -612,6 +704,279 @@ bool CPsdReader::readChannelData(int64_t infoEnd)
         }
         if (layer && !finishLayer(r))
             return false;
+    }
+    return true;
+}
+
+// ---- The layers' rows on several threads
+//
+// The channels are walked once in file order: each one's compression,
+// where its rows begin and, for PackBits, its table of row counts are read
+// and checked against the channel's length, and masks are made. Then bands
+// of rows (a tile row of the canvas each) are decoded by the workers, each
+// through an input of its own over the same file, every band taking all
+// channels of its record in file order, so the pixels are those of reading
+// the channels one after another. Bands of one record touch distinct tiles;
+// a record with a zlib channel is one band, since its stream cannot be cut.
+// Records go in groups whose most possible memory fits what the budget has
+// left, so a hostile file is refused before it is decoded, as in turn.
+
+bool CPsdReader::planChannel(TRecord& r, TChannel& c, int64_t channelEnd)
+{
+    TChannelPlan& plan = c.plan;
+    plan = TChannelPlan();
+    CMangaLayer* layer = r.layer;
+    if (c.length < 2 || !layer || (layer->isFolder() && c.id != kPsdChannelUserMask))
+        return true;
+    if (!m_in.readU16(plan.compression))
+        return false;
+    int64_t width = 0, height = 0;
+    if (c.id == kPsdChannelUserMask) {
+        if (!r.hasMask)
+            return true;
+        if (!startMask(r))
+            return false;
+        if (r.maskRect.isEmpty())
+            return true;
+        plan.mask = true;
+        width = r.maskRect.width();
+        height = r.maskRect.height();
+    } else {
+        if ((!isColourChannel(c.id) && c.id != kPsdChannelAlpha) || r.rect.isEmpty())
+            return true;
+        width = r.rect.width();
+        height = r.rect.height();
+    }
+    plan.end = channelEnd;
+    const int64_t left = channelEnd - m_in.position();
+    switch (plan.compression) {
+    case 0:
+        if (width * height > left)
+            return false;
+        break;
+    case 1: {
+        if (height * 2 > left)
+            return false;
+        std::vector<uint16_t> table;
+        if (!psdReadByteCounts(m_in, table, height))
+            return false;
+        plan.rowStart.resize(size_t(height) + 1);
+        uint32_t at = 0;
+        for (int64_t i = 0; i < height; ++i) {
+            plan.rowStart[size_t(i)] = at;
+            at += table[size_t(i)];
+        }
+        plan.rowStart[size_t(height)] = at;
+        if (int64_t(at) > channelEnd - m_in.position())
+            return false;
+        break;
+    }
+    case 2:
+    case 3: break;
+    default: return false;
+    }
+    plan.rows = m_in.position();
+    plan.decode = true;
+    return true;
+}
+
+bool CPsdReader::planChannels(int64_t infoEnd)
+{
+    for (TRecord& r : m_records)
+        for (TChannel& c : r.channels) {
+            if (int64_t(c.length) > infoEnd - m_in.position())
+                return false;
+            const int64_t channelEnd = m_in.position() + c.length;
+            if (!planChannel(r, c, channelEnd) || m_in.position() > channelEnd || !m_in.seek(channelEnd))
+                return false;
+        }
+    return true;
+}
+
+// Rows [y0, y1) of the record's (or its mask's) rectangle, in file
+// coordinates, from every planned channel of that kind in file order.
+bool CPsdReader::decodeBand(TRecord& r, bool mask, int64_t y0, int64_t y1, CPsdInput& in)
+{
+    CMangaLayer& layer = *r.layer;
+    const TFileRect& rect = mask ? r.maskRect : r.rect;
+    const int width = rect.width();
+    const int64_t first = y0 - rect.top, count = y1 - y0;
+    std::vector<uint8_t> packed, row;
+    if (!mask && !isCmyk() && !r.hasChannel(kPsdChannelAlpha)) {
+        // Opaque where the record lies, placed as an alpha row of 255s
+        // straight into the tiles (other bands run at the same time, so no
+        // scratch row of the grid may be used).
+        const TRect clipped = clipToCanvas(r.rect);
+        row.assign(size_t(std::max(clipped.width, 0)) + 1, 255);
+        const int64_t top = std::max<int64_t>(clipped.y, y0);
+        const int64_t bottom = std::min<int64_t>(int64_t(clipped.y) + clipped.height, y1);
+        for (int64_t y = top; y < bottom; ++y)
+            psdPlaceRgbPlane(layer.grid32, {row.data(), clipped.width, clipped.x, y}, kPsdChannelAlpha);
+    }
+    for (const TChannel& c : r.channels) {
+        const TChannelPlan& plan = c.plan;
+        if (!plan.decode || plan.mask != mask)
+            continue;
+        const int id = c.id;
+        auto sink = [&](int k, const uint8_t* bytes) {
+            const TPsdPlaneRow line{bytes, width, rect.left, y0 + k};
+            if (mask)
+                psdPlaceMaskPlane(layer.mask()->image, line);
+            else
+                place(layer, id, line);
+        };
+        if (plan.compression >= 2) {
+            // Only a band of the whole rectangle holds a zlib channel.
+            if (first != 0 || count != rect.height() || !in.seek(plan.rows)
+                || !psdInflateRows(in, plan.end - plan.rows, width, count, plan.compression == 3,
+                                   false, sink))
+                return false;
+        } else if (plan.compression == 0) {
+            if (!in.seek(plan.rows + first * width) || !psdReadRawRows(in, width, int(count), sink))
+                return false;
+        } else {
+            const uint32_t from = plan.rowStart[size_t(first)];
+            const uint32_t to = plan.rowStart[size_t(first + count)];
+            packed.resize(size_t(to - from) + 1);
+            row.resize(size_t(width) + 1);
+            if (!in.seek(plan.rows + from) || !in.read(packed.data(), to - from))
+                return false;
+            for (int64_t k = 0; k < count; ++k) {
+                const uint32_t a = plan.rowStart[size_t(first + k)] - from;
+                const uint32_t b = plan.rowStart[size_t(first + k + 1)] - from;
+                if (!psdDecodeRow(packed.data() + a, b - a, row.data(), width))
+                    return false;
+                sink(int(k), row.data());
+            }
+        }
+    }
+    return true;
+}
+
+struct CPsdReader::TBand {
+    CPsdReader* reader = nullptr;
+    TRecord* record = nullptr;
+    bool mask = false;
+    int64_t y0 = 0;
+    int64_t y1 = 0;
+};
+
+void CPsdReader::runBand(TBand& band, int slot)
+{
+    CPsdReader& reader = *band.reader;
+    if (reader.m_bandFailed.load(std::memory_order_relaxed))
+        return;
+    std::unique_ptr<CPsdInput>& in = reader.m_inputs[size_t(slot) % kMaxParallelTasks];
+    bool ok = true;
+    if (!in) {
+        in.reset(new (std::nothrow) CPsdInput());
+        ok = in && in->openAlike(reader.m_in);
+        if (!ok)
+            in.reset();
+    }
+    ok = ok && reader.decodeBand(*band.record, band.mask, band.y0, band.y1, *in);
+    if (!ok)
+        reader.m_bandFailed.store(true, std::memory_order_relaxed);
+}
+
+void CPsdReader::runFinish(TRecord*& r, int)
+{
+    r->finishBytes = r->reader->finishLayerPixels(*r);
+}
+
+bool CPsdReader::decodePlanned()
+{
+    // What a record can take at the most once decoded: its tiles in full
+    // and their reduced levels, for the layer and the mask.
+    auto mostBytes = [&](const TRecord& r) {
+        auto tiles = [&](const TFileRect& f) {
+            const TRect c = clipToCanvas(f);
+            if (c.width <= 0 || c.height <= 0)
+                return int64_t(0);
+            return int64_t((c.x + c.width - 1) / 128 - c.x / 128 + 1)
+                   * int64_t((c.y + c.height - 1) / 128 - c.y / 128 + 1);
+        };
+        return tiles(r.rect) * 65536 * 4 / 3 + (r.hasMask ? tiles(r.maskRect) * 32768 * 4 / 3 : 0);
+    };
+    // Bands split at the canvas's tile rows; rows above or below the canvas
+    // go with the first or last band (they are decoded, and dropped).
+    auto addBands = [&](std::vector<TBand>& bands, TRecord& r, bool mask) {
+        const TFileRect& f = mask ? r.maskRect : r.rect;
+        bool any = false, zlib = false;
+        for (const TChannel& c : r.channels)
+            if (c.plan.decode && c.plan.mask == mask) {
+                any = true;
+                zlib = zlib || c.plan.compression >= 2;
+            }
+        if (!any && (mask || isCmyk() || r.hasChannel(kPsdChannelAlpha)))
+            return;
+        if (f.isEmpty())
+            return;
+        int64_t y = f.top;
+        while (y < f.bottom) {
+            int64_t next = f.bottom;
+            if (!zlib) {
+                const int64_t cut = (std::max<int64_t>(y, 0) / 128 + 1) * 128;
+                if (cut < f.bottom && cut < m_header.height)
+                    next = cut;
+            }
+            bands.push_back({this, &r, mask, y, next});
+            y = next;
+        }
+    };
+
+    std::vector<TRecord*> pixels;
+    for (TRecord& r : m_records)
+        if (r.layer) {
+            r.reader = this;
+            pixels.push_back(&r);
+        }
+    int64_t totalBands = 0;
+    {
+        std::vector<TBand> all;
+        for (TRecord* r : pixels)
+            if (!r->layer->isFolder())
+                addBands(all, *r, false);
+        totalBands = int64_t(all.size());
+    }
+    int64_t bandsDone = 0;
+    const int workers = clampToThreadCount(0);
+    for (size_t at = 0; at < pixels.size();) {
+        // A group of records whose most possible memory fits the budget left;
+        // one at the least, which its own charge then refuses if it must.
+        size_t end = at;
+        int64_t most = 0;
+        while (end < pixels.size()) {
+            const int64_t bytes = mostBytes(*pixels[end]);
+            if (end > at && most + bytes > m_budget)
+                break;
+            most += bytes;
+            ++end;
+        }
+        std::vector<TBand> bands;
+        for (size_t i = at; i < end; ++i) {
+            TRecord& r = *pixels[i];
+            if (!r.layer->isFolder())
+                addBands(bands, r, false);
+            addBands(bands, r, true);
+        }
+        // Shared out in rounds, with the progress reported between them on
+        // this thread.
+        const size_t round = size_t(std::max(1, workers)) * 4;
+        for (size_t b = 0; b < bands.size(); b += round) {
+            (void)reportProgressCount(m_progress, int(std::min(bandsDone, totalBands)), int(totalBands));
+            parallelForEachPulled<TBand, &CPsdReader::runBand>(bands, b, std::min(bands.size(), b + round));
+            if (m_bandFailed.load())
+                return false;
+            for (size_t k = b; k < std::min(bands.size(), b + round); ++k)
+                bandsDone += bands[k].mask ? 0 : 1;
+        }
+        std::vector<TRecord*> group(pixels.begin() + std::ptrdiff_t(at), pixels.begin() + std::ptrdiff_t(end));
+        parallelForEachPulled<TRecord*, &CPsdReader::runFinish>(group, 0, group.size());
+        for (TRecord* r : group)
+            if (!chargeMemory(r->finishBytes))
+                return false;
+        at = end;
     }
     return true;
 }
@@ -662,14 +1027,9 @@ bool CPsdReader::readChannel(TRecord& r, const TChannel& c, int64_t channelEnd)
     if (c.id == kPsdChannelUserMask) {
         if (!r.hasMask)
             return true;
-        CLayerMask* mask = layer->createMask(0);
+        CLayerMask* mask = startMask(r);
         if (!mask)
             return false;
-        // Outside its rectangle a mask holds its default colour.
-        const uint16_t outside = uint16_t((255 - r.maskDefault) * 257);
-        if (outside)
-            mask->image.fill(outside);
-        mask->enabled = (r.maskFlags & 2) ? 0 : 1;
         if (r.maskRect.isEmpty())
             return true;
         const TFileRect& m = r.maskRect;
@@ -691,6 +1051,13 @@ bool CPsdReader::readChannel(TRecord& r, const TChannel& c, int64_t channelEnd)
 
 bool CPsdReader::finishLayer(TRecord& r)
 {
+    return chargeMemory(finishLayerPixels(r));
+}
+
+// The layer's clean-up once its pixels are in; returns the bytes it holds.
+// Touches the layer alone, so layers can be finished on several threads.
+int64_t CPsdReader::finishLayerPixels(TRecord& r)
+{
     CMangaLayer& layer = *r.layer;
     int64_t bytes = 0;
     if (CLayerMask* mask = layer.mask()) {
@@ -698,7 +1065,7 @@ bool CPsdReader::finishLayer(TRecord& r)
         bytes += tileImageBytes(mask->image) + mipmapLevelBytes(mask->mipmap);
     }
     if (layer.isFolder())
-        return chargeMemory(bytes);
+        return bytes;
     CImageTile32& grid = layer.grid32;
     const TRect clipped = clipToCanvas(r.rect);
     if (isCmyk())
@@ -724,7 +1091,7 @@ bool CPsdReader::finishLayer(TRecord& r)
     layer.contentBounds = grid.tileBounds();
     layer.setHistogramStale(true);
     bytes += tileImageBytes(grid) + mipmapLevelBytes(layer.mip32);
-    return chargeMemory(bytes);
+    return bytes;
 }
 
 bool CPsdReader::readMergedImage()
@@ -756,7 +1123,7 @@ bool CPsdReader::readMergedImage()
     if (!m_flatLayer)
         return false;
     CMangaLayer& layer = *m_flatLayer;
-    layer.initAs(type, w, h, &m_doc);
+    layer.initAs(type, w, h, m_doc);
     layer.setId(1);
     layer.setName(L"Layer 1");
     const bool ok = type == kLayerType1Bit ? layer.grid1.width == w
@@ -875,13 +1242,13 @@ void CPsdReader::buildTree()
 
 void CPsdReader::commit()
 {
-    m_doc.resetWithSize(m_header.width, m_header.height);
+    m_doc->resetWithSize(m_header.width, m_header.height);
     if (m_hasDpi)
-        m_doc.setDpi(m_dpi);
+        m_doc->setDpi(m_dpi);
     if (m_hasGuides)
-        m_doc.guides() = m_guides;
+        m_doc->guides() = m_guides;
 
-    CColorManager* colours = m_doc.colorManager();
+    CColorManager* colours = m_doc->colorManager();
     if (colours && !m_icc.empty()) {
         if (m_header.mode == kPsdModeRgb) {
             if (colours->setRgbProfileData(m_icc.data(), m_icc.size()))
@@ -899,16 +1266,16 @@ void CPsdReader::commit()
 
     for (TRecord& r : m_records)
         if (r.layer) {
-            if (m_doc.layers().insert(r.layer, m_doc.layerCount()))
+            if (m_doc->layers().insert(r.layer, m_doc->layerCount()))
                 r.layer = nullptr;
         }
-    if (m_flatLayer && m_doc.layers().insert(m_flatLayer, m_doc.layerCount()))
+    if (m_flatLayer && m_doc->layers().insert(m_flatLayer, m_doc->layerCount()))
         m_flatLayer = nullptr;
 
-    const int count = m_doc.layerCount();
+    const int count = m_doc->layerCount();
     const int current = m_hasTarget && m_target >= 0 && m_target < count ? m_target : count - 1;
     if (count > 0)
-        m_doc.setCurrentLayer(current);
+        m_doc->setCurrentLayer(current);
 }
 
 bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProgressFunc progress)
@@ -916,15 +1283,169 @@ bool readWith(CPsdInput& in, CMangaDoc& document, TPsdReadOption& options, TProg
     options.complete = 0;
     options.unsupported = kPsdSupported;
     options.depth = 0;
-    CPsdReader reader(in, document, options, progress);
+    CPsdReader reader(in, &document, options, progress);
     return reader.run();
+}
+
+// ---- The read ahead of a file named on the command line
+
+// What stands for the file: its size and modification time, so a file
+// changed since the read began is read again.
+struct TFileStamp {
+    int64_t size = -1;
+    int64_t modified = 0;
+    bool operator==(const TFileStamp& o) const { return size == o.size && modified == o.modified; }
+};
+
+TFileStamp stampOf(const std::wstring& path)
+{
+    struct stat st = {};
+    if (::stat(wstringToUtf8(path).c_str(), &st) != 0)
+        return {};
+    return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// One read ahead at a time. The worker stages the file into layers of its
+// own; the open that asks for the same path, with the default options,
+// waits for it and commits it.
+struct TPreread {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::thread worker;
+    bool started = false;
+    bool taken = false;
+    bool done = false;
+    bool staged = false; // the read succeeded
+    std::wstring path;
+    TFileStamp stamp;
+    CPsdInput in;
+    TPsdReadOption options;
+    std::unique_ptr<CPsdReader> reader;
+    std::atomic<int32_t> progressDone{0};
+    std::atomic<int32_t> progressTotal{0};
+};
+
+TPreread& preread()
+{
+    static TPreread p;
+    return p;
+}
+
+int prereadProgress(TProgress p)
+{
+    if (p.kind == 1) {
+        preread().progressDone.store(p.done, std::memory_order_relaxed);
+        preread().progressTotal.store(p.total, std::memory_order_relaxed);
+    }
+    return 1;
+}
+
+void runPreread()
+{
+    TPreread& p = preread();
+    bool staged = false;
+    if (p.in.openFile(p.path)) {
+        p.reader = std::make_unique<CPsdReader>(p.in, nullptr, p.options, &prereadProgress);
+        staged = p.reader->stage();
+        if (!staged)
+            p.reader.reset();
+    }
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.staged = staged;
+    p.done = true;
+    p.finished.notify_all();
+}
+
+bool isDefaultOption(const TPsdReadOption& o)
+{
+    return o.skipTwoLevelRefresh == 0 && o.lineArt == 0;
 }
 
 } // namespace
 
+void startPsdPreread(const std::wstring& path)
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (p.started && !p.taken)
+        return;
+    // The one before was taken: its worker has ended or is about to.
+    hold.unlock();
+    if (p.worker.joinable())
+        p.worker.join();
+    hold.lock();
+    p.reader.reset();
+    p.options = TPsdReadOption();
+    p.progressDone.store(0);
+    p.progressTotal.store(0);
+    p.started = true;
+    p.taken = false;
+    p.done = false;
+    p.staged = false;
+    p.path = path;
+    p.stamp = stampOf(path);
+    try {
+        p.worker = std::thread(&runPreread);
+    } catch (const std::system_error&) {
+        p.done = true; // no thread: the open reads the file itself
+    }
+}
+
+void waitForPsdPreread()
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    p.finished.wait(hold, [&] { return !p.started || p.done; });
+}
+
+void endPsdPreread()
+{
+    TPreread& p = preread();
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        p.taken = true;
+    }
+    if (p.worker.joinable())
+        p.worker.join();
+    std::lock_guard<std::mutex> hold(p.lock);
+    p.reader.reset();
+}
+
+bool takePsdPreread(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
+                    TProgressFunc progress, bool& read)
+{
+    TPreread& p = preread();
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (!p.started || p.taken || p.path != path || !isDefaultOption(options))
+        return false;
+    p.taken = true;
+    while (!p.done) {
+        if (progress && p.progressTotal.load(std::memory_order_relaxed) > 0)
+            (void)progress(TProgress(p.progressDone.load(std::memory_order_relaxed),
+                                     p.progressTotal.load(std::memory_order_relaxed)));
+        p.finished.wait_for(hold, std::chrono::milliseconds(100));
+    }
+    hold.unlock();
+    if (p.worker.joinable())
+        p.worker.join();
+    std::unique_ptr<CPsdReader> reader = std::move(p.reader);
+    if (!reader || !(stampOf(path) == p.stamp))
+        return false; // refused, CMYK or changed: the open reads it again, and says why
+    options.unsupported = p.options.unsupported;
+    options.depth = p.options.depth;
+    reader->commitTo(document);
+    options.complete = p.options.complete;
+    options.warnings = p.options.warnings;
+    read = true;
+    return true;
+}
+
 bool readPsd(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
              TProgressFunc progress)
 {
+    bool read = false;
+    if (takePsdPreread(path, document, options, progress, read))
+        return read;
     options.complete = 0;
     CPsdInput in;
     if (!in.openFile(path))

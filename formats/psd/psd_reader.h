@@ -64,4 +64,24 @@ struct TPsdReadOption {
 [[nodiscard]] bool readPsdFromMemory(const uint8_t* data, size_t size, CMangaDoc& document,
                                      TPsdReadOption& options, TProgressFunc progress);
 
+// Reading ahead: the program names a file from its command line before its
+// window exists, and a worker thread reads and decodes it into layers of
+// their own. The first readPsd of that path with the default options then
+// waits for it (reporting its progress) and takes the layers instead of
+// reading the file again, unless the file changed in between or the read
+// failed (then it reads the file itself, with its own outcome). CMYK files
+// are left to readPsd. One read ahead at a time: a call while one waits to
+// be taken does nothing.
+void startPsdPreread(const std::wstring& path);
+// Blocks until the read ahead, if one was started, has ended; it stays to be
+// taken.
+void waitForPsdPreread();
+// Waits for a read ahead that was never taken and drops it; for the end of
+// the program, while the thread pool still stands.
+void endPsdPreread();
+// readPsd's first step: true, with `read` and the document set as readPsd
+// would, when a read ahead of the path was taken.
+[[nodiscard]] bool takePsdPreread(const std::wstring& path, CMangaDoc& document, TPsdReadOption& options,
+                                  TProgressFunc progress, bool& read);
+
 } // namespace vemo

@@ -4,8 +4,9 @@
 # Under a virtual X server with its own settings, data and cache folders:
 # makes a new canvas with Ctrl+N, draws on it, saves it with Save As
 # (Ctrl+Shift+S, a name typed into the dialog) as kvp, PSD and PNG, and
-# checks the PSD and PNG with identify. Then starts again with the kvp on
-# the command line and finds it open in the start-up trace. Last, with the
+# checks the PSD and PNG with identify. Then starts again with the PSD on
+# the command line (read ahead while the window is made), then with the
+# kvp, and finds each open in the start-up trace with the saved pixels. Last, with the
 # autosave interval shortened to a second, it draws a second stroke below
 # the first, waits for the autosave, kills the program with SIGKILL, starts
 # it again and answers the recovery question, and finds the recovered
@@ -135,6 +136,17 @@ for picture in "$work/picture.png" "$work/picture.psd[0]"; do
   differing=$(count_differing 1 "$work/on_white.png" "$work/flat.png" null:)
   [ "$differing" = "0" ] || fail "$picture differs from the document in $differing pixels"
 done
+
+# ---- The PSD named on the command line, read ahead while the window is
+# made, opens at start with the same pixels.
+start "$work/picture.psd"
+ready
+wait_trace "^marrowlark: document $work/picture.psd\$"
+save_as "$work/from_psd.kvp"
+[ "$(probe_flat "$work/from_psd.kvp")" = "$painted" ] \
+  || fail "the PSD opened as '$(probe_flat "$work/from_psd.kvp")', saved as '$painted'"
+screen_equals_document "$work/from_psd.kvp" 0 from_psd
+quit
 
 # ---- The kvp named on the command line opens at start with the same pixels.
 start "$work/picture.kvp"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace vemo;
@@ -318,6 +319,48 @@ TEST_F(PsdMergedFile, ProbesTellTheDepthAndGreyFiles)
     CImage32 image;
     ASSERT_TRUE(readPsdMergedImage(path("grey.psd"), image));
     EXPECT_EQ(image.getPixel(1, 0), 0xFFF0F0F0u);
+}
+
+// The validator walks the sections by their lengths and passes over the
+// merged image, saying what it met.
+TEST_F(PsdMergedFile, TheValidatorNamesWhatIsWrong)
+{
+    using TMessages = std::vector<std::string>;
+    const TBytes good = psd(2, 2, 3, 8, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}, 1);
+    TBytes trailing = good;
+    trailing.push_back(0);
+    TBytes badRows = good;
+    badRows[40] = 0x7F; // the first row's byte count, past the end of the file
+    TBytes cut = good;
+    cut.resize(cut.size() - 1);
+    TBytes grey = psd(3, 1, 1, 8, {{1, 2, 3}});
+    TBytes notPsd = good;
+    notPsd[0] = 'X';
+    const struct {
+        const char* name;
+        TBytes file;
+        bool result;
+        TMessages messages;
+    } cases[] = {
+        {"packed RGB", good, true, {}},
+        {"raw grey", grey, true, {}},
+        {"trailing bytes", trailing, false, {"File size error"}},
+        {"a row count past the end", badRows, false, {"Unpack RLE failed", "File size error"}},
+        {"cut short", cut, false, {"Unpack RLE failed", "File size error"}},
+        {"not a PSD", notPsd, false, {"header error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path("check.psd"), QByteArray(reinterpret_cast<const char*>(c.file.data()), int(c.file.size())));
+        TMessages messages{"earlier"};
+        EXPECT_EQ(readPsdMerged(path("check.psd"), messages), c.result);
+        TMessages expected{"earlier"};
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(messages, expected);
+    }
+    TMessages messages;
+    EXPECT_FALSE(readPsdMerged(path("absent.psd"), messages));
+    EXPECT_EQ(messages, TMessages{"open file failed"});
 }
 
 TEST_F(PsdMergedFile, ImageMagicksFilesReadAsItReadsTheirMergedImage)

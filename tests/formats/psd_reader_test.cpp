@@ -5,6 +5,7 @@
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
 #include "color/color_manager.h"
+#include "core/parallel_for.h"
 #include "formats/psd/psd_layout.h"
 #include "psd_test_file.h"
 #include "support/largest_allocation.h"
@@ -408,6 +409,119 @@ TEST(PsdReader, ZlibChannelsAreInflated)
     EXPECT_EQ(extraOptions.complete, 0) << "a byte after the stream";
 }
 
+// Layers taller than a tile row are decoded in bands on several threads:
+// the pixels must be those of the read on one thread, rows off the canvas,
+// masks, layers without transparency, zlib channels and a channel given
+// twice included; a row that breaks in a late band fails the whole read.
+TEST(PsdReader, BandsOnSeveralThreadsGiveThePixelsOfOneThread)
+{
+    auto pattern = [](int w, int h, int seed) {
+        Bytes b(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                b[size_t(y) * size_t(w) + size_t(x)] = uint8_t((x * 7 + y * 13 + seed * 31) ^ (y >> 3));
+        return b;
+    };
+    auto patterned = [&](int left, int top, int w, int h, std::vector<int> ids, int compression) {
+        Record r;
+        r.left = left, r.top = top, r.right = left + w, r.bottom = top + h;
+        for (int id : ids) {
+            Channel c;
+            c.id = id;
+            c.plane = pattern(w, h, id + 3 * int(r.channels.size()));
+            c.compression = compression;
+            r.channels.push_back(c);
+        }
+        return r;
+    };
+    File f;
+    f.width = 300;
+    f.height = 400;
+    f.layerSection = true;
+    // Off the canvas above and below, PackBits.
+    const Record tall = patterned(-10, -30, 300, 460, {-1, 0, 1, 2}, 1);
+    // No transparency channel, raw rows, a mask over most of the canvas.
+    Record opaque = patterned(50, 100, 200, 250, {0, 1, 2}, 0);
+    opaque.mask = true;
+    opaque.maskLeft = 40, opaque.maskTop = 90, opaque.maskRight = 260, opaque.maskBottom = 380;
+    opaque.maskDefault = 0;
+    Channel m;
+    m.id = -2;
+    m.plane = pattern(220, 290, 9);
+    opaque.channels.push_back(m);
+    // A zlib channel among packed ones, and red given twice (the later wins).
+    Record mixed = patterned(0, 0, 300, 400, {-1, 0, 1, 2, 0}, 1);
+    {
+        uLongf size = compressBound(uLong(mixed.channels[2].plane.size()));
+        Bytes out(size);
+        ASSERT_EQ(compress(out.data(), &size, mixed.channels[2].plane.data(), uLong(mixed.channels[2].plane.size())),
+                  Z_OK);
+        out.resize(size);
+        mixed.channels[2].compression = 2;
+        mixed.channels[2].rawData = out;
+    }
+    f.records = {tall, opaque, mixed};
+    f.merged = {Bytes(120000), Bytes(120000), Bytes(120000)};
+    const Bytes file = f.build();
+
+    auto readOn = [&](int threads, const Bytes& bytes, TestDoc& doc) {
+        setThreadCount(threads);
+        setMultiThreadEnabled(threads != 1);
+        TPsdReadOption options;
+        const bool ok = readBytes(bytes, *doc, options);
+        setMultiThreadEnabled(true);
+        setThreadCount(0);
+        return ok;
+    };
+    auto pixelsOf = [](CMangaDoc& doc) {
+        std::vector<uint32_t> all;
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            const CMangaLayer* layer = doc.layerAt(i);
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    all.push_back(layer->grid32.getPixel(x, y));
+                    if (layer->mask())
+                        all.push_back(layer->mask()->image.getPixel(x, y));
+                }
+        }
+        return all;
+    };
+    TestDoc one, several;
+    ASSERT_TRUE(readOn(1, file, one));
+    ASSERT_TRUE(readOn(8, file, several));
+    ASSERT_EQ(several->layerCount(), 3);
+    ASSERT_NE(several->layerAt(1)->mask(), nullptr);
+    const std::vector<uint32_t> a = pixelsOf(*one), b = pixelsOf(*several);
+    EXPECT_TRUE(a == b);
+    // Spot checks against the planes themselves: the tall layer's row 0 is
+    // its plane's row 30; the opaque layer is opaque; red of the mixed
+    // layer comes from its second red channel.
+    const Record& t = tall;
+    const CImageTile32& g0 = several->layerAt(0)->grid32;
+    EXPECT_EQ(g0.getPixel(5, 0), uint32_t(t.channels[0].plane[30 * 300 + 15]) << 24
+                                     | uint32_t(t.channels[1].plane[30 * 300 + 15]) << 16
+                                     | uint32_t(t.channels[2].plane[30 * 300 + 15]) << 8
+                                     | t.channels[3].plane[30 * 300 + 15]);
+    EXPECT_EQ(several->layerAt(1)->grid32.getPixel(60, 300) >> 24, 255u);
+    EXPECT_EQ(several->layerAt(1)->grid32.getPixel(60, 360), 0u) << "outside the record";
+    EXPECT_EQ((several->layerAt(2)->grid32.getPixel(7, 333) >> 16) & 0xFF, mixed.channels[4].plane[333 * 300 + 7]);
+
+    // One bad packet in the last band of the tall layer: nothing is kept.
+    File broken = f;
+    broken.records[0].channels[3].rawData = encodePlane(broken.records[0].channels[3].plane, 300, 460, 1);
+    Bytes& data = broken.records[0].channels[3].rawData;
+    // Row 455 one byte shorter and row 456 one longer: the table still adds
+    // up, but row 455's last packet runs past its row.
+    ASSERT_EQ(data[2 * 455 + 1], 303 & 0xFF);
+    data[2 * 455 + 1] -= 1;
+    data[2 * 456 + 1] += 1;
+    TestDoc marked;
+    prepareMarked(*marked);
+    const std::string before = markOf(*marked);
+    EXPECT_FALSE(readOn(8, broken.build(), marked));
+    EXPECT_EQ(markOf(*marked), before);
+}
+
 TEST(PsdReader, CmykLayersAreConvertedWithTheirTransparency)
 {
     File f;
@@ -652,6 +766,90 @@ TEST_F(PsdReaderFile, ReadsFromAPathAndRefusesAMissingFile)
     TPsdReadOption missing;
     EXPECT_FALSE(readPsd(path("missing.psd"), *doc, missing, nullptr));
     EXPECT_EQ(doc->layerCount(), 5);
+}
+
+// A file read ahead is taken by the first open of its path, with the pixels
+// and outcome of reading it then; a changed file, other options and a file
+// that does not read are read by the open itself.
+TEST_F(PsdReaderFile, AReadAheadGivesWhatTheOpenWouldRead)
+{
+    auto write = [&](const File& f) {
+        const Bytes b = f.build();
+        writeAll(path("ahead.psd"), QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())));
+    };
+    auto stateOf = [](CMangaDoc& doc, const TPsdReadOption& o) {
+        std::string s = markOf(doc) + " complete " + std::to_string(o.complete);
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            const CMangaLayer* layer = doc.layerAt(i);
+            s += " | " + std::to_string(layer->parentId()) + " " + std::to_string(layer->opacity());
+            for (int y = 0; y < doc.height(); ++y)
+                for (int x = 0; x < doc.width(); ++x)
+                    s += " " + std::to_string(layer->grid32.getPixel(x, y));
+            if (layer->mask())
+                s += " mask " + std::to_string(layer->mask()->image.getPixel(2, 1));
+        }
+        return s;
+    };
+    auto plainRead = [&](TPsdReadOption options = TPsdReadOption()) {
+        TestDoc doc;
+        EXPECT_TRUE(readPsd(path("ahead.psd"), *doc, options, nullptr));
+        return stateOf(*doc, options);
+    };
+    File first = layeredFile();
+    first.trailing = {0}; // the outcome travels too: the file is incomplete
+    File second = layeredFile();
+    second.records.pop_back();
+
+    write(first);
+    const std::string expected = plainRead();
+    startPsdPreread(path("ahead.psd"));
+    TestDoc ahead;
+    TPsdReadOption options;
+    ASSERT_TRUE(readPsd(path("ahead.psd"), *ahead, options, nullptr));
+    EXPECT_EQ(stateOf(*ahead, options), expected);
+    for (int i = 0; i < ahead->layerCount(); ++i)
+        EXPECT_EQ(ahead->layerAt(i)->owner(), ahead.doc.get());
+
+    // Changed after the read began: the open reads the new file.
+    write(second);
+    const std::string changed = plainRead();
+    EXPECT_NE(changed, expected);
+    write(first);
+    startPsdPreread(path("ahead.psd"));
+    waitForPsdPreread(); // the first file is read
+    write(second);
+    {
+        TestDoc doc;
+        TPsdReadOption o;
+        ASSERT_TRUE(readPsd(path("ahead.psd"), *doc, o, nullptr));
+        EXPECT_EQ(stateOf(*doc, o), changed);
+    }
+
+    // Other options are not the read ahead's.
+    TPsdReadOption lineArt;
+    lineArt.lineArt = 1;
+    const std::string drawn = plainRead(lineArt);
+    startPsdPreread(path("ahead.psd"));
+    {
+        TestDoc doc;
+        TPsdReadOption o;
+        o.lineArt = 1;
+        ASSERT_TRUE(readPsd(path("ahead.psd"), *doc, o, nullptr));
+        EXPECT_EQ(stateOf(*doc, o), drawn);
+    }
+    endPsdPreread();
+
+    // A file that does not read leaves the document as it was.
+    File broken = layeredFile();
+    broken.signature = "8BPX";
+    write(broken);
+    startPsdPreread(path("ahead.psd"));
+    TestDoc marked;
+    prepareMarked(*marked);
+    const std::string before = markOf(*marked);
+    TPsdReadOption o;
+    EXPECT_FALSE(readPsd(path("ahead.psd"), *marked, o, nullptr));
+    EXPECT_EQ(markOf(*marked), before);
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <snappy.h>
+#include <zlib.h>
 
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -233,31 +235,65 @@ TEST(TileBlocks, TransparentColoursAreCleanedOnReadButWrittenAsTheyAre)
             EXPECT_EQ(back.getPixel(x, y), 0u);
 }
 
-TEST(TileBlocks, ParallelAndSerialBlocksHoldTheSameRecords)
+// The bytes of a block do not depend on the threads that wrote it: the
+// parallel writer's output equals the serial writer's for every thread
+// count, and a checksum of it taken from the writer as it stood before the
+// work was shared out in pieces (a change of zlib or Snappy would move it).
+TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
 {
-    // 64 tiles of 64-bit pixels: two tasks' worth.
-    setThreadCount(4);
-    CImageTile64 src(1024, 1024);
+    // 64 tiles of 64-bit pixels, and a 32-bit layer of 25 tiles (few enough
+    // that one task took it whole before).
+    CImageTile64 deep(1024, 1024);
     for (int y = 0; y < 1024; y += 3)
         for (int x = 0; x < 1024; x += 5)
-            src.setPixel(x, y, Depth<CImageTile64>::pixel(x, y));
-    for (bool zlib : {true, false}) {
-        Bytes par, ser;
-        ASSERT_TRUE(writeToBytes(src, [&](const CImageTile64& im, CFileStream& f) { return writeTileBlock64(im, f, zlib); }, par));
-        ASSERT_TRUE(writeToBytes(src, [&](const CImageTile64& im, CFileStream& f) { return writeTileBlockSerial64(im, f, zlib); }, ser));
-        EXPECT_EQ(par.size(), ser.size());
-        EXPECT_NE(par, ser); // task 0 takes the even entries first
-        EXPECT_EQ(u32At(par, 0), 64u);
-        // The parallel block starts with entry 0 then entry 2 (task 0 of 2+).
-        size_t second = 8 + 16 + ((u32At(par, 20) + 3) & ~3u);
-        EXPECT_EQ(u32At(par, second), 2u);
-        CImageTile64 a(1024, 1024), b(1024, 1024);
-        ASSERT_TRUE(readTileBlock64(a, par.data(), par.size()));
-        ASSERT_TRUE(readTileBlock64(b, ser.data(), ser.size()));
-        EXPECT_TRUE(stateOf(a) == stateOf(src));
-        EXPECT_TRUE(stateOf(b) == stateOf(src));
+            deep.setPixel(x, y, Depth<CImageTile64>::pixel(x, y));
+    CImageTile32 small(640, 640);
+    for (int y = 0; y < 640; y += 2)
+        for (int x = 0; x < 640; ++x)
+            small.setPixel(x, y, Depth<CImageTile32>::pixel(x, y));
+    struct TCase {
+        const char* name;
+        bool zlib;
+        uint32_t crc;
+        std::function<bool(CFileStream&)> write, writeSerial;
+        std::function<bool(const Bytes&)> readsBack;
+    };
+    auto deepCase = [&](bool zlib, uint32_t crc) {
+        return TCase{zlib ? "64-bit zlib" : "64-bit snappy", zlib, crc,
+                     [&, zlib](CFileStream& f) { return writeTileBlock64(deep, f, zlib); },
+                     [&, zlib](CFileStream& f) { return writeTileBlockSerial64(deep, f, zlib); },
+                     [&](const Bytes& b) {
+                         CImageTile64 back(1024, 1024);
+                         return readTileBlock64(back, b.data(), b.size()) && stateOf(back) == stateOf(deep);
+                     }};
+    };
+    auto smallCase = [&](bool zlib, uint32_t crc) {
+        return TCase{zlib ? "32-bit zlib" : "32-bit snappy", zlib, crc,
+                     [&, zlib](CFileStream& f) { return writeTileBlock32(small, f, zlib); },
+                     [&, zlib](CFileStream& f) { return writeTileBlockSerial32(small, f, zlib); },
+                     [&](const Bytes& b) {
+                         CImageTile32 back(640, 640);
+                         return readTileBlock32(back, b.data(), b.size()) && stateOf(back) == stateOf(small);
+                     }};
+    };
+    const TCase cases[] = {deepCase(true, 0x1cec7c1cu), deepCase(false, 0xcbd6560eu), smallCase(true, 0xf2907329u),
+                          smallCase(false, 0x0cb927c4u)};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes serial;
+        ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) { return c.writeSerial(f); }, serial));
+        const uint32_t crc = uint32_t(crc32(0, serial.data(), uInt(serial.size())));
+        EXPECT_EQ(crc, c.crc) << std::hex << crc;
+        EXPECT_TRUE(c.readsBack(serial));
+        for (int threads : {1, 2, 3, 8, 16}) {
+            SCOPED_TRACE(threads);
+            setThreadCount(threads);
+            Bytes parallel;
+            ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) { return c.write(f); }, parallel));
+            EXPECT_TRUE(parallel == serial);
+        }
+        setThreadCount(0);
     }
-    setThreadCount(0);
 }
 
 // ---- Row records

@@ -3,6 +3,7 @@
 #include "core/key_state.h"
 #include "core/thread_slice.h"
 #include "core/ui_utils.h"
+#include "formats/psd/psd_reader.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
 #include "ui/app/message_trace.h"
@@ -89,6 +90,11 @@ int runProgram(int argc, char** argv)
     if (!instance.listen())
         startupTrace(QStringLiteral("no socket for later starts"));
     startupTrace(QStringLiteral("instance lock taken"));
+    // The start-up step opens the command line's files half a second after
+    // the first paint; a PSD among them is read and decoded meanwhile, on
+    // workers, so that the step only has to show it.
+    if (!files.isEmpty())
+        vemo::startPsdPreread(files.first().toStdWString());
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         vemo::setUiScaleFromDpi(screen->logicalDotsPerInchX());
@@ -112,5 +118,7 @@ int runProgram(int argc, char** argv)
         releaseFirstPaintHold();
     });
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    vemo::endPsdPreread();
+    return result;
 }
