@@ -16,6 +16,8 @@
 set -euo pipefail
 scenario=dock_layout_kept.sh
 seconds=150
+# The window as the program opens it: the restart must find it as kept.
+window_size=
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 config=$XDG_DATA_HOME/Marrowlark/Marrowlark/Config.ini

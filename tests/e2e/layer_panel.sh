@@ -81,7 +81,9 @@ top=$(grep '^layer 1 ' <<<"$probe") || fail "no top layer: $probe"
 read -r _ _ _ visible _ blend _ opacity <<<"$top"
 [ "$visible" = 0 ] || fail "the top layer is shown: $top"
 [ "$blend" = 2 ] || fail "the top layer's blend is $blend: $top"
-[ "$opacity" -ge 110 ] && [ "$opacity" -le 146 ] || fail "the top layer's opacity is $opacity: $top"
+# The bar keeps its right end for the percentage, so its middle lies past
+# half of the value track, the more the narrower the dock.
+[ "$opacity" -ge 110 ] && [ "$opacity" -le 160 ] || fail "the top layer's opacity is $opacity: $top"
 # The stroke went to the new layer, the current one: it holds pixels, and
 # with it hidden the page shows no ink, so the bottom layer took none.
 grep -q '^layercontent 1 1$' <<<"$probe" || fail "the new layer took no stroke: $probe"

@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -61,19 +62,13 @@ bool DockKeyRouter::fieldUsesKey(const QKeyEvent& key)
     const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const int code = key.key();
     if (mods == Qt::NoModifier) {
+        if (isNavigationKey(code))
+            return true;
         switch (code) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
         case Qt::Key_Space:
             return true;
         default:
@@ -102,6 +97,30 @@ bool DockKeyRouter::fieldUsesKey(const QKeyEvent& key)
         }
     }
     return false;
+}
+
+bool DockKeyRouter::listUsesKey(const QKeyEvent& key)
+{
+    // With Ctrl the keys stay the window's (the frame steps of the view).
+    return (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier &&
+           isNavigationKey(key.key());
+}
+
+bool DockKeyRouter::isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool DockKeyRouter::givesFocusBack(int key)
@@ -163,6 +182,12 @@ bool DockKeyRouter::eventFilter(QObject* watched, QEvent* event)
     if (!isInDock(widget))
         return false;
     if (type == QEvent::ShortcutOverride) {
+        // A list moves its selection with the arrows, Home, End and the page
+        // keys: the window's view commands on them must not fire.
+        if (qobject_cast<const QAbstractItemView*>(widget) && listUsesKey(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         // Not wanted here: the window's shortcut for the key may fire.
         event->ignore();
         return true;

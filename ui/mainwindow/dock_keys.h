@@ -1,7 +1,9 @@
 // Keys pressed while a dock's list, button or slider holds the keyboard:
 // the window's shortcuts (the tool keys among them) fire, and the keys the
 // canvas tools hold down (space, the modifiers) reach the canvas, as if the
-// canvas had the keyboard; the list keeps its own navigation keys.
+// canvas had the keyboard. A list keeps its own navigation keys: the
+// arrows, Home, End and the page keys move its selection, and the window's
+// view commands on them (flip, rotate) do not fire.
 //
 // A field (a text, number or list field, anywhere) keeps the keys it uses:
 // what it types, Tab, Backspace, the arrows and its Ctrl+A/C/V/X/Z/Y reach
@@ -31,6 +33,10 @@ public:
     static bool isField(const QWidget* widget);
     // The keys a focused field uses itself.
     static bool fieldUsesKey(const QKeyEvent& key);
+    // The arrows, Home, End and the page keys.
+    static bool isNavigationKey(int key);
+    // The keys a focused list (an item view) moves its selection with.
+    static bool listUsesKey(const QKeyEvent& key);
     // Escape, Return and Enter.
     static bool givesFocusBack(int key);
     // Space and the modifier keys.

@@ -47,6 +47,8 @@
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
+#include "ui/mainwindow/window_state_manager.h"
+#include "ui/mainwindow/window_style.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/tablet_api/dialog_tablet_api.h"
 #include "ui/mainwindow/preference_hooks.h"
@@ -80,7 +82,6 @@ namespace {
 
 MainWindow* g_instance = nullptr;
 
-const QString kGeometryKey = QStringLiteral("main/geometry2");
 const QString kWindowStateKey = QStringLiteral("main/windowState2");
 
 // The size and the place on the screen, so a scenario can point at it.
@@ -182,6 +183,12 @@ void MainWindow::installChrome()
     m_registry = std::make_unique<vemo::ActionRegistry>(this);
     vemo::installMainWindowChrome(*this, *m_registry);
     vemo::connectOptionBars(*this);
+    // The Style submenu joins the Window menu; a style picked is kept at once.
+    vemo::buildStyleMenu(*this, [this](QAction* row) {
+        onWindowStyle(row);
+        if (m_startupStepDone)
+            saveLayoutNow();
+    });
     m_mainToolBar = findChild<QToolBar*>(QStringLiteral("ToolBar"));
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
     m_registry->connectRows(
@@ -203,6 +210,16 @@ void MainWindow::loadShortcuts()
 void MainWindow::retranslateMenus()
 {
     vemo::retranslateMainWindowChrome(*this, *m_registry);
+    vemo::retranslateStyleMenu(*this);
+}
+
+void MainWindow::onWindowStyle(QAction* row)
+{
+    if (!row)
+        return;
+    vemo::applyWindowStyle(row->data().toString());
+    mangaUpdate(0);
+    mangaUpdate(vemo::update_flag::BRUSHCONTROLFIXED);
 }
 
 void MainWindow::registerShortcutCommands()
@@ -230,6 +247,10 @@ void MainWindow::setupShortcuts()
         about->setMenuRole(QAction::AboutRole);
     setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_WindowShowHide")),
                           QKeySequence(Qt::Key_Tab));
+    // Kept from every command by the shortcut store: closing the document
+    // window is the desktop's key, not one the user binds.
+    setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_FileClose")),
+                          QKeySequence(Qt::CTRL | Qt::Key_W));
     applyShortcuts();
 }
 
@@ -266,16 +287,21 @@ void MainWindow::loadSettings()
         qWarning("Marrowlark: the start-up layout could not be written to %s",
                  qPrintable(m_paths.initialize));
     const auto config = newIniSettings(m_paths.config);
-    const QByteArray geometry = config->value(kGeometryKey).toByteArray();
-    m_refitRestoredFrame = !geometry.isEmpty() && restoreGeometry(geometry);
-    if (!m_refitRestoredFrame) {
-        // First start: most of the screen, centred.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            const QSize size = area.size() * 0.8;
-            setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
-        }
-        // Narrow columns of panels leave the canvas most of the window.
+    // Geometry and docks as saved, put back once more when the shown window
+    // has settled; which docks show follows then.
+    m_windowState = new vemo::WindowStateManager(*this);
+    connect(m_windowState, &vemo::WindowStateManager::restoreFinished, this, [this] { restoreSettled(); });
+    m_refitRestoredFrame = m_windowState->restore(*config);
+    if (m_refitRestoredFrame) {
+        vemo::bringInsideScreen(*this);
+    } else if (!config->contains(kWindowStateKey)) {
+        // First start: maximised, over the whole screen also where nothing
+        // maximises it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        // Narrow columns of panels leave the canvas most of the window; the
+        // heights stay the docks' own.
         QList<QDockWidget*> columns;
         QList<int> widths;
         for (const auto& [name, width] : {std::pair{"DockColor", 225}, std::pair{"DockLayer", 295}})
@@ -284,10 +310,8 @@ void MainWindow::loadSettings()
                 widths << int(width * vemo::uiScale());
             }
         resizeDocks(columns, widths, Qt::Horizontal);
-        m_firstStartLayout = true;
     }
-    restoreState(config->value(kWindowStateKey).toByteArray());
-    vemo::restoreWindowLayout(*config, *this);
+    vemo::loadWindowStyle(*config, *this, [this](QAction* row) { onWindowStyle(row); });
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
     vemo::loadProgramSettings(*config, *AppState::instance());
@@ -299,10 +323,19 @@ void MainWindow::loadSettings()
     (void)vemo::runCommand(*this, vemo::setBrushTool);
 }
 
+void MainWindow::restoreSettled()
+{
+    const auto config = newIniSettings(m_paths.config);
+    vemo::loadDockVisibility(*config, *this);
+    m_restoreSettled = true;
+    if (m_startupStepWaits)
+        runStartupStep();
+}
+
 void MainWindow::saveLayout(QSettings& config)
 {
-    config.setValue(kGeometryKey, saveGeometry());
-    config.setValue(kWindowStateKey, saveState());
+    m_windowState->save(config);
+    vemo::saveWindowStyle(config, *this);
     vemo::saveDockVisibility(config, *this);
 }
 
@@ -344,6 +377,10 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::runStartupStep()
 {
     if (m_startupStepDone)
+        return;
+    // The trace of the start shows the layout as restored.
+    m_startupStepWaits = !m_restoreSettled;
+    if (m_startupStepWaits)
         return;
     // A window that was never painted (started minimised) still gets what
     // waited for its first paint.

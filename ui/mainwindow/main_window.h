@@ -62,6 +62,7 @@ namespace vemo {
 class ActionRegistry;
 class CCanvasCore;
 class LayoutSaveWatch;
+class WindowStateManager;
 }
 
 class MainWindow : public QMainWindow, private CentralDocumentHooks, public vemo::CommandHost {
@@ -177,6 +178,9 @@ public:
     void updateActionStates() override;
     bool openNewView() override;
     void reapplyShortcuts() override;
+    // The window style named by row's data: the application's style and
+    // palette, the dark theme, the icons, then every panel refreshed.
+    void onWindowStyle(QAction* row);
     void selectionTransform(int kind) override;
     void runPreferences(bool brush) override;
     // The Edit menu's states again (after undo and redo).
@@ -225,6 +229,9 @@ private:
     // saveLayout into Config.ini now, for the layout watch: a killed run
     // keeps the layout it had.
     void saveLayoutNow();
+    // The saved layout has settled: the docks shown or hidden as kept, and
+    // the start-up step, when it waited for this.
+    void restoreSettled();
     void runStartupStep();
     void showPendingStatus();
     void traceWidgetTree();
@@ -288,11 +295,12 @@ private:
     // A saved frame was restored: it is fitted inside the screen again once
     // the window has its borders.
     bool m_refitRestoredFrame = false;
-    // No saved layout: the first show gives the docks their first sizes.
-    bool m_firstStartLayout = false;
     bool m_startupStepDone = false;
     bool m_settingsSaved = false;
     vemo::LayoutSaveWatch* m_layoutWatch = nullptr; // a child, from the start-up step
+    vemo::WindowStateManager* m_windowState = nullptr; // a child, from the settings
+    bool m_restoreSettled = false;
+    bool m_startupStepWaits = false;
     int m_tracedHistory = -1; // the undo/redo state last traced
     QString m_installationId;
     DocumentWindows* m_documentWindows = nullptr; // owned by the window as a child

@@ -8,6 +8,7 @@
 #include "canvas/view_transform.h"
 #include "commands/filter_command.h"
 #include "commands/filter_entries.h"
+#include "controls/layer_list_view.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "formats/palette/gradient_files.h"
@@ -51,6 +52,8 @@
 #include "ui/texts/menu_texts.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
@@ -71,6 +74,14 @@ constexpr int kWindowTextPalette = 9;
 constexpr int kWindowTextReference = 11;
 constexpr int kWindowTextBrushSize = 13;
 constexpr int kWindowTextColorHistory = 18;
+
+// The layer rows the layer dock always has room for on screens as tall as
+// kRoomyScreenHeight at least.
+constexpr int kLayerRowsKept = 5;
+constexpr int kRoomyScreenHeight = 760;
+// The least height of the palette's swatches (four rows), before the
+// interface scale.
+constexpr int kPaletteLeastHeight = 60;
 
 QString dockTitle(int windowTextId)
 {
@@ -147,6 +158,12 @@ void MainWindowDocks::buildLayerDock()
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = newDock(m_layerPanel, "DockLayer", kWindowTextLayer);
+    // On a screen of a laptop's height or more, five rows at least,
+    // whatever else the column shows: the list is what the dock is for. A
+    // smaller screen could not hold the column.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().height() >= kRoomyScreenHeight)
+        m_layerPanel->list()->setMinimumHeight(kLayerRowsKept * vemo::CLayerListView::rowHeight());
     // Files dropped on the list, and the menu's image import, go to the
     // current document window as File > Open as Layer does.
     vemo::LayerListWidget::TFileHooks files;
@@ -282,48 +299,29 @@ QDockWidget* MainWindowDocks::dock(const char* name) const
 
 void MainWindowDocks::arrangeDocks()
 {
-    // The colours and the panels that set up the brush on the left, the
-    // brush list with its sizes, the view and the layers on the right; each
-    // column stacks from the top in this order. The colour history shares
-    // the palette's place as a tab.
-    const char* const left[] = {"DockColor", "DockPalette", "DockBrushPreview", "DockBrushControl"};
-    const char* const right[] = {"DockBrush", "DockBrushSize", "DockNavi", "DockLayer", "DockReference"};
+    // The colours and everything of the brush on the left, the view, the
+    // layers, the pictures and the sizes on the right; each column stacks
+    // from the top in this order.
+    const char* const left[] = {"DockColor",        "DockColorHistory", "DockPalette",
+                                "DockBrushPreview", "DockBrushControl", "DockBrush"};
+    const char* const right[] = {"DockNavi", "DockLayer", "DockReference", "DockBrushSize"};
     for (const char* name : left)
         if (QDockWidget* d = dock(name))
             m_window.addDockWidget(Qt::LeftDockWidgetArea, d);
     for (const char* name : right)
         if (QDockWidget* d = dock(name))
             m_window.addDockWidget(Qt::RightDockWidgetArea, d);
-    QDockWidget* palette = dock("DockPalette");
-    QDockWidget* history = dock("DockColorHistory");
-    if (palette && history) {
-        m_window.tabifyDockWidget(palette, history);
-        palette->raise();
-    }
     m_window.setDockNestingEnabled(true);
-    // Shown from the Window menu, the reference dock takes its room from the
-    // view and the layers, not from the brush list above it.
-    if (QDockWidget* reference = dock("DockReference"))
-        if (QDockWidget* brush = dock("DockBrush"))
-            vemo::keepRoomWhenShown(m_window, *reference, *brush);
-}
-
-void MainWindowDocks::applyFirstStartSizes()
-{
-    // Without these the docks take their panels' least heights: the
-    // navigator a strip, the brush list two rows.
-    const auto sizes = [this](std::initializer_list<std::pair<const char*, int>> rows) {
-        QList<QDockWidget*> docks;
-        QList<int> heights;
-        for (const auto& [name, height] : rows)
-            if (QDockWidget* d = dock(name)) {
-                docks << d;
-                heights << vemo::scaleUi(height);
-            }
-        m_window.resizeDocks(docks, heights, Qt::Vertical);
-    };
-    sizes({{"DockColor", 260}, {"DockPalette", 150}, {"DockBrushPreview", 70}, {"DockBrushControl", 260}});
-    sizes({{"DockBrush", 290}, {"DockBrushSize", 115}, {"DockNavi", 170}, {"DockLayer", 240}});
+    // The room a column has beyond its docks' own heights goes to its
+    // lists: the brush list on the left, the layer list on the right (which
+    // keeps its least rows when the reference dock is shown below it).
+    for (QWidget* list : {m_brushDock ? m_brushDock->widget() : nullptr, static_cast<QWidget*>(m_layerPanel)})
+        if (list) {
+            QSizePolicy policy = list->sizePolicy();
+            policy.setVerticalPolicy(QSizePolicy::Expanding);
+            policy.setVerticalStretch(1);
+            list->setSizePolicy(policy);
+        }
 }
 
 void MainWindowDocks::buildColorDocks()
@@ -351,6 +349,10 @@ void MainWindowDocks::buildColorDocks()
     newDock(m_palettePanel, "DockPalette", kWindowTextPalette);
     newDock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory);
     newDock(m_naviPanel, "DockNavi", kWindowTextNavigator);
+    // Six docks share the left edge: without a floor the palette's
+    // swatches would be squeezed out of sight on a laptop's screen.
+    if (auto* swatches = m_palettePanel->findChild<QWidget*>(QStringLiteral("PaletteList")))
+        swatches->setMinimumHeight(vemo::scaleUi(kPaletteLeastHeight));
 
     m_referencePanel = new vemo::WidgetReference(paint, window.paths().dataFolder + QStringLiteral("Reference.ini"));
     m_referencePanel->colourPicked = [this] {

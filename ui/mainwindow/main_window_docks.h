@@ -78,9 +78,6 @@ public:
     CBrushListData& brushes() override { return *m_brushes; }
     CBrushListData& erasers() override { return *m_erasers; }
 
-    // The docks' heights a first start gives them (a saved layout restored
-    // afterwards replaces them).
-    void applyFirstStartSizes();
 
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held).

@@ -64,11 +64,6 @@ void MainWindow::showEvent(QShowEvent* event)
     // The restored frame was fitted before the window had its borders.
     if (m_refitRestoredFrame)
         vemo::bringInsideScreen(*this);
-    // The docks' heights need the window's own: they are shared out once it
-    // is laid out at its size.
-    if (m_firstStartLayout)
-        m_docks->applyFirstStartSizes();
-    m_firstStartLayout = false;
     m_idleLastRun = 0;
     m_idleInterval = 150;
     startTimers();

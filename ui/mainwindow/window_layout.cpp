@@ -1,7 +1,6 @@
 #include "ui/mainwindow/window_layout.h"
 
 #include <QtCore/QEvent>
-#include <QtGui/QResizeEvent>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -86,7 +85,9 @@ void loadDockVisibility(const QSettings& config, QMainWindow& window)
 
 void bringInsideScreen(QMainWindow& window)
 {
-    if (window.isMaximized() || window.isFullScreen())
+    // A maximised window is brought inside too: where nothing maximises it
+    // (no window manager) it keeps the frame it was restored with.
+    if (window.isFullScreen())
         return;
     const QRect frame = window.frameGeometry();
     QScreen* screen = QGuiApplication::screenAt(frame.center());
@@ -159,58 +160,6 @@ bool LayoutSaveWatch::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-namespace {
-
-class KeepRoom : public QObject {
-public:
-    KeepRoom(QMainWindow& window, QDockWidget& shown, QDockWidget& kept)
-        : QObject(&shown), m_window(window), m_shown(shown), m_kept(kept), m_showing(shown.isHidden())
-    {
-        shown.installEventFilter(this);
-        kept.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &m_shown && event->type() == QEvent::Hide) {
-            m_showing = true;
-        } else if (watched == &m_kept && event->type() == QEvent::Resize && m_showing && !m_shown.isHidden() &&
-                   m_height < 0 && m_window.isVisible()) {
-            // The column is laid out for the dock being shown before the
-            // dock hears of its show: the height before is this one's old.
-            // (A restored layout, before the window shows, stays as saved.)
-            m_height = static_cast<QResizeEvent*>(event)->oldSize().height();
-        } else if (watched == &m_shown && event->type() == QEvent::Show) {
-            m_showing = false;
-            const int height = m_height;
-            m_height = -1;
-            if (height > 0)
-                QTimer::singleShot(0, this, [this, height] {
-                    if (m_shown.isVisible() && !m_shown.isFloating() && !m_kept.isFloating() &&
-                        m_window.dockWidgetArea(&m_kept) == m_window.dockWidgetArea(&m_shown) &&
-                        m_kept.height() < height)
-                        m_window.resizeDocks({&m_kept}, {height}, Qt::Vertical);
-                });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QMainWindow& m_window;
-    QDockWidget& m_shown;
-    QDockWidget& m_kept;
-    bool m_showing; // hidden, or shown and not yet told
-    int m_height = -1; // the kept dock's height before the show
-};
-
-} // namespace
-
-void keepRoomWhenShown(QMainWindow& window, QDockWidget& shown, QDockWidget& kept)
-{
-    new KeepRoom(window, shown, kept);
 }
 
 void restoreWindowLayout(const QSettings& config, QMainWindow& window)

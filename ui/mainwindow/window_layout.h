@@ -46,12 +46,6 @@ private:
 // available area; a frame inside already, or an empty area, stays.
 QRect keepInside(const QRect& frame, const QRect& available);
 
-// When shown is shown docked beside kept (the reference dock below the
-// brush list), kept keeps the height it had: the new dock's room comes from
-// the other docks of the column. A floating dock or one in another area
-// changes nothing.
-void keepRoomWhenShown(QMainWindow& window, QDockWidget& shown, QDockWidget& kept);
-
 // "<panel>/visible" of every dock the window has, and "statusBar/visible";
 // nothing while the window is minimised, so the last good layout stays.
 void saveDockVisibility(QSettings& config, const QMainWindow& window);

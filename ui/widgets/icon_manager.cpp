@@ -3,6 +3,7 @@
 #include "core/ui_utils.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QAction>
 
 // The resource bundle lives in the static interface library, whose
@@ -40,9 +41,27 @@ QString UIIconManager::styleName() const
     return extra.isEmpty() ? QString() : extra.front();
 }
 
+namespace {
+
+// The drawn icons are dark strokes: on a dark theme they are drawn light.
+QIcon tintedForTheme(const QIcon& icon)
+{
+    if (!isDarkTheme() || icon.isNull())
+        return icon;
+    QIcon tinted;
+    for (const int side : {16, 20, 24, 32, 48}) {
+        QImage image = icon.pixmap(side, side).toImage();
+        tintIconImage(image);
+        tinted.addPixmap(QPixmap::fromImage(image));
+    }
+    return tinted;
+}
+
+} // namespace
+
 QIcon UIIconManager::iconFor(const QString& file, const QString& themeName) const
 {
-    const QIcon own(file);
+    const QIcon own = tintedForTheme(QIcon(file));
     return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
 }
 

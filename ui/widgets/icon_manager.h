@@ -43,7 +43,8 @@ public:
 
 public Q_SLOTS:
     // Makes style (lower case, empty for the default style) the selector's
-    // one extra selector and sets every remembered action's icon again.
+    // one extra selector and sets every remembered action's icon again;
+    // with the dark theme on, the own icons are drawn light (tintIconImage).
     void updateIcons(const QString& style);
 
 private:

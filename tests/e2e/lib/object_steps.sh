@@ -41,7 +41,8 @@ screen_of() {
 near() { awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'; }
 
 # open_made_document FILE: starts the program on FILE (a document the
-# probe made), waits until it is ready with FILE open, and focuses it.
+# probe made), waits until it is ready with FILE open, and focuses it; the
+# window is then sized as fit_window does and the document fitted to it.
 open_made_document() {
   "$program" "$1" >"$trace" 2>&1 &
   pid=$!
@@ -49,4 +50,11 @@ open_made_document() {
   wait_trace '^marrowlark: ready$'
   wait_trace "^marrowlark: document $1\$"
   focus_main
+  fit_window
+  # The document fits the window as it would have opened in it (Ctrl+0).
+  [ -z "${window_size-1024x819}" ] && return 0
+  local placed
+  placed=$(trace_count '^marrowlark: canvas image ')
+  xdotool key --clearmodifiers ctrl+0
+  wait_trace '^marrowlark: canvas image ' $((placed + 1))
 }

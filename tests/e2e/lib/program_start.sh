@@ -14,3 +14,4 @@ trap 'kill -KILL $pid 2>/dev/null || true' EXIT
 window=$(visible_window '^Marrowlark') || fail "no main window"
 wait_trace '^marrowlark: ready$'
 focus_main
+fit_window

@@ -71,6 +71,19 @@ focus_main() {
   fail "the main window takes no focus"
 }
 
+# The window at window_size (WIDTHxHEIGHT; 1024x819 unless the scenario
+# sets it, empty for the window as the program opens it) in the screen's
+# corner, once the program has traced the new layout: the canvas scenarios
+# measure the screen at the zoom a new canvas fits that window with.
+fit_window() {
+  local size=${window_size-1024x819} sized
+  [ -n "$size" ] || return 0
+  sized=$(trace_count '^marrowlark: layout saved$')
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
+  wait_trace '^marrowlark: layout saved$' $((sized + 1))
+  focus_main
+}
+
 # Keys typed into the main window, then a moment for the program to act.
 key() {
   focus_main

@@ -9,6 +9,8 @@
 #               limit only stops a scenario that hangs between waits
 #   own_home    1 to give the program a home folder of its own (with a
 #               Desktop, where some file dialogs start)
+#   screen      the virtual screen's size, WIDTHxHEIGHT (1280x1024 when
+#               unset)
 # The first pass checks the tools, gives the program fresh folders of its
 # own, starts a virtual X server of its own and runs the script again on it;
 # the second sets program, out and trace (the program's standard output)
@@ -45,7 +47,7 @@ if [ "${1:-}" != "--inside" ]; then
   # -noreset: a server resets when its last client goes, and a program
   # started again in that moment (a scenario that ends and restarts it)
   # could not connect.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.txt" &
+  Xvfb -displayfd 3 -screen 0 "${screen:-1280x1024}x24" -nolisten tcp -noreset 3>"$out/display" 2>"$out/xvfb.txt" &
   xvfb=$!
   trap 'kill -TERM $xvfb 2>/dev/null || true' EXIT
   for _ in $(seq 600); do

@@ -257,12 +257,13 @@ TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadAtTheNextStart)
     {
         MainWindow window;
         window.show();
-        window.resize(640, 480);
+        // Above the least height of the left column's six docks.
+        window.resize(640, 580);
         window.setLanguageIndex(1);
         window.close();
     }
     MainWindow next;
-    EXPECT_EQ(next.size(), QSize(640, 480));
+    EXPECT_EQ(next.size(), QSize(640, 580));
     EXPECT_EQ(next.languageIndex(), 1);
 }
 

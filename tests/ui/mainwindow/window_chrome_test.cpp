@@ -57,16 +57,20 @@ protected:
 
 TEST_F(WindowChrome, AFirstStartGivesTheNavigatorAndTheBrushListRoom)
 {
+    // A first start opens maximised; here at a size of its own.
+    window->setWindowState(Qt::WindowNoState);
     window->resize(1100, 850);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QCoreApplication::processEvents();
-    EXPECT_GE(dock("DockNavi")->height(), vemo::scaleUi(150));
+    // The brush list shares the left edge with five other docks, the
+    // palette and the navigator keep a few rows of their own.
+    EXPECT_GE(dock("DockNavi")->height(), vemo::scaleUi(120));
     const auto* list = window->findChild<QListWidget*>(QStringLiteral("BrushList"));
     ASSERT_TRUE(list && list->count() > 0);
     const int row = list->visualItemRect(list->item(0)).height();
     ASSERT_GT(row, 0);
-    EXPECT_GE(list->viewport()->height(), 6 * row);
+    EXPECT_GE(list->viewport()->height(), 4 * row);
     // Every dock the Window menu names stands, and a first start shows the
     // brush control and brush size panels.
     for (const char* name : {"DockBrushControl", "DockBrushSize"}) {
@@ -80,6 +84,7 @@ TEST_F(WindowChrome, ALayoutSavedLaterWinsOverTheFirstStartSizes)
 {
     // A frame inside this test screen's 800 x 600, so that it comes back
     // unchanged.
+    window->setWindowState(Qt::WindowNoState);
     window->resize(780, 560);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -146,7 +146,7 @@ const std::vector<Menu>& menus()
          vemo::menuWindowTexts,
          vemo::menuWindowEntries,
          span({{0, 11}, {13, 14}, {18, 18}}),
-         {},
+         span({{19, 21}}), // the Style submenu's title and rows
          {{14, 14, kJa}},
          false,
          "menu_Window",

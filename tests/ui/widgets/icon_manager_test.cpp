@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vemo;
@@ -38,6 +39,32 @@ TEST(IconManager, ActionsRememberTheirIconFileUntilTheyGo)
     EXPECT_EQ(manager.styleName(), "fusion");
     updateIconsForStyle(QString());
     EXPECT_EQ(manager.styleName(), "");
+}
+
+// The drawn icons' strokes are dark: with the dark theme on, a style
+// switch draws them light, and the light theme brings them back.
+TEST(IconManager, TheDarkThemeDrawsTheIconsLight)
+{
+    uitest::application();
+    auto action = std::unique_ptr<QAction>(
+        UIIconManager::instance().createAction(":/images/tool_brush", "text", nullptr));
+    const auto darkest = [&action] {
+        const QImage image = action->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 200)
+                    least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    };
+    const int light = darkest();
+    ASSERT_LT(light, 128) << "the icon has dark strokes";
+    setDarkTheme(true);
+    updateIconsForStyle("fusion dark");
+    EXPECT_GE(darkest(), 200);
+    setDarkTheme(false);
+    updateIconsForStyle(QString());
+    EXPECT_EQ(darkest(), light);
 }
 
 TEST(IconManager, EveryIconOfTheTableIsInTheBundle)
