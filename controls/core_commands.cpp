@@ -23,6 +23,8 @@
 #include "filter/table_filters.h"
 #include "history/undo_history.h"
 
+#include <cmath>
+
 namespace vemo {
 
 namespace {
@@ -118,6 +120,21 @@ void CCoreCommands::resizeNavigator(int width, int height)
 {
     if (m_canvas && m_navigator)
         (void)m_navigator->update(m_canvas->view(), width, height, false);
+}
+
+bool CCoreCommands::drawSelectionOutline()
+{
+    static int phase = 0;
+    CMangaDoc* doc = document();
+    CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
+    const CImageTile8* mask = selection ? selection->activeMask() : nullptr;
+    CCanvasView* view = m_canvas ? m_canvas->view() : nullptr;
+    if (!mask || !mask->hasContent() || !view || !view->navigator())
+        return false;
+    const CMangaEvent* controller = m_canvas->controller();
+    const int x = int(std::floor(controller->dragDeltaX() + 0.5));
+    const int y = int(std::floor(controller->dragDeltaY() + 0.5));
+    return view->navigator()->drawSelectionOutline(phase++, x, y, false);
 }
 
 // ---- New documents

@@ -73,6 +73,10 @@ public:
     // ---- View
     void resizeView(int width, int height);
     void resizeNavigator(int width, int height);
+    // The active selection's outline at the next dash phase (one counter
+    // for the process), moved by the controller's pending drag; false, and
+    // nothing drawn, when nothing is selected.
+    bool drawSelectionOutline();
 
     // ---- New documents: the history emptied, the view's rotation back to 0.
     bool newDocument32(int width, int height, int dpi);

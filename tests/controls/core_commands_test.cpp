@@ -30,6 +30,7 @@ TEST(CoreCommands, StartsOnTheirOwnDocumentAndForwardEachCommand)
     EXPECT_EQ(core.layerKindBits(-1), -1);
     EXPECT_FALSE(services.parts.canvasSettings.grid.isVisible());
     EXPECT_FALSE(core.canUndo());
+    EXPECT_FALSE(core.drawSelectionOutline()) << "nothing is selected";
 
     // Layers: an 8-bit layer above, then a folder; bits by kind.
     EXPECT_NE(core.addLayer(kAddLayer8), 0u);
