@@ -304,20 +304,21 @@ uint32_t cloudRampColour(uint32_t first, uint32_t second, int k)
     return out;
 }
 
-int cloudPerlinTile32(const TFilterScope& scope, CImageTile32& target, uint32_t first, uint32_t second,
-                      const TPerlinNoiseParams& params)
+namespace {
+
+// The shaded field written into a 32-bit layer. keepUnderMask: how kept
+// transparency mixes under a selection, keeping the pixel's alpha (the
+// value-noise renderer) or only where it is not 0 (the Perlin renderer).
+void writeCloud32(const TFilterScope& scope, const TNoiseField& field, CImageTile32& target, uint32_t first,
+                  uint32_t second, bool keep, bool keepAlphaUnderMask)
 {
-    TNoiseField field;
-    if (!perlinField(scope, target.width, target.height, params, field))
-        return 0;
     uint32_t ramp[256];
     for (int k = 0; k < 256; ++k)
         ramp[k] = cloudRampColour(first, second, k);
     const bool masked = scope.mask != nullptr;
-    const bool keep = params.keepTransparency;
     if (!masked && !keep) {
         writeFieldPlain(scope, field, target, ramp);
-        return 1;
+        return;
     }
     writeField(scope, field, [&](int x, int y, int k) {
         const uint32_t c = ramp[k];
@@ -333,9 +334,42 @@ int cloudPerlinTile32(const TFilterScope& scope, CImageTile32& target, uint32_t 
         const int col = x >> 7, row = y >> 7;
         if (!target.tile(col, row) && (target.fillValue(col, row) >> 24) == 0)
             return;
-        if (CImage32* t = target.getOrCreateTile(col, row))
-            t->blendPixelLocked(x & 127, y & 127, c, m);
+        if (CImage32* t = target.getOrCreateTile(col, row)) {
+            if (masked && keepAlphaUnderMask)
+                t->blendPixelKeepAlpha(x & 127, y & 127, c, m);
+            else
+                t->blendPixelLocked(x & 127, y & 127, c, m);
+        }
     });
+}
+
+// The 8-bit layers mix the ramp value by the selection or write it.
+void writeCloud8(const TFilterScope& scope, const TNoiseField& field, CImageTile8& target, uint32_t first,
+                 uint32_t second)
+{
+    uint8_t ramp[256];
+    for (int k = 0; k < 256; ++k)
+        ramp[k] = uint8_t(cloudRampColour(first, second, k) & 255u);
+    if (!scope.mask) {
+        writeFieldPlain(scope, field, target, ramp);
+        return;
+    }
+    writeField(scope, field, [&](int x, int y, int k) {
+        const int m = scope.maskValueAt(x, y);
+        if (m != 0)
+            target.blendPixelKeepAlpha(x, y, ramp[k], m); // the 8-bit mix
+    });
+}
+
+} // namespace
+
+int cloudPerlinTile32(const TFilterScope& scope, CImageTile32& target, uint32_t first, uint32_t second,
+                      const TPerlinNoiseParams& params)
+{
+    TNoiseField field;
+    if (!perlinField(scope, target.width, target.height, params, field))
+        return 0;
+    writeCloud32(scope, field, target, first, second, params.keepTransparency, false);
     return 1;
 }
 
@@ -345,19 +379,7 @@ int cloudPerlinTile8(const TFilterScope& scope, CImageTile8& target, uint32_t fi
     TNoiseField field;
     if (!perlinField(scope, target.width, target.height, params, field))
         return 0;
-    uint8_t ramp[256];
-    for (int k = 0; k < 256; ++k)
-        ramp[k] = uint8_t(cloudRampColour(first, second, k) & 255u);
-    const bool masked = scope.mask != nullptr;
-    if (!masked) {
-        writeFieldPlain(scope, field, target, ramp);
-        return 1;
-    }
-    writeField(scope, field, [&](int x, int y, int k) {
-        const int m = scope.maskValueAt(x, y);
-        if (m != 0)
-            target.blendPixelKeepAlpha(x, y, ramp[k], m); // the 8-bit mix
-    });
+    writeCloud8(scope, field, target, first, second);
     return 1;
 }
 
@@ -386,34 +408,7 @@ int cloudValueNoiseTile32(const TFilterScope& scope, CImageTile32& target, uint3
     TNoiseField field;
     if (!valueNoiseField(scope, target.width, target.height, params, field))
         return 0;
-    uint32_t ramp[256];
-    for (int k = 0; k < 256; ++k)
-        ramp[k] = cloudRampColour(first, second, k);
-    const bool masked = scope.mask != nullptr;
-    const bool keep = params.keepTransparency;
-    if (!masked && !keep) {
-        writeFieldPlain(scope, field, target, ramp);
-        return 1;
-    }
-    writeField(scope, field, [&](int x, int y, int k) {
-        const uint32_t c = ramp[k];
-        const int m = masked ? scope.maskValueAt(x, y) : 255;
-        if (m == 0)
-            return;
-        if (!keep) {
-            target.blendPixel(x, y, c, m);
-            return;
-        }
-        const int col = x >> 7, row = y >> 7;
-        if (!target.tile(col, row) && (target.fillValue(col, row) >> 24) == 0)
-            return;
-        if (CImage32* t = target.getOrCreateTile(col, row)) {
-            if (masked)
-                t->blendPixelKeepAlpha(x & 127, y & 127, c, m);
-            else
-                t->blendPixelLocked(x & 127, y & 127, c, m);
-        }
-    });
+    writeCloud32(scope, field, target, first, second, params.keepTransparency, true);
     return 1;
 }
 
@@ -423,18 +418,7 @@ int cloudValueNoiseTile8(const TFilterScope& scope, CImageTile8& target, uint32_
     TNoiseField field;
     if (!valueNoiseField(scope, target.width, target.height, params, field))
         return 0;
-    uint8_t ramp[256];
-    for (int k = 0; k < 256; ++k)
-        ramp[k] = uint8_t(cloudRampColour(first, second, k) & 255u);
-    if (!scope.mask) {
-        writeFieldPlain(scope, field, target, ramp);
-        return 1;
-    }
-    writeField(scope, field, [&](int x, int y, int k) {
-        const int m = scope.maskValueAt(x, y);
-        if (m != 0)
-            target.blendPixelKeepAlpha(x, y, ramp[k], m); // the 8-bit mix
-    });
+    writeCloud8(scope, field, target, first, second);
     return 1;
 }
 
