@@ -33,6 +33,16 @@ read -r ix iy iw ih _ <<<"$place"
 wait_trace '^marrowlark: layers 1 current 0'
 drag $((ix + iw / 5)) $((iy + ih / 4)) $((ix + iw / 2)) $((iy + ih * 3 / 4))
 canvas="${iw}x${ih}+${ix}+${iy}"
+# canvas_kept BEFORE AFTER WHAT: fails unless the canvas looks the same in
+# the screenshots $out/BEFORE.png and $out/AFTER.png (not flipped, turned
+# or painted on by WHAT).
+canvas_kept() {
+  local changed
+  im_convert "$out/$1.png" -crop "$canvas" +repage "$out/canvas_$1.png"
+  im_convert "$out/$2.png" -crop "$canvas" +repage "$out/canvas_$2.png"
+  changed=$(count_differing 5 "$out/canvas_$1.png" "$out/canvas_$2.png" "$out/canvas_$2_diff.png")
+  [ "$changed" -lt 50 ] || fail "$3 changed $changed pixels of the canvas; see $out/$2.png"
+}
 
 # ---- The layer list: a click on the middle of three rows gives it the
 # keyboard; Down makes the bottom layer current and moves the highlight.
@@ -54,7 +64,6 @@ im_import -window root "$out/layers_before.png" || fail "no screenshot"
 layer_colour=$(im_convert "$out/layers_before.png" -crop "1x1+$((lx + lw / 2 + lw / 8))+$((ly + lrow + 6))" +repage txt:- |
   grep -oE '#[0-9A-F]{6}' | head -n 1)
 [ -n "$layer_colour" ] || fail "no colour read from the current layer's row"
-im_convert "$out/layers_before.png" -crop "$canvas" +repage "$out/canvas_layers_before.png"
 lit_first=$(layer_lit "$out/layers_before.png" 1)
 [ "$lit_first" -gt 20 ] || fail "the current middle row shows $lit_first pixels of $layer_colour; see $out/layers_before.png"
 [ "$(layer_lit "$out/layers_before.png" 2)" -lt $((lit_first / 2)) ] || fail "the bottom row looks current before Down; see $out/layers_before.png"
@@ -67,9 +76,7 @@ im_import -window root "$out/layers_after.png" || fail "no screenshot"
 [ "$(layer_lit "$out/layers_after.png" 2)" -gt $((lit_first / 2)) ] || fail "Down did not light the bottom layer row; see $out/layers_after.png"
 [ "$(layer_lit "$out/layers_after.png" 1)" -lt $((lit_first / 2)) ] || fail "the middle layer row stays current after Down; see $out/layers_after.png"
 [ "$(trace_count '^marrowlark: status .*\(Flip\)')" = "$flips" ] || fail "Down in the layer list flipped the canvas"
-im_convert "$out/layers_after.png" -crop "$canvas" +repage "$out/canvas_layers_after.png"
-changed=$(count_differing 5 "$out/canvas_layers_before.png" "$out/canvas_layers_after.png" "$out/canvas_layers_diff.png")
-[ "$changed" -lt 50 ] || fail "the keys in the layer list changed $changed pixels of the canvas; see $out/layers_after.png"
+canvas_kept layers_before layers_after "the keys in the layer list"
 
 # ---- The palette: a click on the first swatch, then Right chooses the
 # second, which the colour panel shows as the foreground; the view stays.
@@ -87,16 +94,13 @@ second=$(im_convert "$out/palette_before.png" -crop "1x1+$((px + cell + cell / 2
 # fore_shows PICTURE: the colour panel's pixels in the second swatch's colour.
 fore_shows() { im_convert "$1" -crop "${fw}x${fh}+${fx}+${fy}" +repage txt:- | grep -ci "$second" || true; }
 shown_before=$(fore_shows "$out/palette_before.png")
-im_convert "$out/palette_before.png" -crop "$canvas" +repage "$out/canvas_palette_before.png"
 xdotool key Right
 sleep 0.5
 im_import -window root "$out/palette_after.png" || fail "no screenshot"
 shown_after=$(fore_shows "$out/palette_after.png")
 [ "$shown_after" -gt $((shown_before + 30)) ] ||
   fail "Right in the palette did not make the second swatch ($second) the foreground ($shown_before, then $shown_after pixels); see $out/palette_after.png"
-im_convert "$out/palette_after.png" -crop "$canvas" +repage "$out/canvas_palette_after.png"
-changed=$(count_differing 5 "$out/canvas_palette_before.png" "$out/canvas_palette_after.png" "$out/canvas_palette_diff.png")
-[ "$changed" -lt 50 ] || fail "Right in the palette changed $changed pixels of the canvas (turned?); see $out/palette_after.png"
+canvas_kept palette_before palette_after "Right in the palette"
 
 # ---- The brush list.
 pos=$(where panel BrushListRow) || fail "no brush row traced"
@@ -112,7 +116,6 @@ sleep 0.5
 im_import -window root "$out/before.png" || fail "no screenshot"
 lit=$(im_convert "$out/before.png" -crop "1x1+$((rx + rw / 2 + 20))+$((ry + 3))" +repage txt:- | grep -oE '#[0-9A-F]{6}' | head -n 1)
 [ -n "$lit" ] || fail "no colour read from the selected row"
-im_convert "$out/before.png" -crop "$canvas" +repage "$out/canvas_before.png"
 first=$(row_lit "$out/before.png" 0)
 [ "$first" -gt 20 ] || fail "the selected first row shows $first pixels of $lit; see $out/before.png"
 
@@ -126,9 +129,7 @@ im_import -window root "$out/after.png" || fail "no screenshot"
 [ "$(row_lit "$out/after.png" 1)" -gt $((first / 2)) ] || fail "Down did not light the second brush row; see $out/after.png"
 [ "$(row_lit "$out/after.png" 0)" -lt $((first / 2)) ] || fail "the first brush row stays selected after Down; see $out/after.png"
 [ "$(trace_count '^marrowlark: status .*\(Flip\)')" = "$flips" ] || fail "Down in the brush list flipped the canvas"
-im_convert "$out/after.png" -crop "$canvas" +repage "$out/canvas_after.png"
-changed=$(count_differing 5 "$out/canvas_before.png" "$out/canvas_after.png" "$out/canvas_diff.png")
-[ "$changed" -lt 50 ] || fail "the keys in the brush list changed $changed pixels of the canvas; see $out/after.png"
+canvas_kept before after "the keys in the brush list"
 
 # ---- Ctrl+W closes the document window, asking first.
 expect_message '^: Save data before closing\? '
