@@ -380,17 +380,15 @@ TUpdateFlags CLayerListView::mousePress(CMangaEvent* controller, int x, int y, i
         handled = true;
     }
     if (!handled && noModifier()) {
-        if (s != doc->currentLayerIndex() || doc->flaggedCount() > 1) {
-            CWaitCursorScope cursor;
-            m_pendingCurrent = -1;
-            if (doc->flaggedCount() == 1)
-                doc->setCurrentLayer(s);
-            else if (doc->isLayerFlagged(s))
-                m_pendingCurrent = s;
-            else
-                doc->setCurrentLayer(s);
+        m_pendingCurrent = -1;
+        // One of several selected layers becomes current at the release,
+        // so a drag moves them all.
+        if (doc->flaggedCount() > 1 && doc->isLayerFlagged(s)) {
+            m_pendingCurrent = s;
             if (doc->showActiveLayerOnly())
                 flags |= CHILD_R;
+        } else {
+            flags |= makeCurrent(*doc, s);
         }
         if (!layer->isFolder() && m_thumbRect.contains(x, y))
             flags |= setEditTargetCommand(controller, s, 0, "Layer Activated");
@@ -412,6 +410,73 @@ TUpdateFlags CLayerListView::mousePress(CMangaEvent* controller, int x, int y, i
     flags |= handled ? LAYER | OBJECT_R : kNoRowFlags;
     render(view);
     return flags;
+}
+
+TUpdateFlags CLayerListView::makeCurrent(CMangaDoc& doc, int index)
+{
+    if (index == doc.currentLayerIndex() && doc.flaggedCount() <= 1)
+        return 0;
+    CWaitCursorScope cursor;
+    doc.setCurrentLayer(index);
+    return doc.showActiveLayerOnly() ? CHILD_R : 0;
+}
+
+int CLayerListView::rowForKey(const CCanvasView* view, TListKey key, int pageRows) const
+{
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    const int count = int(indices.size());
+    if (count == 0)
+        return -1;
+    // The current layer's row; inside a closed folder, the first row above it.
+    const int current = view->document()->currentLayerIndex();
+    const auto at = std::lower_bound(indices.begin(), indices.end(), current);
+    const int from = std::min(int(at - indices.begin()), count - 1);
+    const int page = std::max(1, pageRows);
+    int to = from;
+    switch (key) {
+    case kListKeyUp: to = from + 1; break;
+    case kListKeyDown: to = from - 1; break;
+    case kListKeyPageUp: to = from + page; break;
+    case kListKeyPageDown: to = from - page; break;
+    case kListKeyTop: to = count - 1; break;
+    case kListKeyBottom: to = 0; break;
+    }
+    return std::clamp(to, 0, count - 1);
+}
+
+TUpdateFlags CLayerListView::keyPress(CMangaEvent* controller, TListKey key, int pageRows)
+{
+    CCanvasView* view = controller ? controller->view() : nullptr;
+    CMangaDoc* doc = documentOf(view);
+    if (!doc || m_pressed)
+        return 0;
+    const int row = rowForKey(view, key, pageRows);
+    if (row < 0)
+        return 0;
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    const int index = indices[size_t(row)];
+    if (index == doc->currentLayerIndex() && doc->flaggedCount() <= 1)
+        return 0;
+    // The flags a plain click on the row reports, press and release.
+    const TUpdateFlags flags = makeCurrent(*doc, index) | LAYER | OBJECT_R | CHILD;
+    render(view);
+    return flags;
+}
+
+int CLayerListView::currentRowTop(const CCanvasView* view) const
+{
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    const CMangaDoc* doc = documentOf(view);
+    const auto at = doc ? std::find(indices.begin(), indices.end(), doc->currentLayerIndex()) : indices.end();
+    if (at == indices.end())
+        return -1;
+    return (int(indices.size()) - int(at - indices.begin()) - 1) * rowHeight();
 }
 
 TUpdateFlags CLayerListView::mouseRelease(CMangaEvent* controller, int x, int /*y*/,

@@ -47,6 +47,16 @@ enum TLayerListRequest : int {
 
 enum TButtonType : int { kButtonLeft = 1, kButtonRight = 2 };
 
+// The keys that move the current row while the list has the keyboard.
+enum TListKey : int {
+    kListKeyUp,       // the layer above
+    kListKeyDown,     // the layer below
+    kListKeyPageUp,   // a page of rows up
+    kListKeyPageDown, // a page of rows down
+    kListKeyTop,      // the top row
+    kListKeyBottom,   // the bottom row
+};
+
 // A row name the widget draws over the image: position, height, bold.
 struct TLayerRowLabel {
     int x = 0;
@@ -99,6 +109,16 @@ public:
     TUpdateFlags mousePress(CMangaEvent* controller, int x, int y, int button,
                             TLayerListAction& action);
     TUpdateFlags mouseRelease(CMangaEvent* controller, int x, int y, TLayerListAction& action);
+    // The listed row (a position, bottom first) key moves the current layer
+    // to, over the rows shown (a closed folder's layers are skipped); a page
+    // is pageRows rows. -1 without rows.
+    int rowForKey(const CCanvasView* view, TListKey key, int pageRows) const;
+    // The layer of that row made current as a plain click on it makes it;
+    // 0 when it already is (or during a press).
+    TUpdateFlags keyPress(CMangaEvent* controller, TListKey key, int pageRows);
+    // The current layer's row top in list pixels (before scrolling), -1
+    // when it is not listed.
+    int currentRowTop(const CCanvasView* view) const;
 
     // Rebuilds the list image and the row names.
     void render(const CCanvasView* view);
@@ -124,6 +144,8 @@ private:
     // The indent and kind of the row under the pointer; false for none.
     bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
     void updateCtrlHover(const CCanvasView* view, int position, int x);
+    // index current, as a plain click makes it; the flags that adds.
+    static TUpdateFlags makeCurrent(CMangaDoc& doc, int index);
 
     int m_scroll = 0;
     int m_gearWidth = 0;

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Scenario: a dock's list keeps its keys, and Ctrl+W closes the document.
 #
-# A new canvas with a stroke on it. A click on the brush list's first row
-# gives the list the keyboard; Down then moves the list's selection to the
-# second brush (the screen shows the second row highlighted, the first no
-# longer), and Down, Right and Left leave the canvas as it was: not
-# flipped (no "(Flip)" in the status bar), not turned, the same on the
-# screen. Then Ctrl+W, File > Close's key, asks whether to save the
-# unsaved stroke, and answered No closes the document window.
+# A new canvas with a stroke on it, which has the keyboard. A click on the
+# middle of three layers gives the layer list the keyboard; Down makes the
+# bottom layer current (its row lights, the trace says so), and Down,
+# Right and Left leave the canvas as it was: not flipped (no "(Flip)" in
+# the status bar), not turned, the same on the screen. A click on the
+# palette's first swatch, then Right makes the second the foreground the
+# colour panel shows and leaves the canvas. A click on the brush list's
+# first row gives the list the keyboard; Down then moves the list's
+# selection to the second brush (the screen shows the second row
+# highlighted, the first no longer), and Down, Right and Left leave the
+# canvas as before. Then Ctrl+W, File > Close's key, asks whether to save
+# the unsaved stroke, and answered No closes the document window.
 #
 #   list_keys.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -27,6 +32,77 @@ place=$(canvas_place) || fail "the program traced no canvas image"
 read -r ix iy iw ih _ <<<"$place"
 wait_trace '^marrowlark: layers 1 current 0'
 drag $((ix + iw / 5)) $((iy + ih / 4)) $((ix + iw / 2)) $((iy + ih * 3 / 4))
+canvas="${iw}x${ih}+${ix}+${iy}"
+# canvas_kept BEFORE AFTER WHAT: fails unless the canvas looks the same in
+# the screenshots $out/BEFORE.png and $out/AFTER.png (not flipped, turned
+# or painted on by WHAT).
+canvas_kept() {
+  local changed
+  im_convert "$out/$1.png" -crop "$canvas" +repage "$out/canvas_$1.png"
+  im_convert "$out/$2.png" -crop "$canvas" +repage "$out/canvas_$2.png"
+  changed=$(count_differing 5 "$out/canvas_$1.png" "$out/canvas_$2.png" "$out/canvas_$2_diff.png")
+  [ "$changed" -lt 50 ] || fail "$3 changed $changed pixels of the canvas; see $out/$2.png"
+}
+
+# ---- The layer list: a click on the middle of three rows gives it the
+# keyboard; Down makes the bottom layer current and moves the highlight.
+add_layers 2
+wait_trace '^marrowlark: layers 3 current 2$'
+pos=$(where layer LayerList) || fail "no layer list traced"
+read -r lx ly lw _ <<<"$pos"
+lrow=40 # the list's row height at scale 1
+# layer_lit PICTURE N: the pixels of row N (from the top) of the layer list
+# in the colour the current row shows.
+layer_lit() {
+  im_convert "$1" -crop "$((lw / 4))x$((lrow - 8))+$((lx + lw / 2))+$((ly + $2 * lrow + 4))" +repage txt:- |
+    grep -ci "$layer_colour" || true
+}
+xdotool mousemove $((lx + lw / 2)) $((ly + lrow + lrow / 2)) click 1
+wait_trace '^marrowlark: layers 3 current 1$'
+sleep 0.5
+im_import -window root "$out/layers_before.png" || fail "no screenshot"
+layer_colour=$(im_convert "$out/layers_before.png" -crop "1x1+$((lx + lw / 2 + lw / 8))+$((ly + lrow + 6))" +repage txt:- |
+  grep -oE '#[0-9A-F]{6}' | head -n 1)
+[ -n "$layer_colour" ] || fail "no colour read from the current layer's row"
+lit_first=$(layer_lit "$out/layers_before.png" 1)
+[ "$lit_first" -gt 20 ] || fail "the current middle row shows $lit_first pixels of $layer_colour; see $out/layers_before.png"
+[ "$(layer_lit "$out/layers_before.png" 2)" -lt $((lit_first / 2)) ] || fail "the bottom row looks current before Down; see $out/layers_before.png"
+flips=$(trace_count '^marrowlark: status .*\(Flip\)')
+xdotool key Down
+wait_trace '^marrowlark: layers 3 current 0$'
+xdotool key Right Left
+sleep 0.5
+im_import -window root "$out/layers_after.png" || fail "no screenshot"
+[ "$(layer_lit "$out/layers_after.png" 2)" -gt $((lit_first / 2)) ] || fail "Down did not light the bottom layer row; see $out/layers_after.png"
+[ "$(layer_lit "$out/layers_after.png" 1)" -lt $((lit_first / 2)) ] || fail "the middle layer row stays current after Down; see $out/layers_after.png"
+[ "$(trace_count '^marrowlark: status .*\(Flip\)')" = "$flips" ] || fail "Down in the layer list flipped the canvas"
+canvas_kept layers_before layers_after "the keys in the layer list"
+
+# ---- The palette: a click on the first swatch, then Right chooses the
+# second, which the colour panel shows as the foreground; the view stays.
+pos=$(where panel PaletteList) || fail "no palette list traced"
+read -r px py _ _ <<<"$pos"
+pos=$(where panel ColorForeBack) || fail "no foreground and background colours traced"
+read -r fx fy fw fh <<<"$pos"
+cell=14 # a swatch at scale 1
+xdotool mousemove $((px + cell / 2)) $((py + cell / 2)) click 1
+sleep 0.5
+im_import -window root "$out/palette_before.png" || fail "no screenshot"
+second=$(im_convert "$out/palette_before.png" -crop "1x1+$((px + cell + cell / 2))+$((py + cell / 2))" +repage txt:- |
+  grep -oE '#[0-9A-F]{6}' | head -n 1)
+[ -n "$second" ] || fail "no colour read from the second swatch"
+# fore_shows PICTURE: the colour panel's pixels in the second swatch's colour.
+fore_shows() { im_convert "$1" -crop "${fw}x${fh}+${fx}+${fy}" +repage txt:- | grep -ci "$second" || true; }
+shown_before=$(fore_shows "$out/palette_before.png")
+xdotool key Right
+sleep 0.5
+im_import -window root "$out/palette_after.png" || fail "no screenshot"
+shown_after=$(fore_shows "$out/palette_after.png")
+[ "$shown_after" -gt $((shown_before + 30)) ] ||
+  fail "Right in the palette did not make the second swatch ($second) the foreground ($shown_before, then $shown_after pixels); see $out/palette_after.png"
+canvas_kept palette_before palette_after "Right in the palette"
+
+# ---- The brush list.
 pos=$(where panel BrushListRow) || fail "no brush row traced"
 read -r rx ry rw rh <<<"$pos"
 # row_lit PICTURE N: how many pixels of row N (from 0) of the brush list
@@ -40,8 +116,6 @@ sleep 0.5
 im_import -window root "$out/before.png" || fail "no screenshot"
 lit=$(im_convert "$out/before.png" -crop "1x1+$((rx + rw / 2 + 20))+$((ry + 3))" +repage txt:- | grep -oE '#[0-9A-F]{6}' | head -n 1)
 [ -n "$lit" ] || fail "no colour read from the selected row"
-canvas="${iw}x${ih}+${ix}+${iy}"
-im_convert "$out/before.png" -crop "$canvas" +repage "$out/canvas_before.png"
 first=$(row_lit "$out/before.png" 0)
 [ "$first" -gt 20 ] || fail "the selected first row shows $first pixels of $lit; see $out/before.png"
 
@@ -55,9 +129,7 @@ im_import -window root "$out/after.png" || fail "no screenshot"
 [ "$(row_lit "$out/after.png" 1)" -gt $((first / 2)) ] || fail "Down did not light the second brush row; see $out/after.png"
 [ "$(row_lit "$out/after.png" 0)" -lt $((first / 2)) ] || fail "the first brush row stays selected after Down; see $out/after.png"
 [ "$(trace_count '^marrowlark: status .*\(Flip\)')" = "$flips" ] || fail "Down in the brush list flipped the canvas"
-im_convert "$out/after.png" -crop "$canvas" +repage "$out/canvas_after.png"
-changed=$(count_differing 5 "$out/canvas_before.png" "$out/canvas_after.png" "$out/canvas_diff.png")
-[ "$changed" -lt 50 ] || fail "the keys in the brush list changed $changed pixels of the canvas; see $out/after.png"
+canvas_kept before after "the keys in the brush list"
 
 # ---- Ctrl+W closes the document window, asking first.
 expect_message '^: Save data before closing\? '
@@ -75,4 +147,4 @@ for _ in $(seq 600); do
 done
 sleep 1
 finish
-echo "$scenario: Down moved the brush list to its second row and left the canvas; Ctrl+W closed the document"
+echo "$scenario: Down moved the brush list and the layer list a row down and Right the palette a swatch on, all leaving the canvas; Ctrl+W closed the document"

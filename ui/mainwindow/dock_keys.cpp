@@ -1,5 +1,7 @@
 #include "ui/mainwindow/dock_keys.h"
 
+#include "ui/widgets/keyboard_list.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -133,17 +135,37 @@ bool DockKeyRouter::inMainWindow(const QWidget* widget) const
     return widget->window() == &m_window || isInDock(widget);
 }
 
-void DockKeyRouter::focusCanvas()
+QWidget* DockKeyRouter::canvasWidget() const
 {
-    QWidget* target = &m_window;
     if (auto* area = m_window.findChild<QMdiArea*>())
         if (QMdiSubWindow* sub = area->activeSubWindow())
             if (sub->widget())
-                target = sub->widget();
+                return sub->widget();
+    return &m_window;
+}
+
+void DockKeyRouter::focusCanvas()
+{
     // A floating dock is a window of its own.
     if (!m_window.isActiveWindow())
         m_window.activateWindow();
-    target->setFocus(Qt::OtherFocusReason);
+    canvasWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool DockKeyRouter::isList(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractItemView*>(widget) || isKeyboardList(widget);
+}
+
+bool DockKeyRouter::listKeyEvent(QEvent* event)
+{
+    // The keys such a list does not use reach the canvas, as they did when
+    // it never took the keyboard; Escape also gives the keyboard back.
+    auto* key = static_cast<QKeyEvent*>(event);
+    QCoreApplication::sendEvent(canvasWidget(), event);
+    if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Escape)
+        focusCanvas();
+    return true;
 }
 
 bool DockKeyRouter::fieldKeyEvent(QWidget* field, QEvent* event)
@@ -184,7 +206,7 @@ bool DockKeyRouter::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::ShortcutOverride) {
         // A list moves its selection with the arrows, Home, End and the page
         // keys: the window's view commands on them must not fire.
-        if (qobject_cast<const QAbstractItemView*>(widget) && listUsesKey(*static_cast<QKeyEvent*>(event))) {
+        if (isList(widget) && listUsesKey(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
@@ -195,8 +217,9 @@ bool DockKeyRouter::eventFilter(QObject* watched, QEvent* event)
     // The keys the canvas's tools hold down go to the window, which hands
     // them on; the others (arrows, Home, Enter, letters) stay with the list
     // or button they were typed into.
-    if (!isHeldToolKey(static_cast<QKeyEvent*>(event)->key()))
-        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!isHeldToolKey(key->key()))
+        return isKeyboardList(widget) && !listUsesKey(*key) ? listKeyEvent(event) : false;
     QCoreApplication::sendEvent(&m_window, event);
     return true;
 }

@@ -3,7 +3,9 @@
 // canvas tools hold down (space, the modifiers) reach the canvas, as if the
 // canvas had the keyboard. A list keeps its own navigation keys: the
 // arrows, Home, End and the page keys move its selection, and the window's
-// view commands on them (flip, rotate) do not fire.
+// view commands on them (flip, rotate) do not fire. So does a custom list
+// marked as one (vemo::markKeyboardList: the layer list, the palette); the
+// other keys typed into such a list reach the canvas.
 //
 // A field (a text, number or list field, anywhere) keeps the keys it uses:
 // what it types, Tab, Backspace, the arrows and its Ctrl+A/C/V/X/Z/Y reach
@@ -35,7 +37,9 @@ public:
     static bool fieldUsesKey(const QKeyEvent& key);
     // The arrows, Home, End and the page keys.
     static bool isNavigationKey(int key);
-    // The keys a focused list (an item view) moves its selection with.
+    // An item view, or a custom list marked as one.
+    static bool isList(const QWidget* widget);
+    // The keys a focused list moves its selection with.
     static bool listUsesKey(const QKeyEvent& key);
     // Escape, Return and Enter.
     static bool givesFocusBack(int key);
@@ -51,6 +55,10 @@ protected:
 private:
     bool fieldKeyEvent(QWidget* field, QEvent* event);
     bool inMainWindow(const QWidget* widget) const;
+    // A key a custom list does not use, handed to the canvas.
+    bool listKeyEvent(QEvent* event);
+    // The current canvas window, or the main window.
+    QWidget* canvasWidget() const;
     // The keyboard to the current canvas window, or the main window.
     void focusCanvas();
 

@@ -6,6 +6,10 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/snap_state.h"
+#include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
 #include "canvas/manga_event.h"
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
@@ -176,6 +180,48 @@ TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
     menu.setActiveAction(first);
     QTest::keyClick(&menu, Qt::Key_Down);
     EXPECT_EQ(menu.activeAction(), second);
+}
+
+// The layer list and the palette are lists too: their arrows move them and
+// leave the view as it was, with Ctrl the arrows are the window's again, and
+// Escape gives the canvas the keyboard.
+TEST_F(WindowChrome, TheLayerListAndThePaletteKeepTheirArrowsFromTheViewCommands)
+{
+    showActive();
+    WidgetCanvas* canvas = addCanvas();
+    vemo::CMangaDoc& doc = *canvas->document();
+    for (int i = 0; i < 2; ++i) {
+        int pos = doc.layerCount() - 1;
+        ASSERT_NE(doc.addLayer32(pos, false, false), nullptr);
+    }
+    doc.setCurrentLayer(2);
+    const vemo::CViewTransform& view = *canvas->core()->view()->transform();
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    auto* layers = window->findChild<QWidget*>(QStringLiteral("LayerList"));
+    auto* palette = window->findChild<QWidget*>(QStringLiteral("PaletteList"));
+    ASSERT_TRUE(layers && palette);
+    for (QWidget* list : {layers, palette}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(list->hasFocus());
+        const uint32_t fore = paint.foreColor();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_End})
+            QTest::keyClick(list, key);
+        EXPECT_GT(view.mirrorX(), 0) << "not flipped";
+        EXPECT_EQ(view.rotation(), 0.0) << "not turned";
+        if (list == layers)
+            EXPECT_EQ(doc.currentLayerIndex(), 0) << "Down, then End to the bottom layer";
+        else
+            EXPECT_NE(paint.foreColor(), fore) << "a swatch was picked";
+        // With Ctrl the arrow is the window's.
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(doc.currentLayerIndex(), 0);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(canvas->hasFocus()) << "Escape gives the canvas the keyboard";
+    }
+    action("action_ViewRight")->trigger();
+    EXPECT_NE(view.rotation(), 0.0) << "the view command itself works";
 }
 
 TEST_F(WindowChrome, AFocusedFieldKeepsTabDigitsAndItsEditKeysAndEscapeGivesTheCanvasTheKeys)

@@ -27,7 +27,7 @@ namespace {
 constexpr int kPreviewSide = 260;
 // The dial's margin around the preview.
 constexpr int kDialMargin = 20;
-enum : int { kTitle = 0, kAngle = 1, kDegree = 2 };
+enum : int { kRotateTitle = 0, kRotateAngle = 1, kRotateDegree = 2 };
 
 QImage layerPreview(const vemo::CCanvasCore* canvas)
 {
@@ -115,13 +115,13 @@ void WidgetLayerRotate::mouseReleaseEvent(QMouseEvent* /*event*/)
 DialogLayerRotate::DialogLayerRotate(const QImage& preview, QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(vemo::rotateAngleTexts(kTitle));
+    setWindowTitle(vemo::rotateAngleTexts(kRotateTitle));
     auto* layout = new QVBoxLayout(this);
     auto* line = new QHBoxLayout;
     m_edit = new QLineEdit(QStringLiteral("0"), this);
-    line->addWidget(new QLabel(vemo::rotateAngleTexts(kAngle), this), 1);
+    line->addWidget(new QLabel(vemo::rotateAngleTexts(kRotateAngle), this), 1);
     line->addWidget(m_edit, 1);
-    line->addWidget(new QLabel(vemo::rotateAngleTexts(kDegree), this), 1);
+    line->addWidget(new QLabel(vemo::rotateAngleTexts(kRotateDegree), this), 1);
     layout->addLayout(line);
     m_dial = new WidgetLayerRotate(preview, this);
     m_dial->setVisible(!preview.isNull());

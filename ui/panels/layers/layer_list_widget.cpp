@@ -17,12 +17,14 @@
 #include "ui/dialogs/text/text_editing.h"
 #include "ui/widgets/scroll_range.h"
 #include "ui/widgets/dropped_files.h"
+#include "ui/widgets/keyboard_list.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAction>
@@ -40,6 +42,8 @@ LayerListWidget::LayerListWidget(TCanvasSource canvas, TUpdateSink changed, QWid
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+    markKeyboardList(*this);
+    m_bar->setFocusPolicy(Qt::NoFocus);
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         m_view.setScrollValue(value);
         update();
@@ -241,6 +245,52 @@ void LayerListWidget::paintEvent(QPaintEvent*)
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          QString::fromStdWString(label.text));
     }
+    drawKeyboardFocusMark(painter, *this, m_bar->isVisible() ? m_bar->width() : 0);
+}
+
+void LayerListWidget::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    TListKey key = kListKeyUp;
+    switch (event->key()) {
+    case Qt::Key_Up: key = kListKeyUp; break;
+    case Qt::Key_Down: key = kListKeyDown; break;
+    case Qt::Key_PageUp: key = kListKeyPageUp; break;
+    case Qt::Key_PageDown: key = kListKeyPageDown; break;
+    case Qt::Key_Home: key = kListKeyTop; break;
+    case Qt::Key_End: key = kListKeyBottom; break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    CCanvasCore* canvas = readyCanvas();
+    if (!canvas)
+        return;
+    const int pageRows = std::max(1, m_view.image().height / CLayerListView::rowHeight());
+    const uint32_t flags = m_view.keyPress(canvas->controller(), key, pageRows);
+    if (!flags)
+        return;
+    showCurrentRow();
+    update();
+    report(flags);
+}
+
+void LayerListWidget::showCurrentRow()
+{
+    CCanvasCore* canvas = readyCanvas();
+    const int top = canvas ? m_view.currentRowTop(canvas->view()) : -1;
+    if (top < 0)
+        return;
+    const int shown = m_view.image().height;
+    if (top < m_bar->value())
+        m_bar->setValue(top);
+    else if (top + CLayerListView::rowHeight() > m_bar->value() + shown)
+        m_bar->setValue(top + CLayerListView::rowHeight() - shown);
 }
 
 void LayerListWidget::report(uint32_t flags)

@@ -78,6 +78,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // With the keyboard: Up, Down, Home, End and the page keys move the
+    // current layer over the rows shown, as a click on the row would.
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -86,6 +89,8 @@ private:
     // events, so the list never runs beside a stroke.
     CCanvasCore* readyCanvas() const;
     void layoutList();
+    // The bar scrolled just enough for the current layer's row to show.
+    void showCurrentRow();
     void carryOut(const TLayerListAction& action);
     void report(uint32_t flags);
     void buildMenu();

@@ -2,7 +2,11 @@
 
 #include "core/ui_utils.h"
 #include "ui/panels/palette/dialog_palette_name.h"
+#include "ui/widgets/keyboard_list.h"
 
+#include <algorithm>
+
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -62,6 +66,57 @@ void SwatchListWidget::paintEvent(QPaintEvent*)
     m_grid.render(nullptr);
     QPainter painter(this);
     m_grid.image().drawAt(painter, 0, 0);
+    drawKeyboardFocusMark(painter, *this, m_bar->width());
+}
+
+int SwatchListWidget::swatchForKey(int key) const
+{
+    const int count = m_entries ? int(m_entries->size()) : 0;
+    if (count == 0)
+        return -1;
+    const int from = m_grid.selectedIndex();
+    const int columns = std::max(1, m_grid.columns());
+    // Without a chosen swatch any key starts at the first (End at the last).
+    if (from < 0 || from >= count)
+        return key == Qt::Key_End ? count - 1 : 0;
+    switch (key) {
+    case Qt::Key_Left: return std::max(0, from - 1);
+    case Qt::Key_Right: return std::min(count - 1, from + 1);
+    case Qt::Key_Up: return from >= columns ? from - columns : from;
+    // The last row may be short: Down ends on its last swatch.
+    case Qt::Key_Down: return from / columns < (count - 1) / columns ? std::min(count - 1, from + columns) : from;
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return count - 1;
+    default: return -1;
+    }
+}
+
+void SwatchListWidget::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int key = event->key();
+    const bool moves = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                       key == Qt::Key_Home || key == Qt::Key_End;
+    if (!moves || mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int index = swatchForKey(key);
+    if (index < 0 || index == m_grid.selectedIndex())
+        return;
+    act(TSwatchAction{TSwatchAction::kPick, index, 0});
+    showSwatch(index);
+}
+
+void SwatchListWidget::showSwatch(int index)
+{
+    const int cell = m_grid.cellSize();
+    const int top = index / std::max(1, m_grid.columns()) * cell;
+    if (top < m_bar->value())
+        m_bar->setValue(top);
+    else if (top + cell > m_bar->value() + height())
+        m_bar->setValue(top + cell - height());
 }
 
 void SwatchListWidget::resizeEvent(QResizeEvent*) { relayout(); }

@@ -41,10 +41,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // With the keyboard (a list that takes it): the arrows move the chosen
+    // swatch by a cell or a row, Home and End to the first and last, and
+    // the swatch is picked as a click picks it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class CScroll;
     void act(const TSwatchAction& action);
+    // The swatch a navigation key chooses; -1 for none or another key.
+    int swatchForKey(int key) const;
+    // The bar scrolled just enough for the swatch's row to show.
+    void showSwatch(int index);
 
     TSwatchList m_none;
     TSwatchList* m_entries = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/palette_texts.h"
+#include "ui/widgets/keyboard_list.h"
 #include "formats/palette/aco_swatches.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
@@ -26,6 +27,7 @@ QString paletteFilePath(const QString& folder, int index)
 WidgetPaletteList::WidgetPaletteList(QWidget* parent) : SwatchListWidget(parent)
 {
     setObjectName(QStringLiteral("PaletteList"));
+    markKeyboardList(*this);
     bindEntries(&m_palettes[0]);
 }
 
