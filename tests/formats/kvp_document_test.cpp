@@ -10,6 +10,8 @@
 #include "core/pac_container.h"
 #include "formats/kvp/document_xml.h"
 #include "history/doc_compare.h"
+#include "core/parallel_for.h"
+#include "kvp_chunk_test_support.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
 #include "support/file_size_limit.h"
@@ -426,6 +428,92 @@ TEST_F(KvpDocument, FastSaveOverADamagedFileRewritesEveryLayer)
     ASSERT_TRUE(saveKvpDocument(*original, file, true, info, param));
     auto back = open(file);
     EXPECT_EQ(compareDocuments(*original, **back), "");
+}
+
+// Layers of every depth, each with its own mix of painted, uniform and empty
+// tiles, for an open that shares the tiles of all layers among its threads.
+template <class Grid>
+void paintLayerPattern(Grid& g, int seed)
+{
+    using Pixel = typename Grid::Pixel;
+    const Pixel on = sizeof(Pixel) == 1 ? Pixel(1) : Pixel(~Pixel(0));
+    for (int y = (seed * 37) % 300; y < g.height; y += 2)
+        for (int x = (y * 7 + seed * 101) % 5; x < g.width - seed * 60; x += 2)
+            g.setPixel(x, y, Pixel(uint64_t(x * 2654435761u ^ (y + seed) * 40503u) | (uint64_t(on) & ~uint64_t(0xFFFF))));
+    g.setTileUniform(seed % g.cols, 0, on);
+}
+
+std::string layerGridState(const CMangaLayer& l)
+{
+    switch (l.type()) {
+    case kLayerType64Bit: return gridState(l.grid64);
+    case kLayerType16Bit: return gridState(l.grid16);
+    case kLayerType8Bit: return gridState(l.grid8);
+    case kLayerType1Bit: return gridState(l.grid1);
+    default: return gridState(l.grid32);
+    }
+}
+
+TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
+{
+    TOwnDoc original;
+    original->resetWithSize(1000, 700);
+    const int kinds[] = {kLayerType32Bit, kLayerType8Bit, kLayerType64Bit, kLayerType16Bit,
+                         kLayerType1Bit,  kLayerType32Bit, kLayerType32Bit, kLayerType8Bit};
+    int seed = 0;
+    for (int kind : kinds) {
+        auto* l = new CMangaLayer();
+        l->initAs(kind, 1000, 700, original.doc.get());
+        l->setId(100 + seed);
+        l->setName(L"layer " + std::to_wstring(seed));
+        if (seed != 6) { // one layer stays empty
+            switch (kind) {
+            case kLayerType64Bit: paintLayerPattern(l->grid64, seed); break;
+            case kLayerType16Bit: paintLayerPattern(l->grid16, seed); break;
+            case kLayerType8Bit: paintLayerPattern(l->grid8, seed); break;
+            case kLayerType1Bit: paintLayerPattern(l->grid1, seed); break;
+            default: paintLayerPattern(l->grid32, seed); break;
+            }
+        }
+        ASSERT_TRUE(original->layers().insert(l, original->layerCount()));
+        ++seed;
+    }
+    const std::wstring file = path("layers.kvp");
+    save(*original, file);
+
+    std::unique_ptr<TOwnDoc> opened[2];
+    const int threads[2] = {1, 8};
+    for (int k = 0; k < 2; ++k) {
+        setThreadCount(threads[k]);
+        opened[k] = open(file);
+    }
+    setThreadCount(0);
+    ASSERT_EQ(opened[0]->doc->layerCount(), int(std::size(kinds)));
+    ASSERT_EQ(opened[1]->doc->layerCount(), int(std::size(kinds)));
+    for (int i = 0; i < int(std::size(kinds)); ++i) {
+        const std::string written = layerGridState(*original->layerAt(i));
+        EXPECT_TRUE(layerGridState(*opened[0]->doc->layerAt(i)) == written) << "1 thread, layer " << i;
+        EXPECT_TRUE(layerGridState(*opened[1]->doc->layerAt(i)) == written) << "8 threads, layer " << i;
+    }
+    EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
+    EXPECT_EQ(compareDocuments(**opened[0], **opened[1]), "");
+
+    // One layer's first tile damaged: the open fails, while the other
+    // layers decode beside it, and the document opened into is left as it
+    // was.
+    QByteArray bytes = readAll(file);
+    const QByteArray chunk = storedChunk(file, "layer3img");
+    const int at = bytes.indexOf(chunk);
+    ASSERT_TRUE(at > 0 && chunk.size() > 64);
+    for (int k = 30; k < 40; ++k)
+        bytes[at + k] = char(bytes[at + k] ^ 0x5A);
+    const std::wstring damaged = path("damaged.kvp");
+    writeAll(damaged, bytes);
+    setThreadCount(8);
+    TKvpLoadParam param;
+    EXPECT_FALSE(openKvp(**opened[1], damaged, param, nullptr));
+    setThreadCount(0);
+    EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
 }
 
 } // namespace
