@@ -17,7 +17,7 @@
 set -euo pipefail
 
 scenario=animation_export.sh
-needs="gifsicle"
+needs="gifsicle gimp"
 own_home=1
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
@@ -47,6 +47,18 @@ echo "$info" >"$out/gif_info.txt"
 grep -q ' 2 images' <<<"$info" || fail "not two frames: $info"
 grep -q 'loop forever' <<<"$info" || fail "not looping: $info"
 grep -q "logical screen ${w}x$h" <<<"$info" || fail "not the canvas size ${w}x$h: $info"
+
+# GIMP in batch mode reads both frames of the file the program wrote, and
+# says nothing else of it (a frame's data running on past its pixels made
+# it keep the first frame only, with a message).
+mkdir -p "$out/gimp"
+gimp_said=$(HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 300 gimp -i -d -f \
+  -b "(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$gif\" \"$gif\")))) (gimp-message (string-append \"layers|\" (number->string (car (gimp-image-get-layers img))))))" \
+  -b '(gimp-quit 0)' 2>&1) || fail "GIMP cannot load the GIF: $gimp_said"
+echo "$gimp_said" >"$out/gimp.txt"
+said=$(grep -v -e '^[[:space:]]*$' -e 'batch command executed successfully' -e 'GEGL-WARNING' \
+  -e 'GeglBuffers leaked' -e 'EEEEeEeek' -e 'LibGimpBase-WARNING' <<<"$gimp_said" | sed 's/^[[:space:]]*//')
+[ "$said" = "script-fu-Warning: layers|2" ] || fail "GIMP did not load the two frames alone: $said"
 
 # Each frame as it is shown, laid on white; dark pixels in the left and the
 # right half.
