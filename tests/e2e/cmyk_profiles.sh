@@ -17,29 +17,48 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key --clearmodifiers ctrl+Tab
-sleep 0.5
-im_import -window root "$out/comic_page.png" || fail "no screenshot"
-# The CMYK box sits above OK and Cancel at the foot of the dialog.
+open_new_canvas_dialog
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove $((X + 275)) $((Y + HEIGHT - 62)) click 1
-sleep 1
-im_import -window root "$out/cmyk_list.png" || fail "no screenshot"
-# What opening the box changed on the screen: its list, one row a profile.
-# Only the part from the box's row down, where the list opens.
+# The part of the screen from the CMYK box's row down, where its list opens.
 area="$((WIDTH + 200))x$((HEIGHT / 3))+$X+$((Y + HEIGHT - 80))"
-box=$(im_convert \( "$out/comic_page.png" -crop "$area" +repage \) \( "$out/cmyk_list.png" -crop "$area" +repage \) \
-  -compose difference -composite -colorspace gray -threshold 5% -trim -format '%w %h' info:) ||
-  fail "no change on opening the box"
-read -r bw bh <<<"$box"
-echo "the opened list: ${bw}x$bh" >"$out/list.txt"
-# One row is about 25 pixels: the select row and the rule, and at least two
-# profiles from the system folders.
-[ "$bh" -ge 90 ] || fail "the CMYK list holds only its select row (${bw}x$bh changed)"
+# settled FILE: the screen taken into FILE once two takes in a row agree.
+settled() {
+  local last=$out/take.png
+  im_import -window root "$last" || fail "no screenshot"
+  for _ in $(seq 50); do
+    sleep 0.1
+    im_import -window root "$1" || fail "no screenshot"
+    [ "$(im_compare -metric AE "$last" "$1" null: 2>&1 || true)" = 0 ] && return 0
+    cp "$1" "$last"
+  done
+  fail "the screen did not settle within 5 s"
+}
+# list_height: how tall a part of the area opening the box changed.
+list_height() {
+  im_convert \( "$out/comic_page.png" -crop "$area" +repage \) \( "$out/cmyk_list.png" -crop "$area" +repage \) \
+    -compose difference -composite -colorspace gray -threshold 5% -trim -format '%h' info: 2>/dev/null || echo 0
+}
+settled "$out/standard_page.png"
+xdotool key --clearmodifiers ctrl+Tab
+# The Comic page shown (the dialog's foot differs from the Standard page's).
+comic=
+for _ in $(seq 50); do
+  settled "$out/comic_page.png"
+  [ "$(im_compare -metric AE "$out/standard_page.png" "$out/comic_page.png" null: 2>&1 || true)" != 0 ] && comic=1 && break
+done
+[ -n "$comic" ] || fail "Ctrl+Tab showed no Comic page"
+# The CMYK box sits above OK and Cancel at the foot of the dialog. One row
+# of its list is about 25 pixels: the select row and the rule, and at least
+# two profiles from the system folders make 90 or more.
+xdotool mousemove $((X + 275)) $((Y + HEIGHT - 62)) click 1
+bh=0
+for _ in $(seq 50); do
+  settled "$out/cmyk_list.png"
+  bh=$(list_height)
+  [ "$bh" -ge 90 ] && break
+done
+echo "the opened list: ${bh} pixels tall" >"$out/list.txt"
+[ "$bh" -ge 90 ] || fail "the CMYK list holds only its select row after 50 settled takes (${bh} pixels changed)"
 xdotool key --clearmodifiers Escape
 finish
 echo "$scenario: $(cat "$out/list.txt")"

@@ -13,10 +13,7 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/program_start.sh
 source "$(dirname "$0")/lib/program_start.sh"
 
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+open_new_canvas_dialog
 # Two pages on, to Animation; Tab from its first box to Number of Frames.
 # To the Animation page: Ctrl+Tab leaves Standard for Comic, whose first box
 # then takes the keyboard; Shift+Tab back to the page tabs and Right on to

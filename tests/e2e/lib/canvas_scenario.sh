@@ -7,10 +7,7 @@
 # shellcheck source=program_start.sh
 source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
 
-xdotool key --clearmodifiers ctrl+n
-wait_trace '^marrowlark: dialog NewCanvas$'
-dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+open_new_canvas_dialog
 xdotool key Return
 wait_trace '^marrowlark: document Untitled$'
 

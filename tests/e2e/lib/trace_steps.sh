@@ -159,6 +159,18 @@ open_popup() {
   wait_trace "^marrowlark: popup $name open\$" $((before + 1))
 }
 
+# File > New (Ctrl+N): the new canvas dialog shown and focused, its window
+# in dialog.
+open_new_canvas_dialog() {
+  local seen
+  seen=$(trace_count '^marrowlark: dialog NewCanvas$')
+  focus_main
+  xdotool key --clearmodifiers ctrl+n
+  wait_trace '^marrowlark: dialog NewCanvas$' $((seen + 1))
+  dialog=$(visible_window '^Create New Image$') || fail "no new canvas dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+}
+
 # Save As with the name $1 typed into the dialog. With $2, a message box
 # whose "TITLE: TEXT" matches it (a pattern the scenario expects) follows
 # the format question and is answered with its default button.
