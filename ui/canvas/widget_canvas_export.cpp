@@ -11,6 +11,7 @@
 #include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
+#include "commands/file_formats.h"
 #include "commands/video_export.h"
 #include "core/replacing_file.h"
 #include "core/wait_cursor.h"
@@ -289,33 +290,71 @@ bool WidgetCanvas::exportSerialImages()
     return reportExport(this, vemo::kExportWriteFailed, QString::fromStdWString(problem));
 }
 
+namespace {
+
+// The questions a save asks before it writes a kind of file, by the format
+// table's id; a kind without a row is written as it is.
+using TSaveOptionsDialog = bool (*)(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions& flat,
+                                    vemo::TPsdWriteOption& psd);
+
+bool askPngOptions(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions& flat, vemo::TPsdWriteOption&)
+{
+    DialogPng dialog(parent);
+    (doc.isCheckerBackground() ? dialog.transparentButton() : dialog.opaqueButton())->setChecked(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    flat.transparent = dialog.transparentButton()->isChecked();
+    return true;
+}
+
+bool askJpegOptions(QWidget* parent, const vemo::CMangaDoc&, vemo::TFlatSaveOptions& flat, vemo::TPsdWriteOption&)
+{
+    DialogJpeg dialog(parent);
+    int& remembered = AppState::instance()->storedSettings().jpegQuality;
+    dialog.setQuality(remembered);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    flat.jpegQuality = dialog.quality();
+    remembered = flat.jpegQuality;
+    return true;
+}
+
+bool askPsdOptions(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions&, vemo::TPsdWriteOption& psd)
+{
+    if (!isPsdOptionApplicable(doc))
+        return true;
+    DialogPsd dialog(parent);
+    dialog.updateEnabled(doc);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    psd.noAlpha = dialog.isNoAlpha() ? 1 : 0;
+    return true;
+}
+
+struct TSaveOptionsRow {
+    vemo::TFileFormatId format;
+    TSaveOptionsDialog ask;
+};
+
+const TSaveOptionsRow kSaveOptionDialogs[] = {
+    {vemo::kFormatPng, askPngOptions},
+    {vemo::kFormatJpeg, askJpegOptions},
+    {vemo::kFormatPsd, askPsdOptions},
+};
+
+} // namespace
+
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,
                                   vemo::TPsdWriteOption& psd)
 {
     const vemo::CMangaDoc* doc = document();
     if (!doc)
         return false;
-    if (suffix == QLatin1String("png")) {
-        DialogPng dialog(this);
-        (doc->isCheckerBackground() ? dialog.transparentButton() : dialog.opaqueButton())->setChecked(true);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        flat.transparent = dialog.transparentButton()->isChecked();
-    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-               || suffix == QLatin1String("jpe")) {
-        DialogJpeg dialog(this);
-        int& remembered = AppState::instance()->storedSettings().jpegQuality;
-        dialog.setQuality(remembered);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        flat.jpegQuality = dialog.quality();
-        remembered = flat.jpegQuality;
-    } else if (suffix == QLatin1String("psd") && isPsdOptionApplicable(*doc)) {
-        DialogPsd dialog(this);
-        dialog.updateEnabled(*doc);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        psd.noAlpha = dialog.isNoAlpha() ? 1 : 0;
-    }
+    const vemo::TFileFormat* format = vemo::fileFormatForSuffix(suffix.toStdWString());
+    if (!format)
+        return true;
+    for (const TSaveOptionsRow& row : kSaveOptionDialogs)
+        if (row.format == format->id)
+            return row.ask(this, *doc, flat, psd);
     return true;
 }
