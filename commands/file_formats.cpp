@@ -7,17 +7,27 @@ namespace vemo {
 namespace {
 
 // gif is read but not written: a save under its name asks for another.
+// clang-format off
 const TFileFormat kFormats[kFileFormatCount] = {
-    {kFormatKvp, {"kvp"}, kOpenKvp, kSaveKindKvp, kFlatPng, "Marrowlark (*.kvp)", "Marrowlark (*.kvp)", true},
-    {kFormatPng, {"png"}, kOpenPng, kSaveKindFlat, kFlatPng, "PNG (*.png)", "PNG (*.png)", true},
-    {kFormatApng, {"apng"}, kOpenApng, kSaveKindNone, kFlatPng, nullptr, nullptr, false},
-    {kFormatJpeg, {"jpg", "jpeg", "jpe"}, kOpenRaster, kSaveKindFlat, kFlatJpeg, "JPEG (*.jpg *.jpeg *.jpe)",
-     "JPEG (*.jpg)", true},
-    {kFormatBmp, {"bmp"}, kOpenRaster, kSaveKindFlat, kFlatBmp, "Bitmap (*.bmp)", "Bitmap (*.bmp)", true},
-    {kFormatGif, {"gif"}, kOpenRaster, kSaveKindAskAgain, kFlatPng, "GIF (*.gif)", nullptr, true},
-    {kFormatPsd, {"psd"}, kOpenPsd, kSaveKindPsd, kFlatPng, "PSD (*.psd)", "PSD (*.psd)", false},
-    {kFormatTiff, {"tif", "tiff"}, kOpenTiff, kSaveKindNone, kFlatPng, "TIFF (*.tif *.tiff)", nullptr, true},
+    // id, suffixes, reader, writer, flat format, Open line, Save line, as a layer
+    {kFormatKvp, {"kvp"}, kOpenKvp, kSaveKindKvp, kFlatPng,
+     "Marrowlark (*.kvp)", "Marrowlark (*.kvp)", true},
+    {kFormatPng, {"png"}, kOpenPng, kSaveKindFlat, kFlatPng,
+     "PNG (*.png)", "PNG (*.png)", true},
+    {kFormatApng, {"apng"}, kOpenApng, kSaveKindNone, kFlatPng,
+     nullptr, nullptr, false},
+    {kFormatJpeg, {"jpg", "jpeg", "jpe"}, kOpenRaster, kSaveKindFlat, kFlatJpeg,
+     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
+    {kFormatBmp, {"bmp"}, kOpenRaster, kSaveKindFlat, kFlatBmp,
+     "Bitmap (*.bmp)", "Bitmap (*.bmp)", true},
+    {kFormatGif, {"gif"}, kOpenRaster, kSaveKindAskAgain, kFlatPng,
+     "GIF (*.gif)", nullptr, true},
+    {kFormatPsd, {"psd"}, kOpenPsd, kSaveKindPsd, kFlatPng,
+     "PSD (*.psd)", "PSD (*.psd)", false},
+    {kFormatTiff, {"tif", "tiff"}, kOpenTiff, kSaveKindNone, kFlatPng,
+     "TIFF (*.tif *.tiff)", nullptr, true},
 };
+// clang-format on
 
 bool isListed(const TFileFormat& format, TFormatList list)
 {
@@ -62,7 +72,10 @@ const TFileFormat* fileFormatForSuffix(const std::wstring& suffix)
     return nullptr;
 }
 
-const TFileFormat* fileFormatForPath(const std::wstring& path) { return fileFormatForSuffix(fileSuffixOf(path)); }
+const TFileFormat* fileFormatForPath(const std::wstring& path)
+{
+    return fileFormatForSuffix(fileSuffixOf(path));
+}
 
 std::string formatSuffixPattern(TFormatList list)
 {

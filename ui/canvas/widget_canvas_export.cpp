@@ -54,8 +54,9 @@ constexpr int kGeneralTextFileExists = 93;
 constexpr int kGeneralTextTransparentQuestion = 95;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
-const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
-                                                              "Bitmap (*.bmp)"};
+// The file kind of each export format, whose Save line the dialog shows.
+const vemo::TFileFormatId kExportKinds[vemo::kExportFormatCount] = {vemo::kFormatPng, vemo::kFormatPng,
+                                                                    vemo::kFormatJpeg, vemo::kFormatBmp};
 
 void exportWarn(QWidget* parent, const QString& text) { vemo::execMessageBox(parent, QMessageBox::Warning, text); }
 
@@ -114,9 +115,9 @@ bool WidgetCanvas::exportImage()
     options.limit = dialog.limitSize(options.limitWidth, options.limitHeight);
 
     const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
+    const QString filter = QString::fromLatin1(vemo::fileFormat(kExportKinds[options.format]).saveFilter);
     const QString path = runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
-                                           vemo::existingFolder(folder),
-                                           {QString::fromLatin1(kExportFilters[options.format])});
+                                           vemo::existingFolder(folder), {filter});
     if (path.isEmpty())
         return false;
     const int result = underWaitCursor([&] { return vemo::exportFlatImage(*doc, path.toStdWString(), options); });

@@ -1,31 +1,19 @@
 // The one table of file kinds: every suffix finds its row in any case, and
 // the row's reader, writer and dialog lines are what opening, saving, the
 // layer import and the file dialogs use; the dialogs list exactly these
-// lines; a suffix no row has is refused on open and on save with the
-// messages it has always had, and nothing is written for it.
+// lines, and a suffix no row has finds neither reader nor writer (what the
+// user is told then: open_file_kinds_test.cpp).
 #include "commands/document_image_files.h"
 #include "commands/document_save.h"
 #include "commands/file_formats.h"
 #include "support/unity_id.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/commands/document_windows.h"
 #include "ui/commands/file_commands.h"
 #include "ui/texts/general_texts.h"
-#include "ui/texts/save_message_texts.h"
-#include "ui/document_file_fixtures.h"
-#include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QImage>
-#include <QtWidgets/QMdiArea>
-#include <QtWidgets/QWidget>
-
-#include <memory>
 #include <set>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -33,7 +21,6 @@ namespace MARROWLARK_UNITY_ID {
 namespace {
 
 using namespace vemo;
-using uitest::MessageRecorder;
 
 // What each suffix must give, written out apart from the table.
 struct TRowCase {
@@ -51,23 +38,26 @@ struct TRowCase {
 const TRowCase kRows[] = {
     {"kvp", kFormatKvp, kOpenKvp, kRasterReaderSystem, kSaveKindKvp, kFlatPng, "Marrowlark (*.kvp)",
      "Marrowlark (*.kvp)", true},
-    {"png", kFormatPng, kOpenPng, kRasterReaderPng, kSaveKindFlat, kFlatPng, "PNG (*.png)", "PNG (*.png)", true},
-    {"apng", kFormatApng, kOpenApng, kRasterReaderPng, kSaveKindNone, kFlatPng, nullptr, nullptr, false},
-    {"jpg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg, "JPEG (*.jpg *.jpeg *.jpe)",
-     "JPEG (*.jpg)", true},
-    {"jpeg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg, "JPEG (*.jpg *.jpeg *.jpe)",
-     "JPEG (*.jpg)", true},
-    {"jpe", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg, "JPEG (*.jpg *.jpeg *.jpe)",
-     "JPEG (*.jpg)", true},
+    {"png", kFormatPng, kOpenPng, kRasterReaderPng, kSaveKindFlat, kFlatPng, "PNG (*.png)",
+     "PNG (*.png)", true},
+    {"apng", kFormatApng, kOpenApng, kRasterReaderPng, kSaveKindNone, kFlatPng, nullptr, nullptr,
+     false},
+    {"jpg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
+     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
+    {"jpeg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
+     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
+    {"jpe", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
+     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
     {"bmp", kFormatBmp, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatBmp, "Bitmap (*.bmp)",
      "Bitmap (*.bmp)", true},
-    {"gif", kFormatGif, kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain, kFlatPng, "GIF (*.gif)", nullptr,
-     true},
-    {"psd", kFormatPsd, kOpenPsd, kRasterReaderSystem, kSaveKindPsd, kFlatPng, "PSD (*.psd)", "PSD (*.psd)", false},
-    {"tif", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng, "TIFF (*.tif *.tiff)", nullptr,
-     true},
-    {"tiff", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng, "TIFF (*.tif *.tiff)", nullptr,
-     true},
+    {"gif", kFormatGif, kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain, kFlatPng,
+     "GIF (*.gif)", nullptr, true},
+    {"psd", kFormatPsd, kOpenPsd, kRasterReaderSystem, kSaveKindPsd, kFlatPng, "PSD (*.psd)",
+     "PSD (*.psd)", false},
+    {"tif", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng,
+     "TIFF (*.tif *.tiff)", nullptr, true},
+    {"tiff", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng,
+     "TIFF (*.tif *.tiff)", nullptr, true},
 };
 
 std::string text(const char* line) { return line ? std::string(line) : std::string("(none)"); }
@@ -114,14 +104,18 @@ TEST(FileFormatTable, TheDialogsListTheRowsLines)
     const std::string images = generalTexts(56).toStdString();
     EXPECT_EQ(openFileFilters().toStdString(),
               images
-                  + " (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd *.tif *.tiff);;Marrowlark (*.kvp);;PNG (*.png)"
-                    ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;PSD (*.psd);;TIFF (*.tif *.tiff)");
+                  + " (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.psd *.tif *.tiff);;Marrowlark "
+                    "(*.kvp);;PNG (*.png)"
+                    ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;PSD (*.psd);;TIFF "
+                    "(*.tif *.tiff)");
     EXPECT_EQ(WidgetCanvas::saveFilters().toStdString(),
               "Marrowlark (*.kvp);;PNG (*.png);;JPEG (*.jpg);;Bitmap (*.bmp);;PSD (*.psd)");
-    EXPECT_EQ(formatDialogFilters(kListLayer).toStdString(),
-              images
-                  + " (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff);;Marrowlark (*.kvp);;PNG (*.png)"
-                    ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;TIFF (*.tif *.tiff)");
+    EXPECT_EQ(
+        formatDialogFilters(kListLayer).toStdString(),
+        images
+            + " (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff);;Marrowlark (*.kvp);;PNG "
+              "(*.png)"
+              ";;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif);;TIFF (*.tif *.tiff)");
 }
 
 TEST(FileFormatTable, ASuffixWithoutARowHasNoReaderAndNoWriter)
@@ -131,56 +125,9 @@ TEST(FileFormatTable, ASuffixWithoutARowHasNoReaderAndNoWriter)
         EXPECT_EQ(fileFormatForSuffix(suffix), nullptr);
         EXPECT_EQ(documentSaveKindForSuffix(suffix), kSaveKindNone);
     }
-    for (const wchar_t* path : {L"/a/picture.tga", L"/a/picture", L"/a.png/picture", L"/a/picture.png.txt"})
+    for (const wchar_t* path :
+         {L"/a/picture.tga", L"/a/picture", L"/a.png/picture", L"/a/picture.png.txt"})
         EXPECT_EQ(fileFormatForPath(path), nullptr) << QString::fromWCharArray(path).toStdString();
-}
-
-class UnknownSuffix : public ::testing::Test, public uitest::WithApplication {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_area = new QMdiArea(&m_parent);
-        m_windows = std::make_unique<DocumentWindows>(&m_parent, m_area, nullptr);
-    }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
-    QWidget m_parent;
-    QMdiArea* m_area = nullptr;
-    std::unique_ptr<DocumentWindows> m_windows;
-};
-
-TEST_F(UnknownSuffix, OpeningAndSavingUnderItAreRefusedWithTheirMessages)
-{
-    // A good picture under a name no row has: the name decides, not the bytes.
-    QImage picture(8, 8, QImage::Format_ARGB32);
-    picture.fill(0xFF3060A0u);
-    const QString stray = file(QStringLiteral("picture.tga"));
-    ASSERT_TRUE(picture.save(stray, "PNG"));
-    {
-        MessageRecorder messages;
-        EXPECT_EQ(m_windows->openFile(stray, true), nullptr);
-        ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_EQ(messages.texts.first().toStdString(),
-                  (generalTextWithPath(kGeneralTextOpenFailed, QDir::toNativeSeparators(stray)) + QStringLiteral("\n\n")
-                   + saveMessageTexts(kSaveMessageUnsupportedKind))
-                      .toStdString());
-        EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
-    }
-
-    const QString source = file(QStringLiteral("picture.png"));
-    ASSERT_TRUE(picture.save(source));
-    WidgetCanvas* canvas = m_windows->openFile(source, false);
-    ASSERT_NE(canvas, nullptr);
-    const std::wstring name = canvas->document()->name();
-    const QString target = file(QStringLiteral("copy.tga"));
-    MessageRecorder messages;
-    EXPECT_FALSE(canvas->saveDocument(target, false, true));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts.first().toStdString(), failedSaveText(target).toStdString());
-    EXPECT_FALSE(QFileInfo::exists(target));
-    EXPECT_EQ(canvas->document()->name(), name);
 }
 
 } // namespace
