@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "commands/file_formats.h"
 #include "core/qt_picture_size.h"
 #include "core/replacing_file.h"
 #include "core/rect.h"
@@ -35,7 +36,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <cwctype>
 #include <vector>
 
 #include <fcntl.h>
@@ -271,14 +271,11 @@ bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, boo
 
 TRasterReader rasterReaderForSuffix(const std::wstring& suffix)
 {
-    std::wstring lower = suffix;
-    for (wchar_t& c : lower)
-        c = wchar_t(std::towlower(wint_t(c)));
-    if (lower == L"png" || lower == L"apng")
+    const TFileFormat* format = fileFormatForSuffix(suffix);
+    const TOpenRoad road = format ? format->reader : kOpenUnknown;
+    if (road == kOpenPng || road == kOpenApng)
         return kRasterReaderPng;
-    if (lower == L"tif" || lower == L"tiff")
-        return kRasterReaderTiff;
-    return kRasterReaderSystem;
+    return road == kOpenTiff ? kRasterReaderTiff : kRasterReaderSystem;
 }
 
 int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,

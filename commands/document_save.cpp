@@ -1,44 +1,17 @@
 #include "commands/document_save.h"
 
 #include "_manga/manga_doc.h"
+#include "commands/file_formats.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "history/undo_history.h"
 
-#include <cwctype>
-
 namespace vemo {
-
-namespace {
-
-std::wstring lowered(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = wchar_t(std::towlower(wint_t(c)));
-    return text;
-}
-
-TFlatFormat flatFormatOf(const std::wstring& suffix)
-{
-    if (suffix == L"png")
-        return kFlatPng;
-    return suffix == L"bmp" ? kFlatBmp : kFlatJpeg;
-}
-
-} // namespace
 
 TDocumentSaveKind documentSaveKindForSuffix(const std::wstring& suffix)
 {
-    const std::wstring s = lowered(suffix);
-    if (s == L"png" || s == L"jpg" || s == L"jpeg" || s == L"jpe" || s == L"bmp")
-        return kSaveKindFlat;
-    if (s == L"kvp")
-        return kSaveKindKvp;
-    if (s == L"psd")
-        return kSaveKindPsd;
-    if (s == L"gif")
-        return kSaveKindAskAgain;
-    return kSaveKindNone;
+    const TFileFormat* format = fileFormatForSuffix(suffix);
+    return format ? format->writer : kSaveKindNone;
 }
 
 std::wstring fileSuffixOf(const std::wstring& path)
@@ -55,12 +28,12 @@ TDocumentSaveResult saveDocumentBySuffix(CMangaDoc& doc, const std::wstring& pat
                                          const TDocumentSaveChoices& choices)
 {
     TDocumentSaveResult result;
-    const std::wstring suffix = lowered(fileSuffixOf(path));
-    result.kind = documentSaveKindForSuffix(suffix);
+    const TFileFormat* format = fileFormatForPath(path);
+    result.kind = format ? format->writer : kSaveKindNone;
     switch (result.kind) {
     case kSaveKindFlat: {
         TFlatSaveOptions options = choices.flat;
-        options.format = flatFormatOf(suffix);
+        options.format = format->flat;
         const int flat = saveFlatImage(doc, path, options);
         result.noMemory = flat == kFlatNoMemory;
         result.written = flat == kFlatSaved;

@@ -5,15 +5,14 @@
 #include "canvas/command_frame.h"
 #include "commands/document_image_files.h"
 #include "commands/edit_command.h"
+#include "commands/file_formats.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
-#include "formats/qimage_convert.h"
 #include "history/undo_history.h"
 #include "image/image32.h"
 #include "image/tile_rows.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace vemo {
 
@@ -58,18 +57,6 @@ TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, 
 
 namespace {
 
-std::wstring lowerSuffix(const std::wstring& path)
-{
-    const size_t dot = path.find_last_of(L'.');
-    const size_t slash = path.find_last_of(L"/\\");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return std::wstring();
-    std::wstring suffix = path.substr(dot + 1);
-    for (wchar_t& ch : suffix)
-        ch = wchar_t(std::towlower(ch));
-    return suffix;
-}
-
 std::wstring fileNameOf(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L"/\\");
@@ -104,12 +91,12 @@ int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgre
                       TUpdateFlags& flags)
 {
     flags = 0;
-    std::wstring suffix = lowerSuffix(path);
-    if (suffix == L"kvp")
+    const TFileFormat* format = fileFormatForPath(path);
+    if (format && format->id == kFormatKvp)
         return importKvpLayers(controller, path, progress, flags);
-    const TRasterReader reader = rasterReaderForSuffix(suffix);
-    if (!isImageExtension(suffix) && reader != kRasterReaderTiff)
+    if (!format || !format->asLayer)
         return kLayerImportNothing;
+    const TRasterReader reader = rasterReaderForSuffix(fileSuffixOf(path));
     bool damaged = false;
     const int read = loadRasterImage(
         path, reader,

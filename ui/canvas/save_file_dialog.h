@@ -3,6 +3,8 @@
 // into), opened in the proposal's folder with its file name proposed.
 #pragma once
 
+#include "commands/file_formats.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -21,3 +23,25 @@ QString runSaveFileDialog(QWidget* parent, const QString& caption, const QString
 using TSaveFileDialogHook =
     std::function<QString(const QString& caption, const QString& proposal, const QStringList& filters)>;
 TSaveFileDialogHook setSaveFileDialogHook(TSaveFileDialogHook hook);
+
+namespace vemo {
+
+// The first suffix of a filter such as "PNG (*.png)", with its dot; empty
+// when the filter names none.
+QString firstFilterSuffix(const QString& filter);
+
+// The path without the suffix of its file name: the last "." of the last
+// path element, never one of a folder ("/home/jane.doe/Desktop" stays as it
+// is) nor the leading dot of a hidden file's name. Either separator counts.
+QString cutFileSuffix(const QString& path);
+
+// What the Save As dialog proposes: an untitled document the save folder,
+// any other its name without the suffix.
+QString proposedSaveName(const QString& documentName, const QString& saveFolder);
+
+// A file dialog's type list from the format table, joined by ";;": the
+// Open and Open as Layer lists begin with every kind they take together
+// under "Images", the Save list has the writers' lines alone.
+QString formatDialogFilters(TFormatList list);
+
+} // namespace vemo

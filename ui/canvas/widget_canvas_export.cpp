@@ -11,6 +11,7 @@
 #include "commands/animation_export.h"
 #include "commands/document_export.h"
 #include "commands/document_image_files.h"
+#include "commands/file_formats.h"
 #include "commands/video_export.h"
 #include "core/replacing_file.h"
 #include "core/wait_cursor.h"
@@ -53,8 +54,9 @@ constexpr int kGeneralTextFileExists = 93;
 constexpr int kGeneralTextTransparentQuestion = 95;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
 
-const char* const kExportFilters[vemo::kExportFormatCount] = {"PNG (*.png)", "PNG (*.png)", "JPEG (*.jpg)",
-                                                              "Bitmap (*.bmp)"};
+// The file kind of each export format, whose Save line the dialog shows.
+const vemo::TFileFormatId kExportKinds[vemo::kExportFormatCount] = {vemo::kFormatPng, vemo::kFormatPng,
+                                                                    vemo::kFormatJpeg, vemo::kFormatBmp};
 
 void exportWarn(QWidget* parent, const QString& text) { vemo::execMessageBox(parent, QMessageBox::Warning, text); }
 
@@ -113,9 +115,9 @@ bool WidgetCanvas::exportImage()
     options.limit = dialog.limitSize(options.limitWidth, options.limitHeight);
 
     const QString folder = config ? config->value(kExportFolderKey).toString() : QString();
+    const QString filter = QString::fromLatin1(vemo::fileFormat(kExportKinds[options.format]).saveFilter);
     const QString path = runSaveFileDialog(this, vemo::dialogTexts(vemo::kDialogTextExportCaption),
-                                           vemo::existingFolder(folder),
-                                           {QString::fromLatin1(kExportFilters[options.format])});
+                                           vemo::existingFolder(folder), {filter});
     if (path.isEmpty())
         return false;
     const int result = underWaitCursor([&] { return vemo::exportFlatImage(*doc, path.toStdWString(), options); });
@@ -289,33 +291,71 @@ bool WidgetCanvas::exportSerialImages()
     return reportExport(this, vemo::kExportWriteFailed, QString::fromStdWString(problem));
 }
 
+namespace {
+
+// The questions a save asks before it writes a kind of file, by the format
+// table's id; a kind without a row is written as it is.
+using TSaveOptionsDialog = bool (*)(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions& flat,
+                                    vemo::TPsdWriteOption& psd);
+
+bool askPngOptions(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions& flat, vemo::TPsdWriteOption&)
+{
+    DialogPng dialog(parent);
+    (doc.isCheckerBackground() ? dialog.transparentButton() : dialog.opaqueButton())->setChecked(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    flat.transparent = dialog.transparentButton()->isChecked();
+    return true;
+}
+
+bool askJpegOptions(QWidget* parent, const vemo::CMangaDoc&, vemo::TFlatSaveOptions& flat, vemo::TPsdWriteOption&)
+{
+    DialogJpeg dialog(parent);
+    int& remembered = AppState::instance()->storedSettings().jpegQuality;
+    dialog.setQuality(remembered);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    flat.jpegQuality = dialog.quality();
+    remembered = flat.jpegQuality;
+    return true;
+}
+
+bool askPsdOptions(QWidget* parent, const vemo::CMangaDoc& doc, vemo::TFlatSaveOptions&, vemo::TPsdWriteOption& psd)
+{
+    if (!isPsdOptionApplicable(doc))
+        return true;
+    DialogPsd dialog(parent);
+    dialog.updateEnabled(doc);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    psd.noAlpha = dialog.isNoAlpha() ? 1 : 0;
+    return true;
+}
+
+struct TSaveOptionsRow {
+    vemo::TFileFormatId format;
+    TSaveOptionsDialog ask;
+};
+
+const TSaveOptionsRow kSaveOptionDialogs[] = {
+    {vemo::kFormatPng, askPngOptions},
+    {vemo::kFormatJpeg, askJpegOptions},
+    {vemo::kFormatPsd, askPsdOptions},
+};
+
+} // namespace
+
 bool WidgetCanvas::askSaveOptions(const QString& suffix, vemo::TFlatSaveOptions& flat,
                                   vemo::TPsdWriteOption& psd)
 {
     const vemo::CMangaDoc* doc = document();
     if (!doc)
         return false;
-    if (suffix == QLatin1String("png")) {
-        DialogPng dialog(this);
-        (doc->isCheckerBackground() ? dialog.transparentButton() : dialog.opaqueButton())->setChecked(true);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        flat.transparent = dialog.transparentButton()->isChecked();
-    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-               || suffix == QLatin1String("jpe")) {
-        DialogJpeg dialog(this);
-        int& remembered = AppState::instance()->storedSettings().jpegQuality;
-        dialog.setQuality(remembered);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        flat.jpegQuality = dialog.quality();
-        remembered = flat.jpegQuality;
-    } else if (suffix == QLatin1String("psd") && isPsdOptionApplicable(*doc)) {
-        DialogPsd dialog(this);
-        dialog.updateEnabled(*doc);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        psd.noAlpha = dialog.isNoAlpha() ? 1 : 0;
-    }
+    const vemo::TFileFormat* format = vemo::fileFormatForSuffix(suffix.toStdWString());
+    if (!format)
+        return true;
+    for (const TSaveOptionsRow& row : kSaveOptionDialogs)
+        if (row.format == format->id)
+            return row.ask(this, *doc, flat, psd);
     return true;
 }

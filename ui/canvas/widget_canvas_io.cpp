@@ -20,7 +20,6 @@
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_processing.h"
-#include "ui/commands/file_commands.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/message_box.h"
@@ -43,7 +42,6 @@ constexpr int kSaveMessageFlatLosesLayers = 4;
 constexpr int kIoSaveMessageMemoryError = 5;
 constexpr int kSaveMessageTextRasterized = 13;
 constexpr int kSaveMessageImportAsLayer = 12;
-constexpr int kIoGeneralTextImages = 56;
 constexpr int kLayerTextCannotAddHere = 108;
 constexpr uint32_t kImportRefreshFlags = 0xa20;
 const QString kOpenLayerFolderKey = QStringLiteral("main/openLayerFolder");
@@ -232,7 +230,7 @@ QString WidgetCanvas::askSavePathWithDate(const QString& filters)
 
 QString WidgetCanvas::saveFilters()
 {
-    return QStringLiteral("Marrowlark (*.kvp);;PNG (*.png);;JPEG (*.jpg);;Bitmap (*.bmp);;PSD (*.psd)");
+    return vemo::formatDialogFilters(vemo::kListSave);
 }
 
 void WidgetCanvas::openDocument(const std::wstring& path) { (void)openKvpDocument(path); }
@@ -301,10 +299,7 @@ void WidgetCanvas::openAsLayer()
         vemo::existingFolder(config ? config->value(kOpenLayerFolderKey).toString() : QString());
     const QStringList files = QFileDialog::getOpenFileNames(
         this, vemo::saveMessageTexts(kSaveMessageImportAsLayer), folder,
-        vemo::generalTexts(kIoGeneralTextImages)
-            + QStringLiteral(" (*.kvp *.png *.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff);;Marrowlark (*.kvp)"
-                             ";;PNG (*.png);;JPEG (*.jpg *.jpeg *.jpe);;Bitmap (*.bmp);;GIF (*.gif)"
-                             ";;TIFF (*.tif *.tiff)"),
+        vemo::formatDialogFilters(vemo::kListLayer),
         nullptr, QFileDialog::DontUseNativeDialog);
     openFilesAsLayers(files);
     if (!files.isEmpty() && config)

@@ -5,6 +5,7 @@
 #include "commands/canvas_brush_tip.h"
 #include "core/wait_cursor.h"
 #include "brush/paint_state.h"
+#include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
@@ -96,10 +97,12 @@ void warnAboutFiles(QWidget& parent, int textId, const QStringList& paths)
                    brushPanelTexts(textId) + QStringLiteral("\n\n") + paths.join(QLatin1Char('\n')));
 }
 
-// Not one of the docks the context carries: found in the window.
+// The brush panel's size list, docked on its own.
 WidgetBrushSize* sizePanel(const TCommandContext& context)
 {
-    return context.host.frame().findChild<WidgetBrushSize*>();
+    CommandDocks* docks = context.docks();
+    WidgetBrush* brushes = docks ? docks->brushPanel() : nullptr;
+    return brushes ? brushes->brushSize() : nullptr;
 }
 
 TUpdateFlags stepBrushSize(const TCommandContext& context, bool larger)
@@ -293,37 +296,42 @@ TUpdateFlags onBrushEdit(TCommandContext& context)
     return 0;
 }
 
-void refreshBrushMenuRows(QMainWindow& window)
+void refreshBrushMenuRows(CommandHost& window)
 {
-    WidgetBrush* dock = window.findChild<WidgetBrush*>();
+    ActionRegistry* registry = window.actionRegistry();
+    if (!registry)
+        return;
+    const auto row = [registry](const char* id) { return registry->action(QLatin1String(id)); };
+    CommandDocks* docks = window.commandDocks();
+    WidgetBrush* dock = docks ? docks->brushPanel() : nullptr;
     WidgetBrushList* list = dock ? dock->brushList() : nullptr;
     const int n = list ? list->list()->count() : 0;
     const int i = list ? list->list()->currentIndex() : -1;
-    if (QAction* previous = window.findChild<QAction*>(QStringLiteral("action_BrushPrev")))
+    if (QAction* previous = row("action_BrushPrev"))
         previous->setEnabled(n > 1 && i > 0);
-    if (QAction* next = window.findChild<QAction*>(QStringLiteral("action_BrushNext")))
+    if (QAction* next = row("action_BrushNext"))
         next->setEnabled(n > 1 && i >= 0 && i < n - 1);
     const TRuleContext context = programRuleContext();
     const bool brushTool = context.currentTool == kToolBrush;
     for (const char* id : {"action_BrushAddMaterial", "action_BrushAddScript"})
-        if (QAction* add = window.findChild<QAction*>(QLatin1String(id)))
+        if (QAction* add = row(id))
             add->setEnabled(brushTool);
     // A tip from the canvas needs a document, and one of several layers for
     // a tip of several materials.
-    if (QAction* add = window.findChild<QAction*>(QStringLiteral("action_BrushAddCanvas")))
+    if (QAction* add = row("action_BrushAddCanvas"))
         add->setEnabled(brushTool && context.doc);
-    if (QAction* add = window.findChild<QAction*>(QStringLiteral("action_BrushAddCanvasLayers")))
+    if (QAction* add = row("action_BrushAddCanvasLayers"))
         add->setEnabled(brushTool && context.doc && context.doc->layerCount() > 1);
-    if (QAction* base = window.findChild<QAction*>(QStringLiteral("action_BrushInitBase")))
-        base->setEnabled(AppState::instance()->paintState()->currentBrush().scriptUsesBase());
-    if (QAction* edit = window.findChild<QAction*>(QStringLiteral("action_BrushEdit")))
+    if (QAction* base = row("action_BrushInitBase"))
+        base->setEnabled(window.appState().paintState()->currentBrush().scriptUsesBase());
+    if (QAction* edit = row("action_BrushEdit"))
         edit->setChecked(list && list->editor() && list->isEditorVisible());
     const bool large = list && list->largeRows();
     const std::pair<const char*, bool> views[] = {{"action_BrushType0", false}, {"action_BrushType1", true}};
     for (const auto& view : views) {
-        if (QAction* row = window.findChild<QAction*>(QLatin1String(view.first))) {
-            row->setVisible(false);
-            row->setChecked(large == view.second);
+        if (QAction* viewRow = row(view.first)) {
+            viewRow->setVisible(false);
+            viewRow->setChecked(large == view.second);
         }
     }
 }

@@ -13,6 +13,7 @@ class QMainWindow;
 
 namespace vemo {
 
+class CommandHost;
 struct TCommandContext;
 
 // The next smaller or larger size of the list; nothing while the window
@@ -87,6 +88,6 @@ TUpdateFlags onBrushEdit(TCommandContext& context);
 // the brush tool (not the eraser, nor another tool) is current; Initialize
 // Base Point while the current brush is a script brush that uses one; the
 // two list view rows never shown, checked by the list's rows.
-void refreshBrushMenuRows(QMainWindow& window);
+void refreshBrushMenuRows(CommandHost& window);
 
 } // namespace vemo

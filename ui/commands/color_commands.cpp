@@ -41,8 +41,6 @@ constexpr int kTextExportAco = 184;
 constexpr int kTextAcoImportFailed = 300;
 constexpr int kTextAcoExportFailed = 301;
 
-CPaintState& paintState() { return *AppState::instance()->paintState(); }
-
 TPaletteFileDialogHook& colorCommandsFileDialogHook()
 {
     static TPaletteFileDialogHook hook;
@@ -215,7 +213,7 @@ TUpdateFlags onColorGradEdit(TCommandContext& context)
     docks->showGradientEditor();
     chooseTool(context.host.frame(), *context.host.actionRegistry(), kToolGradient);
     // The editor edits the custom gradient: the bar's fill follows.
-    if (auto* bar = context.host.frame().findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+    if (QToolBar* bar = context.host.optionBar("GradBar")) {
         selectCustomGradientFill(*bar);
         updateGradPreview(*bar, *context.app.paintState());
     }
@@ -224,7 +222,7 @@ TUpdateFlags onColorGradEdit(TCommandContext& context)
 
 void applyColorSettings(CommandHost& window, const QSettings& config)
 {
-    const TStoredSettings& stored = AppState::instance()->storedSettings();
+    const TStoredSettings& stored = window.appState().storedSettings();
     if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
         restore->setChecked(stored.colorRestore);
     CommandDocks* docks = window.commandDocks();
@@ -244,7 +242,7 @@ void applyColorSettings(CommandHost& window, const QSettings& config)
 
 void keepColorSettings(CommandHost& window)
 {
-    TStoredSettings& stored = AppState::instance()->storedSettings();
+    TStoredSettings& stored = window.appState().storedSettings();
     if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
         stored.colorRestore = restore->isChecked();
     CommandDocks* docks = window.commandDocks();
@@ -262,7 +260,7 @@ void keepColorSettings(CommandHost& window)
 void refreshColorMenu(CommandHost& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
-    const bool transparent = paintState().foreTransparent;
+    const bool transparent = window.appState().paintState()->foreTransparent;
     colorCommandsSetChecked(registry, "action_ColorTrans", transparent);
     colorCommandsSetEnabled(registry, "action_ColorSwap", !transparent);
     CommandDocks* docks = window.commandDocks();

@@ -2,7 +2,6 @@
 
 #include "canvas/canvas_core.h"
 #include "ui/actions/action_table.h"
-#include "ui/app/app_state.h"
 #include "ui/commands/command_host.h"
 
 #include <QtWidgets/QMainWindow>
@@ -15,9 +14,10 @@ TCommandContext commandContext(CommandHost& host, int parameter, bool checked, c
 {
     CCanvasCore* canvas = host.currentCanvasCore();
     return TCommandContext{host,
+                           host.currentCanvas(),
                            canvas,
                            canvas ? canvas->document() : nullptr,
-                           *AppState::instance(),
+                           host.appState(),
                            &host.frame(),
                            parameter,
                            checked,

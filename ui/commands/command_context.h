@@ -1,5 +1,5 @@
 // What a command handler may touch, gathered once per run: the current
-// document window's canvas core and document, the application state, the
+// document window with its canvas core and document, the application state, the
 // parent for its dialogs, the window behind them (as the host interface)
 // and what the row and the action hand over. A handler returns the update
 // flags of its change; runCommandRow is the one place that hands them to
@@ -10,6 +10,7 @@
 
 class AppState;
 class QWidget;
+class WidgetCanvas;
 
 namespace vemo {
 
@@ -21,7 +22,8 @@ struct TActionRow;
 
 struct TCommandContext {
     CommandHost& host;
-    CCanvasCore* canvas;   // the current document window's, or null
+    WidgetCanvas* window;  // the current document window, or null
+    CCanvasCore* canvas;   // its canvas core, or null
     CMangaDoc* document;   // its document, or null
     AppState& app;
     QWidget* dialogParent; // the window

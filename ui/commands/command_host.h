@@ -9,8 +9,11 @@
 
 #include <vector>
 
+class AppState;
 class CBrushListData;
+class DocumentWindows;
 class QMainWindow;
+class QToolBar;
 class WidgetBrush;
 class WidgetCanvas;
 class WidgetCentral;
@@ -69,6 +72,13 @@ public:
     virtual CommandDocks* commandDocks() const = 0;
     virtual ActionRegistry* actionRegistry() const = 0;
     virtual CCanvasCore* currentCanvasCore() const = 0;
+    // The application state the window's canvases share.
+    virtual AppState& appState() const = 0;
+    // The document area's windows: opening, saving and closing documents.
+    virtual DocumentWindows* documentWindows() const = 0;
+    // The option bar of that name ("BrushBar", "GradBar", ...) as the window
+    // built it; null for a name it has none of.
+    virtual QToolBar* optionBar(const char* name) const = 0;
     virtual std::vector<WidgetCanvas*> canvasWindows() const = 0;
     virtual WidgetCentral* widgetCentral() const = 0;
     virtual const DataPaths& paths() const = 0;

@@ -55,9 +55,9 @@ DocumentWindows* g_installed = nullptr;
 
 } // namespace
 
-std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath)
+std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath,
+                                             AppState& app)
 {
-    AppState& app = *AppState::instance();
     const vemo::CCanvasSettings& canvas = *app.canvasSettings();
     // Runs inside the dialog's own loop, once it is shown: a scenario waits
     // for this line before it presses Enter.
@@ -68,7 +68,7 @@ std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* setting
 }
 
 DocumentWindows::DocumentWindows(QWidget* parent, QMdiArea* area, CanvasWindowHost* canvasHost)
-    : QObject(parent), m_parent(parent), m_area(area), m_canvasHost(canvasHost ? canvasHost : &m_fileHost),
+    : QObject(parent), m_parent(parent), m_app(*AppState::instance()), m_area(area), m_canvasHost(canvasHost ? canvasHost : &m_fileHost),
       m_autosave(this)
 {
 }
@@ -142,8 +142,8 @@ void DocumentWindows::FileHost::updateWindowTitle(WidgetCanvas* canvas)
                                                  ? colour->cmykProfileName()
                                                  : colour->rgbProfileName());
     const QString title = canvasWindowTitle(QDir::toNativeSeparators(name),
-                                            AppState::instance()->storedSettings().fullPathTitles,
-                                            AppState::instance()->slotRefCount(canvas->slot()),
+                                            m_owner.m_app.storedSettings().fullPathTitles,
+                                            m_owner.m_app.slotRefCount(canvas->slot()),
                                             viewNumber, profile);
     // "[*]" is where the window and its tab show the modified mark.
     const QString text = (title.isEmpty() ? name : title) + QStringLiteral("[*]");
@@ -386,10 +386,10 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterRead
                                      + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         // A profile the file carries comes with it.
         if (vemo::CColorManager* colours = canvas->document() ? canvas->document()->colorManager() : nullptr) {
-            const QString suffix = QFileInfo(path).suffix().toLower();
+            const vemo::TFileFormat* format = vemo::fileFormatForPath(path.toStdWString());
             if (png)
                 (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
-            else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe"))
+            else if (format && format->id == vemo::kFormatJpeg)
                 vemo::loadJpegIccProfile(*colours, path.toStdWString());
         }
         return canvas;
@@ -456,7 +456,7 @@ void DocumentWindows::newCanvas()
 {
     if (!hasFreeSlotOrWarn())
         return;
-    const std::optional<TNewCanvasChoice> choice = askNewCanvas(m_parent, m_settings, m_newHistoryPath);
+    const std::optional<TNewCanvasChoice> choice = askNewCanvas(m_parent, m_settings, m_newHistoryPath, m_app);
     if (!choice)
         return;
     const vemo::TNewDocumentSpec spec = vemo::clampedSpec(choice->spec);
@@ -500,24 +500,6 @@ void DocumentWindows::openWithDialog()
     });
 }
 
-bool DocumentWindows::saveCurrent()
-{
-    WidgetCanvas* canvas = currentCanvasWindow();
-    return canvas && canvas->save();
-}
-
-bool DocumentWindows::saveCurrentAs()
-{
-    WidgetCanvas* canvas = currentCanvasWindow();
-    return canvas && canvas->saveAs();
-}
-
-bool DocumentWindows::saveCurrentAsDate()
-{
-    WidgetCanvas* canvas = currentCanvasWindow();
-    return canvas && canvas->saveAsDate();
-}
-
 void DocumentWindows::closeCurrent()
 {
     if (QMdiSubWindow* sub = m_area ? m_area->activeSubWindow() : nullptr)
@@ -530,14 +512,14 @@ void DocumentWindows::dropCanvasAutosave(WidgetCanvas* canvas)
         m_autosave.removeFiles(canvas->autosaveIdText(), true);
 }
 
-bool DocumentWindows::hasFreeSlot() { return AppState::instance()->hasFreeSlot(); }
+bool DocumentWindows::hasFreeSlot() { return m_app.hasFreeSlot(); }
 
 bool DocumentWindows::hasFreeSlotOrWarn()
 {
     if (hasFreeSlot())
         return true;
     vemo::showMessageBox(m_parent, QMessageBox::Warning,
-                         vemo::documentLimitText(AppState::instance()->slotsInUse()));
+                         vemo::documentLimitText(m_app.slotsInUse()));
     return false;
 }
 bool DocumentWindows::hasCurrentCanvas() { return currentCanvasWindow() != nullptr; }
@@ -567,7 +549,7 @@ void DocumentWindows::showStatusMessage(const QString& text)
     if (m_showStatus)
         m_showStatus(text);
     else
-        AppState::instance()->setStatusText(text);
+        m_app.setStatusText(text);
 }
 
 QWidget* DocumentWindows::messageParent() { return m_parent; }

@@ -1,8 +1,8 @@
 // The document windows of the main window's document area: how they come
 // into being (File > New, opening a file by its suffix from the Open
 // dialog, the command line, dropped files and recovery), how they are
-// registered and titled, the File commands that forward to the current
-// window, and the autosave that runs over them.
+// registered and titled, File > New, Open and Close, and the autosave that
+// runs over them.
 //
 // The document area is the list: nothing here keeps windows of its own.
 // Opening a file that cannot be read shows its message and leaves every
@@ -24,15 +24,18 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class QMdiArea;
 class QSettings;
 class QWidget;
 class WidgetCanvas;
 
-// Runs the new canvas dialog over the settings (its "newDialog" group) and
-// the size history at historyPath; nothing when it was cancelled. The dialog
-// is modal and OK is its default button, so Enter accepts it.
-std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath);
+// Runs the new canvas dialog over the settings (its "newDialog" group), the
+// size history at historyPath and the application state's defaults; nothing
+// when it was cancelled. The dialog is modal and OK is its default button,
+// so Enter accepts it.
+std::optional<TNewCanvasChoice> askNewCanvas(QWidget* parent, QSettings* settings, const QString& historyPath,
+                                             AppState& app);
 
 class DocumentWindows : public QObject, public CentralDocumentHooks, public AutosaveHost {
 public:
@@ -93,9 +96,6 @@ public:
     // nothing when there is nothing to take or the choice was cancelled.
     void newCanvasFromClipboard();
     void openWithDialog();
-    bool saveCurrent();
-    bool saveCurrentAs();
-    bool saveCurrentAsDate();
     void closeCurrent();
     // Deletes the autosave files of the window's document.
     void dropCanvasAutosave(WidgetCanvas* canvas);
@@ -144,6 +144,8 @@ private:
     };
 
     QWidget* m_parent;
+    // The application state the documents' slots and titles are kept in.
+    AppState& m_app;
     // The area may go first when both are children of the main window.
     QPointer<QMdiArea> m_area;
     FileHost m_fileHost{*this};

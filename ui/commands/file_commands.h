@@ -3,6 +3,9 @@
 // they open.
 #pragma once
 
+#include "commands/file_formats.h"
+#include "ui/canvas/save_file_dialog.h"
+
 #include <QtCore/QString>
 
 namespace vemo {
@@ -17,20 +20,7 @@ void showFolderInFileBrowser(const QString& folder);
 // refreshFileMenuWithRecent).
 void refreshEditMenu(ActionRegistry& registry);
 
-// New via Clipboard on the installed document windows (nothing without
-// them).
-void fileNewClip();
-
-// How a file is opened, by its suffix (compared in lower case).
-enum TOpenRoad : int {
-    kOpenPng,     // "png": the engine's PNG reader
-    kOpenApng,    // "apng": the same, for an animated file only
-    kOpenRaster,  // "jpg", "jpeg", "jpe", "bmp", "gif": Qt's image readers
-    kOpenTiff,    // "tif", "tiff": the engine's TIFF reader
-    kOpenKvp,     // the program's own documents
-    kOpenPsd,     // layered PSD
-    kOpenUnknown, // "Failed to open"
-};
+// How a file is opened, by its suffix (the format table's reader).
 TOpenRoad openRoadForPath(const QString& path);
 
 // The Open dialog's filter list.
@@ -39,18 +29,5 @@ QString openFileFilters();
 // The suffixes saved as one flattened image: png, jpg, jpeg, jpe, bmp
 // (given in lower case).
 bool isFlatSaveSuffix(const QString& suffix);
-
-// The path without the suffix of its file name: the last "." of the last
-// path element, never one of a folder ("/home/jane.doe/Desktop" stays as it
-// is) nor the leading dot of a hidden file's name. Either separator counts.
-QString cutFileSuffix(const QString& path);
-
-// What the Save As dialog proposes: an untitled document the save folder,
-// any other its name without the suffix.
-QString proposedSaveName(const QString& documentName, const QString& saveFolder);
-
-// The first suffix of a filter such as "PNG (*.png)", with its dot; empty
-// when the filter names none.
-QString firstFilterSuffix(const QString& filter);
 
 } // namespace vemo

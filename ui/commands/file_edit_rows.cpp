@@ -53,12 +53,20 @@ TUpdateFlags clipboardCopy(TCommandContext& context, bool (*command)(CCanvasCore
     return 0;
 }
 
-// The document windows' command, when they are installed.
+// The document windows' command, when the window has them.
 template <typename TResult>
-TUpdateFlags onDocumentWindows(TResult (DocumentWindows::*command)())
+TUpdateFlags onDocumentWindows(TCommandContext& context, TResult (DocumentWindows::*command)())
 {
-    if (DocumentWindows* windows = DocumentWindows::instance())
+    if (DocumentWindows* windows = context.host.documentWindows())
         (void)(windows->*command)();
+    return 0;
+}
+
+// The current document window's save: the one of the context.
+TUpdateFlags saveWindow(TCommandContext& context, bool (WidgetCanvas::*save)())
+{
+    if (context.window)
+        (void)(context.window->*save)();
     return 0;
 }
 
@@ -93,7 +101,7 @@ TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
 
 } // namespace
 
-TUpdateFlags onFileNew(TCommandContext&) { return onDocumentWindows(&DocumentWindows::newCanvas); }
+TUpdateFlags onFileNew(TCommandContext& c) { return onDocumentWindows(c, &DocumentWindows::newCanvas); }
 
 // The dialogs commit what floats themselves and bring the windows up to
 // date after OK; nothing is left for the refresh.
@@ -114,17 +122,15 @@ TUpdateFlags onFileNewClip(TCommandContext& context)
     if (context.host.isMenuForbidden())
         return 0;
     context.host.endFloating(true);
-    fileNewClip();
-    return 0;
+    return onDocumentWindows(context, &DocumentWindows::newCanvasFromClipboard);
 }
 
-TUpdateFlags onFileOpen(TCommandContext&) { return onDocumentWindows(&DocumentWindows::openFileDialog); }
+TUpdateFlags onFileOpen(TCommandContext& c) { return onDocumentWindows(c, &DocumentWindows::openFileDialog); }
 
-TUpdateFlags onFileOpenAsLayer(TCommandContext&)
+TUpdateFlags onFileOpenAsLayer(TCommandContext& context)
 {
-    DocumentWindows* windows = DocumentWindows::instance();
-    if (WidgetCanvas* canvas = windows ? windows->currentCanvasWindow() : nullptr)
-        canvas->openAsLayer();
+    if (context.window)
+        context.window->openAsLayer();
     return 0;
 }
 
@@ -134,10 +140,10 @@ TUpdateFlags onFileAutoBackup(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags onFileSave(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrent); }
-TUpdateFlags onFileSaveAs(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrentAs); }
-TUpdateFlags onFileSaveAsDate(TCommandContext&) { return onDocumentWindows(&DocumentWindows::saveCurrentAsDate); }
-TUpdateFlags onFileClose(TCommandContext&) { return onDocumentWindows(&DocumentWindows::closeCurrent); }
+TUpdateFlags onFileSave(TCommandContext& c) { return saveWindow(c, &WidgetCanvas::save); }
+TUpdateFlags onFileSaveAs(TCommandContext& c) { return saveWindow(c, &WidgetCanvas::saveAs); }
+TUpdateFlags onFileSaveAsDate(TCommandContext& c) { return saveWindow(c, &WidgetCanvas::saveAsDate); }
+TUpdateFlags onFileClose(TCommandContext& c) { return onDocumentWindows(c, &DocumentWindows::closeCurrent); }
 
 TUpdateFlags onFileExport(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
 TUpdateFlags onFileExportCMYK(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }

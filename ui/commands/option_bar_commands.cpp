@@ -13,6 +13,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/canvas_core.h"
 #include "commands/select_commands.h"
+#include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/commands/program_context.h"
@@ -40,15 +41,9 @@ struct TBrushBars {
     explicit operator bool() const { return brush && dot; }
 };
 
-TBrushBars brushBars(QMainWindow& window)
+TBrushBars brushBars(const CommandHost& window)
 {
-    return {window.findChild<QToolBar*>(QStringLiteral("BrushBar")),
-            window.findChild<QToolBar*>(QStringLiteral("DotBar"))};
-}
-
-bool selectionToolCurrent()
-{
-    return AppState::instance()->toolState()->isSelectGroup();
+    return {window.optionBar("BrushBar"), window.optionBar("DotBar")};
 }
 
 struct TRegionBars {
@@ -58,17 +53,14 @@ struct TRegionBars {
     explicit operator bool() const { return fillLasso && bucket && wand; }
 };
 
-TRegionBars regionBars(QMainWindow& window)
+TRegionBars regionBars(const CommandHost& window)
 {
-    return {window.findChild<QToolBar*>(QStringLiteral("FillLassoBar")),
-            window.findChild<QToolBar*>(QStringLiteral("BucketBar")),
-            window.findChild<QToolBar*>(QStringLiteral("WandBar"))};
+    return {window.optionBar("FillLassoBar"), window.optionBar("BucketBar"), window.optionBar("WandBar")};
 }
 
-TRegionBarTargets regionTargets()
+TRegionBarTargets regionTargets(AppState& app)
 {
-    AppState* app = AppState::instance();
-    return {app->paintState(), &app->storedSettings(), &app->bucketChoice()};
+    return {app.paintState(), &app.storedSettings(), &app.bucketChoice()};
 }
 
 // The wand bar's "Deselect": the current canvas's selection cleared.
@@ -94,12 +86,12 @@ void redrawCurrentCanvas()
         canvas->requestRedraw();
 }
 
-// A shape list's choice runs the tool's own action, as its button would.
-std::function<void(int)> triggerTool(QMainWindow& window, const char* actionName)
+// A shape list's choice runs the tool's own row, as its button would.
+std::function<void(int)> triggerTool(const CommandHost& window, const char* id)
 {
-    QMainWindow* w = &window;
-    return [w, actionName](int) {
-        if (auto* action = w->findChild<QAction*>(QLatin1String(actionName)))
+    ActionRegistry* registry = window.actionRegistry();
+    return [registry, id](int) {
+        if (QAction* action = registry ? registry->action(QLatin1String(id)) : nullptr)
             action->trigger();
     };
 }
@@ -112,12 +104,10 @@ struct TShapeBars {
     explicit operator bool() const { return fill && select && selectPen && text; }
 };
 
-TShapeBars shapeBars(QMainWindow& window)
+TShapeBars shapeBars(const CommandHost& window)
 {
-    return {window.findChild<QToolBar*>(QStringLiteral("FillBar")),
-            window.findChild<QToolBar*>(QStringLiteral("SelectBar")),
-            window.findChild<QToolBar*>(QStringLiteral("SelectPenBar")),
-            window.findChild<QToolBar*>(QStringLiteral("TextBar"))};
+    return {window.optionBar("FillBar"), window.optionBar("SelectBar"), window.optionBar("SelectPenBar"),
+            window.optionBar("TextBar")};
 }
 
 struct TViewBars {
@@ -128,77 +118,62 @@ struct TViewBars {
     explicit operator bool() const { return spoit && move && divide && liquify; }
 };
 
-TViewBars viewBars(QMainWindow& window)
+TViewBars viewBars(const CommandHost& window)
 {
-    return {window.findChild<QToolBar*>(QStringLiteral("SpoitBar")),
-            window.findChild<QToolBar*>(QStringLiteral("MoveBar")),
-            window.findChild<QToolBar*>(QStringLiteral("DivideBar")),
-            window.findChild<QToolBar*>(QStringLiteral("LiquifyBar"))};
+    return {window.optionBar("SpoitBar"), window.optionBar("MoveBar"), window.optionBar("DivideBar"),
+            window.optionBar("LiquifyBar")};
 }
 
 } // namespace
 
-void connectOptionBars(QMainWindow& window)
+void connectOptionBars(CommandHost& window)
 {
+    AppState& app = window.appState();
+    CommandHost* host = &window;
     if (const TBrushBars bars = brushBars(window)) {
         TBrushBarHooks hooks;
-        hooks.selectionToolCurrent = selectionToolCurrent;
-        connectBrushBarsToPaintState(*bars.brush, *bars.dot, *AppState::instance()->paintState(),
-                                     std::move(hooks));
+        hooks.selectionToolCurrent = [state = &app] { return state->toolState()->isSelectGroup(); };
+        connectBrushBarsToPaintState(*bars.brush, *bars.dot, *app.paintState(), std::move(hooks));
     }
     if (const TRegionBars bars = regionBars(window))
-        connectRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets(),
-                          deselectCurrentCanvas);
-    if (auto* gradient = window.findChild<QToolBar*>(QStringLiteral("GradBar"))) {
+        connectRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets(app), deselectCurrentCanvas);
+    if (QToolBar* gradient = window.optionBar("GradBar")) {
         TGradientBarHooks hooks;
-        QMainWindow* w = &window;
-        hooks.customChosen = [w](bool custom) {
-            auto* host = dynamic_cast<CommandHost*>(w);
-            if (!host || !host->commandDocks())
+        hooks.customChosen = [host](bool custom) {
+            if (!host->commandDocks())
                 return;
             if (custom)
                 (void)runCommand(*host, onColorGradEdit);
             else
                 host->commandDocks()->hideGradientEditor();
         };
-        hooks.customGradient = [] { return AppState::instance()->customGradient(); };
-        hooks.openEditor = [w] {
-            if (auto* host = dynamic_cast<CommandHost*>(w))
-                (void)runCommand(*host, onColorGradEdit);
-        };
-        connectGradientBar(*gradient, *AppState::instance()->paintState(), std::move(hooks));
+        hooks.customGradient = [state = &app] { return state->customGradient(); };
+        hooks.openEditor = [host] { (void)runCommand(*host, onColorGradEdit); };
+        connectGradientBar(*gradient, *app.paintState(), std::move(hooks));
     }
-    if (auto* select = window.findChild<QToolBar*>(QStringLiteral("SelectBar")))
-        connectSelectBar(*select, [w = &window](TSelectTransformKind kind) {
-            if (auto* host = dynamic_cast<CommandHost*>(w))
-                host->selectionTransform(kind);
-        });
-    AppState* app = AppState::instance();
+    if (QToolBar* select = window.optionBar("SelectBar"))
+        connectSelectBar(*select, [host](TSelectTransformKind kind) { host->selectionTransform(kind); });
     if (const TShapeBars bars = shapeBars(window)) {
         TShapeBarHooks hooks;
         hooks.fillShapeChosen = triggerTool(window, "fillToolAction");
         hooks.selectShapeChosen = triggerTool(window, "selectToolAction");
         hooks.deselect = deselectCurrentCanvas;
         hooks.symmetryChanged = redrawCurrentCanvas;
-        connectShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
-                         app->storedSettings(), std::move(hooks));
+        connectShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app.paintState(),
+                         app.storedSettings(), std::move(hooks));
     }
     if (const TViewBars bars = viewBars(window)) {
         TViewBarHooks hooks;
         hooks.determine = endCurrentFloating;
         hooks.liquifyDone = endCurrentFloating;
-        hooks.addPanelMaterial = [w = &window] {
-            if (auto* host = dynamic_cast<CommandHost*>(w))
-                (void)runCommand(*host, onLayerMaterialAddKoma);
-        };
+        hooks.addPanelMaterial = [host] { (void)runCommand(*host, onLayerMaterialAddKoma); };
         hooks.nudge = [](int dx, int dy) {
             if (CCanvasCore* canvas = currentCanvasCore())
                 (void)nudgeCanvas(*canvas, dx, dy);
         };
-        connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState(),
-                        std::move(hooks));
+        connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app.paintState(), std::move(hooks));
     }
-    updateOptionBarStates(window);
+    updateOptionBarStates(window.frame());
 }
 
 void updateOptionBarStates(QMainWindow& window)
@@ -229,30 +204,29 @@ void updateOptionBarStates(QMainWindow& window)
     }
 }
 
-void applyOptionBars(QMainWindow& window)
+void applyOptionBars(CommandHost& window)
 {
+    AppState& app = window.appState();
     if (const TBrushBars bars = brushBars(window))
-        applyBrushOptionBars(*bars.brush, *bars.dot, *AppState::instance()->paintState(),
-                             selectionToolCurrent());
+        applyBrushOptionBars(*bars.brush, *bars.dot, *app.paintState(), app.toolState()->isSelectGroup());
     if (const TRegionBars bars = regionBars(window))
-        applyRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets());
-    AppState* app = AppState::instance();
+        applyRegionBars(*bars.fillLasso, *bars.bucket, *bars.wand, regionTargets(app));
     if (const TShapeBars bars = shapeBars(window))
-        applyShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app->paintState(),
-                       app->storedSettings());
+        applyShapeBars(*bars.fill, *bars.select, *bars.selectPen, *bars.text, *app.paintState(),
+                       app.storedSettings());
     if (const TViewBars bars = viewBars(window))
-        applyViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app->paintState());
+        applyViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app.paintState());
 }
 
-void loadOptionBarSettings(const QSettings& config, QMainWindow& window)
+void loadOptionBarSettings(const QSettings& config, CommandHost& window)
 {
-    loadBrushBarSettings(config, *AppState::instance()->paintState());
+    loadBrushBarSettings(config, *window.appState().paintState());
     applyOptionBars(window);
 }
 
-void saveOptionBarSettings(QSettings& config)
+void saveOptionBarSettings(QSettings& config, CommandHost& window)
 {
-    saveBrushBarSettings(config, *AppState::instance()->paintState());
+    saveBrushBarSettings(config, *window.appState().paintState());
 }
 
 } // namespace vemo

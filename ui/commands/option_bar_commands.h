@@ -8,9 +8,11 @@ class QSettings;
 
 namespace vemo {
 
+class CommandHost;
+
 // Connects every option bar's controls to
 // the application state's paint state and kept settings. Once, after the window's option bars exist.
-void connectOptionBars(QMainWindow& window);
+void connectOptionBars(CommandHost& window);
 
 // The bars' buttons and boxes that follow the current canvas: the deselect
 // buttons while it has a selection, the transform buttons while its current
@@ -20,11 +22,11 @@ void connectOptionBars(QMainWindow& window);
 void updateOptionBarStates(QMainWindow& window);
 
 // The paint state shown on those bars.
-void applyOptionBars(QMainWindow& window);
+void applyOptionBars(CommandHost& window);
 
 // The bars' keys of the configuration into the paint state, then shown on
 // the bars; and the paint state's values back into the configuration.
-void loadOptionBarSettings(const QSettings& config, QMainWindow& window);
-void saveOptionBarSettings(QSettings& config);
+void loadOptionBarSettings(const QSettings& config, CommandHost& window);
+void saveOptionBarSettings(QSettings& config, CommandHost& window);
 
 } // namespace vemo

@@ -73,7 +73,7 @@ TUpdateFlags onFileRasterize(TCommandContext& context)
     CommandHost& window = context.host;
     window.endFloating(true);
     WidgetCanvas* canvas = window.currentCanvas();
-    DocumentWindows* windows = DocumentWindows::instance();
+    DocumentWindows* windows = window.documentWindows();
     if (!canvas || !context.canvas || !windows || !windows->hasFreeSlot() || window.isMenuForbidden())
         return 0;
     DialogRaster dialog(nullptr);

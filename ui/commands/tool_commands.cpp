@@ -177,12 +177,13 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     // The object tool's marks (handles, frames, stroke points, redrawn
     // cells) lie on every canvas only while it is chosen; each view draws
     // its overlay again when the tool goes or comes.
-    if (pathBefore != app.toolState()->isPathGroup())
-        for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>())
-            canvas->redrawMarks();
     // Each canvas shows the new tool's cursor before the pointer moves.
-    for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>())
+    const bool marksChanged = pathBefore != app.toolState()->isPathGroup();
+    for (WidgetCanvas* canvas : window.findChildren<WidgetCanvas*>()) {
+        if (marksChanged)
+            canvas->redrawMarks();
         canvas->updateCursor();
+    }
     followShapeBar(window, toolIndex, *app.toolState());
     showToolChrome(window, registry, toolIndex);
     // Scenarios wait on this to know that a key or a click reached its tool.

@@ -262,7 +262,7 @@ void applyViewMenuStates(CommandHost& window, const ActionRegistry& registry)
     setEnabled(registry, "action_ViewFlipInit", transform && transform->isTransformed());
     setChecked(registry, "action_ViewActiveLayer", doc && doc->showActiveLayerOnly());
 
-    const CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const CCanvasSettings& settings = *window.appState().canvasSettings();
     setChecked(registry, "action_ViewGrid", settings.grid.isVisible());
     setChecked(registry, "action_ViewPixelGrid", settings.grid.isPixelGridVisible());
     setChecked(registry, "action_ViewGuides", settings.showGuides != 0);

@@ -181,7 +181,7 @@ void MainWindow::installChrome()
     // and the option bars (the brush bar shown, "NullBar" among the hidden
     // ones) are built from it.
     m_registry = std::make_unique<vemo::ActionRegistry>(this);
-    vemo::installMainWindowChrome(*this, *m_registry);
+    m_optionBars = vemo::installMainWindowChrome(*this, *m_registry);
     vemo::connectOptionBars(*this);
     // The Style submenu joins the Window menu; a style picked is kept at once.
     vemo::buildStyleMenu(*this, [this](QAction* row) {
@@ -361,7 +361,7 @@ bool MainWindow::saveSettings()
     config->setValue(QStringLiteral("uuid"), m_installationId);
     vemo::keepColorSettings(*this);
     vemo::saveProgramSettings(*config, *AppState::instance());
-    vemo::saveOptionBarSettings(*config);
+    vemo::saveOptionBarSettings(*config, *this);
     const bool configSaved = saveIniSettings(*config);
     const bool languageSaved = vemo::writeLanguageSetting(m_paths.language, m_languageIndex);
     return configSaved && languageSaved;
@@ -576,6 +576,18 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
 vemo::CommandDocks* MainWindow::commandDocks() const
 {
     return m_docks.get();
+}
+
+AppState& MainWindow::appState() const { return *AppState::instance(); }
+
+DocumentWindows* MainWindow::documentWindows() const { return m_documentWindows; }
+
+QToolBar* MainWindow::optionBar(const char* name) const
+{
+    for (QToolBar* bar : m_optionBars)
+        if (bar->objectName() == QLatin1String(name))
+            return bar;
+    return nullptr;
 }
 
 bool MainWindow::openNewView()

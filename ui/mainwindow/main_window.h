@@ -79,6 +79,9 @@ public:
     // The docked panels (main_window_docks.h).
     MainWindowDocks* docks() const { return m_docks.get(); }
     vemo::CommandDocks* commandDocks() const override;
+    AppState& appState() const override;
+    DocumentWindows* documentWindows() const override;
+    QToolBar* optionBar(const char* name) const override;
     QMainWindow& frame() const override { return const_cast<MainWindow&>(*this); }
     QToolBar* mainToolBar() const { return m_mainToolBar; }
     QToolBar* nullBar() const { return m_nullBar; }
@@ -304,4 +307,5 @@ private:
     int m_tracedHistory = -1; // the undo/redo state last traced
     QString m_installationId;
     DocumentWindows* m_documentWindows = nullptr; // owned by the window as a child
+    std::vector<QToolBar*> m_optionBars;          // children, as the chrome built them
 };

@@ -9,15 +9,16 @@
 
 namespace vemo {
 
-void installMainWindowChrome(QMainWindow& window, ActionRegistry& registry)
+std::vector<QToolBar*> installMainWindowChrome(QMainWindow& window, ActionRegistry& registry)
 {
     buildMenus(*window.menuBar(), registry);
     buildMainToolBar(window, registry);
     buildUndoBar(window, registry);
-    buildOptionBars(window, registry);
+    std::vector<QToolBar*> optionBars = buildOptionBars(window, registry);
     // Until a document is open: the undo buttons and the snap settings are
     // off, the brush tool and the snap off are checked.
     registry.refresh(TRuleContext());
+    return optionBars;
 }
 
 void retranslateMainWindowChrome(QMainWindow& window, const ActionRegistry& registry)

@@ -5,7 +5,10 @@
 // (connectMenuRefreshes) and gives the keys (ActionRegistry::applyShortcuts).
 #pragma once
 
+#include <vector>
+
 class QMainWindow;
+class QToolBar;
 
 namespace vemo {
 
@@ -14,7 +17,7 @@ class ActionRegistry;
 // Builds the menus into the window's menu bar, then "ToolBar", "UndoBar"
 // and the fifteen option bars in this order, and sets the first states with
 // no document open.
-void installMainWindowChrome(QMainWindow& window, ActionRegistry& registry);
+std::vector<QToolBar*> installMainWindowChrome(QMainWindow& window, ActionRegistry& registry);
 
 // Sets every text of that chrome again from the text tables in the current
 // interface language: the menus' titles, the rows' texts, the bar buttons'

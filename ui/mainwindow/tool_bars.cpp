@@ -116,10 +116,12 @@ void retranslateBarLabels(QMainWindow& window)
         label->setText(generalTexts(65));
 }
 
-void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
+std::vector<QToolBar*> buildOptionBars(QMainWindow& window, ActionRegistry& registry)
 {
+    std::vector<QToolBar*> bars;
     for (const char* name : kOptionBarNames) {
         QToolBar* bar = newBar(name);
+        bars.push_back(bar);
         if (qstrcmp(name, "BrushBar") != 0)
             bar->setVisible(false);
         if (isSmallIconBar(name)) {
@@ -136,6 +138,7 @@ void buildOptionBars(QMainWindow& window, ActionRegistry& registry)
     QToolBar* dot = window.findChild<QToolBar*>(QStringLiteral("DotBar"));
     if (brush && dot)
         linkShapeControls(*brush, *dot);
+    return bars;
 }
 
 } // namespace vemo

@@ -8,6 +8,8 @@
 
 #include <QtCore/QString>
 
+#include <vector>
+
 class QMainWindow;
 class QToolBar;
 
@@ -31,6 +33,6 @@ void retranslateBarLabels(QMainWindow& window);
 
 // The fifteen option bars at the top, after the undo bar; "BrushBar" stays
 // visible, the others start hidden.
-void buildOptionBars(QMainWindow& window, ActionRegistry& registry);
+std::vector<QToolBar*> buildOptionBars(QMainWindow& window, ActionRegistry& registry);
 
 } // namespace vemo

@@ -12,6 +12,7 @@
 #include "image/image32.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/file_commands.h"
+#include "ui/texts/general_texts.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -368,6 +370,41 @@ TEST_F(OpenFileKinds, AJpegOpensTurnedAsItsExifOrientationSays)
             EXPECT_TRUE(near(pixel, picture.pixel(from), kJpegLoss)) << shown.x() << "," << shown.y() << " " << std::hex << pixel;
         }
     }
+}
+
+// A suffix no row of the format table has is refused on open and on save
+// with the messages it has always had, and nothing is written for it.
+TEST_F(OpenFileKinds, ASuffixWithoutAFormatIsRefusedOnOpenAndOnSave)
+{
+    // A good picture under a name no row has: the name decides, not the bytes.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(0xFF3060A0u);
+    const QString stray = file(QStringLiteral("picture.tga"));
+    ASSERT_TRUE(picture.save(stray, "PNG"));
+    {
+        MessageRecorder messages;
+        EXPECT_EQ(m_windows->openFile(stray, true), nullptr);
+        ASSERT_EQ(messages.texts.size(), 1);
+        const QString native = QDir::toNativeSeparators(stray);
+        const QString refusal = vemo::generalTextWithPath(vemo::kGeneralTextOpenFailed, native)
+                                + QStringLiteral("\n\n")
+                                + vemo::saveMessageTexts(vemo::kSaveMessageUnsupportedKind);
+        EXPECT_EQ(messages.texts.first().toStdString(), refusal.toStdString());
+        EXPECT_TRUE(m_windows->canvasWindows().isEmpty());
+    }
+
+    const QString source = file(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(source));
+    WidgetCanvas* canvas = m_windows->openFile(source, false);
+    ASSERT_NE(canvas, nullptr);
+    const std::wstring name = canvas->document()->name();
+    const QString target = file(QStringLiteral("copy.tga"));
+    MessageRecorder messages;
+    EXPECT_FALSE(canvas->saveDocument(target, false, true));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first().toStdString(), vemo::failedSaveText(target).toStdString());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(canvas->document()->name(), name);
 }
 
 } // namespace
