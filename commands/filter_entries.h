@@ -75,6 +75,7 @@ struct TFilterParam {
     std::array<int, 3> stretch{};
 };
 
+// The most parameters an entry has.
 constexpr std::size_t kMaxFilterParams = 6;
 
 // What an own dialog hands its entry beside the numbers: the levels,
