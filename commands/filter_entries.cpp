@@ -234,8 +234,41 @@ TToneCurveTables identityToneCurves()
     return t;
 }
 
-TComicLineSettings linesOf(int kind)
+// An own dialog's settings, or the filter's neutral start without them.
+const TLevelParams& levelsOf(const V& v)
 {
+    static const TLevelParams neutral{};
+    return v.own.levels ? *v.own.levels : neutral;
+}
+
+const TToneCurveTables& curvesOf(const V& v)
+{
+    static const TToneCurveTables identity = identityToneCurves();
+    return v.own.curves ? *v.own.curves : identity;
+}
+
+const TBalanceAmounts& balanceOf(const V& v)
+{
+    static const TBalanceAmounts neutral{};
+    return v.own.balance ? *v.own.balance : neutral;
+}
+
+const TWagaraSettings& wagaraOf(const V& v)
+{
+    static const TWagaraSettings start{};
+    return v.own.wagara ? *v.own.wagara : start;
+}
+
+const CGradient& gradientOf(const V& v)
+{
+    static const CGradient start = blackToWhite();
+    return v.own.gradient ? *v.own.gradient : start;
+}
+
+TComicLineSettings linesOf(const V& v, int kind)
+{
+    if (v.own.lines)
+        return *v.own.lines;
     TComicLineSettings s;
     s.kind = kind;
     return s;
@@ -298,10 +331,10 @@ std::vector<TFilterEntry> buildEntries()
 {
     std::vector<TFilterEntry> e;
     e.push_back(withRuns(
-        entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::level),
-        [](TFilterCore& c, const V&) { previewLevelFilter(c, TLevelParams{}); },
-        [](TFilterCore& c, const V&, TProgressFunc p) {
-            return applyLevelFilter(c, TLevelParams{}, p);
+        entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::own),
+        [](TFilterCore& c, const V& v) { previewLevelFilter(c, levelsOf(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyLevelFilter(c, levelsOf(v), p);
         }));
     e.push_back(withRuns(
         withLook(withParams(entry("action_FilterBright", "&Brightness/Contrast...", 77,
@@ -328,10 +361,10 @@ std::vector<TFilterEntry> buildEntries()
         }));
     e.push_back(withRuns(
         entry("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels,
-              D::toneCurve),
-        [](TFilterCore& c, const V&) { previewToneCurveFilter(c, identityToneCurves()); },
-        [](TFilterCore& c, const V&, TProgressFunc p) {
-            return applyToneCurveFilter(c, identityToneCurves(), p);
+              D::own),
+        [](TFilterCore& c, const V& v) { previewToneCurveFilter(c, curvesOf(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyToneCurveFilter(c, curvesOf(v), p);
         }));
     e.push_back(withRuns(
         withLook(withParams(entry("action_FilterPoster", "&Posterization...", 78, "FilterPoster",
@@ -344,19 +377,19 @@ std::vector<TFilterEntry> buildEntries()
         }));
     e.push_back(hidden(withRuns(
         entry("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance",
-              colourPixels, D::colourBalance),
-        [](TFilterCore& c, const V&) { previewBalanceFilter(c, TBalanceAmounts{}); },
-        [](TFilterCore& c, const V&, TProgressFunc p) {
-            return applyBalanceFilter(c, TBalanceAmounts{}, p);
+              colourPixels, D::own),
+        [](TFilterCore& c, const V& v) { previewBalanceFilter(c, balanceOf(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyBalanceFilter(c, balanceOf(v), p);
         })));
     e.push_back(withRuns(
         entry("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap,
-              D::gradientEditor),
-        [](TFilterCore& c, const V&) {
-            previewGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu);
+              D::own),
+        [](TFilterCore& c, const V& v) {
+            previewGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back);
         },
-        [](TFilterCore& c, const V&, TProgressFunc p) {
-            return applyGradMapFilter(c, blackToWhite(), 0xFF000000u, 0xFFFFFFFFu, p);
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back, p);
         }));
     e.push_back(section(withRuns(entry("action_FilterNegaPosi", "Negative-Positive Inversion", 73,
                                        "FilterNegaPosi", anyDepth, D::atOnce),
@@ -375,7 +408,7 @@ std::vector<TFilterEntry> buildEntries()
                          }));
     e.push_back(section(withRuns(
         withParams(entry("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp",
-                         channelOp, D::channelOp),
+                         channelOp, D::own),
                    PARAMS(kChannelOpParams)),
         [](TFilterCore& c, const V& v) {
             previewChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
@@ -419,7 +452,7 @@ std::vector<TFilterEntry> buildEntries()
         [](TFilterCore& c, const V& v, TProgressFunc p) { return applyGaussFilter(c, v[0], p); })));
     e.push_back(withRuns(
         withParams(entry("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur,
-                         D::motionBlur),
+                         D::own),
                    PARAMS(kMotionBlurParams)),
         [](TFilterCore& c, const V& v) { previewMotionBlurFilter(c, v[0], v[1]); },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
@@ -428,7 +461,7 @@ std::vector<TFilterEntry> buildEntries()
     e.push_back(hidden(
         entry("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur, D::none)));
     e.push_back(withRuns(withParams(entry("action_FilterLensBlur", "&Lens Blur...", 59, nullptr,
-                                          lensBlur, D::lensBlur),
+                                          lensBlur, D::own),
                                     PARAMS(kLensBlurParams)),
                          nullptr, [](TFilterCore& c, const V& v, TProgressFunc p) {
                              return applyLensBlurFilter(c, int(v[0]), v[1] / 100.0, p);
@@ -445,10 +478,10 @@ std::vector<TFilterEntry> buildEntries()
         })));
     e.push_back(withRuns(
         entry("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels,
-              D::lineExtract),
-        [](TFilterCore& c, const V&) { previewLineExtractFilter(c, TLevelParams{}); },
-        [](TFilterCore& c, const V&, TProgressFunc p) {
-            return applyLineExtractFilter(c, TLevelParams{}, p);
+              D::own),
+        [](TFilterCore& c, const V& v) { previewLineExtractFilter(c, levelsOf(v)); },
+        [](TFilterCore& c, const V& v, TProgressFunc p) {
+            return applyLineExtractFilter(c, levelsOf(v), p);
         }));
     e.push_back(
         section(hidden(entry("action_FilterSwirl", "Swirl...", 0, nullptr, never, D::none))));
@@ -471,10 +504,11 @@ std::vector<TFilterEntry> buildEntries()
         e.push_back(sand);
     }
     e.push_back(withRuns(
-        entry("action_FilterWagara", "Japanese Pattern...", 60, nullptr, wagara, D::wagara),
-        [](TFilterCore& c, const V&) { previewWagaraPattern(c, TWagaraSettings{}, 0.0); },
-        [](TFilterCore& c, const V&, TProgressFunc) {
-            return applyWagaraPattern(c, TWagaraSettings{}, 0.0);
+        entry("action_FilterWagara", "Japanese Pattern...", 60, nullptr, wagara, D::own),
+        // The first number is the pattern's angle.
+        [](TFilterCore& c, const V& v) { previewWagaraPattern(c, wagaraOf(v), v[0]); },
+        [](TFilterCore& c, const V& v, TProgressFunc) {
+            return applyWagaraPattern(c, wagaraOf(v), v[0]);
         }));
     e.push_back(withRuns(
         withLook(withParams(
@@ -489,30 +523,29 @@ std::vector<TFilterEntry> buildEntries()
         const char* id;
         const char* english;
         int textId;
-        D dialog;
         TFilterPreviewRun preview;
         TFilterApplyRun apply;
     } kLines[] = {
-        {"action_FilterLineConcent", "Line (Concentrated)...", 55, D::lineConcentrated,
-         [](TFilterCore& c, const V&) { previewComicLines(c, linesOf(kComicLinesConcentrated)); },
-         [](TFilterCore& c, const V&, TProgressFunc p) {
-             return applyComicLines(c, linesOf(kComicLinesConcentrated), p);
+        {"action_FilterLineConcent", "Line (Concentrated)...", 55,
+         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesConcentrated)); },
+         [](TFilterCore& c, const V& v, TProgressFunc p) {
+             return applyComicLines(c, linesOf(v, kComicLinesConcentrated), p);
          }},
-        {"action_FilterLineRyusen", "Line (Parallel)...", 56, D::lineParallel,
-         [](TFilterCore& c, const V&) { previewComicLines(c, linesOf(kComicLinesParallel)); },
-         [](TFilterCore& c, const V&, TProgressFunc p) {
-             return applyComicLines(c, linesOf(kComicLinesParallel), p);
+        {"action_FilterLineRyusen", "Line (Parallel)...", 56,
+         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesParallel)); },
+         [](TFilterCore& c, const V& v, TProgressFunc p) {
+             return applyComicLines(c, linesOf(v, kComicLinesParallel), p);
          }},
-        {"action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57, D::lineUrchin,
-         [](TFilterCore& c, const V&) { previewComicLines(c, linesOf(kComicLinesUrchin)); },
-         [](TFilterCore& c, const V&, TProgressFunc p) {
-             return applyComicLines(c, linesOf(kComicLinesUrchin), p);
+        {"action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57,
+         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesUrchin)); },
+         [](TFilterCore& c, const V& v, TProgressFunc p) {
+             return applyComicLines(c, linesOf(v, kComicLinesUrchin), p);
          }},
     };
     for (const auto& l : kLines) {
-        TFilterEntry line = withRuns(entry(l.id, l.english, l.textId, nullptr, lines, l.dialog),
-                                     l.preview, l.apply);
-        line.separatorBefore = l.dialog == D::lineConcentrated;
+        TFilterEntry line =
+            withRuns(entry(l.id, l.english, l.textId, nullptr, lines, D::own), l.preview, l.apply);
+        line.separatorBefore = &l == &kLines[0];
         e.push_back(line);
     }
     return e;

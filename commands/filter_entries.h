@@ -4,9 +4,10 @@
 // through one signature that takes the parameter values.
 //
 // A filter with a parameter dialog is its entry alone: the interface lays
-// the dialog out from the parameter table. Filters whose dialog really
-// differs name it (TFilterDialogKind) and the interface registers that
-// dialog against the kind.
+// the dialog out from the parameter table. A filter whose dialog really
+// differs says it has one of its own; the interface registers that dialog
+// against the entry's id, and its OK runs the entry's apply with the
+// dialog's values.
 #pragma once
 
 #include "commands/filter_command.h"
@@ -14,10 +15,16 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace vemo {
 
+class CGradient;
 class CMangaDoc;
+struct TBalanceAmounts;
+struct TComicLineSettings;
+struct TLevelParams;
+struct TWagaraSettings;
 
 // What the enable rules read of a document.
 struct TFilterTargets {
@@ -68,34 +75,44 @@ struct TFilterParam {
     std::array<int, 3> stretch{};
 };
 
-// The parameter values as preview and apply take them: each position, or
-// its mapped value.
+// The most parameters an entry has.
 constexpr std::size_t kMaxFilterParams = 6;
-using TFilterValues = std::array<double, kMaxFilterParams>;
+
+// What an own dialog hands its entry beside the numbers: the levels,
+// curves, balance, pattern, lines or gradient no number holds. The entry
+// reads the one its filter takes; while it is null (an apply at once, the
+// table's tests) the filter's neutral start stands in.
+struct TFilterOwnSettings {
+    const TLevelParams* levels = nullptr;
+    const TToneCurveTables* curves = nullptr;
+    const TBalanceAmounts* balance = nullptr;
+    const TWagaraSettings* wagara = nullptr;
+    const TComicLineSettings* lines = nullptr;
+    const CGradient* gradient = nullptr;
+    uint32_t fore = 0xFF000000u, back = 0xFFFFFFFFu; // the gradient map's two colours
+};
+
+// The parameter values as preview and apply take them: each position, or
+// its mapped value, and an own dialog's settings.
+struct TFilterValues {
+    std::array<double, kMaxFilterParams> numbers{};
+    TFilterOwnSettings own;
+
+    double& operator[](std::size_t i) { return numbers[i]; }
+    double operator[](std::size_t i) const { return numbers[i]; }
+};
 
 using TFilterPreviewRun = void (*)(TFilterCore& core, const TFilterValues& values);
 using TFilterApplyRun = bool (*)(TFilterCore& core, const TFilterValues& values,
                                  TProgressFunc progress);
 
-// The dialogs that do not follow the parameter table.
+// How a row opens its filter.
 enum class TFilterDialogKind : int {
-    parameters,     // the dialog laid out from the parameter table
-    atOnce,         // no dialog: the apply runs at once
-    none,           // no filter behind the row
-    gradientEditor, // the docks' gradient editor in its map mode
-    level,
-    lineExtract,
-    toneCurve,
-    colourBalance,
-    channelOp,
-    motionBlur,
-    lensBlur,
-    wagara,
-    lineConcentrated,
-    lineParallel,
-    lineUrchin,
+    parameters, // the dialog laid out from the parameter table
+    atOnce,     // no dialog: the apply runs at once
+    own,        // a dialog of its own, registered by the interface against the entry's id
+    none,       // no filter behind the row
 };
-constexpr int kFilterDialogKinds = int(TFilterDialogKind::lineUrchin) + 1;
 
 // Where the apply asks the canvas to repaint, around the benchmark log line.
 enum class TFilterRepaint { none, beforeLog, afterLog };

@@ -5,6 +5,7 @@
 #include "_manga/manga_select.h"
 #include "_manga/canvas_settings.h"
 #include "_manga/snap_state.h"
+#include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "canvas/manga_event.h"
@@ -269,6 +270,22 @@ bool moveByArrow(CMangaEvent* controller, int dx, int dy)
     moveSelectedBy(controller, dx, dy, false);
     current->commitMoveDelta();
     return true;
+}
+
+bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy)
+{
+    CMangaEvent* controller = canvas.controller();
+    const CMangaDoc* doc = canvas.document();
+    if (!controller || !doc)
+        return false;
+    const CMangaSelect* selection = doc->currentSelection();
+    bool moved = false;
+    if (selection && selection->outline.hasOutline())
+        moved = moveByArrow(controller, dx, dy);
+    else
+        moved = moveLayersBy(controller, dx, dy) != 0;
+    canvas.requestRedraw();
+    return moved;
 }
 
 } // namespace vemo

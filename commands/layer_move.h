@@ -12,6 +12,7 @@
 
 namespace vemo {
 
+class CCanvasCore;
 class CMangaEvent;
 
 // Every layer's pending and saved offsets set to (0, 0).
@@ -42,5 +43,11 @@ TUpdateFlags moveLayersBy(CMangaEvent* controller, int dx, int dy);
 // layers' pending and saved offsets grow by (dx, dy), committed later by
 // commitLayerMove. True when something moved or is pending.
 bool moveByArrow(CMangaEvent* controller, int dx, int dy);
+
+// A one-pixel nudge of the arrow keys and the move bar: with a selection
+// outline its pixels move in a moving transform (committed by Enter or
+// "Determine Position"), otherwise the moving layers move as one recorded
+// edit. The canvas is redrawn; false when nothing could move.
+bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy);
 
 } // namespace vemo

@@ -4,7 +4,7 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
-#include "ui/panels/tool_options/brush_bar_settings.h"
+#include "ui/app/brush_bar_settings.h"
 
 #include <QtCore/QSettings>
 

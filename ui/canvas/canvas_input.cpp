@@ -24,7 +24,7 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_window_host.h"
-#include "ui/commands/tool_commands.h"
+#include "commands/layer_move.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>

@@ -19,7 +19,7 @@
 #include "core/wait_cursor.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 

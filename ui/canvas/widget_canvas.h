@@ -17,7 +17,7 @@
 #include "canvas/canvas_hooks.h"
 #include "canvas/pen_input.h"
 #include "formats/kvp/autosave.h"
-#include "ui/app/autosave_manager.h"
+#include "ui/canvas/autosave_manager.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QRect>

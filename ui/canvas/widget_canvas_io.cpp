@@ -19,7 +19,7 @@
 #include "history/undo_history.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/texts/message_box.h"

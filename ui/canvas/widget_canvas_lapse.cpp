@@ -8,7 +8,7 @@
 #include "formats/png/png_reader.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/dialogs/export/dialog_convert_gif.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/message_box.h"

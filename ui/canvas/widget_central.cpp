@@ -1,7 +1,7 @@
 #include "ui/canvas/widget_central.h"
 
 #include "ui/canvas/central_document_hooks.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/canvas/widget_timeline.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/widgets/dropped_files.h"

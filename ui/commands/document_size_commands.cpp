@@ -3,7 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "commands/document_settings.h"
 #include "commands/document_size.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
 #include "ui/dialogs/canvas_size/widget_resize_image.h"
 #include "ui/dialogs/image_size/dialog_canvas_reso2.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "commands/document_image_files.h"
-#include "ui/app/autosave_manager.h"
+#include "ui/canvas/autosave_manager.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/dialogs/new_canvas/dialog_new.h"

@@ -159,7 +159,7 @@ TUpdateFlags onFileLapseEnd(TCommandContext& c) { return onCanvas(c, true, &Widg
 TUpdateFlags onFilePrint(TCommandContext& context)
 {
     if (WidgetCanvas* canvas = documentWindow(context, true))
-        (void)printDocument(context.dialogParent, canvas);
+        (void)printDocument(context.dialogParent, canvas->document());
     return 0;
 }
 

@@ -116,7 +116,7 @@ TUpdateFlags onFilterRow(TCommandContext& context)
     const TFilterEntry* entry = context.row ? filterEntryOfRow(*context.row) : nullptr;
     if (!entry)
         return 0;
-    if (entry->dialog == TFilterDialogKind::gradientEditor) {
+    if (filterDialogInDocks(*entry)) {
         if (CommandDocks* docks = context.docks())
             docks->runGradientMap();
         return 0;

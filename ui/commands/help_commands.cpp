@@ -1,6 +1,7 @@
 #include "ui/commands/help_commands.h"
 
 #include "_manga/canvas_settings.h"
+#include "canvas/canvas_core.h"
 #include "core/parallel_for.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
@@ -9,7 +10,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/dialogs/debug/dialog_debug2.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -310,6 +311,10 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context)
         CommandHost* host = &window;
         dialog = new DialogDebug2([host] { return host->currentCanvas() != nullptr; },
                                   window.paths().dataFolder + QStringLiteral("debug"), &window.frame());
+        dialog->setDocumentSource([host]() -> CMangaDoc* {
+            CCanvasCore* canvas = host->currentCanvasCore();
+            return canvas ? canvas->document() : nullptr;
+        });
     }
     dialog->show();
     dialog->raise();

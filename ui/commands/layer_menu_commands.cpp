@@ -5,7 +5,6 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
-#include "canvas/canvas_thread.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
@@ -28,27 +27,10 @@ namespace vemo {
 
 namespace {
 
-// While the canvas paints, holds the pointer down or has queued pen events,
-// the document belongs to the stroke.
-bool strokeOwnsDocument(const CCanvasCore& canvas)
-{
-    return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
-}
-
 template <TUpdateFlags (*Command)(CMangaEvent*)>
 TUpdateFlags layerMenuCommandsRun(CCanvasCore* canvas)
 {
     return runMenuCommand<Command>(canvas);
-}
-
-// A command with a dialog's answers on the ready controller, its flags
-// joined to those of the commit.
-template <class Command>
-TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
-{
-    uint32_t committed = 0;
-    CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | command(controller) : committed;
 }
 
 template <int Kind>
@@ -289,26 +271,6 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
 
 } // namespace
 
-CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed)
-{
-    committed = 0;
-    if (!canvas || !canvas->document() || strokeOwnsDocument(*canvas))
-        return nullptr;
-    committed = canvas->endFloating(true);
-    return canvas->controller();
-}
-
-bool canvasHoldsPenEvents(const CCanvasCore& canvas)
-{
-    const LarkCanvasThread* worker = canvas.worker();
-    return worker && worker->hasPendingEvents();
-}
-
-bool canvasTakesDialogCommand(const CCanvasCore* canvas)
-{
-    return canvas && canvas->document() && !strokeOwnsDocument(*canvas);
-}
-
 const TActionRow* layerMenuRows() { return kLayerMenuCommandsRows; }
 
 std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
@@ -371,23 +333,5 @@ TUpdateFlags onLayerAlign5(CCanvasCore* canvas) { return onLayerAlign<5>(canvas)
 TUpdateFlags onLayerAlign6(CCanvasCore* canvas) { return onLayerAlign<6>(canvas); }
 TUpdateFlags onLayerAlign7(CCanvasCore* canvas) { return onLayerAlign<7>(canvas); }
 TUpdateFlags onLayerAlign8(CCanvasCore* canvas) { return onLayerAlign<8>(canvas); }
-
-TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
-{
-    return runOnReady(canvas, [&](CMangaEvent* c) { return addComicPanels(c, position, lineWidth, useForeColor); });
-}
-
-TUpdateFlags layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color)
-{
-    return runOnReady(canvas, [&](CMangaEvent* c) { return setMaterialFrameStyle(c, lineWidth, color); });
-}
-
-TUpdateFlags layerMaterialDivide(CCanvasCore* canvas, int rows, int columns)
-{
-    // 1 by 1 is no division.
-    if (rows + columns <= 2)
-        return 0;
-    return runOnReady(canvas, [&](CMangaEvent* c) { return divideVectorFrame(c, 0, 0, rows, columns, 1, 1, false); });
-}
 
 } // namespace vemo

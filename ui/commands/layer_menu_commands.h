@@ -1,6 +1,9 @@
 // The Layer menu: its rows of the action table, the command behind each row,
 // and the rule that enables and ticks each row on the current document.
 //
+// The gate the commands share and the material rows' runs are in
+// commands/canvas_command_gate.h, which the dialogs include alone.
+//
 // A command takes the current document window's canvas core and returns the
 // update flags of the change (0 when nothing changed, also without a
 // canvas). The commands that change the layer stack or pixels do nothing
@@ -12,6 +15,7 @@
 #include "history/update_flags.h"
 #include "ui/actions/action_table.h"
 
+#include "commands/canvas_command_gate.h"
 #include "commands/layer_commands.h"
 
 #include <cstddef>
@@ -26,29 +30,6 @@ class CMangaEvent;
 // in the menu layout).
 const TActionRow* layerMenuRows();
 std::size_t layerMenuRowCount();
-
-// The canvas's worker holds queued pen events: the interface must not touch
-// the document until they are drawn.
-bool canvasHoldsPenEvents(const CCanvasCore& canvas);
-
-// A dialog row may open: the canvas has a document that no stroke, pressed
-// pointer or queued pen event owns.
-bool canvasTakesDialogCommand(const CCanvasCore* canvas);
-
-// The canvas's controller once its floating paste or transform is committed
-// (committed holds that commit's update flags); null, with nothing
-// committed, without a document or while a stroke owns the document.
-CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed);
-
-// A menu command: the engine command on the ready controller, its flags
-// joined to those of the commit.
-template <uint32_t (*Command)(CMangaEvent*)>
-TUpdateFlags runMenuCommand(CCanvasCore* canvas)
-{
-    uint32_t committed = 0;
-    CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | Command(controller) : committed;
-}
 
 // ---- The rows' commands
 
@@ -109,15 +90,5 @@ TUpdateFlags onLayerAlign7(CCanvasCore* canvas);
 TUpdateFlags onLayerAlign8(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
 TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas);
-
-// ---- The material rows' commands, with their dialogs' answers
-
-// Panel frames of the line width at the position (TPanelPosition), black or
-// in the foreground colour, on the current raster layer; a record a frame.
-TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor);
-// The current frame's line width and colour.
-TUpdateFlags layerMaterialProperty(CCanvasCore* canvas, int lineWidth, uint32_t color);
-// The current rectangle frame cut into rows by columns; nothing for 1 by 1.
-TUpdateFlags layerMaterialDivide(CCanvasCore* canvas, int rows, int columns);
 
 } // namespace vemo

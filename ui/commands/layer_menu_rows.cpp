@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"

@@ -9,7 +9,7 @@
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/actions/action_registry.h"
@@ -234,21 +234,5 @@ TUpdateFlags setPathTool(TCommandContext& context) { return chosenTool(context, 
 TUpdateFlags setDivTool(TCommandContext& context) { return chosenTool(context, kToolDivide); }
 TUpdateFlags setSpoitTool(TCommandContext& context) { return chosenTool(context, kToolSpoit); }
 TUpdateFlags setHandTool(TCommandContext& context) { return chosenTool(context, kToolHand); }
-
-bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy)
-{
-    CMangaEvent* controller = canvas.controller();
-    const CMangaDoc* doc = canvas.document();
-    if (!controller || !doc)
-        return false;
-    const CMangaSelect* selection = doc->currentSelection();
-    bool moved = false;
-    if (selection && selection->outline.hasOutline())
-        moved = moveByArrow(controller, dx, dy);
-    else
-        moved = moveLayersBy(controller, dx, dy) != 0;
-    canvas.requestRedraw();
-    return moved;
-}
 
 } // namespace vemo

@@ -78,10 +78,5 @@ TUpdateFlags setDivTool(TCommandContext& context);
 TUpdateFlags setSpoitTool(TCommandContext& context);
 TUpdateFlags setHandTool(TCommandContext& context);
 
-// A one-pixel nudge of the arrow keys and the move bar: with a selection
-// outline its pixels move in a moving transform (committed by Enter or
-// "Determine Position"), otherwise the moving layers move as one recorded
-// edit. The canvas is redrawn; false when nothing could move.
-bool nudgeCanvas(CCanvasCore& canvas, int dx, int dy);
 
 } // namespace vemo

@@ -39,6 +39,7 @@
 #include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/print/print_document.h"
+#include "ui/mainwindow/log_window_hooks.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/dock_keys.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
                 [](const QString& text) { startupTrace(QStringLiteral("status ") + text); });
     g_instance = this;
     vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
+    installLogWindowHooks(*this);
 
     vemo::applyProgramBlendDefaults();
     setContextMenuPolicy(Qt::NoContextMenu);

@@ -23,7 +23,7 @@
 #include "ui/commands/program_context.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/mainwindow/preference_hooks.h"
 #include "ui/mainwindow/window_layout.h"

@@ -23,7 +23,7 @@
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 #include "ui/commands/file_commands.h"
 #include "ui/commands/recent_commands.h"
 #include "ui/mainwindow/main_window_docks.h"

@@ -18,7 +18,7 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 #include "ui/mainwindow/transform_strip_link.h"
 
 #include <QtCore/QTimerEvent>

@@ -1,5 +1,5 @@
 // The autosave folders: backups, ids, clean-up and recovery at start.
-#include "ui/app/autosave_manager.h"
+#include "ui/canvas/autosave_manager.h"
 
 #include "_manga/manga_doc.h"
 #include "canvas/document_slot.h"

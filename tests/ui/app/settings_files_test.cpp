@@ -7,7 +7,7 @@
 // nothing else.
 #include "core/replacing_file.h"
 #include "ui/actions/shortcut_store.h"
-#include "ui/app/autosave_manager.h"
+#include "ui/canvas/autosave_manager.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/startup_layout.h"

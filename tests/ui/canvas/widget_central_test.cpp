@@ -4,7 +4,7 @@
 
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/canvas/widget_central.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/canvas/widget_timeline.h"
 
 #include <gtest/gtest.h>

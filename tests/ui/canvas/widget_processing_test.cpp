@@ -3,7 +3,7 @@
 #include "support/offscreen_application.h"
 
 #include "ui/canvas/widget_central.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The brush list's commands: what each does to the list and to the brush
 // the next stroke draws with, and the changes each reports.
-#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 
 #include "brush/paint_state.h"
 #include "support/unity_id.h"

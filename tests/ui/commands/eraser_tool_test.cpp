@@ -12,7 +12,7 @@
 #include "core/timer.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/mainwindow/main_window_fixture.h"
 #include "ui/panels/brushes/brush_list_data.h"

@@ -16,12 +16,20 @@
 #include "ui/commands/filter_menu_commands.h"
 #include "ui/commands/program_context.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
+#include "ui/dialogs/filters/filter_dialog_registry.h"
 #include "ui/dialogs/filters/filter_parameter_dialog.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
+#include "brush/gradient.h"
+#include "brush/paint_state.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
 
 #include <algorithm>
@@ -120,6 +128,97 @@ TEST_P(FilterEntries, EveryEntryPreviewsAndAppliesWhereItsRuleAllows)
 
 INSTANTIATE_TEST_SUITE_P(Depths, FilterEntries,
                          ::testing::Values(kLayerType1Bit, kLayerType8Bit, kLayerType32Bit, kLayerType64Bit));
+
+// ---- The dialogs of their own
+
+// The entry whose apply the spy stands in for; the spy counts its runs and
+// then runs it.
+const TFilterEntry* spiedEntry = nullptr;
+int spiedApplies = 0;
+
+bool spyApply(TFilterCore& core, const TFilterValues& values, TProgressFunc progress)
+{
+    ++spiedApplies;
+    return spiedEntry->apply(core, values, progress);
+}
+
+// Presses OK of the modal dialog once it shows (a person's click on it).
+void pressOkWhenShown(bool& pressed)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &pressed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) {
+                pressed = true;
+                ok->click();
+                return;
+            }
+        // No OK: close it, so that the test goes on and says so.
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    poll->start(10);
+}
+
+TEST(FilterOwnDialogs, EveryOwnDialogIsRegisteredAndItsOkRunsTheEntrysApply)
+{
+    (void)uitest::application();
+    std::size_t registered = 0;
+    for (std::size_t i = 0; i < filterEntryCount(); ++i) {
+        const TFilterEntry& entry = filterEntries()[i];
+        if (entry.dialog != TFilterDialogKind::own)
+            continue;
+        SCOPED_TRACE(entry.id);
+        const TOwnFilterDialog* own = ownFilterDialog(entry);
+        if (!own || !entry.apply) {
+            ADD_FAILURE() << "an own dialog is registered for the entry, and the entry applies";
+            continue;
+        }
+        ++registered;
+
+        // The entry as the row hands it, its apply spied on.
+        TFilterEntry spied = entry;
+        spied.apply = spyApply;
+        spiedEntry = &entry;
+        spiedApplies = 0;
+        const std::unique_ptr<CCanvasCore> canvas = documentOf(kLayerType32Bit);
+        TFilterDialogHost host;
+        host.currentCore = [&canvas](TFilterCore& core) { return filterCoreOf(canvas.get(), core); };
+        TFilterCore core;
+        ASSERT_TRUE(filterCoreOf(canvas.get(), core));
+        beginFilterPreview(core);
+        if (own->run) {
+            bool pressed = false;
+            pressOkWhenShown(pressed);
+            EXPECT_TRUE(own->run(spied, host, nullptr)) << "OK applies";
+            EXPECT_TRUE(pressed) << "the dialog has an OK button";
+        } else {
+            // The docks' gradient editor in its map mode: OK accepts it.
+            EXPECT_TRUE(filterDialogInDocks(entry));
+            std::vector<CGradient> gradients(1);
+            gradients[0].addStop(0xFF0000FFu, 1.0, 0, 0.0);
+            gradients[0].addStop(0xFFFFFF00u, 1.0, 0, 1.0);
+            int current = 0;
+            CPaintState paint;
+            DialogGradEdit editor(gradients, current, paint);
+            editor.refreshList();
+            host.entry = &spied;
+            editor.setGradientMapMode(host);
+            editor.accept();
+        }
+        endFilterPreview(core);
+        EXPECT_EQ(spiedApplies, 1) << "OK runs the entry's apply";
+        if (spiedApplies == 1) {
+            EXPECT_EQ(canvas->history()->count(), 1) << "and that apply is what changed the document";
+        }
+    }
+    EXPECT_EQ(registered, ownFilterDialogCount()) << "each registered dialog belongs to an own entry";
+}
 
 // ---- A filter added as an entry alone
 

@@ -16,7 +16,7 @@
 #include "ui/app/app_state.h"
 #include "ui/commands/option_bar_commands.h"
 #include "ui/canvas/widget_canvas.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/ui_test_app.h"
 

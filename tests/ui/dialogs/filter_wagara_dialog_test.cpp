@@ -158,7 +158,7 @@ TEST_F(WagaraDialogTest, TheMenuRowRunsTheDialog)
             row = &filterMenuRows()[i];
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->run, &onFilterRow);
-    EXPECT_EQ(filterEntryOfRow(*row)->dialog, TFilterDialogKind::wagara);
+    EXPECT_EQ(filterEntryOfRow(*row)->dialog, TFilterDialogKind::own);
     EXPECT_TRUE(canvasRowState(*row, &canvas).enabled);
 }
 

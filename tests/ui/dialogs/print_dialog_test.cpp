@@ -108,7 +108,7 @@ TEST_F(Printing, AJobToAPdfFileHasThePaperAsked)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A5));
-        ASSERT_TRUE(printDocumentOn(printer, &window));
+        ASSERT_TRUE(printDocumentOn(printer, window.document()));
     }
     accept.stop();
     QFile file(pdf);

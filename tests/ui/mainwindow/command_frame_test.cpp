@@ -16,7 +16,7 @@
 #include "ui/app/app_state.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/logs/dialog_debug.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 
 #include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>

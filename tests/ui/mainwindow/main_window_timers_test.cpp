@@ -13,7 +13,7 @@
 #include "ui/actions/action_registry.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/idle_timers.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/commands/document_windows.h"
 #include "ui/dialogs/logs/debug_log.h"
 

@@ -29,7 +29,7 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
-#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/widget_brush_control.h"

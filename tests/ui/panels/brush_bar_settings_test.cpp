@@ -1,6 +1,6 @@
 // The brush and dot bars' values in the configuration: what is saved reads
 // back, and stored values outside the lists come back as list values.
-#include "ui/panels/tool_options/brush_bar_settings.h"
+#include "ui/app/brush_bar_settings.h"
 
 #include "brush/paint_state.h"
 #include "support/unity_id.h"

@@ -1,7 +1,7 @@
 // The layer dock as a view of the current document: the strip shows the
 // current layer without changing it, and each control changes the document
 // with one record.
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 
 #include "brush/brush_info.h"
 #include "ui/panels/layers/layer_list_widget.h"

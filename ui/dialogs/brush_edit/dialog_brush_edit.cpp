@@ -20,7 +20,7 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_gamma.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 #include "ui/texts/brush_preset_texts.h"
 #include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/trackbar_widgets.h"

@@ -16,7 +16,7 @@
 // use and kept until the end.
 #pragma once
 
-#include "ui/panels/brushes/brush_option_labels.h"
+#include "ui/widgets/brush_option_labels.h"
 
 #include <QtWidgets/QDialog>
 

@@ -11,7 +11,7 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_tip_list.h"
 #include "ui/dialogs/brush_edit/widget_input_controls.h"
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 #include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/widget_color_selector.h"
 

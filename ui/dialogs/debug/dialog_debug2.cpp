@@ -5,8 +5,6 @@
 #include "brush/stroke_buffers.h"
 #include "core/ui_utils.h"
 #include "formats/debug_dumps.h"
-#include "ui/canvas/widget_canvas.h"
-#include "ui/mainwindow/main_window.h"
 #include "ui/texts/log_window_texts.h"
 
 #include <QtCore/QDir>
@@ -40,13 +38,7 @@ void DialogDebug2::onButton0(bool)
 {
     if (!m_hasDocument || !m_hasDocument())
         return;
-    vemo::CMangaDoc* doc = nullptr;
-    if (m_document) {
-        doc = m_document();
-    } else if (MainWindow* window = MainWindow::instance()) {
-        WidgetCanvas* canvas = window->currentCanvas();
-        doc = canvas ? canvas->document() : nullptr;
-    }
+    vemo::CMangaDoc* doc = m_document ? m_document() : nullptr;
     if (!doc)
         return;
     // Image dumps land here while dumping is switched on.

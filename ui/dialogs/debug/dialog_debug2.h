@@ -25,8 +25,8 @@ public:
 
     QSize sizeHint() const override;
     QPushButton* button(int i) const { return i >= 0 && i < 3 ? m_buttons[i] : nullptr; }
-    // The document whose current layer is dumped; without one (the default)
-    // the main window's current canvas gives it.
+    // The document whose current layer is dumped (the command that opens
+    // the window hands the current canvas's); without one nothing is dumped.
     void setDocumentSource(std::function<vemo::CMangaDoc*()> source) { m_document = std::move(source); }
     // Where the folder is opened; without one, the system's file browser.
     void setFolderOpener(std::function<void(const QString&)> open) { m_openFolder = std::move(open); }

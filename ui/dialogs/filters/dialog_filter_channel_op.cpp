@@ -148,11 +148,12 @@ void DialogFilterChannelOp::runPreview()
 
 void DialogFilterChannelOp::runApply()
 {
-    runHostApply(m_host, QStringLiteral("ChannelOp: "), TApplyRepaint::None,
-                 [this](TFilterCore& core, TProgressFunc) {
-                     const std::array<int, 4> f = formulas();
-                     (void)applyChannelOpFilter(core, f[0], f[1], f[2], f[3], nullptr);
-                 });
+    const std::array<int, 4> f = formulas();
+    TFilterValues v;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        v[i] = f[i];
+    runEntryApply(m_host, "action_FilterChannelOp", QStringLiteral("ChannelOp: "),
+                  TApplyRepaint::None, v, false);
 }
 
 } // namespace vemo

@@ -100,10 +100,10 @@ void DialogFilterColorBalance::runPreview()
 void DialogFilterColorBalance::runApply()
 {
     const TBalanceAmounts a = amounts();
-    runHostApply(m_host, QStringLiteral("ColorBalance: "), TApplyRepaint::None,
-                 [&a](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyBalanceFilter(core, a, progress);
-                 });
+    TFilterValues v;
+    v.own.balance = &a;
+    runEntryApply(m_host, "action_FilterColorBalance", QStringLiteral("ColorBalance: "),
+                  TApplyRepaint::None, v);
 }
 
 } // namespace vemo

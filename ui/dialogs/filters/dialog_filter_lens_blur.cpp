@@ -147,10 +147,12 @@ void DialogFilterLensBlur::runApply()
 {
     m_state.cancel();
     m_renderPending = false;
-    runHostApply(m_host, QStringLiteral("LensBlur: "), TApplyRepaint::None,
-                 [this](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyLensBlurFilter(core, int(std::lround(radius())), brightness(), progress);
-                 });
+    // The entry takes the brightness exponent in hundredths.
+    TFilterValues v;
+    v[0] = int(std::lround(radius()));
+    v[1] = m_brightness->value();
+    runEntryApply(m_host, "action_FilterLensBlur", QStringLiteral("LensBlur: "),
+                  TApplyRepaint::None, v);
 }
 
 } // namespace vemo

@@ -123,13 +123,12 @@ void DialogFilterLevel::runPreview()
 void DialogFilterLevel::runApply()
 {
     const bool lines = m_mode == kLineExtraction;
+    const TLevelParams levels = levelParams();
+    TFilterValues v;
+    v.own.levels = &levels;
     // One log label for both modes, so the benchmark lines compare.
-    runHostApply(m_host, QStringLiteral("Level: "), TApplyRepaint::AfterLog, [this, lines](TFilterCore& core, TProgressFunc progress) {
-                     if (lines)
-                         (void)applyLineExtractFilter(core, levelParams(), progress);
-                     else
-                         (void)applyLevelFilter(core, levelParams(), progress);
-                 });
+    runEntryApply(m_host, lines ? "action_FilterExtract" : "action_FilterLevel",
+                  QStringLiteral("Level: "), TApplyRepaint::AfterLog, v);
 }
 
 } // namespace vemo

@@ -234,9 +234,13 @@ void DialogFilterLines::runApply()
     const QString label = m_kind == kComicLinesConcentrated ? QStringLiteral("LineConcent: ")
                           : m_kind == kComicLinesParallel  ? QStringLiteral("LineRyusen: ")
                                                            : QStringLiteral("LineUrchin: ");
-    runHostApply(m_host, label, TApplyRepaint::AfterLog, [this](TFilterCore& core, TProgressFunc progress) {
-        (void)applyComicLines(core, settings(), progress);
-    });
+    const char* id = m_kind == kComicLinesConcentrated ? "action_FilterLineConcent"
+                     : m_kind == kComicLinesParallel   ? "action_FilterLineRyusen"
+                                                       : "action_FilterLineUrchin";
+    const TComicLineSettings lines = settings();
+    TFilterValues v;
+    v.own.lines = &lines;
+    runEntryApply(m_host, id, label, TApplyRepaint::AfterLog, v);
 }
 
 } // namespace vemo

@@ -116,10 +116,11 @@ void DialogFilterMotionBlur::runPreview()
 
 void DialogFilterMotionBlur::runApply()
 {
-    runHostApply(m_host, QStringLiteral("MotionBlur: "), TApplyRepaint::AfterLog,
-                 [this](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyMotionBlurFilter(core, distance(), angle(), progress);
-                 });
+    TFilterValues v;
+    v[0] = distance();
+    v[1] = angle();
+    runEntryApply(m_host, "action_FilterMotionBlur", QStringLiteral("MotionBlur: "),
+                  TApplyRepaint::AfterLog, v);
 }
 
 } // namespace vemo

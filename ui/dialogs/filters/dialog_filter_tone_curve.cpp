@@ -148,10 +148,11 @@ void DialogFilterToneCurve::runPreview()
 
 void DialogFilterToneCurve::runApply()
 {
-    runHostApply(m_host, QStringLiteral("ToneCurve: "), TApplyRepaint::None,
-                 [this](TFilterCore& core, TProgressFunc progress) {
-                     (void)applyToneCurveFilter(core, tables(), progress);
-                 });
+    const TToneCurveTables curves = tables();
+    TFilterValues v;
+    v.own.curves = &curves;
+    runEntryApply(m_host, "action_FilterToneCurve", QStringLiteral("ToneCurve: "),
+                  TApplyRepaint::None, v);
 }
 
 } // namespace vemo

@@ -258,15 +258,18 @@ void DialogFilterWagara::runPreview()
 void DialogFilterWagara::runApply()
 {
     const TWagaraSettings s = settings();
-    const double angle = angleRadians();
+    TFilterValues v;
+    v[0] = angleRadians();
+    v.own.wagara = &s;
+    const TFilterEntry* entry = hostEntry(m_host, "action_FilterWagara");
     TFilterCore core;
-    if (!m_host.currentCore || !m_host.currentCore(core))
+    if (!entry || !entry->apply || !m_host.currentCore || !m_host.currentCore(core))
         return;
     // No timing log: the fill is one texture pass.
     const TCursorHandle wait = beginWaitCursor();
     if (m_host.beginBusy)
         m_host.beginBusy();
-    (void)applyWagaraPattern(core, s, angle);
+    (void)entry->apply(core, v, nullptr);
     if (m_host.endBusy)
         m_host.endBusy();
     restoreCursor(wait);

@@ -61,6 +61,22 @@ void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRep
     warnWhenFilterOutOfMemory(core);
 }
 
+const TFilterEntry* hostEntry(const TFilterDialogHost& host, const char* id)
+{
+    return host.entry ? host.entry : findFilterEntry(id);
+}
+
+void runEntryApply(const TFilterDialogHost& host, const char* id, const QString& label,
+                   TApplyRepaint repaint, const TFilterValues& values, bool withProgress)
+{
+    const TFilterEntry* entry = hostEntry(host, id);
+    if (!entry || !entry->apply)
+        return;
+    runHostApply(host, label, repaint, [&](TFilterCore& core, TProgressFunc progress) {
+        (void)entry->apply(core, values, withProgress ? progress : nullptr);
+    });
+}
+
 void warnWhenFilterOutOfMemory(const TFilterCore& core)
 {
     if (core.outOfMemory)

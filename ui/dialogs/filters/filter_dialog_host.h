@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commands/filter_command.h"
+#include "commands/filter_entries.h"
 
 #include <functional>
 
@@ -23,7 +24,13 @@ struct TFilterDialogHost {
     std::function<void()> beginBusy;
     std::function<void()> endBusy;
     TProgressFunc progress = nullptr;
+    // The entry whose apply a dialog of its own runs on OK (the registry
+    // hands the one the row names); null: the entry of the dialog's own id.
+    const TFilterEntry* entry = nullptr;
 };
+
+// The entry an own dialog applies: the host's, else the one of the id.
+const TFilterEntry* hostEntry(const TFilterDialogHost& host, const char* id);
 
 // The filter core of a canvas window's core: its document, history and
 // filter preview (no view to redraw: the window repaints itself). False
@@ -44,6 +51,11 @@ enum class TApplyRepaint { None, BeforeLog, AfterLog };
 // filter could not get its memory; nothing without a canvas.
 void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRepaint repaint,
                   const std::function<void(TFilterCore&, TProgressFunc)>& apply);
+
+// An own dialog's OK: its entry's apply with the dialog's values under
+// runHostApply; without progress the apply reports none.
+void runEntryApply(const TFilterDialogHost& host, const char* id, const QString& label,
+                   TApplyRepaint repaint, const TFilterValues& values, bool withProgress = true);
 
 // The warning of a filter that could not get its memory (the memory error
 // of saving: the image may be too large), over the active window; nothing

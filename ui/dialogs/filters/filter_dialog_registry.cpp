@@ -10,6 +10,9 @@
 #include "ui/dialogs/filters/dialog_filter_wagara.h"
 #include "ui/dialogs/filters/filter_parameter_dialog.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace vemo {
 
 namespace filter_dialog_registry {
@@ -24,47 +27,66 @@ bool runModal(Dialog& dialog)
 }
 
 template <class Dialog>
-bool run(const TFilterEntry&, const TFilterDialogHost& host, QWidget* centreOver)
+bool run(const TFilterEntry& entry, const TFilterDialogHost& host, QWidget* centreOver)
 {
-    Dialog dialog(host, centreOver);
+    TFilterDialogHost own = host;
+    own.entry = &entry;
+    Dialog dialog(own, centreOver);
     return runModal(dialog);
 }
 
-bool runLineExtract(const TFilterEntry&, const TFilterDialogHost& host, QWidget* centreOver)
+bool runLineExtract(const TFilterEntry& entry, const TFilterDialogHost& host, QWidget* centreOver)
 {
-    DialogFilterLevel dialog(host, centreOver, nullptr, DialogFilterLevel::kLineExtraction);
+    TFilterDialogHost own = host;
+    own.entry = &entry;
+    DialogFilterLevel dialog(own, centreOver, nullptr, DialogFilterLevel::kLineExtraction);
     return runModal(dialog);
 }
 
-using K = TFilterDialogKind;
-
-// The dialogs that are their own, by the kind their entry names.
-const struct {
-    K kind;
-    TFilterDialogRun run;
-} kRegistered[] = {
-    {K::parameters, runFilterParameterDialog},
-    {K::level, run<DialogFilterLevel>},
-    {K::lineExtract, runLineExtract},
-    {K::toneCurve, run<DialogFilterToneCurve>},
-    {K::colourBalance, run<DialogFilterColorBalance>},
-    {K::channelOp, run<DialogFilterChannelOp>},
-    {K::motionBlur, run<DialogFilterMotionBlur>},
-    {K::lensBlur, run<DialogFilterLensBlur>},
-    {K::wagara, run<DialogFilterWagara>},
-    {K::lineConcentrated, run<DialogFilterLineConcent>},
-    {K::lineParallel, run<DialogFilterLineRyusen>},
-    {K::lineUrchin, run<DialogFilterLineUrchin>},
+// The dialogs that are their own, by their entry's id.
+const TOwnFilterDialog kRegistered[] = {
+    {"action_FilterLevel", run<DialogFilterLevel>},
+    {"action_FilterToneCurve", run<DialogFilterToneCurve>},
+    {"action_FilterColorBalance", run<DialogFilterColorBalance>},
+    {"action_FilterGradMap", nullptr},
+    {"action_FilterChannelOp", run<DialogFilterChannelOp>},
+    {"action_FilterMotionBlur", run<DialogFilterMotionBlur>},
+    {"action_FilterLensBlur", run<DialogFilterLensBlur>},
+    {"action_FilterExtract", runLineExtract},
+    {"action_FilterWagara", run<DialogFilterWagara>},
+    {"action_FilterLineConcent", run<DialogFilterLineConcent>},
+    {"action_FilterLineRyusen", run<DialogFilterLineRyusen>},
+    {"action_FilterLineUrchin", run<DialogFilterLineUrchin>},
 };
 
 } // namespace filter_dialog_registry
 
+const TOwnFilterDialog* ownFilterDialogs() { return filter_dialog_registry::kRegistered; }
+
+std::size_t ownFilterDialogCount() { return std::size(filter_dialog_registry::kRegistered); }
+
+const TOwnFilterDialog* ownFilterDialog(const TFilterEntry& entry)
+{
+    if (entry.dialog != TFilterDialogKind::own || !entry.id)
+        return nullptr;
+    for (const TOwnFilterDialog& d : filter_dialog_registry::kRegistered)
+        if (std::string_view(d.id) == entry.id)
+            return &d;
+    return nullptr;
+}
+
 TFilterDialogRun filterDialogRun(const TFilterEntry& entry)
 {
-    for (const auto& r : filter_dialog_registry::kRegistered)
-        if (r.kind == entry.dialog)
-            return r.run;
-    return nullptr;
+    if (entry.dialog == TFilterDialogKind::parameters)
+        return runFilterParameterDialog;
+    const TOwnFilterDialog* own = ownFilterDialog(entry);
+    return own ? own->run : nullptr;
+}
+
+bool filterDialogInDocks(const TFilterEntry& entry)
+{
+    const TOwnFilterDialog* own = ownFilterDialog(entry);
+    return own && !own->run;
 }
 
 } // namespace vemo

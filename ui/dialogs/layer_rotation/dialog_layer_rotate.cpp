@@ -4,8 +4,8 @@
 #include "commands/layer_transform_apply.h"
 #include "commands/layer_transform_move.h"
 #include "core/numeric.h"
-#include "ui/canvas/widget_processing.h"
-#include "ui/commands/layer_menu_commands.h"
+#include "ui/widgets/widget_processing.h"
+#include "commands/canvas_command_gate.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/widgets/dialog_position.h"
 

@@ -4,7 +4,6 @@
 #include "ui/app/app_state.h"
 #include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/dialogs/logs/dialog_debug.h"
-#include "ui/mainwindow/main_window.h"
 #include "ui/widgets/icon_manager.h"
 #include "ui/texts/log_window_texts.h"
 
@@ -19,6 +18,7 @@ namespace {
 // write after the window's end (or in a test's next window) is harmless.
 QPointer<DialogDebug> g_debug;
 QPointer<DialogBench> g_bench;
+QPointer<QWidget> g_owner;
 int32_t g_lineCount = 0;
 uint32_t g_stopwatchStart = 0;
 
@@ -40,7 +40,7 @@ template <class Window>
 Window* openLog(QPointer<Window>& instance, int titleId)
 {
     if (!instance) {
-        instance = new Window(MainWindow::instance());
+        instance = new Window(g_owner.data());
         instance->setWindowTitle(logWindowTexts(titleId));
         vemo::prepareToolWindow(instance);
     }
@@ -109,6 +109,8 @@ void showStatusMessage(const QString& text)
 {
     AppState::instance()->setStatusText(text);
 }
+
+void setLogWindowOwner(QWidget* owner) { g_owner = owner; }
 
 void openDebugLog()
 {

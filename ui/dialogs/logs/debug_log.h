@@ -15,6 +15,7 @@
 
 class DialogBench;
 class DialogDebug;
+class QWidget;
 
 // A Debug Log entry, gated by "Add Log": "[n] text" and a blank line, n
 // counting written entries from 0 (debugLogWM shares the count).
@@ -40,7 +41,10 @@ void benchTimerLog(const QString& label);
 // on its next 100 ms tick.
 void showStatusMessage(const QString& text);
 
-// Make the window on first use (child of the main window) and show it.
+// The window the log windows are made over: the main window hands itself in
+// as it is built; without one they stand alone.
+void setLogWindowOwner(QWidget* owner);
+// Make the window on first use (child of the owner) and show it.
 void openDebugLog();
 void openBenchmarkLog();
 DialogDebug* debugLogWindow();     // null before openDebugLog

@@ -7,16 +7,12 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/stroke_reports.h"
-#include "commands/rasterize_document.h"
 #include "core/parallel_for.h"
 #include "core/profiler.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
 #include "ui/app/app_state.h"
-#include "ui/canvas/widget_canvas.h"
-#include "ui/commands/document_windows.h"
-#include "ui/mainwindow/main_window.h"
 #include "ui/texts/log_window_texts.h"
 
 #include <QtCore/QThread>
@@ -39,11 +35,17 @@ QString benchFps(uint32_t v)
     return v == 0 ? QString() : QString::number(1000u / v) + QStringLiteral(" [fps]");
 }
 
+// The program's hooks, as the main window gave them.
+TBenchHooks& programHooks()
+{
+    static TBenchHooks hooks;
+    return hooks;
+}
+
 vemo::CCanvasCore* benchProgramCore()
 {
-    MainWindow* window = MainWindow::instance();
-    WidgetCanvas* canvas = window ? window->currentCanvas() : nullptr;
-    return canvas ? canvas->core() : nullptr;
+    const TBenchHooks& program = programHooks();
+    return program.currentCore ? program.currentCore() : nullptr;
 }
 
 vemo::CBrushInfo benchProgramBrush()
@@ -52,25 +54,11 @@ vemo::CBrushInfo benchProgramBrush()
     return state && state->paintState() ? state->paintState()->currentBrush() : vemo::CBrushInfo();
 }
 
-// A benchmark's picture in a new untitled window, while a document slot is
-// free (each window takes one).
 void benchOpenInProgram(const vemo::CImageTile32& pixels)
 {
-    MainWindow* window = MainWindow::instance();
-    AppState* state = AppState::instance();
-    DocumentWindows* windows = window ? window->findChild<DocumentWindows*>() : nullptr;
-    if (!windows || !state || !state->hasFreeSlot())
-        return;
-    auto* canvas = new WidgetCanvas(nullptr);
-    canvas->setHost(window->canvasHost());
-    vemo::TRasterizeOptions picture;
-    picture.outputKind = vemo::kRasterizeColour;
-    picture.result32 = pixels;
-    if (!canvas->initFromRasterized(picture)) {
-        delete canvas;
-        return;
-    }
-    windows->addCanvasWindow(canvas, QStringLiteral("Untitled"));
+    const TBenchHooks& program = programHooks();
+    if (program.openImage)
+        program.openImage(pixels);
 }
 
 struct TBenchButtonRow {
@@ -80,6 +68,8 @@ struct TBenchButtonRow {
 };
 
 } // namespace
+
+void setBenchProgramHooks(TBenchHooks hooks) { programHooks() = std::move(hooks); }
 
 DialogBench::DialogBench(QWidget* parent) : QDialog(parent)
 {

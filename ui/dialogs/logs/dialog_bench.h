@@ -39,6 +39,10 @@ struct TBenchHooks {
         brushBenchmark;
 };
 
+// The program's own current canvas and new document window, which the main
+// window hands in as it is built (before it, and in tests, there are none).
+void setBenchProgramHooks(TBenchHooks hooks);
+
 class DialogBench : public QDialog {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "commands/material_commands.h"
-#include "ui/commands/layer_menu_commands.h"
+#include "commands/canvas_command_gate.h"
 #include "ui/texts/comic_panel_texts.h"
 #include "core/ui_utils.h"
 

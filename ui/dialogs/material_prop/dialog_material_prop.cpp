@@ -6,7 +6,7 @@
 #include "canvas/canvas_core.h"
 #include "commands/material_commands.h"
 #include "core/ui_utils.h"
-#include "ui/commands/layer_menu_commands.h"
+#include "commands/canvas_command_gate.h"
 #include "ui/texts/comic_panel_texts.h"
 #include "ui/widgets/color_picker_widget.h"
 

@@ -3,7 +3,6 @@
 #include "_manga/manga_doc.h"
 #include "commands/document_print.h"
 #include "core/wait_cursor.h"
-#include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/print/dialog_print.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/print_texts.h"
@@ -12,9 +11,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
-bool printDocumentOn(QPrinter& printer, WidgetCanvas* canvas)
+bool printDocumentOn(QPrinter& printer, vemo::CMangaDoc* doc)
 {
-    vemo::CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (!doc)
         return false;
     const double dpi = printer.resolution();
@@ -41,9 +39,9 @@ bool printDocumentOn(QPrinter& printer, WidgetCanvas* canvas)
     return painter.end();
 }
 
-bool printDocument(QWidget* parent, WidgetCanvas* canvas)
+bool printDocument(QWidget* parent, vemo::CMangaDoc* doc)
 {
-    if (!canvas || !canvas->document())
+    if (!doc)
         return false;
     QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -57,5 +55,5 @@ bool printDocument(QWidget* parent, WidgetCanvas* canvas)
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    return printDocumentOn(printer, canvas);
+    return printDocumentOn(printer, doc);
 }

@@ -4,12 +4,15 @@
 
 class QPrinter;
 class QWidget;
-class WidgetCanvas;
+
+namespace vemo {
+class CMangaDoc;
+}
 
 // The whole print job; without a printer a warning says so. False when
 // nothing was printed.
-bool printDocument(QWidget* parent, WidgetCanvas* canvas);
+bool printDocument(QWidget* parent, vemo::CMangaDoc* doc);
 
 // The job on a printer already set up (a PDF file in tests): the dialog,
 // then one page. False on cancel or when the printer would not paint.
-bool printDocumentOn(QPrinter& printer, WidgetCanvas* canvas);
+bool printDocumentOn(QPrinter& printer, vemo::CMangaDoc* doc);

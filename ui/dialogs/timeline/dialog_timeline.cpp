@@ -4,7 +4,7 @@
 #include "commands/document_size.h"
 #include "core/numeric.h"
 #include "core/wait_cursor.h"
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"

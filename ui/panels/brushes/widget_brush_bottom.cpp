@@ -2,7 +2,7 @@
 
 #include "brush/brush_info.h"
 #include "core/ui_utils.h"
-#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/dialog_brush_folder.h"
 #include "ui/panels/brushes/dialog_brush_preset.h"

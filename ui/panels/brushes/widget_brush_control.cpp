@@ -3,7 +3,7 @@
 #include "brush/paint_state.h"
 #include "core/core_texts.h"
 #include "core/ui_utils.h"
-#include "ui/panels/brushes/brush_option_labels.h"
+#include "ui/widgets/brush_option_labels.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 

@@ -11,7 +11,7 @@
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 #include "ui/texts/brush_preset_texts.h"
 
 #include <QtCore/QStringList>

@@ -555,11 +555,16 @@ void DialogGradEdit::applyGradientMap()
 {
     TFilterCore core;
     const CGradient* g = editedGradient();
-    if (!g || !m_host.currentCore || !m_host.currentCore(core))
+    const TFilterEntry* entry = hostEntry(m_host, "action_FilterGradMap");
+    if (!g || !entry || !entry->apply || !m_host.currentCore || !m_host.currentCore(core))
         return;
+    TFilterValues v;
+    v.own.gradient = g;
+    v.own.fore = m_paint.foreColor();
+    v.own.back = m_paint.backColor();
     if (m_host.beginBusy)
         m_host.beginBusy();
-    (void)applyGradMapFilter(core, *g, m_paint.foreColor(), m_paint.backColor(), m_host.progress);
+    (void)entry->apply(core, v, m_host.progress);
     if (m_host.endBusy)
         m_host.endBusy();
     if (m_host.requestRepaint)

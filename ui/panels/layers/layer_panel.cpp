@@ -15,7 +15,7 @@
 #include "ui/app/settings_io.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/dialog_layer_opacity.h"
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/layer_texts.h"

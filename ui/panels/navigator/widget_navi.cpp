@@ -11,7 +11,7 @@
 #include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "history/update_flags.h"
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>

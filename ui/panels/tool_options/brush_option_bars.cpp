@@ -90,14 +90,6 @@ T* child(QToolBar& bar, const char* name)
 
 } // namespace
 
-int sliderToValue(int index) { return index <= 40 ? index : 10 * index - 360; }
-
-int valueToSlider(int level)
-{
-    const int index = level <= 40 ? level : (level + 360) / 10;
-    return std::clamp(index, 0, kStabilizerItemCount - 1);
-}
-
 int strokeShapeFor(bool shapeChecked, int index, bool selectionTool, bool& equalSides)
 {
     static const int kShapes[] = {1, 2, 3, 4, 4, 5, 5, 6};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "brush/symmetry_ruler.h"
+#include "ui/app/brush_bar_settings.h"
 
 #include <QtCore/QStringList>
 
@@ -14,12 +15,6 @@
 class QToolBar;
 
 namespace vemo {
-
-// The stabilizer list's index to its level: 0..40 as they are, then 50 to
-// 100 in steps of 10; and back, clamped to the list.
-int sliderToValue(int index);
-int valueToSlider(int level);
-constexpr int kStabilizerItemCount = 47;
 
 // The stroke shape of the shape list's index while the shape box is checked
 // and no selection tool is current (0 free hand otherwise): 1 line,

@@ -1,7 +1,6 @@
-#include "ui/panels/tool_options/brush_bar_settings.h"
+#include "ui/app/brush_bar_settings.h"
 
 #include "brush/paint_state.h"
-#include "ui/panels/tool_options/brush_option_bars.h"
 
 #include <QtCore/QSettings>
 
@@ -21,6 +20,14 @@ constexpr int kDefaultCorrectionItem = 2;
 constexpr int kDotSizeItems = 3;
 
 } // namespace
+
+int sliderToValue(int index) { return index <= 40 ? index : 10 * index - 360; }
+
+int valueToSlider(int level)
+{
+    const int index = level <= 40 ? level : (level + 360) / 10;
+    return std::clamp(index, 0, kStabilizerItemCount - 1);
+}
 
 void loadBrushBarSettings(const QSettings& config, CPaintState& paint)
 {

@@ -1,4 +1,4 @@
-#include "ui/app/autosave_manager.h"
+#include "ui/canvas/autosave_manager.h"
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"

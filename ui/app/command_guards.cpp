@@ -1,4 +1,4 @@
-#include "ui/mainwindow/command_guards.h"
+#include "ui/app/command_guards.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"

@@ -1,4 +1,4 @@
-#include "ui/panels/brushes/brush_option_labels.h"
+#include "ui/widgets/brush_option_labels.h"
 
 #include "brush/brush_info.h"
 #include "controls/brush_editor.h"

@@ -1,4 +1,4 @@
-#include "ui/panels/layers/layer_blend_items.h"
+#include "ui/widgets/layer_blend_items.h"
 
 #include "ui/texts/layer_texts.h"
 

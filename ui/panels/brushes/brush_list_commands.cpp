@@ -1,4 +1,4 @@
-#include "ui/commands/brush_list_commands.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"

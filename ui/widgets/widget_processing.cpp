@@ -1,4 +1,4 @@
-#include "ui/canvas/widget_processing.h"
+#include "ui/widgets/widget_processing.h"
 
 #include "core/timer.h"
 #include "core/wait_cursor.h"
