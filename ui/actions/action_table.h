@@ -60,22 +60,22 @@ using TCanvasCommand = TUpdateFlags (*)(CCanvasCore* canvas);
 using TCanvasRule = bool (*)(const CCanvasCore& canvas);
 
 struct TActionRow {
-    const char* id;        // the action's object name
-    TTextTable table;      // with textId: where the localised text comes from
-    int textId;
-    const char* english;   // the menus' English text; null for a bar button
-    TTextUse textUse;
-    const char* icon;      // own icon under :/images/ without extension, or null
-    const char* themeIcon; // freedesktop name tried before it, or null
-    const char* command;   // shortcut command that binds its key, or null
-    TActionGroup group;
-    bool checkable;
-    bool checkedAtStart;
-    TEnableRule enable;
-    TCheckRule check;
-    TVisibleRule visible;
-    int parameter;         // of the check or visible rule and of the handler
-    TCommandRun run;       // null for a row without a command
+    const char* id = nullptr;        // the action's object name
+    TTextTable table = kTextTableNone; // with textId: where the localised text comes from
+    int textId = 0;
+    const char* english = nullptr;   // the menus' English text; null for a bar button
+    TTextUse textUse = kTextIsLabel;
+    const char* icon = nullptr;      // own icon under :/images/ without extension, or null
+    const char* themeIcon = nullptr; // freedesktop name tried before it, or null
+    const char* command = nullptr;   // shortcut command that binds its key, or null
+    TActionGroup group = kGroupFile;
+    bool checkable = false;
+    bool checkedAtStart = false;
+    TEnableRule enable = kEnableAlways;
+    TCheckRule check = kCheckNone;
+    TVisibleRule visible = kVisibleAlways;
+    int parameter = 0;               // of the check or visible rule and of the handler
+    TCommandRun run = nullptr;       // null for a row without a command
     // The rows that follow the document's contents (the Layer, Filter and
     // Select menus): the canvas command their handler runs, and the rules
     // that enable and tick them on the current canvas. A row with an
@@ -85,6 +85,123 @@ struct TActionRow {
     TCanvasRule enabledOn = nullptr;
     TCanvasRule checkedOn = nullptr;
 };
+
+// A row written by name, column by column, each left out where it keeps
+// its default:
+//   actionRow(kGroupFile, "action_FileSave").text(kTextTableMenuFile, 5, "&Save")
+//       .key("FileSave").enable(kEnableDocument).run(onFileSave)
+struct TActionRowBuilder {
+    TActionRow r;
+
+    // The menu text: its table and id, and the English text (alone: the
+    // English text in every language).
+    constexpr TActionRowBuilder text(TTextTable table, int textId, const char* english) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.table = table;
+        b.r.textId = textId;
+        b.r.english = english;
+        b.r.textUse = kTextIsLabel;
+        return b;
+    }
+    constexpr TActionRowBuilder text(const char* english) const { return text(kTextTableNone, 0, english); }
+    // A bar button's text, shown as its status or tool tip.
+    constexpr TActionRowBuilder tip(TTextTable table, int textId, TTextUse use) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.table = table;
+        b.r.textId = textId;
+        b.r.english = nullptr;
+        b.r.textUse = use;
+        return b;
+    }
+    constexpr TActionRowBuilder icon(const char* own, const char* theme = nullptr) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.icon = own;
+        b.r.themeIcon = theme;
+        return b;
+    }
+    // The shortcut command that binds its key.
+    constexpr TActionRowBuilder key(const char* command) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.command = command;
+        return b;
+    }
+    // Checkable, ticked by the rule.
+    constexpr TActionRowBuilder checkable(TCheckRule rule = kCheckNone) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.checkable = true;
+        b.r.check = rule;
+        return b;
+    }
+    constexpr TActionRowBuilder checkedAtStart() const
+    {
+        TActionRowBuilder b = *this;
+        b.r.checkedAtStart = true;
+        return b;
+    }
+    constexpr TActionRowBuilder enable(TEnableRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.enable = rule;
+        return b;
+    }
+    constexpr TActionRowBuilder visible(TVisibleRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.visible = rule;
+        return b;
+    }
+    // Connected and translated, but never offered.
+    constexpr TActionRowBuilder hidden() const { return visible(kVisibleNever); }
+    constexpr TActionRowBuilder parameter(int value) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.parameter = value;
+        return b;
+    }
+    constexpr TActionRowBuilder run(TCommandRun handler) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.run = handler;
+        return b;
+    }
+    // The canvas command a document row's handler runs.
+    constexpr TActionRowBuilder onCanvas(TCanvasCommand command) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.canvasCommand = command;
+        return b;
+    }
+    // The rule on the current canvas that enables it.
+    constexpr TActionRowBuilder allowedOn(TCanvasRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.enabledOn = rule;
+        return b;
+    }
+    // The rule on the current canvas that ticks it (and so it is checkable).
+    constexpr TActionRowBuilder tickedOn(TCanvasRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.checkable = rule != nullptr;
+        b.r.checkedOn = rule;
+        return b;
+    }
+
+    constexpr operator TActionRow() const { return r; }
+};
+
+constexpr TActionRowBuilder actionRow(TActionGroup group, const char* id)
+{
+    TActionRowBuilder b;
+    b.r.group = group;
+    b.r.id = id;
+    return b;
+}
 
 // Every row: the menus' (the Layer, Filter and Select rows last), then the
 // bars' buttons. The table is defined with its handlers, in

@@ -64,12 +64,16 @@ std::vector<TActionRow> buildRows()
         const TFilterEntry& e = entryAt(i);
         const bool atOnce = e.dialog == TFilterDialogKind::atOnce;
         const bool none = e.dialog == TFilterDialogKind::none;
-        TActionRow row = documentRow(
-            kGroupFilter, e.id, e.english, e.textId ? kTextTableMenuLayer : kTextTableNone,
-            e.textId, e.keyCommand, none || atOnce ? nullptr : onFilterRow,
-            atOnce ? kRowFunctions[i].second : nullptr, kRowFunctions[i].first);
-        row.parameter = int(i);
-        rows.push_back(e.hidden ? hiddenRow(row) : row);
+        TActionRowBuilder row = documentRow(kGroupFilter, e.id)
+                                    .text(e.textId ? kTextTableMenuLayer : kTextTableNone, e.textId, e.english)
+                                    .key(e.keyCommand)
+                                    .allowedOn(kRowFunctions[i].first)
+                                    .parameter(int(i));
+        if (atOnce)
+            row = row.onCanvas(kRowFunctions[i].second);
+        else
+            row = row.run(none ? nullptr : onFilterRow);
+        rows.push_back(e.hidden ? row.hidden() : row);
     }
     return rows;
 }

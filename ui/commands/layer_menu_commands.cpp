@@ -197,94 +197,67 @@ constexpr TTextTable kLayerMenuCommandsMenu = kTextTableMenuLayer;
 constexpr TTextTable kLayerMenuCommandsLayer = kTextTableLayer;
 constexpr TTextTable kLayerMenuCommandsNone = kTextTableNone;
 
-// The row kinds, each with: id, English text, text table, text id, shortcut
-// command. A row that runs its canvas command at once, with its enable rule
-// and its tick rule (a row with one is checkable):
-constexpr TActionRow layerMenuCommandsRuns(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCanvasCommand layerMenuCommandsRun, TCanvasRule enabled, TCanvasRule checked = nullptr)
-{
-    return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, layerMenuCommandsRun, enabled, checked);
-}
-
-// A row whose handler asks first (a dialog), then runs its command.
-constexpr TActionRow layerMenuCommandsAsks(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCommandRun layerMenuCommandsRun, TCanvasRule enabled)
-{
-    return documentRow(kGroupLayer, id, english, table, textId, command, layerMenuCommandsRun, nullptr, enabled);
-}
-
-// A row that is connected but never shown (so never enabled in the menu);
-// its rule says whether its command applies.
-constexpr TActionRow hiddenRuns(const char* id, const char* english, TTextTable table, int textId,
-                                TCanvasCommand run, TCanvasRule applies)
-{
-    return hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, run, applies));
-}
-
-// A row with no command yet, never shown.
-constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
-                            bool checkable = false)
-{
-    TActionRow row = hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, nullptr, layerMenuCommandsNever));
-    row.checkable = checkable;
-    return row;
-}
+// A Layer menu row: it runs its canvas command (onCanvas) at once, or its
+// handler asks first (run: a dialog), and is enabled where its rule
+// (allowedOn) holds and ticked where its tick rule (tickedOn) holds. A row
+// without a command yet, or whose command no menu offers, is hidden.
+constexpr TActionRowBuilder layerMenuRow(const char* id) { return documentRow(kGroupLayer, id); }
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kLayerMenuCommandsRows[] = {
-    hiddenRuns("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0, onLayerAddPen, canAdd),
-    hiddenRuns("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0, onLayerAddAdjust, canAdd),
-    hiddenRuns("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0, onLayerAdd64, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", onLayerAdd32, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", onLayerAdd8, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", onLayerAdd1, canAdd),
-    layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", onLayerAddFolder, canAdd),
-    layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", onLayerAddMask, canAdd),
-    layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", onLayerAddStencil, canAdd),
-    hiddenRuns("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100, onLayerAddLM, canAddMask),
-    hidden("action_LayerRemoveLM", "Remove Layer Mask", kLayerMenuCommandsMenu, 101),
-    hidden("action_LayerApplyLM", "Apply Layer Mask", kLayerMenuCommandsMenu, 102),
-    hidden("action_LayerEnableLM", "Enable Layer Mask", kLayerMenuCommandsMenu, 103, true),
-    layerMenuCommandsRuns("action_LayerDuplicate", "Dupli&cate", kLayerMenuCommandsMenu, 2, "LayerDuplicate", onLayerDuplicate, canDuplicate),
-    layerMenuCommandsRuns("action_LayerMerge", "&Merge Down", kLayerMenuCommandsMenu, 3, "LayerMerge", onLayerMerge, canMerge),
-    layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", onLayerMergeFolder, canMergeFolder),
-    layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", onLayerCombineInFolder, canCombine),
-    layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", onLayerRemove, canDelete),
+    layerMenuRow("action_LayerAddPen").text("Add Pen").onCanvas(onLayerAddPen).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAddAdjust").text("Add Adjust").onCanvas(onLayerAddAdjust).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd64").text("Add 64").onCanvas(onLayerAdd64).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd32").text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32").onCanvas(onLayerAdd32).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd8").text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8").onCanvas(onLayerAdd8).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd1").text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1").onCanvas(onLayerAdd1).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddFolder").text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder").onCanvas(onLayerAddFolder).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddMask").text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask").onCanvas(onLayerAddMask).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddStencil").text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil").onCanvas(onLayerAddStencil).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddLM").text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(onLayerAddLM).allowedOn(canAddMask).hidden(),
+    layerMenuRow("action_LayerRemoveLM").text(kLayerMenuCommandsMenu, 101, "Remove Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerApplyLM").text(kLayerMenuCommandsMenu, 102, "Apply Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerEnableLM").text(kLayerMenuCommandsMenu, 103, "Enable Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).checkable().hidden(),
+    layerMenuRow("action_LayerDuplicate").text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate").onCanvas(onLayerDuplicate).allowedOn(canDuplicate),
+    layerMenuRow("action_LayerMerge").text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge").onCanvas(onLayerMerge).allowedOn(canMerge),
+    layerMenuRow("action_LayerMergeFolder").text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder").onCanvas(onLayerMergeFolder).allowedOn(canMergeFolder),
+    layerMenuRow("action_LayerCombineInFolder").text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder").onCanvas(onLayerCombineInFolder).allowedOn(canCombine),
+    layerMenuRow("action_LayerRemove").text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove").onCanvas(onLayerRemove).allowedOn(canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
-    layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", onLayerMergeAll, severalLayers),
-    layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", onLayerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
-    layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", onLayerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
-    layerMenuCommandsRuns("action_LayerClipping", "Clipping", kLayerMenuCommandsLayer, kLayerTextClipping, "LayerPropClipping", onLayerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
-    layerMenuCommandsRuns("action_LayerLock", "Lock", kLayerMenuCommandsLayer, kLayerTextLock, "LayerPropLock", onLayerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
-    layerMenuCommandsRuns("action_LayerDraft", "Draft", kLayerMenuCommandsLayer, kLayerTextDraft, "LayerPropDraft", onLayerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
-    hiddenRow(layerMenuCommandsRuns("action_LayerConvert64", "Convert to &64 bit Layer", kLayerMenuCommandsNone, 0, nullptr, onLayerConvert64, canConvert<kLayerType64Bit>)),
-    layerMenuCommandsRuns("action_LayerConvert32", "Convert to Color Layer", kLayerMenuCommandsMenu, 18, nullptr, onLayerConvert32, canConvert<kLayerType32Bit>),
-    layerMenuCommandsRuns("action_LayerConvert8", "Convert to &8 bit Layer", kLayerMenuCommandsMenu, 19, nullptr, onLayerConvert8, canConvert<kLayerType8Bit>),
-    layerMenuCommandsRuns("action_LayerConvert1", "Convert to 1 bit Layer", kLayerMenuCommandsMenu, 23, nullptr, onLayerConvert1, canConvert<kLayerType1Bit>),
-    layerMenuCommandsRuns("action_LayerConvertMask", "&Mask Layer", kLayerMenuCommandsMenu, 50, nullptr, onLayerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
-    layerMenuCommandsRuns("action_LayerConvertStencil", "&Stencil Layer", kLayerMenuCommandsMenu, 51, nullptr, onLayerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
+    layerMenuRow("action_LayerMergeAll").text(kLayerMenuCommandsMenu, 30, "Merge All...").key("LayerMergeAll").run(onLayerMergeAll).allowedOn(severalLayers),
+    layerMenuRow("action_LayerVisible").text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible").onCanvas(onLayerVisible).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
+    layerMenuRow("action_LayerProtectAlpha").text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect").onCanvas(onLayerProtectAlpha).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuRow("action_LayerClipping").text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping").onCanvas(onLayerClipping).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
+    layerMenuRow("action_LayerLock").text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock").onCanvas(onLayerLock).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
+    layerMenuRow("action_LayerDraft").text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft").onCanvas(onLayerDraft).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
+    layerMenuRow("action_LayerConvert64").text("Convert to &64 bit Layer").onCanvas(onLayerConvert64).allowedOn(canConvert<kLayerType64Bit>).hidden(),
+    layerMenuRow("action_LayerConvert32").text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(onLayerConvert32).allowedOn(canConvert<kLayerType32Bit>),
+    layerMenuRow("action_LayerConvert8").text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(onLayerConvert8).allowedOn(canConvert<kLayerType8Bit>),
+    layerMenuRow("action_LayerConvert1").text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(onLayerConvert1).allowedOn(canConvert<kLayerType1Bit>),
+    layerMenuRow("action_LayerConvertMask").text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(onLayerConvertMask).allowedOn(isEightBit).tickedOn(isMaskingKind<kMaskingMask>),
+    layerMenuRow("action_LayerConvertStencil").text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(onLayerConvertStencil).allowedOn(isEightBit).tickedOn(isMaskingKind<kMaskingStencil>),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
-    layerMenuCommandsAsks("action_LayerMaterialProperty", "Property...", kLayerMenuCommandsMenu, 27, nullptr, onLayerMaterialProperty, canEditFrame),
-    layerMenuCommandsAsks("action_LayerMaterialDivide", "Divide...", kLayerMenuCommandsMenu, 28, nullptr, onLayerMaterialDivide, canDivideFrame),
-    layerMenuCommandsAsks("action_LayerAddKoma", "Add Panel Material...", kLayerMenuCommandsMenu, 25, "LayerAddKoma", onLayerMaterialAddKoma, canAddPanel),
-    layerMenuCommandsRuns("action_LayerRasterizeMaterial", "Rasterize Material", kLayerMenuCommandsMenu, 26, "LayerRasterMaterial", onLayerMaterialRasterize, canRasterize),
-    layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", onLayerFill, canFill),
-    layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", onLayerClear, canClear),
-    layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", onLayerClearThrough, layerMenuCommandsSelected),
-    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", onLayerRotateV, canFlip),
-    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", onLayerRotateH, canFlip),
+    layerMenuRow("action_LayerMaterialProperty").text(kLayerMenuCommandsMenu, 27, "Property...").run(onLayerMaterialProperty).allowedOn(canEditFrame),
+    layerMenuRow("action_LayerMaterialDivide").text(kLayerMenuCommandsMenu, 28, "Divide...").run(onLayerMaterialDivide).allowedOn(canDivideFrame),
+    layerMenuRow("action_LayerAddKoma").text(kLayerMenuCommandsMenu, 25, "Add Panel Material...").key("LayerAddKoma").run(onLayerMaterialAddKoma).allowedOn(canAddPanel),
+    layerMenuRow("action_LayerRasterizeMaterial").text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial").onCanvas(onLayerMaterialRasterize).allowedOn(canRasterize),
+    layerMenuRow("action_LayerFill").text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill").onCanvas(onLayerFill).allowedOn(canFill),
+    layerMenuRow("action_LayerClear").text(kLayerMenuCommandsMenu, 6, "Cl&ear").key("LayerClear").onCanvas(onLayerClear).allowedOn(canClear),
+    layerMenuRow("action_LayerClearThrough").text(kLayerMenuCommandsMenu, 72, "Cl&ear Through").key("LayerClearThrough").onCanvas(onLayerClearThrough).allowedOn(layerMenuCommandsSelected),
+    layerMenuRow("action_LayerVertically").text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically").onCanvas(onLayerRotateV).allowedOn(canFlip),
+    layerMenuRow("action_LayerHorizontally").text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally").onCanvas(onLayerRotateH).allowedOn(canFlip),
     // Its handler asks the angle, then turns the layer.
-    layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, onLayerRotateDegree, hasLayer),
-    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, onLayerAlign0, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, onLayerAlign1, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, onLayerAlign2, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, onLayerAlign3, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, onLayerAlign4, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, onLayerAlign5, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, onLayerAlign6, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, onLayerAlign7, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, onLayerAlign8, canAlign),
+    layerMenuRow("action_LayerRotateDeg").text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(hasLayer),
+    layerMenuRow("action_LayerAlign0").text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(onLayerAlign0).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign1").text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(onLayerAlign1).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign2").text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(onLayerAlign2).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign3").text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(onLayerAlign3).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign4").text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(onLayerAlign4).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign5").text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(onLayerAlign5).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign6").text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(onLayerAlign6).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign7").text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(onLayerAlign7).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign8").text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(onLayerAlign8).allowedOn(canAlign),
 };
 
 } // namespace

@@ -73,59 +73,37 @@ bool rasterWithSelection(const CCanvasCore& c)
 
 constexpr TTextTable kSel = kTextTableMenuSelect;
 
-// The row kinds, each with: id, English text, text id, shortcut command. A
-// row that runs its canvas command at once, with its enable rule:
-constexpr TActionRow runs(const char* id, const char* english, int textId, const char* command,
-                          TCanvasCommand run, TCanvasRule enabled)
+// A Select menu row: it runs its canvas command (onCanvas) at once, or its
+// handler asks first or starts the canvas's transform box (run, given the
+// parameter), and is enabled where its rule (allowedOn) holds.
+constexpr TActionRowBuilder selectMenuRow(const char* id, const char* english, int textId, const char* command)
 {
-    return documentRow(kGroupSelect, id, english, kSel, textId, command, nullptr, run, enabled);
-}
-
-// A row whose handler asks first or starts the canvas's transform box,
-// given the parameter.
-constexpr TActionRow asks(const char* id, const char* english, int textId, const char* command, TCommandRun run,
-                          int parameter, TCanvasRule enabled)
-{
-    TActionRow row = documentRow(kGroupSelect, id, english, kSel, textId, command, run, nullptr, enabled);
-    row.parameter = parameter;
-    return row;
-}
-
-// "&Highlight Outside" needs no document: it is ticked while the selection
-// shows as outline and tint.
-constexpr TActionRow highlightRow()
-{
-    TActionRow row = documentRow(kGroupSelect, "action_SelectHighlight", "&Highlight Outside", kSel, 11,
-                                 "SelectHighlight", onSelectHighlight, nullptr, nullptr);
-    row.enable = kEnableAlways;
-    row.checkable = true;
-    row.check = kCheckSelectionDisplay;
-    row.parameter = kSelectionDisplayTint;
-    return row;
+    return documentRow(kGroupSelect, id).text(kSel, textId, english).key(command);
 }
 
 // The rows in menu order; the menu layout places them. The expand,
 // contract and border rows open their dialog first, then call the command
 // with the answer.
 constexpr TActionRow kRows[] = {
-    runs("action_SelectAll", "&All", 1, "SelectAll", onSelectAll, always),
-    runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", onSelectDeselect, selected),
-    runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", onSelectInverse, selected),
-    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", onSelectExpand, 1, selected),
-    asks("action_SelectContract", "&Contract...", 5, "SelectContract", onSelectContract, 0, selected),
-    runs("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity",
-         onSelectFromLayerOpacity, layerGivesSelection),
-    runs("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness",
-         onSelectFromLayerBrightness, layerGivesSelection),
-    runs("action_SelectFore", "Select &Foreground Color Range", 12, nullptr, onSelectFore, always),
-    highlightRow(),
-    asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", onSelectBorder, 0,
-         rasterWithSelection),
+    selectMenuRow("action_SelectAll", "&All", 1, "SelectAll").onCanvas(onSelectAll).allowedOn(always),
+    selectMenuRow("action_SelectDeselect", "&Deselect", 2, "SelectDeselect").onCanvas(onSelectDeselect).allowedOn(selected),
+    selectMenuRow("action_SelectInverse", "&Inverse", 3, "SelectInverse").onCanvas(onSelectInverse).allowedOn(selected),
+    selectMenuRow("action_SelectExpand", "&Expand...", 4, "SelectExpand").run(onSelectExpand).parameter(1).allowedOn(selected),
+    selectMenuRow("action_SelectContract", "&Contract...", 5, "SelectContract").run(onSelectContract).allowedOn(selected),
+    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity").onCanvas(onSelectFromLayerOpacity).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness").onCanvas(onSelectFromLayerBrightness).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12, nullptr).onCanvas(onSelectFore).allowedOn(always),
+    // "&Highlight Outside" needs no document: it is ticked while the selection
+    // shows as outline and tint.
+    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11, "SelectHighlight")
+        .run(onSelectHighlight)
+        .enable(kEnableAlways)
+        .checkable(kCheckSelectionDisplay)
+        .parameter(kSelectionDisplayTint),
+    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder").run(onSelectBorder).allowedOn(rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", onSelectTransform, kSelectTransformPlain,
-         canTransform),
-    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", onSelectMesh, kSelectTransformMesh,
-         canTransform),
+    selectMenuRow("action_SelectTransform", "&Transform", 8, "SelectTransform").run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
+    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh").run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(canTransform),
 };
 
 TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
