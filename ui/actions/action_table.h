@@ -52,12 +52,14 @@ struct TCommandContext;
 // its parameter among them), runs one command and returns the update flags
 // of the change.
 using TCommandRun = TUpdateFlags (*)(TCommandContext& context);
+struct TActionRow;
 // A command on a canvas core that needs nothing else (no dialog, no
-// window): 0 without a canvas or when nothing changed.
-using TCanvasCommand = TUpdateFlags (*)(CCanvasCore* canvas);
-// A rule over the current document's contents, asked only while a canvas
-// with a document is current.
-using TCanvasRule = bool (*)(const CCanvasCore& canvas);
+// window), given its row (the parameter among its columns): 0 without a
+// canvas or when nothing changed.
+using TCanvasCommand = TUpdateFlags (*)(const TActionRow& row, CCanvasCore* canvas);
+// A rule over the current document's contents, given its row, asked only
+// while a canvas with a document is current.
+using TCanvasRule = bool (*)(const TActionRow& row, const CCanvasCore& canvas);
 
 struct TActionRow {
     const char* id = nullptr;        // the action's object name

@@ -91,16 +91,28 @@ TUpdateFlags fillWithForeColour(CMangaEvent* controller)
 
 TUpdateFlags mergeMaterials(CMangaEvent* controller) { return rasterizeMaterials(controller, "Merge Material"); }
 
-template <int Alignment>
-TUpdateFlags alignTo(CMangaEvent* controller)
+// The rows' commands that take their kind or alignment from the row's
+// parameter.
+TUpdateFlags addOfRow(const TActionRow& row, CCanvasCore* canvas)
 {
-    return alignCommand(controller, Alignment);
+    return runOnReady(canvas, [&](CMangaEvent* c) { return addLayerCommand(c, row.parameter); });
 }
 
-template <int Alignment>
-TUpdateFlags onLayerAlign(CCanvasCore* canvas)
+TUpdateFlags convertOfRow(const TActionRow& row, CCanvasCore* canvas)
 {
-    return layerMenuCommandsRun<alignTo<Alignment>>(canvas);
+    return runOnReady(canvas, [&](CMangaEvent* c) { return convertLayersCommand(c, row.parameter); });
+}
+
+TUpdateFlags maskingKindOfRow(const TActionRow& row, CCanvasCore* canvas)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return toggleMaskingKindCommand(c, row.parameter); });
+}
+
+// The current layer's content moved to one of nine places of the canvas, 0
+// to 8 in reading order (top left to bottom right).
+TUpdateFlags alignOfRow(const TActionRow& row, CCanvasCore* canvas)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return alignCommand(c, row.parameter); });
 }
 
 template <int Kind>
@@ -119,78 +131,78 @@ const CMangaLayer* layerMenuCommandsCurrent(const CCanvasCore& canvas)
     return layerMenuCommandsDoc(canvas).layerCount() ? layerMenuCommandsDoc(canvas).currentLayer() : nullptr;
 }
 
-bool layerMenuCommandsNever(const CCanvasCore&) { return false; }
-bool canAdd(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
-bool canAddMask(const CCanvasCore& c)
+bool layerMenuCommandsNever(const TActionRow&, const CCanvasCore&) { return false; }
+bool canAdd(const TActionRow&, const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
+bool canAddMask(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaDoc& doc = layerMenuCommandsDoc(c);
     return canAddLayer(doc) && doc.layerCount() > 0 && !doc.currentLayer()->hasMask();
 }
 // The room test covers a folder with its contents too, which the command
 // duplicates as a whole.
-bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
-bool canMerge(const CCanvasCore& c) { return canMergeDown(layerMenuCommandsDoc(c)); }
-bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(layerMenuCommandsDoc(c)); }
-bool canCombine(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)) && layerMenuCommandsDoc(c).flaggedCount() > 0; }
-bool canDelete(const CCanvasCore& c) { return canDeleteLayer(layerMenuCommandsDoc(c)) != 0; }
-bool severalLayers(const CCanvasCore& c) { return layerMenuCommandsDoc(c).layerCount() > 1; }
-bool isEightBit(const CCanvasCore& c)
+bool canDuplicate(const TActionRow&, const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
+bool canMerge(const TActionRow&, const CCanvasCore& c) { return canMergeDown(layerMenuCommandsDoc(c)); }
+bool canMergeFolder(const TActionRow&, const CCanvasCore& c) { return canAddToFolder(layerMenuCommandsDoc(c)); }
+bool canCombine(const TActionRow&, const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)) && layerMenuCommandsDoc(c).flaggedCount() > 0; }
+bool canDelete(const TActionRow&, const CCanvasCore& c) { return canDeleteLayer(layerMenuCommandsDoc(c)) != 0; }
+bool severalLayers(const TActionRow&, const CCanvasCore& c) { return layerMenuCommandsDoc(c).layerCount() > 1; }
+bool isEightBit(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->is8bpp();
 }
-bool isColourLayer(const CCanvasCore& c)
+bool isColourLayer(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->isColor();
 }
-bool canClip(const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
-bool hasLayer(const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
+bool canClip(const TActionRow&, const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
+bool hasLayer(const TActionRow&, const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
 // Offered only where some selected layer has pixels the kind can redraw; a
 // masking layer keeps its kind.
-template <int Kind>
-bool canConvert(const CCanvasCore& c)
+// The row's parameter is the kind.
+bool canConvert(const TActionRow& row, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
-    return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), Kind).empty();
+    return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), row.parameter).empty();
 }
-bool canRasterize(const CCanvasCore& c)
+bool canRasterize(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && canRasterizeMaterials(*layer);
 }
-bool canAddPanel(const CCanvasCore& c) { return canAddComicPanel(layerMenuCommandsDoc(c)); }
-bool canEditFrame(const CCanvasCore& c) { return canEditMaterialFrame(layerMenuCommandsDoc(c)); }
-bool canDivideFrame(const CCanvasCore& c) { return canDivideMaterialFrame(layerMenuCommandsDoc(c)); }
-bool canAlign(const CCanvasCore& c)
+bool canAddPanel(const TActionRow&, const CCanvasCore& c) { return canAddComicPanel(layerMenuCommandsDoc(c)); }
+bool canEditFrame(const TActionRow&, const CCanvasCore& c) { return canEditMaterialFrame(layerMenuCommandsDoc(c)); }
+bool canDivideFrame(const TActionRow&, const CCanvasCore& c) { return canDivideMaterialFrame(layerMenuCommandsDoc(c)); }
+bool canAlign(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layerMenuCommandsDoc(c).flaggedCount() < 2 && canAlignCurrent(layerMenuCommandsDoc(c));
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.
-bool canFlip(const CCanvasCore& c)
+bool canFlip(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
                      || layer->is32bpp() || layer->is64bpp());
 }
-bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
-bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
-bool layerMenuCommandsSelected(const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
+bool canFill(const TActionRow&, const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
+bool canClear(const TActionRow&, const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
+bool layerMenuCommandsSelected(const TActionRow&, const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
 
 template <bool (CMangaLayer::*Flag)() const>
-bool currentFlag(const CCanvasCore& c)
+bool currentFlag(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->*Flag)();
 }
 
-template <int Kind>
-bool isMaskingKind(const CCanvasCore& c)
+// The row's parameter is the masking kind.
+bool isMaskingKind(const TActionRow& row, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
-    return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == Kind;
+    return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == row.parameter;
 }
 
 constexpr TTextTable kLayerMenuCommandsMenu = kTextTableMenuLayer;
@@ -205,59 +217,59 @@ constexpr TActionRowBuilder layerMenuRow(const char* id) { return documentRow(kG
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kLayerMenuCommandsRows[] = {
-    layerMenuRow("action_LayerAddPen").text("Add Pen").onCanvas(onLayerAddPen).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAddAdjust").text("Add Adjust").onCanvas(onLayerAddAdjust).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAdd64").text("Add 64").onCanvas(onLayerAdd64).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAdd32").text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32").onCanvas(onLayerAdd32).allowedOn(canAdd),
-    layerMenuRow("action_LayerAdd8").text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8").onCanvas(onLayerAdd8).allowedOn(canAdd),
-    layerMenuRow("action_LayerAdd1").text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1").onCanvas(onLayerAdd1).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddFolder").text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder").onCanvas(onLayerAddFolder).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddMask").text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask").onCanvas(onLayerAddMask).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddStencil").text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil").onCanvas(onLayerAddStencil).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddLM").text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(onLayerAddLM).allowedOn(canAddMask).hidden(),
+    layerMenuRow("action_LayerAddPen").text("Add Pen").onCanvas(addOfRow).parameter(kAddPenLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAddAdjust").text("Add Adjust").onCanvas(addOfRow).parameter(kAddAdjustLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd64").text("Add 64").onCanvas(addOfRow).parameter(kAddLayer64).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd32").text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32").onCanvas(addOfRow).parameter(kAddLayer32).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd8").text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8").onCanvas(addOfRow).parameter(kAddLayer8).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd1").text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1").onCanvas(addOfRow).parameter(kAddLayer1).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddFolder").text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder").onCanvas(addOfRow).parameter(kAddFolder).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddMask").text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask").onCanvas(addOfRow).parameter(kAddMaskLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddStencil").text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil").onCanvas(addOfRow).parameter(kAddStencilLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddLM").text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(menuCommandRow<addLayerMaskCommand>).allowedOn(canAddMask).hidden(),
     layerMenuRow("action_LayerRemoveLM").text(kLayerMenuCommandsMenu, 101, "Remove Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
     layerMenuRow("action_LayerApplyLM").text(kLayerMenuCommandsMenu, 102, "Apply Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
     layerMenuRow("action_LayerEnableLM").text(kLayerMenuCommandsMenu, 103, "Enable Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).checkable().hidden(),
-    layerMenuRow("action_LayerDuplicate").text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate").onCanvas(onLayerDuplicate).allowedOn(canDuplicate),
-    layerMenuRow("action_LayerMerge").text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge").onCanvas(onLayerMerge).allowedOn(canMerge),
-    layerMenuRow("action_LayerMergeFolder").text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder").onCanvas(onLayerMergeFolder).allowedOn(canMergeFolder),
-    layerMenuRow("action_LayerCombineInFolder").text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder").onCanvas(onLayerCombineInFolder).allowedOn(canCombine),
-    layerMenuRow("action_LayerRemove").text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove").onCanvas(onLayerRemove).allowedOn(canDelete),
+    layerMenuRow("action_LayerDuplicate").text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate").onCanvas(menuCommandRow<duplicateLayersCommand>).allowedOn(canDuplicate),
+    layerMenuRow("action_LayerMerge").text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge").onCanvas(menuCommandRow<mergeDownCommand>).allowedOn(canMerge),
+    layerMenuRow("action_LayerMergeFolder").text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder").onCanvas(menuCommandRow<mergeFolderCommand>).allowedOn(canMergeFolder),
+    layerMenuRow("action_LayerCombineInFolder").text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder").onCanvas(menuCommandRow<combineInFolder>).allowedOn(canCombine),
+    layerMenuRow("action_LayerRemove").text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove").onCanvas(menuCommandRow<deleteLayersCommand>).allowedOn(canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
     layerMenuRow("action_LayerMergeAll").text(kLayerMenuCommandsMenu, 30, "Merge All...").key("LayerMergeAll").run(onLayerMergeAll).allowedOn(severalLayers),
-    layerMenuRow("action_LayerVisible").text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible").onCanvas(onLayerVisible).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
-    layerMenuRow("action_LayerProtectAlpha").text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect").onCanvas(onLayerProtectAlpha).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
-    layerMenuRow("action_LayerClipping").text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping").onCanvas(onLayerClipping).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
-    layerMenuRow("action_LayerLock").text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock").onCanvas(onLayerLock).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
-    layerMenuRow("action_LayerDraft").text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft").onCanvas(onLayerDraft).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
-    layerMenuRow("action_LayerConvert64").text("Convert to &64 bit Layer").onCanvas(onLayerConvert64).allowedOn(canConvert<kLayerType64Bit>).hidden(),
-    layerMenuRow("action_LayerConvert32").text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(onLayerConvert32).allowedOn(canConvert<kLayerType32Bit>),
-    layerMenuRow("action_LayerConvert8").text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(onLayerConvert8).allowedOn(canConvert<kLayerType8Bit>),
-    layerMenuRow("action_LayerConvert1").text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(onLayerConvert1).allowedOn(canConvert<kLayerType1Bit>),
-    layerMenuRow("action_LayerConvertMask").text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(onLayerConvertMask).allowedOn(isEightBit).tickedOn(isMaskingKind<kMaskingMask>),
-    layerMenuRow("action_LayerConvertStencil").text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(onLayerConvertStencil).allowedOn(isEightBit).tickedOn(isMaskingKind<kMaskingStencil>),
+    layerMenuRow("action_LayerVisible").text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible").onCanvas(menuCommandRow<visibleToggle>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
+    layerMenuRow("action_LayerProtectAlpha").text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect").onCanvas(menuCommandRow<toggleProtectAlphaCommand>).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuRow("action_LayerClipping").text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping").onCanvas(menuCommandRow<toggleClippingCommand>).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
+    layerMenuRow("action_LayerLock").text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock").onCanvas(menuCommandRow<toggleLockCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
+    layerMenuRow("action_LayerDraft").text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft").onCanvas(menuCommandRow<toggleDraftCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
+    layerMenuRow("action_LayerConvert64").text("Convert to &64 bit Layer").onCanvas(convertOfRow).parameter(kLayerType64Bit).allowedOn(canConvert).hidden(),
+    layerMenuRow("action_LayerConvert32").text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(convertOfRow).parameter(kLayerType32Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert8").text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(convertOfRow).parameter(kLayerType8Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert1").text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(convertOfRow).parameter(kLayerType1Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvertMask").text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(maskingKindOfRow).parameter(kMaskingMask).allowedOn(isEightBit).tickedOn(isMaskingKind),
+    layerMenuRow("action_LayerConvertStencil").text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(maskingKindOfRow).parameter(kMaskingStencil).allowedOn(isEightBit).tickedOn(isMaskingKind),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
     layerMenuRow("action_LayerMaterialProperty").text(kLayerMenuCommandsMenu, 27, "Property...").run(onLayerMaterialProperty).allowedOn(canEditFrame),
     layerMenuRow("action_LayerMaterialDivide").text(kLayerMenuCommandsMenu, 28, "Divide...").run(onLayerMaterialDivide).allowedOn(canDivideFrame),
     layerMenuRow("action_LayerAddKoma").text(kLayerMenuCommandsMenu, 25, "Add Panel Material...").key("LayerAddKoma").run(onLayerMaterialAddKoma).allowedOn(canAddPanel),
-    layerMenuRow("action_LayerRasterizeMaterial").text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial").onCanvas(onLayerMaterialRasterize).allowedOn(canRasterize),
-    layerMenuRow("action_LayerFill").text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill").onCanvas(onLayerFill).allowedOn(canFill),
-    layerMenuRow("action_LayerClear").text(kLayerMenuCommandsMenu, 6, "Cl&ear").key("LayerClear").onCanvas(onLayerClear).allowedOn(canClear),
-    layerMenuRow("action_LayerClearThrough").text(kLayerMenuCommandsMenu, 72, "Cl&ear Through").key("LayerClearThrough").onCanvas(onLayerClearThrough).allowedOn(layerMenuCommandsSelected),
-    layerMenuRow("action_LayerVertically").text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically").onCanvas(onLayerRotateV).allowedOn(canFlip),
-    layerMenuRow("action_LayerHorizontally").text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally").onCanvas(onLayerRotateH).allowedOn(canFlip),
+    layerMenuRow("action_LayerRasterizeMaterial").text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial").onCanvas(menuCommandRow<mergeMaterials>).allowedOn(canRasterize),
+    layerMenuRow("action_LayerFill").text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill").onCanvas(menuCommandRow<fillWithForeColour>).allowedOn(canFill),
+    layerMenuRow("action_LayerClear").text(kLayerMenuCommandsMenu, 6, "Cl&ear").key("LayerClear").onCanvas(menuCommandRow<clearCommand>).allowedOn(canClear),
+    layerMenuRow("action_LayerClearThrough").text(kLayerMenuCommandsMenu, 72, "Cl&ear Through").key("LayerClearThrough").onCanvas(menuCommandRow<clearThrough>).allowedOn(layerMenuCommandsSelected),
+    layerMenuRow("action_LayerVertically").text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically").onCanvas(menuCommandRow<flipLayerVertical>).allowedOn(canFlip),
+    layerMenuRow("action_LayerHorizontally").text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally").onCanvas(menuCommandRow<flipLayerHorizontal>).allowedOn(canFlip),
     // Its handler asks the angle, then turns the layer.
     layerMenuRow("action_LayerRotateDeg").text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(hasLayer),
-    layerMenuRow("action_LayerAlign0").text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(onLayerAlign0).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign1").text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(onLayerAlign1).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign2").text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(onLayerAlign2).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign3").text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(onLayerAlign3).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign4").text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(onLayerAlign4).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign5").text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(onLayerAlign5).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign6").text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(onLayerAlign6).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign7").text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(onLayerAlign7).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign8").text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(onLayerAlign8).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign0").text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(alignOfRow).parameter(0).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign1").text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(alignOfRow).parameter(1).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign2").text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(alignOfRow).parameter(2).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign3").text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(alignOfRow).parameter(3).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign4").text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(alignOfRow).parameter(4).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign5").text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(alignOfRow).parameter(5).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign6").text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(alignOfRow).parameter(6).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign7").text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(alignOfRow).parameter(7).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign8").text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(alignOfRow).parameter(8).allowedOn(canAlign),
 };
 
 } // namespace
@@ -335,15 +347,6 @@ TUpdateFlags onLayerRotateH(CCanvasCore* canvas)
 {
     return layerMenuCommandsRun<flipLayerHorizontal>(canvas);
 }
-TUpdateFlags onLayerAlign0(CCanvasCore* canvas) { return onLayerAlign<0>(canvas); }
-TUpdateFlags onLayerAlign1(CCanvasCore* canvas) { return onLayerAlign<1>(canvas); }
-TUpdateFlags onLayerAlign2(CCanvasCore* canvas) { return onLayerAlign<2>(canvas); }
-TUpdateFlags onLayerAlign3(CCanvasCore* canvas) { return onLayerAlign<3>(canvas); }
-TUpdateFlags onLayerAlign4(CCanvasCore* canvas) { return onLayerAlign<4>(canvas); }
-TUpdateFlags onLayerAlign5(CCanvasCore* canvas) { return onLayerAlign<5>(canvas); }
-TUpdateFlags onLayerAlign6(CCanvasCore* canvas) { return onLayerAlign<6>(canvas); }
-TUpdateFlags onLayerAlign7(CCanvasCore* canvas) { return onLayerAlign<7>(canvas); }
-TUpdateFlags onLayerAlign8(CCanvasCore* canvas) { return onLayerAlign<8>(canvas); }
 
 TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {

@@ -50,6 +50,13 @@ TUpdateFlags runMenuCommand(CCanvasCore* canvas)
     return controller ? committed | Command(controller) : committed;
 }
 
+// A row's canvas command: the engine command on the ready controller.
+template <uint32_t (*Command)(CMangaEvent*)>
+TUpdateFlags menuCommandRow(const TActionRow&, CCanvasCore* canvas)
+{
+    return runMenuCommand<Command>(canvas);
+}
+
 // ---- The rows' commands
 
 TUpdateFlags onLayerAdd32(CCanvasCore* canvas);
@@ -96,17 +103,6 @@ TUpdateFlags onLayerClearThrough(CCanvasCore* canvas);
 // The current layer flipped vertically (V) or horizontally (H).
 TUpdateFlags onLayerRotateV(CCanvasCore* canvas);
 TUpdateFlags onLayerRotateH(CCanvasCore* canvas);
-// The current layer's content moved to one of nine places of the canvas, 0 to 8
-// in reading order (top left to bottom right).
-TUpdateFlags onLayerAlign0(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign1(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign2(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign3(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign4(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign5(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign6(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign7(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign8(CCanvasCore* canvas);
 // The current layer's materials drawn into its pixels and deleted.
 TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas);
 

@@ -44,7 +44,7 @@ TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget
 TUpdateFlags canvasCommandRow(TCommandContext& context)
 {
     const TActionRow* row = context.row;
-    return row && row->canvasCommand && context.canvas ? row->canvasCommand(context.canvas) : 0;
+    return row && row->canvasCommand && context.canvas ? row->canvasCommand(*row, context.canvas) : 0;
 }
 
 TUpdateFlags onLayerMergeAll(TCommandContext& context)

@@ -51,21 +51,21 @@ const CMangaLayer* current(const CCanvasCore& canvas)
     return doc(canvas).layerCount() ? doc(canvas).currentLayer() : nullptr;
 }
 
-bool always(const CCanvasCore&) { return true; }
-bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
-bool layerGivesSelection(const CCanvasCore& c)
+bool always(const TActionRow&, const CCanvasCore&) { return true; }
+bool selected(const TActionRow&, const CCanvasCore& c) { return hasSelection(doc(c)); }
+bool layerGivesSelection(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && (layer->isFolder() || (layer->isRaster() && layer->hasContent()));
 }
 // A box already running, or a current layer with something to move.
-bool canTransform(const CCanvasCore& c)
+bool canTransform(const TActionRow&, const CCanvasCore& c)
 {
     const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
     const CMangaLayer* layer = current(c);
     return (box && box->isActive()) || (layer && layer->hasContent());
 }
-bool rasterWithSelection(const CCanvasCore& c)
+bool rasterWithSelection(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && layer->isRaster() && hasSelection(doc(c));
@@ -85,14 +85,14 @@ constexpr TActionRowBuilder selectMenuRow(const char* id, const char* english, i
 // contract and border rows open their dialog first, then call the command
 // with the answer.
 constexpr TActionRow kRows[] = {
-    selectMenuRow("action_SelectAll", "&All", 1, "SelectAll").onCanvas(onSelectAll).allowedOn(always),
-    selectMenuRow("action_SelectDeselect", "&Deselect", 2, "SelectDeselect").onCanvas(onSelectDeselect).allowedOn(selected),
-    selectMenuRow("action_SelectInverse", "&Inverse", 3, "SelectInverse").onCanvas(onSelectInverse).allowedOn(selected),
+    selectMenuRow("action_SelectAll", "&All", 1, "SelectAll").onCanvas(menuCommandRow<onSelect<selectAll>>).allowedOn(always),
+    selectMenuRow("action_SelectDeselect", "&Deselect", 2, "SelectDeselect").onCanvas(menuCommandRow<onSelect<selectClear>>).allowedOn(selected),
+    selectMenuRow("action_SelectInverse", "&Inverse", 3, "SelectInverse").onCanvas(menuCommandRow<onSelect<selectInverse>>).allowedOn(selected),
     selectMenuRow("action_SelectExpand", "&Expand...", 4, "SelectExpand").run(onSelectExpand).parameter(1).allowedOn(selected),
     selectMenuRow("action_SelectContract", "&Contract...", 5, "SelectContract").run(onSelectContract).allowedOn(selected),
-    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity").onCanvas(onSelectFromLayerOpacity).allowedOn(layerGivesSelection),
-    selectMenuRow("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness").onCanvas(onSelectFromLayerBrightness).allowedOn(layerGivesSelection),
-    selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12, nullptr).onCanvas(onSelectFore).allowedOn(always),
+    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity").onCanvas(menuCommandRow<onSelectFromLayer<0>>).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness").onCanvas(menuCommandRow<onSelectFromLayer<1>>).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12, nullptr).onCanvas(menuCommandRow<onSelect<selectByForeColor>>).allowedOn(always),
     // "&Highlight Outside" needs no document: it is ticked while the selection
     // shows as outline and tint.
     selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11, "SelectHighlight")
@@ -123,15 +123,6 @@ const TActionRow* selectMenuRows() { return kRows; }
 
 std::size_t selectMenuRowCount() { return std::size(kRows); }
 
-TUpdateFlags onSelectAll(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectAll>>(canvas); }
-TUpdateFlags onSelectDeselect(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectClear>>(canvas); }
-TUpdateFlags onSelectInverse(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectInverse>>(canvas); }
-TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<0>>(canvas); }
-TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<1>>(canvas); }
-TUpdateFlags onSelectFore(CCanvasCore* canvas)
-{
-    return runMenuCommand<onSelect<selectByForeColor>>(canvas);
-}
 
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round)
 {

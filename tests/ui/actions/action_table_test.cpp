@@ -75,8 +75,8 @@ TEST(ActionTable, RuleNamesLeadBackToTheirRule)
 namespace {
 
 TUpdateFlags rowTestHandler(TCommandContext&) { return 1; }
-TUpdateFlags rowTestCanvasCommand(CCanvasCore*) { return 2; }
-bool rowTestCanvasRule(const CCanvasCore&) { return true; }
+TUpdateFlags rowTestCanvasCommand(const TActionRow&, CCanvasCore*) { return 2; }
+bool rowTestCanvasRule(const TActionRow&, const CCanvasCore&) { return true; }
 
 // Every column of two rows, one by one.
 void expectSameColumns(const TActionRow& a, const TActionRow& b)
