@@ -302,8 +302,6 @@ TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<add
 TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
 TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
 TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
-TUpdateFlags onLayerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
-TUpdateFlags onLayerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
 TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer64>>(canvas); }
 TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddColorLayer>>(canvas); }
 TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddGrayLayer>>(canvas); }
@@ -324,29 +322,12 @@ TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-TUpdateFlags onLayerVisible(CCanvasCore* canvas) { return layerMenuCommandsRun<visibleToggle>(canvas); }
 TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
 TUpdateFlags onLayerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
 TUpdateFlags onLayerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
-TUpdateFlags onLayerDraft(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleDraftCommand>(canvas); }
 TUpdateFlags onLayerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
 TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
-TUpdateFlags onLayerConvert64(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType64Bit>>(canvas); }
 TUpdateFlags onLayerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
-TUpdateFlags onLayerConvert8(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType8Bit>>(canvas); }
-TUpdateFlags onLayerConvert1(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType1Bit>>(canvas); }
-TUpdateFlags onLayerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fillWithForeColour>(canvas); }
-TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
-TUpdateFlags onLayerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
-TUpdateFlags onLayerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
-TUpdateFlags onLayerRotateV(CCanvasCore* canvas)
-{
-    return layerMenuCommandsRun<flipLayerVertical>(canvas);
-}
-TUpdateFlags onLayerRotateH(CCanvasCore* canvas)
-{
-    return layerMenuCommandsRun<flipLayerHorizontal>(canvas);
-}
 
 TUpdateFlags layerAddPanelMaterial(CCanvasCore* canvas, int position, int lineWidth, bool useForeColor)
 {
