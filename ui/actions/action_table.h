@@ -52,6 +52,13 @@ struct TCommandContext;
 // its parameter among them), runs one command and returns the update flags
 // of the change.
 using TCommandRun = TUpdateFlags (*)(TCommandContext& context);
+// The modifiers of a default key.
+enum TKeyModifier : int {
+    kKeyCtrl = 1,
+    kKeyShift = 2,
+    kKeyAlt = 4,
+};
+
 struct TActionRow;
 // A command on a canvas core that needs nothing else (no dialog, no
 // window), given its row (the parameter among its columns): 0 without a
@@ -70,6 +77,11 @@ struct TActionRow {
     const char* icon = nullptr;      // own icon under :/images/ without extension, or null
     const char* themeIcon = nullptr; // freedesktop name tried before it, or null
     const char* command = nullptr;   // shortcut command that binds its key, or null
+    // The command's place in the shortcut settings and in Shortcut.ini: the
+    // commands go by place, rows of one place in row order.
+    int keyPlace = 0;
+    const char* defaultKey = nullptr; // its key until the user binds another ("N", "Delete")
+    int defaultModifiers = 0;         // of TKeyModifier
     TActionGroup group = kGroupFile;
     bool checkable = false;
     bool checkedAtStart = false;
@@ -124,11 +136,22 @@ struct TActionRowBuilder {
         b.r.themeIcon = theme;
         return b;
     }
-    // The shortcut command that binds its key.
-    constexpr TActionRowBuilder key(const char* command) const
+    // The shortcut command that binds its key, at its place in the shortcut
+    // settings.
+    constexpr TActionRowBuilder key(const char* command, int place) const
     {
         TActionRowBuilder b = *this;
         b.r.command = command;
+        b.r.keyPlace = place;
+        return b;
+    }
+    // The command's key of a new installation (or after the settings'
+    // defaults are asked for).
+    constexpr TActionRowBuilder defaultKey(const char* key, int modifiers = 0) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.defaultKey = key;
+        b.r.defaultModifiers = modifiers;
         return b;
     }
     // Checkable, ticked by the rule.

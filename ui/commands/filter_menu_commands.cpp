@@ -17,6 +17,10 @@ namespace filter_rows_of_entries {
 
 const TFilterEntry& entryAt(std::size_t i) { return filterEntries()[i]; }
 
+// The filters' commands' place in the shortcut settings: after the Layer
+// menu's, before the Select menu's, in menu order.
+constexpr int kFilterKeyPlace = 52;
+
 // A filter row's rule and its apply at once, on the row's entry.
 bool filterAllowed(const TActionRow& row, const CCanvasCore& canvas)
 {
@@ -49,7 +53,8 @@ std::vector<TActionRow> buildRows()
         const bool none = e.dialog == TFilterDialogKind::none;
         TActionRowBuilder row = documentRow(kGroupFilter, e.id)
                                     .text(e.textId ? kTextTableMenuLayer : kTextTableNone, e.textId, e.english)
-                                    .key(e.keyCommand)
+                                    .key(e.keyCommand, kFilterKeyPlace)
+                                    .defaultKey(e.defaultKey, e.defaultModifiers)
                                     .allowedOn(filterAllowed)
                                     .parameter(int(i));
         if (atOnce)
