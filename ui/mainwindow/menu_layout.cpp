@@ -1,8 +1,11 @@
 #include "ui/mainwindow/menu_layout.h"
 
 #include "commands/filter_entries.h"
+#include "ui/actions/action_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <iterator>
 #include <vector>
 
@@ -283,6 +286,29 @@ const TMenuSpec* findMenuSpec(const char* name)
         if (name && std::strcmp(m.name, name) == 0)
             return &m;
     return nullptr;
+}
+
+MenuTextEntryList menuTextEntries(TTextTable table)
+{
+    static const std::map<int, std::vector<MenuTextEntry>> byTable = [] {
+        std::map<int, std::vector<MenuTextEntry>> lists;
+        for (std::size_t i = 0; i < actionRowCount(); ++i) {
+            const TActionRow& row = actionRows()[i];
+            if (row.table != kTextTableNone)
+                lists[row.table].push_back({row.textId, row.id});
+        }
+        for (const TMenuSpec& m : specs())
+            if (m.table != kTextTableNone)
+                lists[m.table].push_back({m.textId, m.name});
+        for (auto& [table, list] : lists)
+            std::stable_sort(list.begin(), list.end(),
+                             [](const MenuTextEntry& a, const MenuTextEntry& b) { return a.id < b.id; });
+        return lists;
+    }();
+    const auto found = byTable.find(table);
+    if (found == byTable.end())
+        return {nullptr, 0};
+    return {found->second.data(), found->second.size()};
 }
 
 } // namespace vemo

@@ -5,6 +5,7 @@
 
 #include "ui/actions/action_texts.h"
 #include "ui/actions/enable_rules.h"
+#include "ui/texts/menu_texts.h"
 
 #include <cstddef>
 
@@ -39,5 +40,9 @@ struct TMenuSpec {
 const TMenuSpec* menuSpecs();
 std::size_t menuSpecCount();
 const TMenuSpec* findMenuSpec(const char* name);
+
+// The menu objects whose text the table gives, in id order: the action rows
+// that name it and the menus whose title it holds.
+MenuTextEntryList menuTextEntries(TTextTable table);
 
 } // namespace vemo
