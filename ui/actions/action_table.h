@@ -37,6 +37,37 @@ enum TActionGroup : int {
     kGroupSelect,
 };
 
+// The menus a row may sit in, in the menu bar's order (each submenu after
+// its parent); the menu layout gives each its title and place.
+enum TMenu : int {
+    kMenuNone, // a bar's button
+    kMenuFile,
+    kMenuFileRecent,
+    kMenuFileRecentFolder,
+    kMenuFileLapse,
+    kMenuEdit,
+    kMenuLayer,
+    kMenuLayerProperty,
+    kMenuLayerConvert,
+    kMenuLayerMaterial,
+    kMenuLayerRotate,
+    kMenuLayerMove,
+    kMenuFilter,
+    kMenuSelect,
+    kMenuSnap,
+    kMenuColor,
+    kMenuBrush,
+    kMenuView,
+    kMenuAnime,
+    kMenuTool,
+    kMenuWindow,
+    kMenuHelp,
+    kMenuHelpLanguage,
+    kMenuHelpDebug,
+    kMenuHelpInitData,
+    kMenuCount
+};
+
 // Where the row's text goes: menu rows show it; the bar buttons have no
 // text of their own and carry it as a tip.
 enum TTextUse : int {
@@ -83,6 +114,12 @@ struct TActionRow {
     const char* defaultKey = nullptr; // its key until the user binds another ("N", "Delete")
     int defaultModifiers = 0;         // of TKeyModifier
     TActionGroup group = kGroupFile;
+    // Its menu: the rows of a menu come in its order. A separator stands
+    // above the row; above the first row of a submenu, it stands above the
+    // submenu in its parent, where the submenu takes the place of its first
+    // row.
+    TMenu menu = kMenuNone;
+    bool separatorBefore = false;
     bool checkable = false;
     bool checkedAtStart = false;
     TEnableRule enable = kEnableAlways;
@@ -107,6 +144,18 @@ struct TActionRow {
 struct TActionRowBuilder {
     TActionRow r;
 
+    constexpr TActionRowBuilder inMenu(TMenu m) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.menu = m;
+        return b;
+    }
+    constexpr TActionRowBuilder separatorBefore() const
+    {
+        TActionRowBuilder b = *this;
+        b.r.separatorBefore = true;
+        return b;
+    }
     // The menu text: its table and id, and the English text (alone: the
     // English text in every language).
     constexpr TActionRowBuilder text(TTextTable table, int textId, const char* english) const

@@ -52,11 +52,14 @@ std::vector<TActionRow> buildRows()
         const bool atOnce = e.dialog == TFilterDialogKind::atOnce;
         const bool none = e.dialog == TFilterDialogKind::none;
         TActionRowBuilder row = documentRow(kGroupFilter, e.id)
+                                    .inMenu(kMenuFilter)
                                     .text(e.textId ? kTextTableMenuLayer : kTextTableNone, e.textId, e.english)
                                     .key(e.keyCommand, kFilterKeyPlace)
                                     .defaultKey(e.defaultKey, e.defaultModifiers)
                                     .allowedOn(filterAllowed)
                                     .parameter(int(i));
+        if (e.separatorBefore)
+            row = row.separatorBefore();
         if (atOnce)
             row = row.onCanvas(applyFilterAtOnce);
         else

@@ -78,7 +78,7 @@ constexpr TTextTable kSel = kTextTableMenuSelect;
 // parameter), and is enabled where its rule (allowedOn) holds.
 constexpr TActionRowBuilder selectMenuRow(const char* id, const char* english, int textId)
 {
-    return documentRow(kGroupSelect, id).text(kSel, textId, english);
+    return documentRow(kGroupSelect, id).inMenu(kMenuSelect).text(kSel, textId, english);
 }
 
 // The rows in menu order; the menu layout places them. The expand,
@@ -88,21 +88,21 @@ constexpr TActionRow kRows[] = {
     selectMenuRow("action_SelectAll", "&All", 1).key("SelectAll", 53).defaultKey("A", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectAll>>).allowedOn(always),
     selectMenuRow("action_SelectDeselect", "&Deselect", 2).key("SelectDeselect", 54).defaultKey("D", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectClear>>).allowedOn(selected),
     selectMenuRow("action_SelectInverse", "&Inverse", 3).key("SelectInverse", 55).defaultKey("I", kKeyCtrl | kKeyShift).onCanvas(menuCommandRow<onSelect<selectInverse>>).allowedOn(selected),
-    selectMenuRow("action_SelectExpand", "&Expand...", 4).key("SelectExpand", 56).run(onSelectExpand).parameter(1).allowedOn(selected),
+    selectMenuRow("action_SelectExpand", "&Expand...", 4).separatorBefore().key("SelectExpand", 56).run(onSelectExpand).parameter(1).allowedOn(selected),
     selectMenuRow("action_SelectContract", "&Contract...", 5).key("SelectContract", 57).run(onSelectContract).allowedOn(selected),
-    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6).key("SelectFromOpacity", 62).onCanvas(menuCommandRow<onSelectFromLayer<0>>).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6).separatorBefore().key("SelectFromOpacity", 62).onCanvas(menuCommandRow<onSelectFromLayer<0>>).allowedOn(layerGivesSelection),
     selectMenuRow("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7).key("SelectFromBrightness", 63).onCanvas(menuCommandRow<onSelectFromLayer<1>>).allowedOn(layerGivesSelection),
     selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12).onCanvas(menuCommandRow<onSelect<selectByForeColor>>).allowedOn(always),
     // "&Highlight Outside" needs no document: it is ticked while the selection
     // shows as outline and tint.
-    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11).key("SelectHighlight", 61)
+    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11).separatorBefore().key("SelectHighlight", 61)
         .run(onSelectHighlight)
         .enable(kEnableAlways)
         .checkable(kCheckSelectionDisplay)
         .parameter(kSelectionDisplayTint),
-    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
+    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).separatorBefore().key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    selectMenuRow("action_SelectTransform", "&Transform", 8).key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
+    selectMenuRow("action_SelectTransform", "&Transform", 8).separatorBefore().key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
     selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(canTransform),
 };
 

@@ -1,8 +1,10 @@
-// The menus as data: each menu's object name, title, parent and entries in
-// order (actions by object name, separators, submenus by menu name). The
-// menu builder reads it; a test compares what it builds against it.
+// The menus as data: each menu's object name, title and parent, and its
+// entries in order (actions by object name, separators, submenus by menu
+// name) as the rows place themselves. The menu builder reads it; a test
+// compares what it builds against it.
 #pragma once
 
+#include "ui/actions/action_table.h"
 #include "ui/actions/action_texts.h"
 #include "ui/actions/enable_rules.h"
 #include "ui/texts/menu_texts.h"
@@ -23,6 +25,7 @@ struct TMenuEntry {
 };
 
 struct TMenuSpec {
+    TMenu menu;           // the rows name it
     const char* name;     // "menu_File"
     const char* parent;   // the parent menu's name; null on the menu bar
     const char* english;  // the title in English, with its accelerator

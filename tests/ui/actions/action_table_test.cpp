@@ -93,6 +93,8 @@ void expectSameColumns(const TActionRow& a, const TActionRow& b)
     EXPECT_STREQ(a.defaultKey, b.defaultKey);
     EXPECT_EQ(a.defaultModifiers, b.defaultModifiers);
     EXPECT_EQ(a.group, b.group);
+    EXPECT_EQ(a.menu, b.menu);
+    EXPECT_EQ(a.separatorBefore, b.separatorBefore);
     EXPECT_EQ(a.checkable, b.checkable);
     EXPECT_EQ(a.checkedAtStart, b.checkedAtStart);
     EXPECT_EQ(a.enable, b.enable);
@@ -117,33 +119,35 @@ TEST(ActionTable, NamedColumnsSetTheirColumnsAlone)
     };
     const TCase kCases[] = {
         {actionRow(kGroupFile, "action_FileSave")
+             .inMenu(kMenuFile)
+             .separatorBefore()
              .text(kTextTableMenuFile, 5, "&Save")
              .key("FileSave", 5)
              .defaultKey("S", kKeyCtrl)
              .enable(kEnableDocument)
              .run(rowTestHandler),
          {"action_FileSave", kTextTableMenuFile, 5, "&Save", kTextIsLabel, nullptr, nullptr, "FileSave", 5,
-          "S", kKeyCtrl, kGroupFile, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, rowTestHandler}},
+          "S", kKeyCtrl, kGroupFile, kMenuFile, true, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, rowTestHandler}},
         {actionRow(kGroupFileRecent, "action_File3").text("File3").visible(kVisibleRecentFile).parameter(3),
-         {"action_File3", kTextTableNone, 0, "File3", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupFileRecent,
+         {"action_File3", kTextTableNone, 0, "File3", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupFileRecent, kMenuNone, false,
           false, false, kEnableAlways, kCheckNone, kVisibleRecentFile, 3, nullptr}},
         {actionRow(kGroupUndo, "UndoUndo")
              .tip(kTextTableGeneral, 63, kTextIsToolTip)
              .icon("icon_undo", "edit-undo")
              .enable(kEnableCanUndo),
-         {"UndoUndo", kTextTableGeneral, 63, nullptr, kTextIsToolTip, "icon_undo", "edit-undo", nullptr, 0, nullptr, 0, kGroupUndo,
+         {"UndoUndo", kTextTableGeneral, 63, nullptr, kTextIsToolTip, "icon_undo", "edit-undo", nullptr, 0, nullptr, 0, kGroupUndo, kMenuNone, false,
           false, false, kEnableCanUndo, kCheckNone, kVisibleAlways, 0, nullptr}},
         {actionRow(kGroupTool, "brushToolAction").icon("tool_brush").checkable(kCheckTool).checkedAtStart(),
-         {"brushToolAction", kTextTableNone, 0, nullptr, kTextIsLabel, "tool_brush", nullptr, nullptr, 0, nullptr, 0, kGroupTool,
+         {"brushToolAction", kTextTableNone, 0, nullptr, kTextIsLabel, "tool_brush", nullptr, nullptr, 0, nullptr, 0, kGroupTool, kMenuNone, false,
           true, true, kEnableAlways, kCheckTool, kVisibleAlways, 0, nullptr}},
         {actionRow(kGroupHelp, "action_HelpX").text("X").checkable().hidden(),
-         {"action_HelpX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupHelp, true, false,
+         {"action_HelpX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupHelp, kMenuNone, false, true, false,
           kEnableAlways, kCheckNone, kVisibleNever, 0, nullptr}},
         {actionRow(kGroupLayer, "action_LayerX")
              .onCanvas(rowTestCanvasCommand)
              .allowedOn(rowTestCanvasRule)
              .tickedOn(rowTestCanvasRule),
-         {"action_LayerX", kTextTableNone, 0, nullptr, kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupLayer, true,
+         {"action_LayerX", kTextTableNone, 0, nullptr, kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupLayer, kMenuNone, false, true,
           false, kEnableAlways, kCheckNone, kVisibleAlways, 0, nullptr, rowTestCanvasCommand, rowTestCanvasRule,
           rowTestCanvasRule}},
     };
