@@ -277,8 +277,15 @@ constexpr TActionRowBuilder actionRow(TActionGroup group, const char* id)
     return b;
 }
 
-// Every row: the menus' (the Layer, Filter and Select rows last), then the
-// bars' buttons. The table is defined with its handlers, in
+// The rows the main window reaches for what no column says (the desktop's
+// menu roles, the keys no user binds).
+constexpr const char kRowHelpAbout[] = "action_HelpAbout";
+constexpr const char kRowHelpQt[] = "action_HelpQt";
+constexpr const char kRowWindowShowHide[] = "action_WindowShowHide";
+constexpr const char kRowFileClose[] = "action_FileClose";
+
+// Every row: the menus' and the bars' buttons, then the Layer, Filter and
+// Select menus' rows. The table is defined with its handlers, in
 // ui/commands/command_table.cpp and the Layer, Filter and Select menus'
 // files beside it.
 const TActionRow* actionRows();
