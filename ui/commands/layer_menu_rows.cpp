@@ -101,8 +101,7 @@ TUpdateFlags selectAmount(TCommandContext& context, bool grow)
 
 } // namespace
 
-TUpdateFlags onSelectExpand(TCommandContext& c) { return selectAmount(c, true); }
-TUpdateFlags onSelectContract(TCommandContext& c) { return selectAmount(c, false); }
+TUpdateFlags onSelectAmountRow(TCommandContext& c) { return selectAmount(c, c.parameter != 0); }
 
 TUpdateFlags onSelectBorder(TCommandContext& context)
 {
