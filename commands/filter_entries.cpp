@@ -308,6 +308,13 @@ TFilterEntry withRuns(TFilterEntry e, TFilterPreviewRun preview, TFilterApplyRun
 
 // Never shown; with a separator above it.
 TFilterEntry hidden(TFilterEntry e) { return e.hidden = true, e; }
+TFilterEntry withDefaultKey(TFilterEntry e, const char* key, int modifiers)
+{
+    e.defaultKey = key;
+    e.defaultModifiers = modifiers;
+    return e;
+}
+constexpr int kDefaultKeyCtrl = 1;
 TFilterEntry section(TFilterEntry e) { return e.separatorBefore = true, e; }
 
 TFilterDialogLook look(int title, int previewBox, int periodMs, int quietMs, int width, bool atShow,
@@ -331,7 +338,8 @@ std::vector<TFilterEntry> buildEntries()
 {
     std::vector<TFilterEntry> e;
     e.push_back(withRuns(
-        entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::own),
+        withDefaultKey(entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::own),
+                       "L", kDefaultKeyCtrl),
         [](TFilterCore& c, const V& v) { previewLevelFilter(c, levelsOf(v)); },
         [](TFilterCore& c, const V& v, TProgressFunc p) {
             return applyLevelFilter(c, levelsOf(v), p);
@@ -349,8 +357,9 @@ std::vector<TFilterEntry> buildEntries()
             return applyBrightnessContrastFilter(c, int(v[0]), int(v[1]), p);
         }));
     e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterHue", "&Hue...", 11, "FilterHue", colourPixels,
-                                  D::parameters),
+        withLook(withParams(withDefaultKey(entry("action_FilterHue", "&Hue...", 11, "FilterHue",
+                                                 colourPixels, D::parameters),
+                                           "U", kDefaultKeyCtrl),
                             PARAMS(kHueParams)),
                  minimumWidth(look(103, 0, 100, 50, 500, false, false, "Hue: ", R::afterLog))),
         [](TFilterCore& c, const V& v) {

@@ -152,6 +152,10 @@ struct TFilterEntry {
     TFilterApplyRun apply = nullptr;
     // The refresh after an apply at once.
     TUpdateFlags appliedFlags = update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
+    // The key command's key of a new installation, or null, and its
+    // modifiers: Ctrl 1, Shift 2, Alt 4.
+    const char* defaultKey = nullptr;
+    int defaultModifiers = 0;
 
     const TFilterParam& param(int i) const { return params[i]; }
     // The values of the first opening (mapped where a parameter maps).

@@ -123,10 +123,10 @@ TActionRowState actionRowState(const TActionRow& row, const TRuleContext& c)
     // A row that follows the document's contents is offered only where its
     // command can run: shown, with a handler, on a current document.
     if (row.enabledOn)
-        state.enabled = state.enabled && state.visible && row.run && c.canvas && row.enabledOn(*c.canvas);
+        state.enabled = state.enabled && state.visible && row.run && c.canvas && row.enabledOn(row, *c.canvas);
     if (row.checkable && row.checkedOn) {
         state.setsCheck = true;
-        state.checked = state.visible && c.canvas && row.checkedOn(*c.canvas);
+        state.checked = state.visible && c.canvas && row.checkedOn(row, *c.canvas);
     } else if (row.checkable && row.check != kCheckNone && row.check != kCheckByMenu) {
         state.setsCheck = true;
         state.checked = checkHolds(row.check, row.parameter, c);

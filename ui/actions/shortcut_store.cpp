@@ -5,98 +5,30 @@
 
 #include <QtCore/QFile>
 
-#include <iterator>
+#include <algorithm>
 #include <vector>
 
 namespace vemo {
 
 namespace {
 
-// Command order is the order of the shortcut dialog and of the file's
-// records: these, then the Filter rows' commands in menu order (the colour
-// balance filter has one of its own, so its row can take a key like its
-// neighbours), then the rest.
-const char* const kCommandIdsBeforeFilters[] = {
-    "FileNew", "FileNewClip", "FileOpen", "FileOpenAsLayer", "FileSave", "FileSaveAs",
-    "FileSaveAsDate", "FileLapseBegin", "FileLapseEnd", "FileExport", "FileExportCMYK",
-    "FileExportICO", "FilePrint", "FileEnv", "FileShortcut",
-    "EditUndo", "EditRedo", "EditCut", "EditCopy", "EditCopyMerged", "EditPaste", "EditTrim",
-    "EditRotLeft", "EditRotRight", "EditRotMirror", "EditResolution", "EditResize",
-    "LayerAdd32", "LayerAdd8", "LayerAdd1", "LayerAddMask", "LayerAddStencil", "LayerAddFolder",
-    "LayerDuplicate", "LayerMerge", "LayerMergeFolder", "LayerCombineInFolder", "LayerMergeAll",
-    "LayerAddKoma", "LayerRasterMaterial", "LayerRemove", "LayerHorizontally", "LayerVertically",
-    "LayerVisible", "LayerPropProtect", "LayerPropClipping", "LayerPropLock", "LayerPropDraft",
-    "LayerFill", "LayerClear", "LayerClearThrough",
-};
-
-const char* const kCommandIdsAfterFilters[] = {
-    "SelectAll", "SelectDeselect", "SelectInverse", "SelectExpand", "SelectContract",
-    "SelectTransform", "SelectMesh", "SelectBorder", "SelectHighlight", "SelectFromOpacity",
-    "SelectFromBrightness",
-    "SnapOff", "SnapParallel", "SnapCrisscross", "SnapFour", "SnapRadial", "SnapCircle",
-    "SnapCurve", "Snap3D", "SnapGrid", "SnapSettings", "SnapDrawCurve", "SnapDrawCurveFade",
-    "ColorTransparent", "ColorSwap", "ColorInit", "ColorGradEdit",
-    "BrushPrev", "BrushNext", "BrushPrevSize", "BrushNextSize", "BrushBS", "BrushEdit",
-    "ViewZoomIn", "ViewZoomOut", "ViewZoomAdjust", "ViewZoom100", "ViewZoom200", "ViewRight",
-    "ViewLeft", "ViewFlipInit", "ViewFlip", "ViewActiveLayer", "ViewGrid", "ViewGridSettings",
-    "ViewTrans", "ViewCheckerDark",
-    "AnimeOnion", "AnimeOnionNextPrev", "AnimeOnionBase", "AnimeOnionBright",
-    "AnimeOnionOpacity", "AnimeOnionPlay", "AnimeOnionUpper", "AnimeOnionLower",
-    "ToolBrush", "ToolEraser", "ToolDotBrush", "ToolMove", "ToolFill", "ToolFillLasso",
-    "ToolBucket", "ToolGradient", "ToolSelect", "ToolLasso", "ToolWand", "ToolSelectPen",
-    "ToolSelectErase", "ToolText", "ToolObject", "ToolDivide", "ToolSpoit", "ToolHand",
-};
-
-
-const std::vector<const char*>& commandIdList()
+// The rows that bind a key, in the order of the shortcut dialog and of the
+// file's records: by their key place, the rows of one place (the Filter
+// menu's) in row order.
+const std::vector<const TActionRow*>& keyRows()
 {
-    static const std::vector<const char*> ids = [] {
-        std::vector<const char*> list(std::begin(kCommandIdsBeforeFilters), std::end(kCommandIdsBeforeFilters));
-        const TActionRow* rows = actionRows();
+    static const std::vector<const TActionRow*> rows = [] {
+        std::vector<const TActionRow*> list;
+        const TActionRow* all = actionRows();
         for (std::size_t i = 0; i < actionRowCount(); ++i)
-            if (rows[i].group == kGroupFilter && rows[i].command)
-                list.push_back(rows[i].command);
-        list.insert(list.end(), std::begin(kCommandIdsAfterFilters), std::end(kCommandIdsAfterFilters));
+            if (all[i].command)
+                list.push_back(&all[i]);
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TActionRow* a, const TActionRow* b) { return a->keyPlace < b->keyPlace; });
         return list;
     }();
-    return ids;
+    return rows;
 }
-
-enum : unsigned { C = 1, S = 2, A = 4 };
-
-struct TDefault {
-    const char* id;
-    const char* key;
-    unsigned mods;
-};
-
-const TDefault kDefaults[] = {
-    {"FileNew", "N", C}, {"FileNewClip", "N", C | S}, {"FileOpen", "O", C}, {"FileSave", "S", C},
-    {"FileSaveAs", "S", C | S}, {"FilePrint", "P", C}, {"FileEnv", "K", C},
-    {"EditUndo", "Z", C}, {"EditRedo", "Y", C}, {"EditCut", "X", C}, {"EditCopy", "C", C},
-    {"EditCopyMerged", "C", C | S}, {"EditPaste", "V", C}, {"EditResolution", "I", C | A},
-    {"EditResize", "C", C | A},
-    {"LayerFill", "Insert", 0}, {"LayerClear", "Delete", 0}, {"LayerClearThrough", "Delete", S},
-    {"LayerDuplicate", "J", C}, {"LayerMerge", "E", C},
-    {"FilterLevel", "L", C}, {"FilterHue", "U", C},
-    {"SelectAll", "A", C}, {"SelectDeselect", "D", C}, {"SelectInverse", "I", C | S},
-    {"SelectTransform", "T", C}, {"SelectBorder", "B", C},
-    {"SnapOff", "1", 0}, {"SnapParallel", "2", 0}, {"SnapCrisscross", "3", 0},
-    {"SnapFour", "4", 0}, {"SnapRadial", "5", 0}, {"SnapCircle", "6", 0}, {"SnapCurve", "7", 0},
-    {"Snap3D", "8", 0}, {"SnapGrid", "9", 0}, {"SnapSettings", "0", 0},
-    {"ColorTransparent", "Z", S}, {"ColorSwap", "X", 0}, {"ColorInit", "D", 0},
-    {"BrushPrevSize", "[", 0}, {"BrushNextSize", "]", 0},
-    {"ViewZoomIn", "+", C}, {"ViewZoomOut", "-", C}, {"ViewZoomAdjust", "0", C},
-    {"ViewRight", "Right", 0}, {"ViewLeft", "Left", 0}, {"ViewFlipInit", "Up", 0},
-    {"ViewFlip", "Down", 0}, {"ViewGrid", "G", C}, {"ViewGridSettings", "G", C | S},
-    {"AnimeOnionUpper", "Up", C}, {"AnimeOnionLower", "Down", C},
-    {"ToolBrush", "B", 0}, {"ToolDotBrush", "B", S}, {"ToolEraser", "E", 0}, {"ToolMove", "V", 0},
-    {"ToolBucket", "G", 0}, {"ToolGradient", "G", S}, {"ToolFill", "N", 0},
-    {"ToolFillLasso", "L", S}, {"ToolSelect", "M", 0}, {"ToolLasso", "L", 0},
-    {"ToolWand", "W", 0}, {"ToolSelectPen", "S", 0}, {"ToolSelectErase", "S", S},
-    {"ToolObject", "O", 0}, {"ToolDivide", "O", S}, {"ToolText", "T", 0}, {"ToolSpoit", "I", 0},
-    {"ToolHand", "H", 0},
-};
 
 // A file holds one record per command; more than a few times that is not a
 // file this program wrote, and reading stops there.
@@ -131,16 +63,16 @@ ShortcutManager::ShortcutManager() { init(); }
 QStringList ShortcutManager::commandIds()
 {
     QStringList ids;
-    for (const char* id : commandIdList())
-        ids << QString::fromLatin1(id);
+    for (const TActionRow* row : keyRows())
+        ids << QString::fromLatin1(row->command);
     return ids;
 }
 
 void ShortcutManager::init()
 {
     m_entries.clear();
-    for (const char* id : commandIdList())
-        m_entries.push_back(entryOf(QString::fromLatin1(id)));
+    for (const TActionRow* row : keyRows())
+        m_entries.push_back(entryOf(QString::fromLatin1(row->command)));
     m_reserved.clear();
     ShortcutEntry close = entryOf(QStringLiteral("Researved::FileClose"));
     close.key = QStringLiteral("W");
@@ -152,12 +84,14 @@ void ShortcutManager::init()
 void ShortcutManager::loadDefaults()
 {
     clearAll();
-    for (const TDefault& d : kDefaults) {
-        ShortcutEntry e = entryOf(QString::fromLatin1(d.id));
-        e.key = QString::fromLatin1(d.key);
-        e.ctrl = d.mods & C;
-        e.shift = d.mods & S;
-        e.alt = d.mods & A;
+    for (const TActionRow* row : keyRows()) {
+        if (!row->defaultKey)
+            continue;
+        ShortcutEntry e = entryOf(QString::fromLatin1(row->command));
+        e.key = QString::fromLatin1(row->defaultKey);
+        e.ctrl = row->defaultModifiers & kKeyCtrl;
+        e.shift = row->defaultModifiers & kKeyShift;
+        e.alt = row->defaultModifiers & kKeyAlt;
         setBinding(e);
     }
 }

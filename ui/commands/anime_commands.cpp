@@ -134,18 +134,9 @@ TUpdateFlags stepAnimationFrame(TCommandContext& context, bool forward)
 
 } // namespace
 
-TUpdateFlags onViewAnime(TCommandContext& context) { return toggleAnimationOption(context, kAnimeMode); }
-TUpdateFlags onViewAnimeBase(TCommandContext& context) { return toggleAnimationOption(context, kAnimeFirstFrame); }
-TUpdateFlags onViewAnimeNextPrev(TCommandContext& context) { return toggleAnimationOption(context, kAnimeNextPrev); }
-TUpdateFlags onViewTimeline(TCommandContext& context) { return toggleAnimationOption(context, kAnimeTimelineStrip); }
-TUpdateFlags onViewTimelineSettings(TCommandContext& context)
-{
-    return toggleAnimationOption(context, kAnimeTimelineSettings);
-}
-TUpdateFlags onViewAnimeBright(TCommandContext& context) { return setOnionComposite(context, false); }
-TUpdateFlags onViewAnimeOpacity(TCommandContext& context) { return setOnionComposite(context, true); }
-TUpdateFlags onViewAnimeLower(TCommandContext& context) { return stepAnimationFrame(context, false); }
-TUpdateFlags onViewAnimeUpper(TCommandContext& context) { return stepAnimationFrame(context, true); }
+TUpdateFlags onAnimeOptionRow(TCommandContext& context) { return toggleAnimationOption(context, TAnimeOption(context.parameter)); }
+TUpdateFlags onOnionCompositeRow(TCommandContext& context) { return setOnionComposite(context, context.parameter != 0); }
+TUpdateFlags onAnimeFrameStepRow(TCommandContext& context) { return stepAnimationFrame(context, context.parameter != 0); }
 
 TUpdateFlags onViewAnimeSettings(TCommandContext& context)
 {

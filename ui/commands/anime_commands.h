@@ -25,21 +25,15 @@ enum TAnimeOption : int {
 // Each flips its option (TAnimeOption), then re-selects the current layer so
 // that the frame and its onion skins follow, and repaints the canvas and the
 // navigator.
-TUpdateFlags onViewAnime(TCommandContext& context);
-TUpdateFlags onViewAnimeBase(TCommandContext& context);
-TUpdateFlags onViewAnimeNextPrev(TCommandContext& context);
-TUpdateFlags onViewTimeline(TCommandContext& context);
-TUpdateFlags onViewTimelineSettings(TCommandContext& context);
+TUpdateFlags onAnimeOptionRow(TCommandContext& context);
 
 // Onion skins composite by luminance or by opacity; then the re-select and a
 // relayout.
-TUpdateFlags onViewAnimeBright(TCommandContext& context);
-TUpdateFlags onViewAnimeOpacity(TCommandContext& context);
+TUpdateFlags onOnionCompositeRow(TCommandContext& context);
 
 // The previous or next frame becomes current, wrapping; nothing unless
 // animation mode is on, nor while a transform is in progress.
-TUpdateFlags onViewAnimeLower(TCommandContext& context);
-TUpdateFlags onViewAnimeUpper(TCommandContext& context);
+TUpdateFlags onAnimeFrameStepRow(TCommandContext& context);
 
 // Onion Skin Settings, with or without a canvas window: the two tints
 // change as they are chosen; Cancel puts both back and lays the current

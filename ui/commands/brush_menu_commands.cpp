@@ -268,11 +268,9 @@ TUpdateFlags onBrushInitBase(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags onBrushType0(TCommandContext& context) { return setBrushListView(context, false); }
-TUpdateFlags onBrushType1(TCommandContext& context) { return setBrushListView(context, true); }
+TUpdateFlags onBrushListViewRow(TCommandContext& context) { return setBrushListView(context, context.parameter != 0); }
 
-TUpdateFlags onBrushPrevSize(TCommandContext& context) { return stepBrushSize(context, false); }
-TUpdateFlags onBrushNextSize(TCommandContext& context) { return stepBrushSize(context, true); }
+TUpdateFlags onBrushSizeStepRow(TCommandContext& context) { return stepBrushSize(context, context.parameter != 0); }
 
 TUpdateFlags onBrushSizeEdit(TCommandContext& context)
 {
@@ -281,13 +279,9 @@ TUpdateFlags onBrushSizeEdit(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags onBrushPrev(TCommandContext& context) { return stepBrush(context, -1); }
-TUpdateFlags onBrushNext(TCommandContext& context) { return stepBrush(context, 1); }
+TUpdateFlags onBrushStepRow(TCommandContext& context) { return stepBrush(context, context.parameter); }
 
-TUpdateFlags onBrushAdd(TCommandContext& context) { return runBrushBarRow(context, kBrushBarAdd); }
-TUpdateFlags onBrushAddGroup(TCommandContext& context) { return runBrushBarRow(context, kBrushBarAddGroup); }
-TUpdateFlags onBrushDuplicate(TCommandContext& context) { return runBrushBarRow(context, kBrushBarDuplicate); }
-TUpdateFlags onBrushRemove(TCommandContext& context) { return runBrushBarRow(context, kBrushBarRemove); }
+TUpdateFlags onBrushBarRow(TCommandContext& context) { return runBrushBarRow(context, TBrushBarRow(context.parameter)); }
 
 TUpdateFlags onBrushEdit(TCommandContext& context)
 {

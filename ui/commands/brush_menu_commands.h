@@ -18,16 +18,14 @@ struct TCommandContext;
 
 // The next smaller or larger size of the list; nothing while the window
 // shows no brush size panel.
-TUpdateFlags onBrushPrevSize(TCommandContext& context);
-TUpdateFlags onBrushNextSize(TCommandContext& context);
+TUpdateFlags onBrushSizeStepRow(TCommandContext& context);
 // The size panel's list editor.
 TUpdateFlags onBrushSizeEdit(TCommandContext& context);
 
 // The brush before or after the current one in the brush dock's list
 // becomes current; nothing at either end of the list or while the window
 // shows no brush dock.
-TUpdateFlags onBrushPrev(TCommandContext& context);
-TUpdateFlags onBrushNext(TCommandContext& context);
+TUpdateFlags onBrushStepRow(TCommandContext& context);
 
 // The rows of the dock's bottom bar the menu repeats.
 enum TBrushBarRow : int {
@@ -37,10 +35,7 @@ enum TBrushBarRow : int {
     kBrushBarRemove,    // asks, then removes the current brush
 };
 // The bottom bar's action of the row; nothing without a brush dock.
-TUpdateFlags onBrushAdd(TCommandContext& context);
-TUpdateFlags onBrushAddGroup(TCommandContext& context);
-TUpdateFlags onBrushDuplicate(TCommandContext& context);
-TUpdateFlags onBrushRemove(TCommandContext& context);
+TUpdateFlags onBrushBarRow(TCommandContext& context);
 
 // The file rows. Each asks for its files (the desktop folder first), then
 // acts through the brush dock; nothing without a dock or while a canvas
@@ -75,8 +70,7 @@ TUpdateFlags onBrushImport(TCommandContext& context);
 // The current brush forgets its base point; the canvas shows it so.
 TUpdateFlags onBrushInitBase(TCommandContext& context);
 // The list's simple or preview rows.
-TUpdateFlags onBrushType0(TCommandContext& context);
-TUpdateFlags onBrushType1(TCommandContext& context);
+TUpdateFlags onBrushListViewRow(TCommandContext& context);
 
 // The brush editor hidden when it is visible, else shown for the current
 // brush; nothing without a brush dock.

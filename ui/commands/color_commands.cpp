@@ -157,8 +157,7 @@ TUpdateFlags onColorRestore(TCommandContext& context)
 
 TUpdateFlags onColorSelectedPalette(TCommandContext& context) { return onColorRestore(context); }
 
-TUpdateFlags onColorBar(TCommandContext& context) { return colourPickerMode(context, 0); }
-TUpdateFlags onColorWheel(TCommandContext& context) { return colourPickerMode(context, 1); }
+TUpdateFlags onColourPickerRow(TCommandContext& context) { return colourPickerMode(context, context.parameter); }
 
 TUpdateFlags onColorClearPalette(TCommandContext& context)
 {

@@ -37,8 +37,7 @@ TUpdateFlags onColorInitialize(TCommandContext& context);
 TUpdateFlags onColorRestore(TCommandContext& context);
 TUpdateFlags onColorSelectedPalette(TCommandContext& context);
 // The colour picker as bars or as a wheel.
-TUpdateFlags onColorBar(TCommandContext& context);
-TUpdateFlags onColorWheel(TCommandContext& context);
+TUpdateFlags onColourPickerRow(TCommandContext& context);
 // Asks, then empties the palette shown.
 TUpdateFlags onColorClearPalette(TCommandContext& context);
 // A file chosen in a dialog over the window into, or from, the palette

@@ -12,23 +12,13 @@ namespace vemo {
 // canvas (0 without one).
 TUpdateFlags canvasCommandRow(TCommandContext& context);
 
-// A row of group: canvasCommand through canvasCommandRow, else run (a
-// handler that asks first); enabled on a current document where enabled
-// holds; checkable, and ticked where checked holds, when it has that rule.
-constexpr TActionRow documentRow(TActionGroup group, const char* id, const char* english, TTextTable table,
-                                 int textId, const char* shortcutCommand, TCommandRun run,
-                                 TCanvasCommand canvasCommand, TCanvasRule enabled, TCanvasRule checked = nullptr)
+// A row of group, enabled on a current document where its canvas rule
+// (allowedOn) holds, and ticked where its tick rule (tickedOn) holds. Its
+// handler runs its canvas command (onCanvas), unless the row names a handler
+// of its own (run: one that asks first).
+constexpr TActionRowBuilder documentRow(TActionGroup group, const char* id)
 {
-    return {id, table, textId, english, kTextIsLabel, nullptr, nullptr, shortcutCommand, group,
-            checked != nullptr, false, kEnableDocument, kCheckNone, kVisibleAlways, 0,
-            canvasCommand ? canvasCommandRow : run, canvasCommand, enabled, checked};
-}
-
-// The row connected and translated, but never shown (and so never enabled).
-constexpr TActionRow hiddenRow(TActionRow row)
-{
-    row.visible = kVisibleNever;
-    return row;
+    return actionRow(group, id).enable(kEnableDocument).run(canvasCommandRow);
 }
 
 } // namespace vemo

@@ -188,14 +188,7 @@ TUpdateFlags onFileMRU(TCommandContext& context, int index)
     openRecentFile(context.dialogParent, index);
     return 0;
 }
-TUpdateFlags onFileMRU0(TCommandContext& c) { return onFileMRU(c, 0); }
-TUpdateFlags onFileMRU1(TCommandContext& c) { return onFileMRU(c, 1); }
-TUpdateFlags onFileMRU2(TCommandContext& c) { return onFileMRU(c, 2); }
-TUpdateFlags onFileMRU3(TCommandContext& c) { return onFileMRU(c, 3); }
-TUpdateFlags onFileMRU4(TCommandContext& c) { return onFileMRU(c, 4); }
-TUpdateFlags onFileMRU5(TCommandContext& c) { return onFileMRU(c, 5); }
-TUpdateFlags onFileMRU6(TCommandContext& c) { return onFileMRU(c, 6); }
-TUpdateFlags onFileMRU7(TCommandContext& c) { return onFileMRU(c, 7); }
+TUpdateFlags onFileMRURow(TCommandContext& c) { return onFileMRU(c, c.parameter); }
 
 TUpdateFlags onFileMRUFolder(TCommandContext& context, int index)
 {
@@ -203,14 +196,7 @@ TUpdateFlags onFileMRUFolder(TCommandContext& context, int index)
     openRecentFolder(context.dialogParent, index);
     return 0;
 }
-TUpdateFlags onFileMRUFolder0(TCommandContext& c) { return onFileMRUFolder(c, 0); }
-TUpdateFlags onFileMRUFolder1(TCommandContext& c) { return onFileMRUFolder(c, 1); }
-TUpdateFlags onFileMRUFolder2(TCommandContext& c) { return onFileMRUFolder(c, 2); }
-TUpdateFlags onFileMRUFolder3(TCommandContext& c) { return onFileMRUFolder(c, 3); }
-TUpdateFlags onFileMRUFolder4(TCommandContext& c) { return onFileMRUFolder(c, 4); }
-TUpdateFlags onFileMRUFolder5(TCommandContext& c) { return onFileMRUFolder(c, 5); }
-TUpdateFlags onFileMRUFolder6(TCommandContext& c) { return onFileMRUFolder(c, 6); }
-TUpdateFlags onFileMRUFolder7(TCommandContext& c) { return onFileMRUFolder(c, 7); }
+TUpdateFlags onFileMRUFolderRow(TCommandContext& c) { return onFileMRUFolder(c, c.parameter); }
 
 TUpdateFlags onEditUndo(TCommandContext& context)
 {

@@ -39,25 +39,11 @@ TUpdateFlags onFileStylusAPI(TCommandContext& context);
 // keys, and Shortcut.ini keeps them, only when the dialog is accepted.
 TUpdateFlags onFileShortcut(TCommandContext& context);
 // The recent file or folder at that place in its list, and the rows of the
-// eight places.
+// eight places (each row's parameter is its place).
 TUpdateFlags onFileMRU(TCommandContext& context, int index);
 TUpdateFlags onFileMRUFolder(TCommandContext& context, int index);
-TUpdateFlags onFileMRU0(TCommandContext& context);
-TUpdateFlags onFileMRU1(TCommandContext& context);
-TUpdateFlags onFileMRU2(TCommandContext& context);
-TUpdateFlags onFileMRU3(TCommandContext& context);
-TUpdateFlags onFileMRU4(TCommandContext& context);
-TUpdateFlags onFileMRU5(TCommandContext& context);
-TUpdateFlags onFileMRU6(TCommandContext& context);
-TUpdateFlags onFileMRU7(TCommandContext& context);
-TUpdateFlags onFileMRUFolder0(TCommandContext& context);
-TUpdateFlags onFileMRUFolder1(TCommandContext& context);
-TUpdateFlags onFileMRUFolder2(TCommandContext& context);
-TUpdateFlags onFileMRUFolder3(TCommandContext& context);
-TUpdateFlags onFileMRUFolder4(TCommandContext& context);
-TUpdateFlags onFileMRUFolder5(TCommandContext& context);
-TUpdateFlags onFileMRUFolder6(TCommandContext& context);
-TUpdateFlags onFileMRUFolder7(TCommandContext& context);
+TUpdateFlags onFileMRURow(TCommandContext& context);
+TUpdateFlags onFileMRUFolderRow(TCommandContext& context);
 
 // Undo and redo first settle a transform in progress, then run on the
 // current document window, which repaints and refreshes itself.

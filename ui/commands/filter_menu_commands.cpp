@@ -9,67 +9,62 @@
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/filters/filter_dialog_registry.h"
 
-#include <array>
-#include <utility>
 #include <vector>
 
 namespace vemo {
 
 namespace filter_rows_of_entries {
 
-// The rows name their rule and their command by function pointer; these
-// are the entries' rule and apply at once, one function per table place
-// (the table holds at most this many entries).
-constexpr std::size_t kMaxRows = 48;
-
 const TFilterEntry& entryAt(std::size_t i) { return filterEntries()[i]; }
 
-template <std::size_t I>
-bool allowedAt(const CCanvasCore& canvas)
+// The filters' commands' place in the shortcut settings: after the Layer
+// menu's, before the Select menu's, in menu order.
+constexpr int kFilterKeyPlace = 52;
+
+// A filter row's rule and its apply at once, on the row's entry.
+bool filterAllowed(const TActionRow& row, const CCanvasCore& canvas)
 {
-    const TFilterEntry& e = entryAt(I);
-    return canvas.document() && e.allowed && e.allowed(filterTargetsOf(*canvas.document()));
+    const TFilterEntry* e = filterEntryOfRow(row);
+    return e && canvas.document() && e->allowed && e->allowed(filterTargetsOf(*canvas.document()));
 }
 
-template <std::size_t I>
-TUpdateFlags applyAt(CCanvasCore* canvas)
+TUpdateFlags applyFilterAtOnce(const TActionRow& row, CCanvasCore* canvas)
 {
-    const TFilterEntry& e = entryAt(I);
+    const TFilterEntry* e = filterEntryOfRow(row);
     uint32_t committed = 0;
-    if (!menuCommandController(canvas, committed))
+    if (!e || !menuCommandController(canvas, committed))
         return committed;
     TFilterCore core;
-    if (!filterCoreOf(canvas, core) || !e.apply)
+    if (!filterCoreOf(canvas, core) || !e->apply)
         return committed;
-    if (!e.apply(core, e.startValues(), nullptr)) {
+    if (!e->apply(core, e->startValues(), nullptr)) {
         warnWhenFilterOutOfMemory(core);
         return committed;
     }
-    return committed | e.appliedFlags;
+    return committed | e->appliedFlags;
 }
-
-template <std::size_t... I>
-constexpr std::array<std::pair<TCanvasRule, TCanvasCommand>, kMaxRows>
-rowFunctions(std::index_sequence<I...>)
-{
-    return {std::pair<TCanvasRule, TCanvasCommand>{&allowedAt<I>, &applyAt<I>}...};
-}
-
-constexpr auto kRowFunctions = rowFunctions(std::make_index_sequence<kMaxRows>{});
 
 std::vector<TActionRow> buildRows()
 {
     std::vector<TActionRow> rows;
-    for (std::size_t i = 0; i < filterEntryCount() && i < kMaxRows; ++i) {
+    for (std::size_t i = 0; i < filterEntryCount(); ++i) {
         const TFilterEntry& e = entryAt(i);
         const bool atOnce = e.dialog == TFilterDialogKind::atOnce;
         const bool none = e.dialog == TFilterDialogKind::none;
-        TActionRow row = documentRow(
-            kGroupFilter, e.id, e.english, e.textId ? kTextTableMenuLayer : kTextTableNone,
-            e.textId, e.keyCommand, none || atOnce ? nullptr : onFilterRow,
-            atOnce ? kRowFunctions[i].second : nullptr, kRowFunctions[i].first);
-        row.parameter = int(i);
-        rows.push_back(e.hidden ? hiddenRow(row) : row);
+        TActionRowBuilder row = documentRow(kGroupFilter, e.id)
+                                    .inMenu(kMenuFilter)
+                                    .text(e.textId ? kTextTableMenuLayer : kTextTableNone, e.textId, e.english)
+                                    .key(e.keyCommand, kFilterKeyPlace)
+                                    .defaultKey(e.defaultKey, e.defaultModifiers)
+                                    .allowedOn(filterAllowed)
+                                    .parameter(int(i));
+        if (e.separatorBefore)
+            row = row.separatorBefore();
+        if (atOnce)
+            row = row.onCanvas(applyFilterAtOnce);
+        else
+            row = row.run(none ? nullptr : onFilterRow);
+        rows.push_back(e.hidden ? row.hidden() : row);
     }
     return rows;
 }

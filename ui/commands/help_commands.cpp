@@ -144,14 +144,8 @@ TUpdateFlags helpDebug(TCommandContext& context, THelpSwitch which)
 
 } // namespace
 
-TUpdateFlags onHelpMT(TCommandContext& context) { return helpSwitch(context, kHelpMultiThreading); }
-TUpdateFlags onHelpBrushDirty(TCommandContext& context) { return helpSwitch(context, kHelpBrushDirty); }
-TUpdateFlags onHelpFastKVP(TCommandContext& context) { return helpSwitch(context, kHelpFastKvp); }
-TUpdateFlags onHelpEventThread(TCommandContext& context) { return helpSwitch(context, kHelpEventThread); }
-TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& context) { return helpDebug(context, kHelpDebugUpdateRegion); }
-TUpdateFlags onHelpDebugShowStroke(TCommandContext& context) { return helpDebug(context, kHelpDebugShowStroke); }
-TUpdateFlags onHelpDebugShowFragment(TCommandContext& context) { return helpDebug(context, kHelpDebugShowFragment); }
-TUpdateFlags onHelpDebugLayer(TCommandContext& context) { return helpDebug(context, kHelpDebugLayer); }
+TUpdateFlags onHelpSwitchRow(TCommandContext& context) { return helpSwitch(context, THelpSwitch(context.parameter)); }
+TUpdateFlags onHelpDebugRow(TCommandContext& context) { return helpDebug(context, THelpSwitch(context.parameter)); }
 
 TUpdateFlags onHelpRestoreBrushML(TCommandContext& context)
 {
@@ -248,20 +242,7 @@ TUpdateFlags onHelpLangIndex(TCommandContext& context, int index)
     return 0;
 }
 
-TUpdateFlags onHelpLangAuto(TCommandContext& context) { return onHelpLangIndex(context, 0); }
-TUpdateFlags onHelpLangEnglish(TCommandContext& context) { return onHelpLangIndex(context, 1); }
-TUpdateFlags onHelpLangJapanese(TCommandContext& context) { return onHelpLangIndex(context, 2); }
-TUpdateFlags onHelpLangChineseSimp(TCommandContext& context) { return onHelpLangIndex(context, 3); }
-TUpdateFlags onHelpLangChineseTrad(TCommandContext& context) { return onHelpLangIndex(context, 4); }
-TUpdateFlags onHelpLangKorean(TCommandContext& context) { return onHelpLangIndex(context, 5); }
-TUpdateFlags onHelpLangPortugues(TCommandContext& context) { return onHelpLangIndex(context, 6); }
-TUpdateFlags onHelpLangSpanish(TCommandContext& context) { return onHelpLangIndex(context, 7); }
-TUpdateFlags onHelpLangGerman(TCommandContext& context) { return onHelpLangIndex(context, 8); }
-TUpdateFlags onHelpLangFrench(TCommandContext& context) { return onHelpLangIndex(context, 9); }
-TUpdateFlags onHelpLangRussian(TCommandContext& context) { return onHelpLangIndex(context, 10); }
-TUpdateFlags onHelpLangHindi(TCommandContext& context) { return onHelpLangIndex(context, 11); }
-TUpdateFlags onHelpLangBengali(TCommandContext& context) { return onHelpLangIndex(context, 12); }
-TUpdateFlags onHelpLangPolish(TCommandContext& context) { return onHelpLangIndex(context, 13); }
+TUpdateFlags onHelpLanguageRow(TCommandContext& context) { return onHelpLangIndex(context, context.parameter); }
 
 bool hasStandardConfigMarker(const DataPaths& paths)
 {

@@ -46,20 +46,14 @@ enum THelpSwitch : int {
 };
 
 bool helpSwitchOn(THelpSwitch which);
-// The switches' rows: each inverts its switch; the fast kvp writer's choice
+// The switches' rows: each inverts the switch of its parameter; the fast kvp writer's choice
 // also goes to the open Config.ini at once, where the canvas windows read it
 // when they save.
-TUpdateFlags onHelpMT(TCommandContext& context);
-TUpdateFlags onHelpBrushDirty(TCommandContext& context);
-TUpdateFlags onHelpFastKVP(TCommandContext& context);
-TUpdateFlags onHelpEventThread(TCommandContext& context);
-// A Debug submenu display inverted, then what shows it drawn again: the
+TUpdateFlags onHelpSwitchRow(TCommandContext& context);
+// A Debug submenu display (the row's parameter) inverted, then what shows it drawn again: the
 // current canvas for the stroke and dab marks, the layer panel for the
 // layer status.
-TUpdateFlags onHelpDebugUpdateRegion(TCommandContext& context);
-TUpdateFlags onHelpDebugShowStroke(TCommandContext& context);
-TUpdateFlags onHelpDebugShowFragment(TCommandContext& context);
-TUpdateFlags onHelpDebugLayer(TCommandContext& context);
+TUpdateFlags onHelpDebugRow(TCommandContext& context);
 
 // Initialize Settings: each asks first (OK or Cancel) and on OK puts back
 // the built-in set, under the wait cursor. The brushes: both lists rebuilt,
@@ -75,20 +69,8 @@ bool confirmLanguageChange(QWidget* parent, int current, int chosen);
 // The language choice (its place in the Help menu's language rows); after
 // the notice the window closes, and the next start shows the chosen language.
 TUpdateFlags onHelpLangIndex(TCommandContext& context, int index);
-TUpdateFlags onHelpLangAuto(TCommandContext& context);
-TUpdateFlags onHelpLangEnglish(TCommandContext& context);
-TUpdateFlags onHelpLangJapanese(TCommandContext& context);
-TUpdateFlags onHelpLangChineseSimp(TCommandContext& context);
-TUpdateFlags onHelpLangChineseTrad(TCommandContext& context);
-TUpdateFlags onHelpLangKorean(TCommandContext& context);
-TUpdateFlags onHelpLangPortugues(TCommandContext& context);
-TUpdateFlags onHelpLangSpanish(TCommandContext& context);
-TUpdateFlags onHelpLangGerman(TCommandContext& context);
-TUpdateFlags onHelpLangFrench(TCommandContext& context);
-TUpdateFlags onHelpLangRussian(TCommandContext& context);
-TUpdateFlags onHelpLangHindi(TCommandContext& context);
-TUpdateFlags onHelpLangBengali(TCommandContext& context);
-TUpdateFlags onHelpLangPolish(TCommandContext& context);
+// A language row: the choice of its parameter.
+TUpdateFlags onHelpLanguageRow(TCommandContext& context);
 
 // The marker file in the data folder that asks a later start to use the
 // free edition's settings files: present or not, made (empty) or removed.

@@ -73,16 +73,28 @@ TUpdateFlags fillWithForeColour(CMangaEvent* controller)
 
 TUpdateFlags mergeMaterials(CMangaEvent* controller) { return rasterizeMaterials(controller, "Merge Material"); }
 
-template <int Alignment>
-TUpdateFlags alignTo(CMangaEvent* controller)
+// The rows' commands that take their kind or alignment from the row's
+// parameter.
+TUpdateFlags addOfRow(const TActionRow& row, CCanvasCore* canvas)
 {
-    return alignCommand(controller, Alignment);
+    return runOnReady(canvas, [&](CMangaEvent* c) { return addLayerCommand(c, row.parameter); });
 }
 
-template <int Alignment>
-TUpdateFlags onLayerAlign(CCanvasCore* canvas)
+TUpdateFlags convertOfRow(const TActionRow& row, CCanvasCore* canvas)
 {
-    return layerMenuCommandsRun<alignTo<Alignment>>(canvas);
+    return runOnReady(canvas, [&](CMangaEvent* c) { return convertLayersCommand(c, row.parameter); });
+}
+
+TUpdateFlags maskingKindOfRow(const TActionRow& row, CCanvasCore* canvas)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return toggleMaskingKindCommand(c, row.parameter); });
+}
+
+// The current layer's content moved to one of nine places of the canvas, 0
+// to 8 in reading order (top left to bottom right).
+TUpdateFlags alignOfRow(const TActionRow& row, CCanvasCore* canvas)
+{
+    return runOnReady(canvas, [&](CMangaEvent* c) { return alignCommand(c, row.parameter); });
 }
 
 template <int Kind>
@@ -101,172 +113,145 @@ const CMangaLayer* layerMenuCommandsCurrent(const CCanvasCore& canvas)
     return layerMenuCommandsDoc(canvas).layerCount() ? layerMenuCommandsDoc(canvas).currentLayer() : nullptr;
 }
 
-bool layerMenuCommandsNever(const CCanvasCore&) { return false; }
-bool canAdd(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
-bool canAddMask(const CCanvasCore& c)
+bool layerMenuCommandsNever(const TActionRow&, const CCanvasCore&) { return false; }
+bool canAdd(const TActionRow&, const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)); }
+bool canAddMask(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaDoc& doc = layerMenuCommandsDoc(c);
     return canAddLayer(doc) && doc.layerCount() > 0 && !doc.currentLayer()->hasMask();
 }
 // The room test covers a folder with its contents too, which the command
 // duplicates as a whole.
-bool canDuplicate(const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
-bool canMerge(const CCanvasCore& c) { return canMergeDown(layerMenuCommandsDoc(c)); }
-bool canMergeFolder(const CCanvasCore& c) { return canAddToFolder(layerMenuCommandsDoc(c)); }
-bool canCombine(const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)) && layerMenuCommandsDoc(c).flaggedCount() > 0; }
-bool canDelete(const CCanvasCore& c) { return canDeleteLayer(layerMenuCommandsDoc(c)) != 0; }
-bool severalLayers(const CCanvasCore& c) { return layerMenuCommandsDoc(c).layerCount() > 1; }
-bool isEightBit(const CCanvasCore& c)
+bool canDuplicate(const TActionRow&, const CCanvasCore& c) { return canDuplicateSelected(layerMenuCommandsDoc(c)); }
+bool canMerge(const TActionRow&, const CCanvasCore& c) { return canMergeDown(layerMenuCommandsDoc(c)); }
+bool canMergeFolder(const TActionRow&, const CCanvasCore& c) { return canAddToFolder(layerMenuCommandsDoc(c)); }
+bool canCombine(const TActionRow&, const CCanvasCore& c) { return canAddLayer(layerMenuCommandsDoc(c)) && layerMenuCommandsDoc(c).flaggedCount() > 0; }
+bool canDelete(const TActionRow&, const CCanvasCore& c) { return canDeleteLayer(layerMenuCommandsDoc(c)) != 0; }
+bool severalLayers(const TActionRow&, const CCanvasCore& c) { return layerMenuCommandsDoc(c).layerCount() > 1; }
+bool isEightBit(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->is8bpp();
 }
-bool isColourLayer(const CCanvasCore& c)
+bool isColourLayer(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layer->isColor();
 }
-bool canClip(const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
-bool hasLayer(const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
+bool canClip(const TActionRow&, const CCanvasCore& c) { return canSetClipping(layerMenuCommandsDoc(c), layerMenuCommandsDoc(c).currentIndexOrNone()); }
+bool hasLayer(const TActionRow&, const CCanvasCore& c) { return layerMenuCommandsCurrent(c) != nullptr; }
 // Offered only where some selected layer has pixels the kind can redraw; a
 // masking layer keeps its kind.
-template <int Kind>
-bool canConvert(const CCanvasCore& c)
+// The row's parameter is the kind.
+bool canConvert(const TActionRow& row, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
-    return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), Kind).empty();
+    return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), row.parameter).empty();
 }
-bool canRasterize(const CCanvasCore& c)
+bool canRasterize(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && canRasterizeMaterials(*layer);
 }
-bool canAddPanel(const CCanvasCore& c) { return canAddComicPanel(layerMenuCommandsDoc(c)); }
-bool canEditFrame(const CCanvasCore& c) { return canEditMaterialFrame(layerMenuCommandsDoc(c)); }
-bool canDivideFrame(const CCanvasCore& c) { return canDivideMaterialFrame(layerMenuCommandsDoc(c)); }
-bool canAlign(const CCanvasCore& c)
+bool canAddPanel(const TActionRow&, const CCanvasCore& c) { return canAddComicPanel(layerMenuCommandsDoc(c)); }
+bool canEditFrame(const TActionRow&, const CCanvasCore& c) { return canEditMaterialFrame(layerMenuCommandsDoc(c)); }
+bool canDivideFrame(const TActionRow&, const CCanvasCore& c) { return canDivideMaterialFrame(layerMenuCommandsDoc(c)); }
+bool canAlign(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && layerMenuCommandsDoc(c).flaggedCount() < 2 && canAlignCurrent(layerMenuCommandsDoc(c));
 }
 // The kinds a flip turns: folders, vector layers and the grids of 1, 8, 32
 // and 64 bits.
-bool canFlip(const CCanvasCore& c)
+bool canFlip(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
                      || layer->is32bpp() || layer->is64bpp());
 }
-bool canFill(const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
-bool canClear(const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
-bool layerMenuCommandsSelected(const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
+bool canFill(const TActionRow&, const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
+bool canClear(const TActionRow&, const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
+bool layerMenuCommandsSelected(const TActionRow&, const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
 
 template <bool (CMangaLayer::*Flag)() const>
-bool currentFlag(const CCanvasCore& c)
+bool currentFlag(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->*Flag)();
 }
 
-template <int Kind>
-bool isMaskingKind(const CCanvasCore& c)
+// The row's parameter is the masking kind.
+bool isMaskingKind(const TActionRow& row, const CCanvasCore& c)
 {
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
-    return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == Kind;
+    return layer && layer->is8bpp() && layer->isMasking() && layer->maskingType() == row.parameter;
 }
 
 constexpr TTextTable kLayerMenuCommandsMenu = kTextTableMenuLayer;
 constexpr TTextTable kLayerMenuCommandsLayer = kTextTableLayer;
 constexpr TTextTable kLayerMenuCommandsNone = kTextTableNone;
 
-// The row kinds, each with: id, English text, text table, text id, shortcut
-// command. A row that runs its canvas command at once, with its enable rule
-// and its tick rule (a row with one is checkable):
-constexpr TActionRow layerMenuCommandsRuns(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCanvasCommand layerMenuCommandsRun, TCanvasRule enabled, TCanvasRule checked = nullptr)
-{
-    return documentRow(kGroupLayer, id, english, table, textId, command, nullptr, layerMenuCommandsRun, enabled, checked);
-}
-
-// A row whose handler asks first (a dialog), then runs its command.
-constexpr TActionRow layerMenuCommandsAsks(const char* id, const char* english, TTextTable table, int textId, const char* command,
-                          TCommandRun layerMenuCommandsRun, TCanvasRule enabled)
-{
-    return documentRow(kGroupLayer, id, english, table, textId, command, layerMenuCommandsRun, nullptr, enabled);
-}
-
-// A row that is connected but never shown (so never enabled in the menu);
-// its rule says whether its command applies.
-constexpr TActionRow hiddenRuns(const char* id, const char* english, TTextTable table, int textId,
-                                TCanvasCommand run, TCanvasRule applies)
-{
-    return hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, run, applies));
-}
-
-// A row with no command yet, never shown.
-constexpr TActionRow hidden(const char* id, const char* english, TTextTable table, int textId,
-                            bool checkable = false)
-{
-    TActionRow row = hiddenRow(documentRow(kGroupLayer, id, english, table, textId, nullptr, nullptr, nullptr, layerMenuCommandsNever));
-    row.checkable = checkable;
-    return row;
-}
+// A Layer menu row: it runs its canvas command (onCanvas) at once, or its
+// handler asks first (run: a dialog), and is enabled where its rule
+// (allowedOn) holds and ticked where its tick rule (tickedOn) holds. A row
+// without a command yet, or whose command no menu offers, is hidden.
+constexpr TActionRowBuilder layerMenuRow(const char* id) { return documentRow(kGroupLayer, id); }
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kLayerMenuCommandsRows[] = {
-    hiddenRuns("action_LayerAddPen", "Add Pen", kLayerMenuCommandsNone, 0, onLayerAddPen, canAdd),
-    hiddenRuns("action_LayerAddAdjust", "Add Adjust", kLayerMenuCommandsNone, 0, onLayerAddAdjust, canAdd),
-    hiddenRuns("action_LayerAdd64", "Add 64", kLayerMenuCommandsNone, 0, onLayerAdd64, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd32", "&Add", kLayerMenuCommandsMenu, 1, "LayerAdd32", onLayerAdd32, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd8", "Add / &8 bit", kLayerMenuCommandsMenu, 15, "LayerAdd8", onLayerAdd8, canAdd),
-    layerMenuCommandsRuns("action_LayerAdd1", "Add / &1 bit", kLayerMenuCommandsMenu, 16, "LayerAdd1", onLayerAdd1, canAdd),
-    layerMenuCommandsRuns("action_LayerAddFolder", "Add Folder", kLayerMenuCommandsMenu, 20, "LayerAddFolder", onLayerAddFolder, canAdd),
-    layerMenuCommandsRuns("action_LayerAddMask", "Add Mask (8 bit)", kLayerMenuCommandsMenu, 47, "LayerAddMask", onLayerAddMask, canAdd),
-    layerMenuCommandsRuns("action_LayerAddStencil", "Add Stencil (8 bit)", kLayerMenuCommandsMenu, 48, "LayerAddStencil", onLayerAddStencil, canAdd),
-    hiddenRuns("action_LayerAddLM", "Add Layer Mask", kLayerMenuCommandsMenu, 100, onLayerAddLM, canAddMask),
-    hidden("action_LayerRemoveLM", "Remove Layer Mask", kLayerMenuCommandsMenu, 101),
-    hidden("action_LayerApplyLM", "Apply Layer Mask", kLayerMenuCommandsMenu, 102),
-    hidden("action_LayerEnableLM", "Enable Layer Mask", kLayerMenuCommandsMenu, 103, true),
-    layerMenuCommandsRuns("action_LayerDuplicate", "Dupli&cate", kLayerMenuCommandsMenu, 2, "LayerDuplicate", onLayerDuplicate, canDuplicate),
-    layerMenuCommandsRuns("action_LayerMerge", "&Merge Down", kLayerMenuCommandsMenu, 3, "LayerMerge", onLayerMerge, canMerge),
-    layerMenuCommandsRuns("action_LayerMergeFolder", "Merge F&older", kLayerMenuCommandsMenu, 21, "LayerMergeFolder", onLayerMergeFolder, canMergeFolder),
-    layerMenuCommandsRuns("action_LayerCombineInFolder", "Combine &In Folder", kLayerMenuCommandsMenu, 53, "LayerCombineInFolder", onLayerCombineInFolder, canCombine),
-    layerMenuCommandsRuns("action_LayerRemove", "&Delete", kLayerMenuCommandsMenu, 4, "LayerRemove", onLayerRemove, canDelete),
+    layerMenuRow("action_LayerAddPen").inMenu(kMenuLayer).text("Add Pen").onCanvas(addOfRow).parameter(kAddPenLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAddAdjust").inMenu(kMenuLayer).text("Add Adjust").onCanvas(addOfRow).parameter(kAddAdjustLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd64").inMenu(kMenuLayer).text("Add 64").onCanvas(addOfRow).parameter(kAddLayer64).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd32").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32", 28).onCanvas(addOfRow).parameter(kAddLayer32).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd8").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8", 29).onCanvas(addOfRow).parameter(kAddLayer8).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd1").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1", 30).onCanvas(addOfRow).parameter(kAddLayer1).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder", 33).onCanvas(addOfRow).parameter(kAddFolder).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddMask").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask", 31).onCanvas(addOfRow).parameter(kAddMaskLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddStencil").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil", 32).onCanvas(addOfRow).parameter(kAddStencilLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddLM").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(menuCommandRow<addLayerMaskCommand>).allowedOn(canAddMask).hidden(),
+    layerMenuRow("action_LayerRemoveLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 101, "Remove Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerApplyLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 102, "Apply Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerEnableLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 103, "Enable Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).checkable().hidden(),
+    layerMenuRow("action_LayerDuplicate").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate", 34).defaultKey("J", kKeyCtrl).onCanvas(menuCommandRow<duplicateLayersCommand>).allowedOn(canDuplicate),
+    layerMenuRow("action_LayerMerge").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge", 35).defaultKey("E", kKeyCtrl).onCanvas(menuCommandRow<mergeDownCommand>).allowedOn(canMerge),
+    layerMenuRow("action_LayerMergeFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder", 36).onCanvas(menuCommandRow<mergeFolderCommand>).allowedOn(canMergeFolder),
+    layerMenuRow("action_LayerCombineInFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder", 37).onCanvas(menuCommandRow<combineInFolder>).allowedOn(canCombine),
+    layerMenuRow("action_LayerRemove").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove", 41).onCanvas(menuCommandRow<deleteLayersCommand>).allowedOn(canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
-    layerMenuCommandsAsks("action_LayerMergeAll", "Merge All...", kLayerMenuCommandsMenu, 30, "LayerMergeAll", onLayerMergeAll, severalLayers),
-    layerMenuCommandsRuns("action_LayerVisible", "Visible", kLayerMenuCommandsLayer, kLayerTextVisible, "LayerVisible", onLayerVisible, hasLayer, currentFlag<&CMangaLayer::isVisible>),
-    layerMenuCommandsRuns("action_LayerProtectAlpha", "Protect Alpha", kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "LayerPropProtect", onLayerProtectAlpha, isColourLayer, currentFlag<&CMangaLayer::isProtectAlpha>),
-    layerMenuCommandsRuns("action_LayerClipping", "Clipping", kLayerMenuCommandsLayer, kLayerTextClipping, "LayerPropClipping", onLayerClipping, canClip, currentFlag<&CMangaLayer::isClipping>),
-    layerMenuCommandsRuns("action_LayerLock", "Lock", kLayerMenuCommandsLayer, kLayerTextLock, "LayerPropLock", onLayerLock, hasLayer, currentFlag<&CMangaLayer::isLocked>),
-    layerMenuCommandsRuns("action_LayerDraft", "Draft", kLayerMenuCommandsLayer, kLayerTextDraft, "LayerPropDraft", onLayerDraft, hasLayer, currentFlag<&CMangaLayer::isDraft>),
-    hiddenRow(layerMenuCommandsRuns("action_LayerConvert64", "Convert to &64 bit Layer", kLayerMenuCommandsNone, 0, nullptr, onLayerConvert64, canConvert<kLayerType64Bit>)),
-    layerMenuCommandsRuns("action_LayerConvert32", "Convert to Color Layer", kLayerMenuCommandsMenu, 18, nullptr, onLayerConvert32, canConvert<kLayerType32Bit>),
-    layerMenuCommandsRuns("action_LayerConvert8", "Convert to &8 bit Layer", kLayerMenuCommandsMenu, 19, nullptr, onLayerConvert8, canConvert<kLayerType8Bit>),
-    layerMenuCommandsRuns("action_LayerConvert1", "Convert to 1 bit Layer", kLayerMenuCommandsMenu, 23, nullptr, onLayerConvert1, canConvert<kLayerType1Bit>),
-    layerMenuCommandsRuns("action_LayerConvertMask", "&Mask Layer", kLayerMenuCommandsMenu, 50, nullptr, onLayerConvertMask, isEightBit, isMaskingKind<kMaskingMask>),
-    layerMenuCommandsRuns("action_LayerConvertStencil", "&Stencil Layer", kLayerMenuCommandsMenu, 51, nullptr, onLayerConvertStencil, isEightBit, isMaskingKind<kMaskingStencil>),
+    layerMenuRow("action_LayerMergeAll").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 30, "Merge All...").key("LayerMergeAll", 38).run(onLayerMergeAll).allowedOn(severalLayers),
+    layerMenuRow("action_LayerVisible").inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible", 44).onCanvas(menuCommandRow<visibleToggle>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
+    layerMenuRow("action_LayerProtectAlpha").inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect", 45).onCanvas(menuCommandRow<toggleProtectAlphaCommand>).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuRow("action_LayerClipping").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping", 46).onCanvas(menuCommandRow<toggleClippingCommand>).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
+    layerMenuRow("action_LayerLock").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock", 47).onCanvas(menuCommandRow<toggleLockCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
+    layerMenuRow("action_LayerDraft").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft", 48).onCanvas(menuCommandRow<toggleDraftCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
+    layerMenuRow("action_LayerConvert64").inMenu(kMenuLayerConvert).text("Convert to &64 bit Layer").onCanvas(convertOfRow).parameter(kLayerType64Bit).allowedOn(canConvert).hidden(),
+    layerMenuRow("action_LayerConvert32").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(convertOfRow).parameter(kLayerType32Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert8").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(convertOfRow).parameter(kLayerType8Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert1").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(convertOfRow).parameter(kLayerType1Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvertMask").inMenu(kMenuLayerConvert).separatorBefore().text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(maskingKindOfRow).parameter(kMaskingMask).allowedOn(isEightBit).tickedOn(isMaskingKind),
+    layerMenuRow("action_LayerConvertStencil").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(maskingKindOfRow).parameter(kMaskingStencil).allowedOn(isEightBit).tickedOn(isMaskingKind),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
-    layerMenuCommandsAsks("action_LayerMaterialProperty", "Property...", kLayerMenuCommandsMenu, 27, nullptr, onLayerMaterialProperty, canEditFrame),
-    layerMenuCommandsAsks("action_LayerMaterialDivide", "Divide...", kLayerMenuCommandsMenu, 28, nullptr, onLayerMaterialDivide, canDivideFrame),
-    layerMenuCommandsAsks("action_LayerAddKoma", "Add Panel Material...", kLayerMenuCommandsMenu, 25, "LayerAddKoma", onLayerMaterialAddKoma, canAddPanel),
-    layerMenuCommandsRuns("action_LayerRasterizeMaterial", "Rasterize Material", kLayerMenuCommandsMenu, 26, "LayerRasterMaterial", onLayerMaterialRasterize, canRasterize),
-    layerMenuCommandsRuns("action_LayerFill", "&Fill", kLayerMenuCommandsMenu, 5, "LayerFill", onLayerFill, canFill),
-    layerMenuCommandsRuns("action_LayerClear", "Cl&ear", kLayerMenuCommandsMenu, 6, "LayerClear", onLayerClear, canClear),
-    layerMenuCommandsRuns("action_LayerClearThrough", "Cl&ear Through", kLayerMenuCommandsMenu, 72, "LayerClearThrough", onLayerClearThrough, layerMenuCommandsSelected),
-    layerMenuCommandsRuns("action_LayerVertically", "Flip &Vertically", kLayerMenuCommandsMenu, 8, "LayerVertically", onLayerRotateV, canFlip),
-    layerMenuCommandsRuns("action_LayerHorizontally", "Flip &Horizontally", kLayerMenuCommandsMenu, 9, "LayerHorizontally", onLayerRotateH, canFlip),
+    layerMenuRow("action_LayerMaterialProperty").inMenu(kMenuLayerMaterial).separatorBefore().text(kLayerMenuCommandsMenu, 27, "Property...").run(onLayerMaterialProperty).allowedOn(canEditFrame),
+    layerMenuRow("action_LayerMaterialDivide").inMenu(kMenuLayerMaterial).separatorBefore().text(kLayerMenuCommandsMenu, 28, "Divide...").run(onLayerMaterialDivide).allowedOn(canDivideFrame),
+    layerMenuRow("action_LayerAddKoma").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 25, "Add Panel Material...").key("LayerAddKoma", 39).run(onLayerMaterialAddKoma).allowedOn(canAddPanel),
+    layerMenuRow("action_LayerRasterizeMaterial").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial", 40).onCanvas(menuCommandRow<mergeMaterials>).allowedOn(canRasterize),
+    layerMenuRow("action_LayerFill").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill", 49).defaultKey("Insert").onCanvas(menuCommandRow<fillWithForeColour>).allowedOn(canFill),
+    layerMenuRow("action_LayerClear").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 6, "Cl&ear").key("LayerClear", 50).defaultKey("Delete").onCanvas(menuCommandRow<clearCommand>).allowedOn(canClear),
+    layerMenuRow("action_LayerClearThrough").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 72, "Cl&ear Through").key("LayerClearThrough", 51).defaultKey("Delete", kKeyShift).onCanvas(menuCommandRow<clearThrough>).allowedOn(layerMenuCommandsSelected),
+    layerMenuRow("action_LayerVertically").inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically", 43).onCanvas(menuCommandRow<flipLayerVertical>).allowedOn(canFlip),
+    layerMenuRow("action_LayerHorizontally").inMenu(kMenuLayerRotate).text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally", 42).onCanvas(menuCommandRow<flipLayerHorizontal>).allowedOn(canFlip),
     // Its handler asks the angle, then turns the layer.
-    layerMenuCommandsAsks("action_LayerRotateDeg", "&Designate Rotate Degree...", kLayerMenuCommandsMenu, 14, nullptr, onLayerRotateDegree, hasLayer),
-    layerMenuCommandsRuns("action_LayerAlign0", "Top Left", kLayerMenuCommandsMenu, 63, nullptr, onLayerAlign0, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign1", "Top Center", kLayerMenuCommandsMenu, 64, nullptr, onLayerAlign1, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign2", "Top Right", kLayerMenuCommandsMenu, 65, nullptr, onLayerAlign2, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign3", "Center Left", kLayerMenuCommandsMenu, 66, nullptr, onLayerAlign3, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign4", "Center", kLayerMenuCommandsMenu, 67, nullptr, onLayerAlign4, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign5", "Center Right", kLayerMenuCommandsMenu, 68, nullptr, onLayerAlign5, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign6", "Bottom Left", kLayerMenuCommandsMenu, 69, nullptr, onLayerAlign6, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign7", "Bottom Center", kLayerMenuCommandsMenu, 70, nullptr, onLayerAlign7, canAlign),
-    layerMenuCommandsRuns("action_LayerAlign8", "Bottom Right", kLayerMenuCommandsMenu, 71, nullptr, onLayerAlign8, canAlign),
+    layerMenuRow("action_LayerRotateDeg").inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(hasLayer),
+    layerMenuRow("action_LayerAlign0").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(alignOfRow).parameter(0).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign1").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(alignOfRow).parameter(1).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign2").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(alignOfRow).parameter(2).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign3").inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(alignOfRow).parameter(3).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign4").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(alignOfRow).parameter(4).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign5").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(alignOfRow).parameter(5).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign6").inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(alignOfRow).parameter(6).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign7").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(alignOfRow).parameter(7).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign8").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(alignOfRow).parameter(8).allowedOn(canAlign),
 };
 
 } // namespace
@@ -279,8 +264,6 @@ TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<add
 TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
 TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
 TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
-TUpdateFlags onLayerAddMask(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddMaskLayer>>(canvas); }
-TUpdateFlags onLayerAddStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddStencilLayer>>(canvas); }
 TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer64>>(canvas); }
 TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddColorLayer>>(canvas); }
 TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddGrayLayer>>(canvas); }
@@ -301,37 +284,11 @@ TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-TUpdateFlags onLayerVisible(CCanvasCore* canvas) { return layerMenuCommandsRun<visibleToggle>(canvas); }
 TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
 TUpdateFlags onLayerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
 TUpdateFlags onLayerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
-TUpdateFlags onLayerDraft(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleDraftCommand>(canvas); }
 TUpdateFlags onLayerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
 TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
-TUpdateFlags onLayerConvert64(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType64Bit>>(canvas); }
 TUpdateFlags onLayerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
-TUpdateFlags onLayerConvert8(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType8Bit>>(canvas); }
-TUpdateFlags onLayerConvert1(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType1Bit>>(canvas); }
-TUpdateFlags onLayerFill(CCanvasCore* canvas) { return layerMenuCommandsRun<fillWithForeColour>(canvas); }
-TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeMaterials>(canvas); }
-TUpdateFlags onLayerClear(CCanvasCore* canvas) { return layerMenuCommandsRun<clearCommand>(canvas); }
-TUpdateFlags onLayerClearThrough(CCanvasCore* canvas) { return layerMenuCommandsRun<clearThrough>(canvas); }
-TUpdateFlags onLayerRotateV(CCanvasCore* canvas)
-{
-    return layerMenuCommandsRun<flipLayerVertical>(canvas);
-}
-TUpdateFlags onLayerRotateH(CCanvasCore* canvas)
-{
-    return layerMenuCommandsRun<flipLayerHorizontal>(canvas);
-}
-TUpdateFlags onLayerAlign0(CCanvasCore* canvas) { return onLayerAlign<0>(canvas); }
-TUpdateFlags onLayerAlign1(CCanvasCore* canvas) { return onLayerAlign<1>(canvas); }
-TUpdateFlags onLayerAlign2(CCanvasCore* canvas) { return onLayerAlign<2>(canvas); }
-TUpdateFlags onLayerAlign3(CCanvasCore* canvas) { return onLayerAlign<3>(canvas); }
-TUpdateFlags onLayerAlign4(CCanvasCore* canvas) { return onLayerAlign<4>(canvas); }
-TUpdateFlags onLayerAlign5(CCanvasCore* canvas) { return onLayerAlign<5>(canvas); }
-TUpdateFlags onLayerAlign6(CCanvasCore* canvas) { return onLayerAlign<6>(canvas); }
-TUpdateFlags onLayerAlign7(CCanvasCore* canvas) { return onLayerAlign<7>(canvas); }
-TUpdateFlags onLayerAlign8(CCanvasCore* canvas) { return onLayerAlign<8>(canvas); }
 
 } // namespace vemo

@@ -31,14 +31,20 @@ class CMangaEvent;
 const TActionRow* layerMenuRows();
 std::size_t layerMenuRowCount();
 
-// ---- The rows' commands
+// A row's canvas command: the engine command on the ready controller.
+template <uint32_t (*Command)(CMangaEvent*)>
+TUpdateFlags menuCommandRow(const TActionRow&, CCanvasCore* canvas)
+{
+    return runMenuCommand<Command>(canvas);
+}
+
+// ---- The commands the layer panel and its list run (the menu's rows run the
+// same engine commands through their canvas command and parameter)
 
 TUpdateFlags onLayerAdd32(CCanvasCore* canvas);
 TUpdateFlags onLayerAdd8(CCanvasCore* canvas);
 TUpdateFlags onLayerAdd1(CCanvasCore* canvas);
 TUpdateFlags onLayerAddFolder(CCanvasCore* canvas);
-TUpdateFlags onLayerAddMask(CCanvasCore* canvas);
-TUpdateFlags onLayerAddStencil(CCanvasCore* canvas);
 // The kinds no shown row offers: 64-bit, colour and grey by the document's
 // depth, pen, adjustment, 3D (named as the perspective ruler's layer), and a
 // mask on the current layer.
@@ -56,39 +62,13 @@ TUpdateFlags onLayerCombineInFolder(CCanvasCore* canvas);
 TUpdateFlags onLayerRemove(CCanvasCore* canvas);
 // The merge-all dialog's choices, merged under the wait cursor.
 TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options);
-TUpdateFlags onLayerVisible(CCanvasCore* canvas);
 TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas);
 TUpdateFlags onLayerClipping(CCanvasCore* canvas);
 TUpdateFlags onLayerLock(CCanvasCore* canvas);
-TUpdateFlags onLayerDraft(CCanvasCore* canvas);
 TUpdateFlags onLayerConvertMask(CCanvasCore* canvas);
 TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas);
-// The selected layers with pixels of another kind rewritten as 64-bit,
-// colour, 8-bit or 1-bit layers (the 64-bit row stays hidden in the menu).
-TUpdateFlags onLayerConvert64(CCanvasCore* canvas);
+// The selected layers with pixels of another kind rewritten as colour
+// layers.
 TUpdateFlags onLayerConvert32(CCanvasCore* canvas);
-TUpdateFlags onLayerConvert8(CCanvasCore* canvas);
-TUpdateFlags onLayerConvert1(CCanvasCore* canvas);
-// The selection filled with the foreground colour (opaque), cleared on the
-// current or selected layers, cleared through every shown layer under it.
-TUpdateFlags onLayerFill(CCanvasCore* canvas);
-TUpdateFlags onLayerClear(CCanvasCore* canvas);
-TUpdateFlags onLayerClearThrough(CCanvasCore* canvas);
-// The current layer flipped vertically (V) or horizontally (H).
-TUpdateFlags onLayerRotateV(CCanvasCore* canvas);
-TUpdateFlags onLayerRotateH(CCanvasCore* canvas);
-// The current layer's content moved to one of nine places of the canvas, 0 to 8
-// in reading order (top left to bottom right).
-TUpdateFlags onLayerAlign0(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign1(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign2(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign3(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign4(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign5(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign6(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign7(CCanvasCore* canvas);
-TUpdateFlags onLayerAlign8(CCanvasCore* canvas);
-// The current layer's materials drawn into its pixels and deleted.
-TUpdateFlags onLayerMaterialRasterize(CCanvasCore* canvas);
 
 } // namespace vemo

@@ -45,7 +45,7 @@ TUpdateFlags materialDialog(TCommandContext& context, uint32_t (*dialog)(QWidget
 TUpdateFlags canvasCommandRow(TCommandContext& context)
 {
     const TActionRow* row = context.row;
-    return row && row->canvasCommand && context.canvas ? row->canvasCommand(context.canvas) : 0;
+    return row && row->canvasCommand && context.canvas ? row->canvasCommand(*row, context.canvas) : 0;
 }
 
 TUpdateFlags onLayerMergeAll(TCommandContext& context)
@@ -102,8 +102,7 @@ TUpdateFlags selectAmount(TCommandContext& context, bool grow)
 
 } // namespace
 
-TUpdateFlags onSelectExpand(TCommandContext& c) { return selectAmount(c, true); }
-TUpdateFlags onSelectContract(TCommandContext& c) { return selectAmount(c, false); }
+TUpdateFlags onSelectAmountRow(TCommandContext& c) { return selectAmount(c, c.parameter != 0); }
 
 TUpdateFlags onSelectBorder(TCommandContext& context)
 {

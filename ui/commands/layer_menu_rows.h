@@ -21,10 +21,9 @@ TUpdateFlags onLayerRotateDegree(TCommandContext& context);
 // bar's button).
 TUpdateFlags onLayerMaterialAddKoma(TCommandContext& context);
 
-// The dialog's amount grows or shrinks the selection, once a transform in
-// progress is put back.
-TUpdateFlags onSelectExpand(TCommandContext& context);
-TUpdateFlags onSelectContract(TCommandContext& context);
+// The dialog's amount grows (the row's parameter 1) or shrinks (0) the
+// selection, once a transform in progress is put back.
+TUpdateFlags onSelectAmountRow(TCommandContext& context);
 TUpdateFlags onSelectBorder(TCommandContext& context);
 // The highlight needs no document: its tick sets the display mode, and the
 // current canvas shows it at once.

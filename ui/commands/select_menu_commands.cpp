@@ -51,21 +51,21 @@ const CMangaLayer* current(const CCanvasCore& canvas)
     return doc(canvas).layerCount() ? doc(canvas).currentLayer() : nullptr;
 }
 
-bool always(const CCanvasCore&) { return true; }
-bool selected(const CCanvasCore& c) { return hasSelection(doc(c)); }
-bool layerGivesSelection(const CCanvasCore& c)
+bool always(const TActionRow&, const CCanvasCore&) { return true; }
+bool selected(const TActionRow&, const CCanvasCore& c) { return hasSelection(doc(c)); }
+bool layerGivesSelection(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && (layer->isFolder() || (layer->isRaster() && layer->hasContent()));
 }
 // A box already running, or a current layer with something to move.
-bool canTransform(const CCanvasCore& c)
+bool canTransform(const TActionRow&, const CCanvasCore& c)
 {
     const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
     const CMangaLayer* layer = current(c);
     return (box && box->isActive()) || (layer && layer->hasContent());
 }
-bool rasterWithSelection(const CCanvasCore& c)
+bool rasterWithSelection(const TActionRow&, const CCanvasCore& c)
 {
     const CMangaLayer* layer = current(c);
     return layer && layer->isRaster() && hasSelection(doc(c));
@@ -73,59 +73,37 @@ bool rasterWithSelection(const CCanvasCore& c)
 
 constexpr TTextTable kSel = kTextTableMenuSelect;
 
-// The row kinds, each with: id, English text, text id, shortcut command. A
-// row that runs its canvas command at once, with its enable rule:
-constexpr TActionRow runs(const char* id, const char* english, int textId, const char* command,
-                          TCanvasCommand run, TCanvasRule enabled)
+// A Select menu row: it runs its canvas command (onCanvas) at once, or its
+// handler asks first or starts the canvas's transform box (run, given the
+// parameter), and is enabled where its rule (allowedOn) holds.
+constexpr TActionRowBuilder selectMenuRow(const char* id, const char* english, int textId)
 {
-    return documentRow(kGroupSelect, id, english, kSel, textId, command, nullptr, run, enabled);
-}
-
-// A row whose handler asks first or starts the canvas's transform box,
-// given the parameter.
-constexpr TActionRow asks(const char* id, const char* english, int textId, const char* command, TCommandRun run,
-                          int parameter, TCanvasRule enabled)
-{
-    TActionRow row = documentRow(kGroupSelect, id, english, kSel, textId, command, run, nullptr, enabled);
-    row.parameter = parameter;
-    return row;
-}
-
-// "&Highlight Outside" needs no document: it is ticked while the selection
-// shows as outline and tint.
-constexpr TActionRow highlightRow()
-{
-    TActionRow row = documentRow(kGroupSelect, "action_SelectHighlight", "&Highlight Outside", kSel, 11,
-                                 "SelectHighlight", onSelectHighlight, nullptr, nullptr);
-    row.enable = kEnableAlways;
-    row.checkable = true;
-    row.check = kCheckSelectionDisplay;
-    row.parameter = kSelectionDisplayTint;
-    return row;
+    return documentRow(kGroupSelect, id).inMenu(kMenuSelect).text(kSel, textId, english);
 }
 
 // The rows in menu order; the menu layout places them. The expand,
 // contract and border rows open their dialog first, then call the command
 // with the answer.
 constexpr TActionRow kRows[] = {
-    runs("action_SelectAll", "&All", 1, "SelectAll", onSelectAll, always),
-    runs("action_SelectDeselect", "&Deselect", 2, "SelectDeselect", onSelectDeselect, selected),
-    runs("action_SelectInverse", "&Inverse", 3, "SelectInverse", onSelectInverse, selected),
-    asks("action_SelectExpand", "&Expand...", 4, "SelectExpand", onSelectExpand, 1, selected),
-    asks("action_SelectContract", "&Contract...", 5, "SelectContract", onSelectContract, 0, selected),
-    runs("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6, "SelectFromOpacity",
-         onSelectFromLayerOpacity, layerGivesSelection),
-    runs("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7, "SelectFromBrightness",
-         onSelectFromLayerBrightness, layerGivesSelection),
-    runs("action_SelectFore", "Select &Foreground Color Range", 12, nullptr, onSelectFore, always),
-    highlightRow(),
-    asks("action_SelectBorder", "Draw Selection &Border...", 9, "SelectBorder", onSelectBorder, 0,
-         rasterWithSelection),
+    selectMenuRow("action_SelectAll", "&All", 1).key("SelectAll", 53).defaultKey("A", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectAll>>).allowedOn(always),
+    selectMenuRow("action_SelectDeselect", "&Deselect", 2).key("SelectDeselect", 54).defaultKey("D", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectClear>>).allowedOn(selected),
+    selectMenuRow("action_SelectInverse", "&Inverse", 3).key("SelectInverse", 55).defaultKey("I", kKeyCtrl | kKeyShift).onCanvas(menuCommandRow<onSelect<selectInverse>>).allowedOn(selected),
+    selectMenuRow("action_SelectExpand", "&Expand...", 4).separatorBefore().key("SelectExpand", 56).run(onSelectAmountRow).parameter(1).allowedOn(selected),
+    selectMenuRow("action_SelectContract", "&Contract...", 5).key("SelectContract", 57).run(onSelectAmountRow).allowedOn(selected),
+    selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6).separatorBefore().key("SelectFromOpacity", 62).onCanvas(menuCommandRow<onSelectFromLayer<0>>).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFromBrightness", "Create Selection from Layer / &Brightness", 7).key("SelectFromBrightness", 63).onCanvas(menuCommandRow<onSelectFromLayer<1>>).allowedOn(layerGivesSelection),
+    selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12).onCanvas(menuCommandRow<onSelect<selectByForeColor>>).allowedOn(always),
+    // "&Highlight Outside" needs no document: it is ticked while the selection
+    // shows as outline and tint.
+    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11).separatorBefore().key("SelectHighlight", 61)
+        .run(onSelectHighlight)
+        .enable(kEnableAlways)
+        .checkable(kCheckSelectionDisplay)
+        .parameter(kSelectionDisplayTint),
+    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).separatorBefore().key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    asks("action_SelectTransform", "&Transform", 8, "SelectTransform", onSelectTransform, kSelectTransformPlain,
-         canTransform),
-    asks("action_SelectMesh", "&Mesh Transform", 10, "SelectMesh", onSelectMesh, kSelectTransformMesh,
-         canTransform),
+    selectMenuRow("action_SelectTransform", "&Transform", 8).separatorBefore().key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
+    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(canTransform),
 };
 
 TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
@@ -145,15 +123,6 @@ const TActionRow* selectMenuRows() { return kRows; }
 
 std::size_t selectMenuRowCount() { return std::size(kRows); }
 
-TUpdateFlags onSelectAll(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectAll>>(canvas); }
-TUpdateFlags onSelectDeselect(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectClear>>(canvas); }
-TUpdateFlags onSelectInverse(CCanvasCore* canvas) { return runMenuCommand<onSelect<selectInverse>>(canvas); }
-TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<0>>(canvas); }
-TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas) { return runMenuCommand<onSelectFromLayer<1>>(canvas); }
-TUpdateFlags onSelectFore(CCanvasCore* canvas)
-{
-    return runMenuCommand<onSelect<selectByForeColor>>(canvas);
-}
 
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round)
 {

@@ -25,12 +25,6 @@ std::size_t selectMenuRowCount();
 
 // ---- The rows' commands
 
-TUpdateFlags onSelectAll(CCanvasCore* canvas);
-TUpdateFlags onSelectDeselect(CCanvasCore* canvas);
-TUpdateFlags onSelectInverse(CCanvasCore* canvas);
-TUpdateFlags onSelectFromLayerOpacity(CCanvasCore* canvas);
-TUpdateFlags onSelectFromLayerBrightness(CCanvasCore* canvas);
-TUpdateFlags onSelectFore(CCanvasCore* canvas);
 // The expand and contract dialogs' answer: grown or shrunk by pixels
 // (at least 1), round corners when asked.
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round);

@@ -158,18 +158,9 @@ TUpdateFlags savedSnap(TCommandContext& context, int index)
 
 } // namespace
 
-TUpdateFlags onSnapDraw(TCommandContext& context) { return drawAlongSnapCurve(context, false); }
-TUpdateFlags onSnapDrawFade(TCommandContext& context) { return drawAlongSnapCurve(context, true); }
+TUpdateFlags onSnapDrawRow(TCommandContext& context) { return drawAlongSnapCurve(context, context.parameter != 0); }
 
-TUpdateFlags onSnapOff(TCommandContext& context) { return onSnap(context, CSnapState::kOff); }
-TUpdateFlags onSnapParaButton(TCommandContext& context) { return onSnap(context, CSnapState::kParallel); }
-TUpdateFlags onSnapXY(TCommandContext& context) { return onSnap(context, CSnapState::kXY); }
-TUpdateFlags onSnapFour(TCommandContext& context) { return onSnap(context, CSnapState::kFourPoint); }
-TUpdateFlags onSnapRadial(TCommandContext& context) { return onSnap(context, CSnapState::kRadial); }
-TUpdateFlags onSnapCircle(TCommandContext& context) { return onSnap(context, CSnapState::kCircle); }
-TUpdateFlags onSnapCurve(TCommandContext& context) { return onSnap(context, CSnapState::kCurve); }
-TUpdateFlags onSnap3D(TCommandContext& context) { return onSnap(context, CSnapState::k3D); }
-TUpdateFlags onSnapGrid(TCommandContext& context) { return onSnap(context, CSnapState::kGrid); }
+TUpdateFlags onSnapKindRow(TCommandContext& context) { return onSnap(context, context.parameter); }
 
 TUpdateFlags onSnapSettingButton(TCommandContext& context)
 {
@@ -199,16 +190,7 @@ TUpdateFlags onSnapParaShortcut(TCommandContext& context)
     return 0;
 }
 
-TUpdateFlags onSnap0(TCommandContext& context) { return savedSnap(context, 0); }
-TUpdateFlags onSnap1(TCommandContext& context) { return savedSnap(context, 1); }
-TUpdateFlags onSnap2(TCommandContext& context) { return savedSnap(context, 2); }
-TUpdateFlags onSnap3(TCommandContext& context) { return savedSnap(context, 3); }
-TUpdateFlags onSnap4(TCommandContext& context) { return savedSnap(context, 4); }
-TUpdateFlags onSnap5(TCommandContext& context) { return savedSnap(context, 5); }
-TUpdateFlags onSnap6(TCommandContext& context) { return savedSnap(context, 6); }
-TUpdateFlags onSnap7(TCommandContext& context) { return savedSnap(context, 7); }
-TUpdateFlags onSnap8(TCommandContext& context) { return savedSnap(context, 8); }
-TUpdateFlags onSnap9(TCommandContext& context) { return savedSnap(context, 9); }
+TUpdateFlags onSavedSnapRow(TCommandContext& context) { return savedSnap(context, context.parameter); }
 
 void refreshSnapMenu(ActionRegistry& registry)
 {

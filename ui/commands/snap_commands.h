@@ -50,36 +50,18 @@ TUpdateFlags onSnapAdd3D(TCommandContext& context);
 // Draw Curve: the current brush stroked along the curve ruler's points into
 // the current layer under one record, fading in and out for the second row,
 // then the canvas and the panels that show the layer follow.
-TUpdateFlags onSnapDraw(TCommandContext& context);
-TUpdateFlags onSnapDrawFade(TCommandContext& context);
+TUpdateFlags onSnapDrawRow(TCommandContext& context);
 
 // The snap slots: the program's snap state changed (the kind of each row,
 // TKind), then the snap buttons' checks and the settings button's enabled
 // state follow it.
-TUpdateFlags onSnapOff(TCommandContext& context);
-TUpdateFlags onSnapParaButton(TCommandContext& context);
-TUpdateFlags onSnapXY(TCommandContext& context);
-TUpdateFlags onSnapFour(TCommandContext& context);
-TUpdateFlags onSnapRadial(TCommandContext& context);
-TUpdateFlags onSnapCircle(TCommandContext& context);
-TUpdateFlags onSnapCurve(TCommandContext& context);
-TUpdateFlags onSnap3D(TCommandContext& context);
-TUpdateFlags onSnapGrid(TCommandContext& context);
+TUpdateFlags onSnapKindRow(TCommandContext& context);
 TUpdateFlags onSnapSettingButton(TCommandContext& context);
 // The Snap menu's parallel entry: the parallel kind, and with a canvas the
 // setting mode switched over.
 TUpdateFlags onSnapParaShortcut(TCommandContext& context);
 // The current document's saved ruler at that place becomes the ruler.
-TUpdateFlags onSnap0(TCommandContext& context);
-TUpdateFlags onSnap1(TCommandContext& context);
-TUpdateFlags onSnap2(TCommandContext& context);
-TUpdateFlags onSnap3(TCommandContext& context);
-TUpdateFlags onSnap4(TCommandContext& context);
-TUpdateFlags onSnap5(TCommandContext& context);
-TUpdateFlags onSnap6(TCommandContext& context);
-TUpdateFlags onSnap7(TCommandContext& context);
-TUpdateFlags onSnap8(TCommandContext& context);
-TUpdateFlags onSnap9(TCommandContext& context);
+TUpdateFlags onSavedSnapRow(TCommandContext& context);
 
 // The snap rows of the bars and the Snap menu follow the snap state: the
 // current kind's row checked, the settings button enabled only with a

@@ -216,23 +216,7 @@ TUpdateFlags chosenTool(TCommandContext& context, int toolIndex)
 } // namespace
 
 TUpdateFlags setBrushTool(TCommandContext& context) { return chosenTool(context, kToolBrush); }
-TUpdateFlags setEraserTool(TCommandContext& context) { return chosenTool(context, kToolEraser); }
-TUpdateFlags setDotTool(TCommandContext& context) { return chosenTool(context, kToolDot); }
-TUpdateFlags setLiquifyTool(TCommandContext& context) { return chosenTool(context, kToolLiquify); }
-TUpdateFlags setMoveTool(TCommandContext& context) { return chosenTool(context, kToolMove); }
-TUpdateFlags setBucketTool(TCommandContext& context) { return chosenTool(context, kToolBucket); }
-TUpdateFlags setGradTool(TCommandContext& context) { return chosenTool(context, kToolGradient); }
-TUpdateFlags setFillTool(TCommandContext& context) { return chosenTool(context, kToolFill); }
-TUpdateFlags setFillLassoTool(TCommandContext& context) { return chosenTool(context, kToolFillLasso); }
-TUpdateFlags setSelectTool(TCommandContext& context) { return chosenTool(context, kToolSelect); }
-TUpdateFlags setLassoTool(TCommandContext& context) { return chosenTool(context, kToolLasso); }
-TUpdateFlags setWandTool(TCommandContext& context) { return chosenTool(context, kToolWand); }
-TUpdateFlags setSelectPenTool(TCommandContext& context) { return chosenTool(context, kToolSelectPen); }
-TUpdateFlags setSelectEraseTool(TCommandContext& context) { return chosenTool(context, kToolSelectErase); }
-TUpdateFlags setTextTool(TCommandContext& context) { return chosenTool(context, kToolText); }
-TUpdateFlags setPathTool(TCommandContext& context) { return chosenTool(context, kToolPath); }
+TUpdateFlags onToolRow(TCommandContext& context) { return chosenTool(context, context.parameter); }
 TUpdateFlags setDivTool(TCommandContext& context) { return chosenTool(context, kToolDivide); }
-TUpdateFlags setSpoitTool(TCommandContext& context) { return chosenTool(context, kToolSpoit); }
-TUpdateFlags setHandTool(TCommandContext& context) { return chosenTool(context, kToolHand); }
 
 } // namespace vemo

@@ -57,26 +57,12 @@ int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
 // while the brush in use may not change (a stroke is still being drawn),
 // and outside the tool rows.
 bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
-// The tool rows of the Tool menu and the tool bar: each chooses its tool.
+// The tool rows of the Tool menu and the tool bar: each chooses the tool
+// of its parameter.
+TUpdateFlags onToolRow(TCommandContext& context);
+// The brush and the panel-divide tool, as other commands choose them.
 TUpdateFlags setBrushTool(TCommandContext& context);
-TUpdateFlags setEraserTool(TCommandContext& context);
-TUpdateFlags setDotTool(TCommandContext& context);
-TUpdateFlags setLiquifyTool(TCommandContext& context);
-TUpdateFlags setMoveTool(TCommandContext& context);
-TUpdateFlags setBucketTool(TCommandContext& context);
-TUpdateFlags setGradTool(TCommandContext& context);
-TUpdateFlags setFillTool(TCommandContext& context);
-TUpdateFlags setFillLassoTool(TCommandContext& context);
-TUpdateFlags setSelectTool(TCommandContext& context);
-TUpdateFlags setLassoTool(TCommandContext& context);
-TUpdateFlags setWandTool(TCommandContext& context);
-TUpdateFlags setSelectPenTool(TCommandContext& context);
-TUpdateFlags setSelectEraseTool(TCommandContext& context);
-TUpdateFlags setTextTool(TCommandContext& context);
-TUpdateFlags setPathTool(TCommandContext& context);
 TUpdateFlags setDivTool(TCommandContext& context);
-TUpdateFlags setSpoitTool(TCommandContext& context);
-TUpdateFlags setHandTool(TCommandContext& context);
 
 
 } // namespace vemo

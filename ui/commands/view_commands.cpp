@@ -163,26 +163,9 @@ TUpdateFlags toggleViewDisplay(TCommandContext& context, TViewDisplay which)
 
 } // namespace
 
-TUpdateFlags onViewZoomIn(TCommandContext& context) { return runViewCommand(context, kViewZoomIn); }
-TUpdateFlags onViewZoomOut(TCommandContext& context) { return runViewCommand(context, kViewZoomOut); }
-TUpdateFlags onViewZoomAdjust(TCommandContext& context) { return runViewCommand(context, kViewZoomFit); }
-TUpdateFlags onViewZoom100(TCommandContext& context) { return runViewCommand(context, kViewZoom100); }
-TUpdateFlags onViewZoom200(TCommandContext& context) { return runViewCommand(context, kViewZoom200); }
-TUpdateFlags onViewLeft(TCommandContext& context) { return runViewCommand(context, kViewRotateLeft); }
-TUpdateFlags onViewFlipInit(TCommandContext& context) { return runViewCommand(context, kViewReleaseRotation); }
-TUpdateFlags onViewRight(TCommandContext& context) { return runViewCommand(context, kViewRotateRight); }
-TUpdateFlags onViewFlip(TCommandContext& context) { return runViewCommand(context, kViewFlip); }
-TUpdateFlags onViewActiveLayer(TCommandContext& context) { return runViewCommand(context, kViewActiveLayerOnly); }
+TUpdateFlags onViewCommandRow(TCommandContext& context) { return runViewCommand(context, TViewCommand(context.parameter)); }
 
-TUpdateFlags onViewGrid(TCommandContext& context) { return toggleViewDisplay(context, kViewGrid); }
-TUpdateFlags onViewPixelGrid(TCommandContext& context) { return toggleViewDisplay(context, kViewPixelGrid); }
-TUpdateFlags onViewGuides(TCommandContext& context) { return toggleViewDisplay(context, kViewGuides); }
-TUpdateFlags onViewBrushSize(TCommandContext& context) { return toggleViewDisplay(context, kViewBrushSize); }
-TUpdateFlags onViewComicShow(TCommandContext& context) { return toggleViewDisplay(context, kViewComicGuide); }
-TUpdateFlags onViewTrans(TCommandContext& context) { return toggleViewDisplay(context, kViewTransparent); }
-TUpdateFlags onViewCheckerDark(TCommandContext& context) { return toggleViewDisplay(context, kViewCheckerDark); }
-TUpdateFlags onViewCMS(TCommandContext& context) { return toggleViewDisplay(context, kViewColorManaged); }
-TUpdateFlags onViewCMSProof(TCommandContext& context) { return toggleViewDisplay(context, kViewSoftProof); }
+TUpdateFlags onViewDisplayRow(TCommandContext& context) { return toggleViewDisplay(context, TViewDisplay(context.parameter)); }
 
 TUpdateFlags onViewGridSettings(TCommandContext& context)
 {

@@ -27,16 +27,7 @@ enum TViewCommand : int {
     kViewActiveLayerOnly,
 };
 
-TUpdateFlags onViewZoomIn(TCommandContext& context);
-TUpdateFlags onViewZoomOut(TCommandContext& context);
-TUpdateFlags onViewZoomAdjust(TCommandContext& context);
-TUpdateFlags onViewZoom100(TCommandContext& context);
-TUpdateFlags onViewZoom200(TCommandContext& context);
-TUpdateFlags onViewLeft(TCommandContext& context);
-TUpdateFlags onViewFlipInit(TCommandContext& context);
-TUpdateFlags onViewRight(TCommandContext& context);
-TUpdateFlags onViewFlip(TCommandContext& context);
-TUpdateFlags onViewActiveLayer(TCommandContext& context);
+TUpdateFlags onViewCommandRow(TCommandContext& context);
 
 // The View menu's display switches. The grid, pixel grid, guides and brush
 // outline belong to the canvas settings every canvas shares; the comic
@@ -57,15 +48,7 @@ enum TViewDisplay : int {
 // Each row inverts its switch and repaints. The grid, pixel grid, brush
 // outline, transparency and checkerboard wait while the canvas refuses
 // commands; the document's switches need a canvas window.
-TUpdateFlags onViewGrid(TCommandContext& context);
-TUpdateFlags onViewPixelGrid(TCommandContext& context);
-TUpdateFlags onViewGuides(TCommandContext& context);
-TUpdateFlags onViewBrushSize(TCommandContext& context);
-TUpdateFlags onViewComicShow(TCommandContext& context);
-TUpdateFlags onViewTrans(TCommandContext& context);
-TUpdateFlags onViewCheckerDark(TCommandContext& context);
-TUpdateFlags onViewCMS(TCommandContext& context);
-TUpdateFlags onViewCMSProof(TCommandContext& context);
+TUpdateFlags onViewDisplayRow(TCommandContext& context);
 
 // Grid Settings: the dialog over the shared grid; on OK the grid is kept
 // for the next start and the canvas laid out again.

@@ -20,6 +20,9 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStatusBar>
 
+#include <cstddef>
+#include <iterator>
+
 namespace vemo {
 
 namespace {
@@ -112,16 +115,13 @@ TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
 
 } // namespace
 
-TUpdateFlags onWindowColor(TCommandContext& context) { return toggleDock(context, "DockColor"); }
-TUpdateFlags onWindowColorHistory(TCommandContext& context) { return toggleDock(context, "DockColorHistory"); }
-TUpdateFlags onWindowPalette(TCommandContext& context) { return toggleDock(context, "DockPalette"); }
-TUpdateFlags onWindowBrushPreview(TCommandContext& context) { return toggleDock(context, "DockBrushPreview"); }
-TUpdateFlags onWindowBrushControl(TCommandContext& context) { return toggleDock(context, "DockBrushControl"); }
-TUpdateFlags onWindowBrush(TCommandContext& context) { return toggleDock(context, "DockBrush"); }
-TUpdateFlags onWindowNavigator(TCommandContext& context) { return toggleDock(context, "DockNavi"); }
-TUpdateFlags onWindowLayer(TCommandContext& context) { return toggleDock(context, "DockLayer"); }
-TUpdateFlags onWindowReference(TCommandContext& context) { return toggleDock(context, "DockReference"); }
-TUpdateFlags onWindowBrushSize(TCommandContext& context) { return toggleDock(context, "DockBrushSize"); }
+TUpdateFlags onWindowDockRow(TCommandContext& context)
+{
+    // The row's parameter is its dock's place in the dock rows.
+    if (context.parameter < 0 || std::size_t(context.parameter) >= std::size(kDockRows))
+        return 0;
+    return toggleDock(context, kDockRows[context.parameter].dock);
+}
 
 TUpdateFlags onWindowStatus(TCommandContext& context)
 {

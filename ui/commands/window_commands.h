@@ -17,16 +17,7 @@ struct TCommandContext;
 
 // Each panel's dock shown when hidden and hidden when shown; nothing while
 // Show/Hide keeps the docks hidden, or without the dock.
-TUpdateFlags onWindowColor(TCommandContext& context);
-TUpdateFlags onWindowColorHistory(TCommandContext& context);
-TUpdateFlags onWindowPalette(TCommandContext& context);
-TUpdateFlags onWindowBrushPreview(TCommandContext& context);
-TUpdateFlags onWindowBrushControl(TCommandContext& context);
-TUpdateFlags onWindowBrush(TCommandContext& context);
-TUpdateFlags onWindowNavigator(TCommandContext& context);
-TUpdateFlags onWindowLayer(TCommandContext& context);
-TUpdateFlags onWindowReference(TCommandContext& context);
-TUpdateFlags onWindowBrushSize(TCommandContext& context);
+TUpdateFlags onWindowDockRow(TCommandContext& context);
 TUpdateFlags onWindowStatus(TCommandContext& context);
 // Hides the shown docks, or shows the ones it hid.
 TUpdateFlags onWindowShowHide(TCommandContext& context);

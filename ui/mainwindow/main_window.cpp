@@ -243,15 +243,15 @@ void MainWindow::setupShortcuts()
 {
     // The Help menu's rows and the Window menu's show/hide row join with
     // their menus; until then these find nothing.
-    if (QAction* aboutQt = m_registry->action(QStringLiteral("action_HelpQt")))
+    if (QAction* aboutQt = m_registry->action(QLatin1String(vemo::kRowHelpQt)))
         aboutQt->setMenuRole(QAction::AboutQtRole);
-    if (QAction* about = m_registry->action(QStringLiteral("action_HelpAbout")))
+    if (QAction* about = m_registry->action(QLatin1String(vemo::kRowHelpAbout)))
         about->setMenuRole(QAction::AboutRole);
-    setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_WindowShowHide")),
+    setShortcutIfNotEmpty(m_registry->action(QLatin1String(vemo::kRowWindowShowHide)),
                           QKeySequence(Qt::Key_Tab));
     // Kept from every command by the shortcut store: closing the document
     // window is the desktop's key, not one the user binds.
-    setShortcutIfNotEmpty(m_registry->action(QStringLiteral("action_FileClose")),
+    setShortcutIfNotEmpty(m_registry->action(QLatin1String(vemo::kRowFileClose)),
                           QKeySequence(Qt::CTRL | Qt::Key_W));
     applyShortcuts();
 }

@@ -1,10 +1,13 @@
-// The menus as data: each menu's object name, title, parent and entries in
-// order (actions by object name, separators, submenus by menu name). The
-// menu builder reads it; a test compares what it builds against it.
+// The menus as data: each menu's object name, title and parent, and its
+// entries in order (actions by object name, separators, submenus by menu
+// name) as the rows place themselves. The menu builder reads it; a test
+// compares what it builds against it.
 #pragma once
 
+#include "ui/actions/action_table.h"
 #include "ui/actions/action_texts.h"
 #include "ui/actions/enable_rules.h"
+#include "ui/texts/menu_texts.h"
 
 #include <cstddef>
 
@@ -22,6 +25,7 @@ struct TMenuEntry {
 };
 
 struct TMenuSpec {
+    TMenu menu;           // the rows name it
     const char* name;     // "menu_File"
     const char* parent;   // the parent menu's name; null on the menu bar
     const char* english;  // the title in English, with its accelerator
@@ -39,5 +43,9 @@ struct TMenuSpec {
 const TMenuSpec* menuSpecs();
 std::size_t menuSpecCount();
 const TMenuSpec* findMenuSpec(const char* name);
+
+// The menu objects whose text the table gives, in id order: the action rows
+// that name it and the menus whose title it holds.
+MenuTextEntryList menuTextEntries(TTextTable table);
 
 } // namespace vemo

@@ -15,7 +15,5 @@ namespace vemo {
 // Titles: 0 Layer, 7 Rotate, 17 Convert, 24 Material, 31 Property, 62 Move;
 // 32 the Filter menu. Ids 0 to 53, 55 to 78 and 100 to 103.
 QString menuLayerTexts(int id);
-// Every id that names a menu object, with that object, in id order.
-MenuTextEntryList menuLayerEntries();
 
 } // namespace vemo

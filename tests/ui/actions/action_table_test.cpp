@@ -1,4 +1,5 @@
 #include "ui/actions/action_table.h"
+#include "history/update_flags.h"
 
 #include "ui/actions/shortcut_store.h"
 
@@ -69,4 +70,89 @@ TEST(ActionTable, RuleNamesLeadBackToTheirRule)
     TEnableRule untouched = kEnableCanRedo;
     EXPECT_FALSE(findEnableRule("noSuchRule", untouched));
     EXPECT_EQ(untouched, kEnableCanRedo);
+}
+
+namespace {
+
+TUpdateFlags rowTestHandler(TCommandContext&) { return 1; }
+TUpdateFlags rowTestCanvasCommand(const TActionRow&, CCanvasCore*) { return 2; }
+bool rowTestCanvasRule(const TActionRow&, const CCanvasCore&) { return true; }
+
+// Every column of two rows, one by one.
+void expectSameColumns(const TActionRow& a, const TActionRow& b)
+{
+    EXPECT_STREQ(a.id, b.id);
+    EXPECT_EQ(a.table, b.table);
+    EXPECT_EQ(a.textId, b.textId);
+    EXPECT_STREQ(a.english, b.english);
+    EXPECT_EQ(a.textUse, b.textUse);
+    EXPECT_STREQ(a.icon, b.icon);
+    EXPECT_STREQ(a.themeIcon, b.themeIcon);
+    EXPECT_STREQ(a.command, b.command);
+    EXPECT_EQ(a.keyPlace, b.keyPlace);
+    EXPECT_STREQ(a.defaultKey, b.defaultKey);
+    EXPECT_EQ(a.defaultModifiers, b.defaultModifiers);
+    EXPECT_EQ(a.group, b.group);
+    EXPECT_EQ(a.menu, b.menu);
+    EXPECT_EQ(a.separatorBefore, b.separatorBefore);
+    EXPECT_EQ(a.checkable, b.checkable);
+    EXPECT_EQ(a.checkedAtStart, b.checkedAtStart);
+    EXPECT_EQ(a.enable, b.enable);
+    EXPECT_EQ(a.check, b.check);
+    EXPECT_EQ(a.visible, b.visible);
+    EXPECT_EQ(a.parameter, b.parameter);
+    EXPECT_EQ(a.run, b.run);
+    EXPECT_EQ(a.canvasCommand, b.canvasCommand);
+    EXPECT_EQ(a.enabledOn, b.enabledOn);
+    EXPECT_EQ(a.checkedOn, b.checkedOn);
+}
+
+} // namespace
+
+// A row written by name sets the columns it names and leaves every other
+// column as a row written out in full leaves it.
+TEST(ActionTable, NamedColumnsSetTheirColumnsAlone)
+{
+    struct TCase {
+        TActionRow named;
+        TActionRow full;
+    };
+    const TCase kCases[] = {
+        {actionRow(kGroupFile, "action_FileSave")
+             .inMenu(kMenuFile)
+             .separatorBefore()
+             .text(kTextTableMenuFile, 5, "&Save")
+             .key("FileSave", 5)
+             .defaultKey("S", kKeyCtrl)
+             .enable(kEnableDocument)
+             .run(rowTestHandler),
+         {"action_FileSave", kTextTableMenuFile, 5, "&Save", kTextIsLabel, nullptr, nullptr, "FileSave", 5,
+          "S", kKeyCtrl, kGroupFile, kMenuFile, true, false, false, kEnableDocument, kCheckNone, kVisibleAlways, 0, rowTestHandler}},
+        {actionRow(kGroupFileRecent, "action_File3").text("File3").visible(kVisibleRecentFile).parameter(3),
+         {"action_File3", kTextTableNone, 0, "File3", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupFileRecent, kMenuNone, false,
+          false, false, kEnableAlways, kCheckNone, kVisibleRecentFile, 3, nullptr}},
+        {actionRow(kGroupUndo, "UndoUndo")
+             .tip(kTextTableGeneral, 63, kTextIsToolTip)
+             .icon("icon_undo", "edit-undo")
+             .enable(kEnableCanUndo),
+         {"UndoUndo", kTextTableGeneral, 63, nullptr, kTextIsToolTip, "icon_undo", "edit-undo", nullptr, 0, nullptr, 0, kGroupUndo, kMenuNone, false,
+          false, false, kEnableCanUndo, kCheckNone, kVisibleAlways, 0, nullptr}},
+        {actionRow(kGroupTool, "brushToolAction").icon("tool_brush").checkable(kCheckTool).checkedAtStart(),
+         {"brushToolAction", kTextTableNone, 0, nullptr, kTextIsLabel, "tool_brush", nullptr, nullptr, 0, nullptr, 0, kGroupTool, kMenuNone, false,
+          true, true, kEnableAlways, kCheckTool, kVisibleAlways, 0, nullptr}},
+        {actionRow(kGroupHelp, "action_HelpX").text("X").checkable().hidden(),
+         {"action_HelpX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupHelp, kMenuNone, false, true, false,
+          kEnableAlways, kCheckNone, kVisibleNever, 0, nullptr}},
+        {actionRow(kGroupLayer, "action_LayerX")
+             .onCanvas(rowTestCanvasCommand)
+             .allowedOn(rowTestCanvasRule)
+             .tickedOn(rowTestCanvasRule),
+         {"action_LayerX", kTextTableNone, 0, nullptr, kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupLayer, kMenuNone, false, true,
+          false, kEnableAlways, kCheckNone, kVisibleAlways, 0, nullptr, rowTestCanvasCommand, rowTestCanvasRule,
+          rowTestCanvasRule}},
+    };
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.full.id);
+        expectSameColumns(c.named, c.full);
+    }
 }

@@ -56,7 +56,7 @@ TEST(ColourFilterMenu, MonochromeRowsRunAtOnce)
         ASSERT_TRUE(core.initDocument32(32, 32, 0));
         CMangaLayer& layer = *core.document()->currentLayer();
         layer.grid32.fill(0xFFFF0000u);
-        const uint32_t flags = rowOf(r.id)->canvasCommand(&core);
+        const uint32_t flags = rowOf(r.id)->canvasCommand(*rowOf(r.id), &core);
         EXPECT_NE(flags, 0u) << r.id;
         EXPECT_EQ(layer.grid32.getPixel(5, 5), r.grey) << r.id;
         EXPECT_EQ(core.history()->count(), 1) << r.id;

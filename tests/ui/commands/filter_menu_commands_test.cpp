@@ -32,7 +32,7 @@ std::set<std::string> allowed(const std::function<void(CMangaDoc&)>& build)
     std::set<std::string> ids;
     for (std::size_t i = 0; i < filterMenuRowCount(); ++i) {
         const TActionRow& row = filterMenuRows()[i];
-        if (row.id && row.visible != kVisibleNever && row.enabledOn(core))
+        if (row.id && row.visible != kVisibleNever && row.enabledOn(row, core))
             ids.insert(row.id);
     }
     return ids;

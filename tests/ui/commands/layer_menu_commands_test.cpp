@@ -68,7 +68,7 @@ TEST(LayerMenu, WithoutADocumentEveryRowIsDisabledAndTheHiddenRowsNeverShow)
         EXPECT_FALSE(state.enabled) << (row.id ? row.id : "separator");
         EXPECT_FALSE(state.checked);
         if (row.canvasCommand) {
-            EXPECT_EQ(row.canvasCommand(nullptr), 0u) << row.id;
+            EXPECT_EQ(row.canvasCommand(row, nullptr), 0u) << row.id;
         }
     }
     Canvas canvas;
@@ -211,7 +211,7 @@ TEST(LayerMenu, CommandRowsChangeTheDocumentWithOneRecord)
         ASSERT_NE(row->canvasCommand, nullptr) << c.id;
         EXPECT_TRUE(canvas.state(c.id).enabled) << c.id;
         const int records = canvas.core.history()->count();
-        EXPECT_NE(row->canvasCommand(&canvas.core), 0u) << c.id;
+        EXPECT_NE(row->canvasCommand(*row, &canvas.core), 0u) << c.id;
         EXPECT_TRUE(c.done(canvas.doc())) << c.id;
         EXPECT_EQ(canvas.core.history()->count(), records + 1) << c.id;
     }

@@ -305,9 +305,9 @@ TEST(MenuRowsHistory, EveryCommandRowIsReversibleExactly)
         c.setup(canvas);
         // A hidden row is never enabled in the menu; its own rule says
         // whether its command applies.
-        EXPECT_TRUE(row->visible == kVisibleNever ? row->enabledOn(canvas.core)
+        EXPECT_TRUE(row->visible == kVisibleNever ? row->enabledOn(*row, canvas.core)
                                                   : canvasRowState(*row, &canvas.core, &settings).enabled);
-        expectOneExactRecord(canvas, [&] { return row->canvasCommand(&canvas.core); }, c.done);
+        expectOneExactRecord(canvas, [&] { return row->canvasCommand(*row, &canvas.core); }, c.done);
     }
     settings.undoLayerVisibility = recordVisibility;
 
@@ -390,7 +390,7 @@ TEST(MenuRowsHistory, SelectRowsFollowTheDocument)
         const bool highlight = row.id == findRow("action_SelectHighlight")->id; // the same row, copied
         EXPECT_EQ(canvasRowState(row, nullptr, &settings).enabled, highlight) << row.id;
         if (row.canvasCommand) {
-            EXPECT_EQ(row.canvasCommand(nullptr), 0u) << row.id;
+            EXPECT_EQ(row.canvasCommand(row, nullptr), 0u) << row.id;
         }
     }
     const TActionRow& highlight = *findRow("action_SelectHighlight");

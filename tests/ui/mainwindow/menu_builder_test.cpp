@@ -1,4 +1,5 @@
 #include "ui/mainwindow/menu_builder.h"
+#include "ui/mainwindow/menu_layout.h"
 
 #include "core/ui_language.h"
 #include "support/unity_id.h"
@@ -193,8 +194,8 @@ TEST(MenusInJapanese, FileAndEditEntriesShowTheTableTexts)
         QString (*text)(int);
     };
     int checked = 0;
-    for (const TTable& t : {TTable{menuFileEntries(), menuFileTexts},
-                            TTable{menuEditEntries(), menuEditTexts}}) {
+    for (const TTable& t : {TTable{menuTextEntries(kTextTableMenuFile), menuFileTexts},
+                            TTable{menuTextEntries(kTextTableMenuEdit), menuEditTexts}}) {
         for (const MenuTextEntry& e : t.entries) {
             const QString name = QLatin1String(e.objectName);
             QString shownText;

@@ -1,4 +1,5 @@
 #include "ui/texts/layer_menu_texts.h"
+#include "ui/mainwindow/menu_layout.h"
 #include "ui/texts/layer_texts.h"
 
 #include "support/unity_id.h"
@@ -84,14 +85,14 @@ TEST_F(LayerTexts, LayerMenuTitlesAndEntries)
     use("en");
     int previous = -1;
     bool sawConvertMask = false;
-    for (const vemo::MenuTextEntry& e : vemo::menuLayerEntries()) {
+    for (const vemo::MenuTextEntry& e : vemo::menuTextEntries(vemo::kTextTableMenuLayer)) {
         EXPECT_GT(e.id, previous);
         previous = e.id;
         EXPECT_FALSE(vemo::menuLayerTexts(e.id).isEmpty()) << e.objectName;
         sawConvertMask |= e.id == 50 && std::strcmp(e.objectName, "action_LayerConvertMask") == 0;
     }
     EXPECT_TRUE(sawConvertMask);
-    EXPECT_STREQ(vemo::menuLayerEntries().begin()->objectName, "menu_Layer");
+    EXPECT_STREQ(vemo::menuTextEntries(vemo::kTextTableMenuLayer).begin()->objectName, "menu_Layer");
 }
 
 } // namespace
