@@ -33,6 +33,16 @@ TUpdateFlags layerMenuCommandsRun(CCanvasCore* canvas)
     return runMenuCommand<Command>(canvas);
 }
 
+// A command with the row's answer on the ready controller, its flags joined
+// to those of the commit.
+template <class Command>
+TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
+{
+    uint32_t committed = 0;
+    CMangaEvent* controller = menuCommandController(canvas, committed);
+    return controller ? committed | command(controller) : committed;
+}
+
 template <int Kind>
 TUpdateFlags addOfKind(CMangaEvent* controller)
 {
