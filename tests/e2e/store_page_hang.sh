@@ -5,7 +5,9 @@
 # page whose button loops for ever when clicked, and the scenario's
 # Config.ini names it as the maker's server. Brush > Add a Brush from the
 # Brush Store... shows the page in the dialog (a screenshot shows its light
-# page), run by the page host, a process of the program's own. A click on
+# page), run by the page host, a process of the program's own; the page
+# asks for a brush through "dialogStore" and the program requests its
+# download from the store (which has none: the failure is silent). A click on
 # the button hangs the page: within seconds the dialog shows, in the page's
 # place, that the page stopped responding, and the host is gone. The dialog
 # closes with Escape, and the program still opens its Help menu.
@@ -25,7 +27,10 @@ cat >"$store/page.html" <<'PAGE'
 <html><body style="background: #fafafa; margin: 0">
 <button id="go" style="background: #fafafa; border: 3px solid #202020; font-size: 40px;
  width: 100%; height: 300px">Take this brush</button>
-<script>document.getElementById('go').onclick = function () { while (true) {} };</script>
+<script>
+if (typeof dialogStore == 'object') dialogStore.brush_dl(7);
+document.getElementById('go').onclick = function () { while (true) {} };
+</script>
 </body></html>
 PAGE
 python3 "$here/store_server.py" "$store" "$store/page.html" &
@@ -55,6 +60,9 @@ rect=$(window_rect "$dialog")
 page_wait store-page "$rect" page
 grep -q '^GET /ml_material/?mode=brush' "$store/requests.txt" || fail "the store was not asked for its page"
 [ "$(hosts)" = 1 ] || fail "the page is not shown by a page host of the program's"
+for _ in $(seq 600); do grep -qE '^GET /ml_request\?(.*&)?id=7(&|$)' "$store/requests.txt" && break; sleep 0.1; done
+grep -qE '^GET /ml_request\?(.*&)?kind=brush(&|$)' "$store/requests.txt" ||
+  fail "the page's brush_dl(7) asked for no download (requests: $(tr '\n' ' ' <"$store/requests.txt"))"
 
 # ---- A click on the button: the page's script never ends.
 read -r x y w _ <<<"$rect"

@@ -3,9 +3,9 @@
 
     store_server.py FOLDER PAGE_FILE
 
-Answers every GET with the page in PAGE_FILE (text/html), notes each
-request line in FOLDER/requests.txt and writes the port the system picked
-to FOLDER/port once it listens.
+Answers every GET with the page in PAGE_FILE (text/html), a brush download
+(/ml_request) with 404, notes each request line in FOLDER/requests.txt and
+writes the port the system picked to FOLDER/port once it listens.
 """
 import http.server
 import os
@@ -20,6 +20,9 @@ class Store(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(os.path.join(folder, "requests.txt"), "a") as log:
             log.write("GET %s\n" % self.path)
+        if self.path.startswith("/ml_request"):
+            self.send_error(404)
+            return
         self.send_response(200)
         self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(page)))

@@ -25,7 +25,10 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MARROWLARK_UNITY_ID {
 namespace {
@@ -166,6 +169,47 @@ TEST_F(StorePageHost, TheHostEndsWithItsInputWhileItsPageLoops)
     host.closeWriteChannel();
     EXPECT_TRUE(host.waitForFinished(kWaitMs));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+}
+
+TEST_F(StorePageHost, TheHostEndsWithTheProgramWhileItsPageLoops)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<script>while (true) {}</script>", QByteArray(), "text/html");
+    });
+    // A shell stands in for the program: it starts the host, says its pid
+    // and is killed. The host's input is a pipe this test holds open, so
+    // that only the death of its parent can end it.
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("input")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int input = ::open(fifo.constData(), O_RDWR);
+    ASSERT_GE(input, 0);
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" -- \"$1\" <\"$2\" & echo pid $!; wait"),
+                   QStringLiteral(MARROWLARK_PAGE_HOST), server.base() + QStringLiteral("page"),
+                   QFile::decodeName(fifo)});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    qint64 pid = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&program, &pid] {
+            while (program.canReadLine()) {
+                const QByteArray line = program.readLine().trimmed();
+                if (line.startsWith("pid "))
+                    pid = line.mid(4).toLongLong();
+            }
+            return pid > 0;
+        },
+        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests.isEmpty(); }, kWaitMs));
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    // Gone, or a zombie waiting for a reaper that is not this test.
+    const auto ended = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, kWaitMs));
+    ::close(input);
 }
 
 TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
