@@ -103,6 +103,12 @@ void PageHost::readLines()
                 m_sinceBeat.restart();
                 break;
             case TPageHostMessage::Window:
+                // One page, one window: a host naming another wants some
+                // other window placed in the dialog.
+                if (m_windowNamed) {
+                    end(Stop::Broken, QStringLiteral("the page host named a second window"));
+                    return;
+                }
                 m_windowNamed = true;
                 Q_EMIT windowReady(message.window);
                 break;

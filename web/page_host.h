@@ -9,7 +9,7 @@
 // program's death signal.
 //
 // Every line the host writes is checked (web/page_host_message.h); a
-// malformed one counts as a dead host. What the page asks for (a brush, a
+// malformed one, or a second window, counts as a dead host. What the page asks for (a brush, a
 // link) is only handed on: the caller decides whether the page may.
 #pragma once
 

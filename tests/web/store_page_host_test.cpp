@@ -7,6 +7,7 @@
 // even while its page loops.
 #include "support/unity_id.h"
 #include "web/dialog_store.h"
+#include "support/flood_http_server.h"
 #include "support/offscreen_application.h"
 #include "support/scripted_http_server.h"
 #include "web/page_host.h"
@@ -131,6 +132,41 @@ TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
     }
 }
 
+TEST_F(StorePageHost, TheHostHoldsThePageToTheProgramsLimits)
+{
+    const struct {
+        const char* what;
+        vemo::test::FloodServer::Kind kind;
+        qint64 bodyBytes;
+        qint64 answerBytes;
+        int answerMs;
+    } cases[] = {
+        // A gigabyte answer, stopped at the program's size limit.
+        {"a flood", vemo::test::FloodServer::Plain, vemo::test::kFloodBytes, 256 * 1024, 60000},
+        // A silent answer, given up at the program's time limit (well
+        // before the default of a minute).
+        {"a stall", vemo::test::FloodServer::Stalled, 16, 4 * 1024 * 1024, 1500},
+    };
+    const vemo::TPageLimits before = vemo::pageLimits();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemo::pageLimits().answerBytes = c.answerBytes;
+        vemo::pageLimits().answerTimeoutMs = c.answerMs;
+        vemo::test::FloodServer server(c.kind,
+                                       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n",
+                                       c.bodyBytes);
+        settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+        auto dialog = std::make_unique<DialogStore>();
+        dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+        vemo::pageLimits() = before;
+        ASSERT_NE(dialog->host(), nullptr);
+        QSignalSpy loaded(dialog->host(), &vemo::PageHost::loadFinished);
+        ASSERT_TRUE(loaded.wait(kWaitMs / 2));
+        EXPECT_FALSE(loaded.first().at(0).toBool());
+        EXPECT_LT(server.sentBytes(), 256 * 1024 * 1024) << "the host took the flood";
+    }
+}
+
 TEST_F(StorePageHost, ClosingTheDialogEndsTheHost)
 {
     ScriptedServer server([](const TSeenRequest&) {
@@ -224,6 +260,7 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
         {"silent from its start", "exec sleep 60", vemo::PageHost::Stop::Hung, 0},
         {"a line that is no message", "echo window 5; echo 'brush 7 http://a.test/ x'; exec sleep 60",
          vemo::PageHost::Stop::Broken, 1},
+        {"a second window", "echo window 5; echo beat; echo window 6; exec sleep 60", vemo::PageHost::Stop::Broken, 1},
         {"a line without end", "head -c 5000 /dev/zero | tr '\\0' a; exec sleep 60", vemo::PageHost::Stop::Broken, 0},
         {"a beat flood of the bridge", "echo window 5; while :; do echo 'brush 7 http://a.test/'; done",
          vemo::PageHost::Stop::Hung, 1},
