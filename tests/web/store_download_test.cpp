@@ -7,6 +7,7 @@
 #include "support/offscreen_application.h"
 #include "support/process_memory.h"
 #include "support/scripted_http_server.h"
+#include "support/store_dialog_fixture.h"
 #include "web/store_download.h"
 
 #include <gtest/gtest.h>
@@ -43,19 +44,7 @@ vemo::TStoreClient client()
     return c;
 }
 
-class BrushStore : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vemo::test::offscreenApplication();
-        vemo::setPageHostProgram(QStringLiteral(MARROWLARK_PAGE_HOST));
-        ASSERT_TRUE(m_dir.isValid());
-        settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")), QSettings::IniFormat);
-    }
-    void TearDown() override { vemo::setPageHostProgram(QString()); }
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> settings;
-};
+class BrushStore : public vemo::test::StoreDialogFixture {};
 
 struct Installed {
     int calls = 0;

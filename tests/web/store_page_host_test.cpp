@@ -8,8 +8,8 @@
 #include "support/unity_id.h"
 #include "web/dialog_store.h"
 #include "support/flood_http_server.h"
-#include "support/offscreen_application.h"
 #include "support/scripted_http_server.h"
+#include "support/store_dialog_fixture.h"
 #include "web/page_host.h"
 #include "web/page_host_message.h"
 
@@ -63,17 +63,8 @@ bool waitResponsive(const std::function<bool()>& done, int* roundTrips)
     return true;
 }
 
-class StorePageHost : public ::testing::Test {
+class StorePageHost : public vemo::test::StoreDialogFixture {
 protected:
-    void SetUp() override
-    {
-        vemo::test::offscreenApplication();
-        vemo::setPageHostProgram(QStringLiteral(MARROWLARK_PAGE_HOST));
-        ASSERT_TRUE(m_dir.isValid());
-        settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")), QSettings::IniFormat);
-    }
-    void TearDown() override { vemo::setPageHostProgram(QString()); }
-
     // A shell script standing in for the host.
     QString fakeHost(const char* name, const QByteArray& body)
     {
@@ -85,9 +76,6 @@ protected:
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> settings;
 };
 
 TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
