@@ -43,10 +43,18 @@ std::function<QString(const QString&)>& noHostText()
     return text;
 }
 
-void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost)
+std::function<QString()>& ownWindowText()
+{
+    static std::function<QString()> text;
+    return text;
+}
+
+void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
+                       std::function<QString()> ownWindow)
 {
     stoppedText() = std::move(stopped);
     noHostText() = std::move(noHost);
+    ownWindowText() = std::move(ownWindow);
 }
 
 } // namespace vemo
@@ -80,6 +88,13 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
         start.bridgeOrigin = vemo::serviceBaseUrl(settings);
     start.zoom = vemo::uiScale();
     start.limits = vemo::pageLimits();
+    // Only X11 lets the dialog hold another program's window; elsewhere
+    // the page has a window of its own (the tests' offscreen screens show
+    // nothing either way).
+    const QString platform = QGuiApplication::platformName();
+    const bool ownWindow = platform != QLatin1String("xcb") && platform != QLatin1String("offscreen");
+    if (ownWindow)
+        start.ownWindowTitle = title;
     m_host = new vemo::PageHost(this);
     connect(m_host, &vemo::PageHost::windowReady, this, &DialogStore::showPageWindow);
     connect(m_host, &vemo::PageHost::brushAsked, this, &DialogStore::onBrushAsked);
@@ -96,6 +111,9 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
                       .arg(QLatin1String(vemo::kPageHostName), vemo::pageViewLibraryFolders().join(QStringLiteral(", ")));
     else
         (void)m_host->start(program, start, &failure);
+    if (failure.isEmpty() && ownWindow)
+        showMessage(vemo::ownWindowText() ? vemo::ownWindowText()()
+                                          : QStringLiteral("The store's page is shown in a window of its own."));
     if (!failure.isEmpty()) {
         qWarning("marrowlark: no store page: %s", qPrintable(failure));
         delete m_host;
@@ -123,8 +141,6 @@ void DialogStore::onBrushAsked(int id, const QUrl& page)
 
 void DialogStore::showPageWindow(quint64 window)
 {
-    // Only an X11 window can be placed in the dialog; elsewhere (the
-    // tests' offscreen screens) the page runs unseen.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     QWindow* foreign = QWindow::fromWinId(WId(window));

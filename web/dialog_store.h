@@ -44,9 +44,10 @@ private:
 bool storeBridgeAllowed(const QSettings* settings, const QUrl& url);
 
 // The interface's words in the page's place when the store page stopped
-// responding, or when its host could not be started (given the reason).
-// Unset, English ones.
-void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost);
+// responding, when its host could not be started (given the reason), and
+// when the page has a window of its own. Unset, English ones.
+void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
+                       std::function<QString()> ownWindow);
 
 } // namespace vemo
 

@@ -61,6 +61,8 @@ bool PageHost::start(const QString& program, const TPageHostStart& setup, QStrin
         QStringLiteral("--view-bytes"), QString::number(setup.limits.viewBytes),
         QStringLiteral("--answer-ms"), QString::number(setup.limits.answerTimeoutMs),
     };
+    if (!setup.ownWindowTitle.isEmpty())
+        arguments << QStringLiteral("--own-window") << setup.ownWindowTitle;
     if (!setup.bridgeOrigin.isEmpty())
         arguments << QStringLiteral("--bridge-origin") << QString::fromLatin1(setup.bridgeOrigin.toEncoded());
     // After "--" the page alone: an address is never read as an option.

@@ -33,6 +33,10 @@ struct TPageHostStart {
     QUrl bridgeOrigin;
     double zoom = 1.0;
     TPageLimits limits;
+    // Not empty: the host shows the page in a window of its own under this
+    // title, for a display whose windows cannot be placed in another
+    // program's (anything but X11).
+    QString ownWindowTitle;
 };
 
 class PageHost : public QObject {

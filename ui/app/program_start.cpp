@@ -107,7 +107,8 @@ int runProgram(int argc, char** argv)
     vemo::setStorePageTexts([] { return vemo::dialogTexts(vemo::kDialogTextStorePageStopped); },
                             [](const QString& reason) {
                                 return vemo::dialogTexts(vemo::kDialogTextStoreNoPageHost).arg(reason);
-                            });
+                            },
+                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); });
 
     // What the window's first picture does without (the brush panels'
     // strokes, the brushes' preset files) waits until it has been painted.

@@ -8,7 +8,8 @@
 // signal, even while a script of the page still runs.
 //
 //   marrowlark_page_host [--zoom Z] [--answer-bytes N] [--view-bytes N]
-//                        [--answer-ms N] [--bridge-origin URL] -- PAGE
+//                        [--answer-ms N] [--bridge-origin URL]
+//                        [--own-window TITLE] -- PAGE
 #include "web/page_host_message.h"
 #include "web/page_network.h"
 #include "web/page_view.h"
@@ -89,6 +90,7 @@ struct TArguments {
     double zoom = 1.0;
     vemo::TPageLimits limits;
     QUrl bridgeOrigin;
+    QString ownWindowTitle;
     QUrl page;
 };
 
@@ -114,6 +116,8 @@ bool readArguments(const QStringList& list, TArguments* a)
             a->limits.viewBytes = value.toLongLong(&ok);
         else if (name == QLatin1String("--answer-ms"))
             a->limits.answerTimeoutMs = value.toInt(&ok);
+        else if (name == QLatin1String("--own-window"))
+            ok = !(a->ownWindowTitle = value).isEmpty();
         else if (name == QLatin1String("--bridge-origin"))
             ok = (a->bridgeOrigin = QUrl::fromEncoded(value.toLatin1(), QUrl::StrictMode)).isValid();
         if (!ok)
@@ -135,7 +139,7 @@ int main(int argc, char** argv)
     TArguments arguments;
     if (!readArguments(QCoreApplication::arguments(), &arguments)) {
         std::fprintf(stderr, "marrowlark_page_host: usage: [--zoom Z] [--answer-bytes N] [--view-bytes N] "
-                             "[--answer-ms N] [--bridge-origin URL] -- PAGE\n");
+                             "[--answer-ms N] [--bridge-origin URL] [--own-window TITLE] -- PAGE\n");
         return 2;
     }
     QTimer beat;
@@ -173,9 +177,13 @@ int main(int argc, char** argv)
         say(message);
     });
     QWidget* window = view->widget();
-    // The program places the window in its dialog: no frame of its own.
-    window->setWindowFlags(Qt::FramelessWindowHint);
-    window->resize(720, 500);
+    // The program places the window in its dialog: no frame of its own,
+    // unless the display cannot do that.
+    if (arguments.ownWindowTitle.isEmpty())
+        window->setWindowFlags(Qt::FramelessWindowHint);
+    else
+        window->setWindowTitle(arguments.ownWindowTitle);
+    window->resize(int(720 * arguments.zoom), int(500 * arguments.zoom));
     vemo::TPageHostMessage named;
     named.kind = vemo::TPageHostMessage::Window;
     named.window = quint64(window->winId());
