@@ -99,6 +99,8 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
     connect(m_host, &vemo::PageHost::windowReady, this, &DialogStore::showPageWindow);
     connect(m_host, &vemo::PageHost::brushAsked, this, &DialogStore::onBrushAsked);
     connect(m_host, &vemo::PageHost::linkClicked, this, &DialogStore::onLink);
+    // Escape pressed in the page, which has the keyboard then.
+    connect(m_host, &vemo::PageHost::closeAsked, this, &QDialog::reject);
     connect(m_host, &vemo::PageHost::stopped, this, [this](vemo::PageHost::Stop, const QString& detail) {
         qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
         showMessage(vemo::stoppedText() ? vemo::stoppedText()()

@@ -123,6 +123,9 @@ void PageHost::readLines()
             case TPageHostMessage::Link:
                 Q_EMIT linkClicked(message.url);
                 break;
+            case TPageHostMessage::Close:
+                Q_EMIT closeAsked();
+                break;
             }
             // A receiver may have ended the host.
             if (m_ended)

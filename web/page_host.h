@@ -73,6 +73,7 @@ Q_SIGNALS:
     void loadFinished(bool ok);
     void brushAsked(int id, const QUrl& page);
     void linkClicked(const QUrl& url);
+    void closeAsked();
     // Once per host, after it has been killed and reaped.
     void stopped(vemo::PageHost::Stop why, const QString& detail);
 

@@ -62,6 +62,8 @@ bool parsePageHostLine(const QByteArray& line, TPageHostMessage* message)
         m.id = int(number);
     } else if (word == "link" && words.size() == 2 && encodedUrl(words[1], &m.url)) {
         m.kind = TPageHostMessage::Link;
+    } else if (word == "close" && words.size() == 1) {
+        m.kind = TPageHostMessage::Close;
     } else {
         return false;
     }
@@ -87,6 +89,9 @@ QByteArray pageHostLine(const TPageHostMessage& message)
         break;
     case TPageHostMessage::Link:
         line = "link " + message.url.toEncoded();
+        break;
+    case TPageHostMessage::Close:
+        line = "close";
         break;
     }
     return line + '\n';

@@ -25,6 +25,9 @@ struct TPageHostMessage {
         Brush,
         // The user clicked a link to url.
         Link,
+        // The user pressed Escape in the page: the dialog closes, as it
+        // would with the key in its own window.
+        Close,
     };
     Kind kind = Beat;
     quint64 window = 0;

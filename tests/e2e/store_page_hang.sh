@@ -7,8 +7,9 @@
 # Brush Store... shows the page in the dialog (a screenshot shows its light
 # page), run by the page host, a process of the program's own; the page
 # asks for a brush through "dialogStore" and the program requests its
-# download from the store (which has none: the failure is silent). A click on
-# the button hangs the page: within seconds the dialog shows, in the page's
+# download from the store (which has none: the failure is silent). Escape
+# pressed in the page closes the dialog and ends the host. Opened again, a
+# click on the button hangs the page: within seconds the dialog shows, in the page's
 # place, that the page stopped responding, and the host is gone. The dialog
 # closes with Escape, and the program still opens its Help menu.
 #
@@ -64,8 +65,20 @@ for _ in $(seq 600); do grep -qE '^GET /ml_request\?(.*&)?id=7(&|$)' "$store/req
 grep -qE '^GET /ml_request\?(.*&)?kind=brush(&|$)' "$store/requests.txt" ||
   fail "the page's brush_dl(7) asked for no download (requests: $(tr '\n' ' ' <"$store/requests.txt"))"
 
-# ---- A click on the button: the page's script never ends.
+# ---- Escape in the page closes the dialog, and its host goes with it.
 read -r x y w _ <<<"$rect"
+xdotool mousemove $((x + w / 2)) $((y + 400)) click 1
+xdotool key --clearmodifiers Escape
+wait_closed "$title"
+for _ in $(seq 100); do [ "$(hosts)" = 0 ] && break; sleep 0.1; done
+[ "$(hosts)" = 0 ] || fail "the page host outlives its dialog"
+menu_pick menu_Brush action_BrushStore
+dialog=$(visible_window "$title") || fail "no store dialog the second time"
+rect=$(window_rect "$dialog")
+read -r x y w _ <<<"$rect"
+page_wait store-page-again "$rect" page
+
+# ---- A click on the button: the page's script never ends.
 xdotool mousemove $((x + w / 2)) $((y + 100)) click 1
 wait_trace '^marrowlark: the store page stopped: the page host missed its beats'
 page_wait store-stopped "$rect" message

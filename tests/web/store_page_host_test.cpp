@@ -285,6 +285,8 @@ TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
         {"loaded 1", true, vemo::TPageHostMessage::Loaded},
         {"brush 7 http://127.0.0.1:8080/ml_material/?mode=brush", true, vemo::TPageHostMessage::Brush},
         {"link https://example.test/a%20b", true, vemo::TPageHostMessage::Link},
+        {"close", true, vemo::TPageHostMessage::Close},
+        {"close now", false, {}},
         {"", false, {}},
         {"beat ", false, {}},
         {"Beat", false, {}},

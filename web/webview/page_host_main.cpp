@@ -17,6 +17,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QShortcut>
 #include <QtWidgets/QWidget>
 
 #include <cerrno>
@@ -184,6 +185,14 @@ int main(int argc, char** argv)
     else
         window->setWindowTitle(arguments.ownWindowTitle);
     window->resize(int(720 * arguments.zoom), int(500 * arguments.zoom));
+    // The key that closes the dialog reaches this window while the page
+    // has the keyboard.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, [] {
+        vemo::TPageHostMessage message;
+        message.kind = vemo::TPageHostMessage::Close;
+        say(message);
+    });
     vemo::TPageHostMessage named;
     named.kind = vemo::TPageHostMessage::Window;
     named.window = quint64(window->winId());
