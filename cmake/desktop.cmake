@@ -22,6 +22,8 @@ install(TARGETS marrowlark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The web view library goes where the program looks for it (web/page_view.cpp).
 if(TARGET marrowlark_webview)
   install(TARGETS marrowlark_webview LIBRARY DESTINATION ${MARROWLARK_WEBVIEW_INSTALL_DIR})
+  # The store page's host beside it (web/page_host.cpp looks there).
+  install(TARGETS marrowlark_page_host RUNTIME DESTINATION ${MARROWLARK_WEBVIEW_INSTALL_DIR})
 endif()
 install(FILES ${_desktop}/marrowlark.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_desktop}/marrowlark-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

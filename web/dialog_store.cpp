@@ -4,6 +4,9 @@
 #include "web/page_view.h"
 #include "web/web_service.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace vemo {
@@ -28,11 +31,38 @@ bool storeBridgeAllowed(const QSettings* settings, const QUrl& url)
     return isSameOrigin(url, serviceBaseUrl(settings));
 }
 
+std::function<QString()>& stoppedText()
+{
+    static std::function<QString()> text;
+    return text;
+}
+
+std::function<QString(const QString&)>& noHostText()
+{
+    static std::function<QString(const QString&)> text;
+    return text;
+}
+
+std::function<QString()>& ownWindowText()
+{
+    static std::function<QString()> text;
+    return text;
+}
+
+void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
+                       std::function<QString()> ownWindow)
+{
+    stoppedText() = std::move(stopped);
+    noHostText() = std::move(noHost);
+    ownWindowText() = std::move(ownWindow);
+}
+
 } // namespace vemo
 
 DialogStore::DialogStore(QWidget* parent) : QDialog(parent) {}
 
-DialogStore::~DialogStore() { delete m_view; }
+// The host first: its window goes with its process.
+DialogStore::~DialogStore() { delete m_host; }
 
 void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& client, const QString& title,
                         vemo::StoreBridge::TDownload download)
@@ -44,26 +74,111 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
     m_bridge = new vemo::StoreBridge(std::move(download), this);
     m_layout = new QVBoxLayout;
     m_layout->setContentsMargins(0, 0, 0, 0);
-    const QUrl page = vemo::hasServiceBaseUrl(settings) ? vemo::storePageUrl(settings, client)
-                                                        : vemo::shippedPageUrl(QStringLiteral("store.html"));
-    m_view = vemo::createPageView(QUrl());
-    m_view->setWindowObjectClearedHandler([this] { exposeBridge(); });
-    m_view->load(page);
-    m_layout->addWidget(m_view->widget());
     setLayout(m_layout);
-    m_view->setLinkHandler([this](const QUrl& url) { onLink(url); });
+    // The page's place until its window comes.
+    setPageWidget(new QWidget);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+
+    const bool served = vemo::hasServiceBaseUrl(settings);
+    vemo::TPageHostStart start;
+    start.page = served ? vemo::storePageUrl(settings, client) : vemo::shippedPageUrl(QStringLiteral("store.html"));
+    // The host offers the bridge to the server's pages only; the dialog
+    // checks each call again.
+    if (served)
+        start.bridgeOrigin = vemo::serviceBaseUrl(settings);
+    start.zoom = vemo::uiScale();
+    start.limits = vemo::pageLimits();
+    // Only X11 lets the dialog hold another program's window; elsewhere
+    // the page has a window of its own (the tests' offscreen screens show
+    // nothing either way).
+    const QString platform = QGuiApplication::platformName();
+    const bool ownWindow = platform != QLatin1String("xcb") && platform != QLatin1String("offscreen");
+    if (ownWindow)
+        start.ownWindowTitle = title;
+    m_host = new vemo::PageHost(this);
+    connect(m_host, &vemo::PageHost::windowReady, this, &DialogStore::showPageWindow);
+    connect(m_host, &vemo::PageHost::brushAsked, this, &DialogStore::onBrushAsked);
+    connect(m_host, &vemo::PageHost::linkClicked, this, &DialogStore::onLink);
+    // Escape pressed in the page, which has the keyboard then.
+    connect(m_host, &vemo::PageHost::closeAsked, this, &QDialog::reject);
+    connect(m_host, &vemo::PageHost::stopped, this, [this](vemo::PageHost::Stop, const QString& detail) {
+        qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
+        showMessage(vemo::stoppedText() ? vemo::stoppedText()()
+                                            : QStringLiteral("The store's page stopped responding and was closed."));
+    });
+    const QString program = vemo::pageHostProgram();
+    QString failure;
+    if (program.isEmpty())
+        failure = QStringLiteral("%1 is in none of %2")
+                      .arg(QLatin1String(vemo::kPageHostName), vemo::pageViewLibraryFolders().join(QStringLiteral(", ")));
+    else
+        (void)m_host->start(program, start, &failure);
+    if (failure.isEmpty() && ownWindow)
+        showMessage(vemo::ownWindowText() ? vemo::ownWindowText()()
+                                          : QStringLiteral("The store's page is shown in a window of its own."));
+    if (!failure.isEmpty()) {
+        qWarning("marrowlark: no store page: %s", qPrintable(failure));
+        delete m_host;
+        m_host = nullptr;
+        showMessage(vemo::noHostText() ? vemo::noHostText()(failure)
+                                       : QStringLiteral("The store's page cannot be shown.\n\n%1").arg(failure));
+    }
 }
 
 QSize DialogStore::sizeHint() const { return QSize(vemo::scaleUi(720), vemo::scaleUi(500)); }
 
+QString DialogStore::pageMessage() const
+{
+    const auto* label = qobject_cast<const QLabel*>(m_page);
+    return label ? label->text() : QString();
+}
+
 void DialogStore::onLink(const QUrl& url) { (void)vemo::openLinkOutside(url); }
 
-void DialogStore::exposeBridge()
+void DialogStore::onBrushAsked(int id, const QUrl& page)
 {
-    // The address of the page now loading, even before its first byte.
-    if (vemo::storeBridgeAllowed(m_settings, m_view->pageUrl()))
-        m_view->addToJavaScriptWindowObject(QStringLiteral("dialogStore"), m_bridge);
+    if (vemo::storeBridgeAllowed(m_settings, page))
+        m_bridge->brush_dl(id);
+}
+
+void DialogStore::showPageWindow(quint64 window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QWindow* foreign = QWindow::fromWinId(WId(window));
+    if (!foreign)
+        return;
+    QWidget* container = QWidget::createWindowContainer(foreign, this);
+    container->setObjectName(QStringLiteral("storePage"));
+    container->setFocusPolicy(Qt::StrongFocus);
+    setPageWidget(container);
+}
+
+void DialogStore::showMessage(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(vemo::scaleUi(12));
+    label->setObjectName(QStringLiteral("storePageMessage"));
+    // The dialog keeps the size it has with a page.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHeightForWidth(false);
+    label->setSizePolicy(policy);
+    setPageWidget(label);
+}
+
+void DialogStore::setPageWidget(QWidget* widget)
+{
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = widget;
+    m_layout->addWidget(m_page);
+    m_page->show();
 }
 
 namespace vemo {

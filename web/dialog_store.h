@@ -1,12 +1,17 @@
-// Brush > Add a Brush from the Brush Store...: the store's page in an
-// embedded web view. Every link the user clicks goes to the system browser;
-// the page may ask for a brush through the object "dialogStore", whose one
-// call brush_dl(id) hands the id to the dialog's download function.
+// Brush > Add a Brush from the Brush Store...: the store's page, shown by
+// the page host (web/page_host.h) in the dialog. Every link the user clicks
+// goes to the system browser; the page may ask for a brush through the
+// object "dialogStore", whose one call brush_dl(id) hands the id to the
+// dialog's download function.
 //
-// The page is outside code: the object it sees is a small bridge, not the
-// dialog, and it is offered only to pages of the store's own server.
+// The page is outside code and runs scripts: in a process of its own, so
+// that one that never ends stops the page and not the program; the dialog
+// then says so in the page's place and stays closable. The object the page
+// sees is a small bridge, and the dialog takes a call of it only from a
+// page of the store's own server.
 #pragma once
 
+#include "web/page_host.h"
 #include "web/store_download.h"
 
 #include <QtCore/QUrl>
@@ -18,8 +23,6 @@ class QSettings;
 class QVBoxLayout;
 
 namespace vemo {
-
-class PageView;
 
 // What the store page can call; nothing else of the program.
 class StoreBridge : public QObject {
@@ -40,6 +43,12 @@ private:
 // another site.
 bool storeBridgeAllowed(const QSettings* settings, const QUrl& url);
 
+// The interface's words in the page's place when the store page stopped
+// responding, when its host could not be started (given the reason), and
+// when the page has a window of its own. Unset, English ones.
+void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
+                       std::function<QString()> ownWindow);
+
 } // namespace vemo
 
 class DialogStore : public QDialog {
@@ -54,20 +63,28 @@ public:
                vemo::StoreBridge::TDownload download);
     QSize sizeHint() const override;
 
-    vemo::PageView* view() const { return m_view; }
+    // The page's host; null when it could not be started.
+    vemo::PageHost* host() const { return m_host; }
     vemo::StoreBridge* bridge() const { return m_bridge; }
+    // What the dialog shows in the page's place (the page stopped, or it
+    // has no host); empty while the page shows.
+    QString pageMessage() const;
 
 public Q_SLOTS:
     void onLink(const QUrl& url);
+    // A store item the page at page asked for: only a page of the store's
+    // server is heard (ids below 1 the bridge drops).
+    void onBrushAsked(int id, const QUrl& page);
 
 private:
-    // Each page load clears the page's objects; the bridge joins again when
-    // the new page may see it.
-    void exposeBridge();
+    void showPageWindow(quint64 window);
+    void showMessage(const QString& text);
+    void setPageWidget(QWidget* widget);
 
     const QSettings* m_settings = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    vemo::PageView* m_view = nullptr;
+    QWidget* m_page = nullptr;
+    vemo::PageHost* m_host = nullptr;
     vemo::StoreBridge* m_bridge = nullptr;
 };
 

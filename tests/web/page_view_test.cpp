@@ -129,12 +129,15 @@ TEST_F(PageViewLibrary, WithoutItTheDialogsShowWhyInThePagesPlace)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&staff));
     staff.onLink(QUrl(QStringLiteral("file:///bin/sh")));
 
-    // The store's page asks for its bridge on every load: without a view it
-    // is never offered, and nothing breaks.
+    // The store's page has a process of its own: a host that cannot start
+    // leaves the reason in the page's place, and nothing breaks.
+    vemo::setPageHostProgram(m_dir.filePath(QStringLiteral("none/marrowlark_page_host")));
     int asked = 0;
     DialogStore store;
     store.setup(&settings, vemo::TStoreClient(), QStringLiteral("Store"), [&asked](int) { ++asked; });
-    EXPECT_FALSE(store.view()->showsPages());
+    vemo::setPageHostProgram(QString());
+    EXPECT_EQ(store.host(), nullptr);
+    EXPECT_TRUE(store.pageMessage().startsWith(QStringLiteral("The store's page cannot be shown."))) << qPrintable(store.pageMessage());
     store.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 0);

@@ -6,8 +6,9 @@
 #include "support/flood_http_server.h"
 #include "support/offscreen_application.h"
 #include "support/process_memory.h"
+#include "support/scripted_http_server.h"
+#include "support/store_dialog_fixture.h"
 #include "web/store_download.h"
-#include "web/webview/webkit_page_view.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,8 @@
 #include <QtCore/QUrlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-#include <QtWebKitWidgets/QWebFrame>
-#include <QtWebKitWidgets/QWebPage>
-#include <QtWebKitWidgets/QWebView>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -31,6 +30,8 @@ namespace {
 
 using vemo::test::CannedServer;
 using vemo::test::httpResponse;
+using vemo::test::ScriptedServer;
+using vemo::test::TSeenRequest;
 
 namespace {
 
@@ -43,17 +44,7 @@ vemo::TStoreClient client()
     return c;
 }
 
-class BrushStore : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vemo::test::offscreenApplication();
-        ASSERT_TRUE(m_dir.isValid());
-        settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Config.ini")), QSettings::IniFormat);
-    }
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> settings;
-};
+class BrushStore : public vemo::test::StoreDialogFixture {};
 
 struct Installed {
     int calls = 0;
@@ -283,33 +274,51 @@ TEST_F(BrushStore, TheBridgeIsOfferedOnlyToTheStoreServer)
 
 TEST_F(BrushStore, TheStorePageAsksForBrushesThroughTheBridge)
 {
+    // A page of another place, where the store's page sends the view: it
+    // reports what it sees and asks for a brush if it can.
+    ScriptedServer elsewhere([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK",
+                                  "<script>new Image().src = '/seen?' + typeof dialogStore;"
+                                  "if (typeof dialogStore == 'object') dialogStore.brush_dl(9);</script>",
+                                  QByteArray(), "text/html");
+    });
     const QByteArray page = "<html><body><script>"
-                            "var seen = typeof dialogStore;"
-                            "if (seen == 'object') { dialogStore.brush_dl(7); dialogStore.brush_dl(0);"
-                            " dialogStore.brush_dl(7); }"
-                            "</script><p id='seen'></p></body></html>";
-    CannedServer server(httpResponse("200 OK", QByteArray(), page, "text/html"));
+                            "if (typeof dialogStore == 'object') { dialogStore.brush_dl(7); dialogStore.brush_dl(0);"
+                            " dialogStore.brush_dl(-3); dialogStore.brush_dl(7); }"
+                            "window.addEventListener('load', function () { setTimeout(function () {"
+                            " location.href = '" + elsewhere.base().toLatin1() + "page'; }, 0); });"
+                            "</script></body></html>";
+    ScriptedServer server([&page](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", page, QByteArray(), "text/html");
+    });
     settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
     QList<int> asked;
     DialogStore dialog;
     dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brush Store"));
-    QWebView* view = vemo::webKitViewOf(dialog.view());
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
-    QSignalSpy loaded(view, &QWebView::loadFinished);
-    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_NE(dialog.host(), nullptr);
+    // The second page reports what it saw.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&elsewhere] {
+            return std::any_of(elsewhere.requests.begin(), elsewhere.requests.end(),
+                               [](const TSeenRequest& r) { return r.target.startsWith("/seen"); });
+        },
+        60000));
     ASSERT_EQ(server.requests.size(), 1);
-    EXPECT_TRUE(server.requests.first().startsWith("GET /ml_material/?mode=brush&lang=ja"));
-    // Two asks for the same brush are two downloads; an id of 0 is dropped.
+    EXPECT_TRUE(server.requests.first().target.startsWith("/ml_material/?mode=brush&lang=ja"));
+    // Two asks for the same brush are two downloads; ids below 1 are dropped;
+    // the other place's page finds no bridge.
     EXPECT_EQ(asked, (QList<int>{7, 7}));
+    EXPECT_EQ(elsewhere.requests.last().target, QByteArray("/seen?undefined"));
+    EXPECT_TRUE(dialog.pageMessage().isEmpty());
 
-    // A page of another site loaded into the same view finds no bridge.
+    // A host that claims a call from another place is not heard either.
     asked.clear();
-    QWebFrame* frame = view->page()->mainFrame();
-    frame->setHtml(QString::fromLatin1(page), QUrl(QStringLiteral("http://elsewhere.test/")));
-    EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
+    dialog.onBrushAsked(9, elsewhere.base() + QStringLiteral("page"));
+    dialog.onBrushAsked(0, server.base() + QStringLiteral("ml_material/"));
     EXPECT_TRUE(asked.isEmpty());
+    dialog.onBrushAsked(9, server.base() + QStringLiteral("ml_material/"));
+    EXPECT_EQ(asked, (QList<int>{9}));
 }
 
 TEST_F(BrushStore, WithoutAServerTheShippedPageShowsAndSeesNoBridge)
@@ -317,13 +326,12 @@ TEST_F(BrushStore, WithoutAServerTheShippedPageShowsAndSeesNoBridge)
     QList<int> asked;
     DialogStore dialog;
     dialog.setup(settings.get(), client(), QStringLiteral("Brush Store"), [&asked](int id) { asked << id; });
-    QWebView* view = vemo::webKitViewOf(dialog.view());
-    ASSERT_NE(view, nullptr);
-    QSignalSpy loaded(view, &QWebView::loadFinished);
-    ASSERT_TRUE(loaded.wait(20000));
-    QWebFrame* frame = view->page()->mainFrame();
-    EXPECT_EQ(frame->url(), QUrl(QStringLiteral("qrc:/web/pages/store.html")));
-    EXPECT_EQ(frame->evaluateJavaScript(QStringLiteral("typeof dialogStore")).toString(), QStringLiteral("undefined"));
+    ASSERT_NE(dialog.host(), nullptr);
+    QSignalSpy loaded(dialog.host(), &vemo::PageHost::loadFinished);
+    ASSERT_TRUE(loaded.wait(60000));
+    EXPECT_TRUE(loaded.first().at(0).toBool());
+    EXPECT_TRUE(dialog.pageMessage().isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace

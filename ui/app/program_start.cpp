@@ -12,6 +12,7 @@
 #include "ui/app/single_instance.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/texts/dialog_texts.h"
+#include "web/dialog_store.h"
 #include "web/page_view.h"
 
 #include <QtCore/QFileInfo>
@@ -103,6 +104,11 @@ int runProgram(int argc, char** argv)
     // it cannot, the dialog says so in the page's place.
     vemo::setPageViewMissingText(
         [](const QString& reason) { return vemo::dialogTexts(vemo::kDialogTextNoWebView).arg(reason); });
+    vemo::setStorePageTexts([] { return vemo::dialogTexts(vemo::kDialogTextStorePageStopped); },
+                            [](const QString& reason) {
+                                return vemo::dialogTexts(vemo::kDialogTextStoreNoPageHost).arg(reason);
+                            },
+                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); });
 
     // What the window's first picture does without (the brush panels'
     // strokes, the brushes' preset files) waits until it has been painted.

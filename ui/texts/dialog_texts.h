@@ -1,7 +1,8 @@
 // The text table shared by the smaller dialogs and panels that have no table
 // of their own: 0 and 1 the questions before the brushes and the gradients
 // are put back, 23 the web dialogs' page when their view library did not
-// load, 100 to 103 the export dialog, 800 to 816 the colour
+// load, 24 to 26 the store dialog's page when it stopped, has no host or a
+// window of its own, 100 to 103 the export dialog, 800 to 816 the colour
 // management settings, 900 and 901 the brush size
 // list's dialog, 1700 and 1701 the PSD save question, 1800 to 1804 the grid
 // dialog, 2200 the suffix of the global-setting labels, 2201 and 2205 to
@@ -22,6 +23,9 @@ QString dialogTexts(int id);
 
 enum TDialogTextId : int {
     kDialogTextNoWebView = 23,
+    kDialogTextStorePageStopped = 24,
+    kDialogTextStoreNoPageHost = 25,
+    kDialogTextStoreOwnWindow = 26,
     kDialogTextExportTitle = 100,
     kDialogTextExportFit = 101,
     kDialogTextExportFormat = 102,

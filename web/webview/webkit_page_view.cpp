@@ -16,7 +16,9 @@ namespace {
 // it starts: it is set for that moment only, so that no program started
 // later (the browser a link opens) inherits it. This engine's watchdog can
 // miss its moment (a timer of a page script may run on), so it bounds what
-// it catches; the pages that need no script run none (setScriptsAllowed).
+// it catches; the pages that need no script run none (setScriptsAllowed),
+// and the store's page, which needs them, runs in a process of its own
+// (web/page_host.h).
 void startScriptEngine(int limitMs)
 {
     static const bool started = [limitMs] {

@@ -1,0 +1,322 @@
+// The store page in its host process against a hostile server on
+// 127.0.0.1: a script that never ends (at the top level, in a timer, in an
+// interval, in an event handler) stops the page, never the program, whose
+// event loop answers all along; the dialog says the page stopped and the
+// host is gone. A host that writes anything but its messages, that falls
+// silent or ends is stopped the same way, and one whose input ends goes
+// even while its page loops.
+#include "support/unity_id.h"
+#include "web/dialog_store.h"
+#include "support/flood_http_server.h"
+#include "support/scripted_http_server.h"
+#include "support/store_dialog_fixture.h"
+#include "web/page_host.h"
+#include "web/page_host_message.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
+using vemo::test::ScriptedServer;
+using vemo::test::TSeenRequest;
+
+constexpr int kWaitMs = 60000;
+
+bool processGone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
+
+// Waits until done, while the program's own event loop keeps answering: a
+// call queued on it comes back within a second, every time it is asked.
+// False when done did not come in time or a round trip did not.
+bool waitResponsive(const std::function<bool()>& done, int* roundTrips)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kWaitMs)
+            return false;
+        bool back = false;
+        QTimer::singleShot(0, [&back] { back = true; });
+        if (!QTest::qWaitFor([&back] { return back; }, 1000)) {
+            ADD_FAILURE() << "the event loop did not answer within a second";
+            return false;
+        }
+        ++*roundTrips;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class StorePageHost : public vemo::test::StoreDialogFixture {
+protected:
+    // A shell script standing in for the host.
+    QString fakeHost(const char* name, const QByteArray& body)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+};
+
+TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
+{
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"top level", "while (true) {}"},
+        {"a timer", "setTimeout(function () { while (true) {} }, 0);"},
+        {"an interval", "var n = 0; setInterval(function () { if (++n > 3) while (true) {} }, 50);"},
+        {"an event handler",
+         "document.getElementById('b').addEventListener('click', function () { while (true) {} });"
+         "window.addEventListener('load', function () { document.getElementById('b').click(); });"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray page = QByteArray("<html><body><button id='b'>Go</button><script>") + c.script +
+                                "</script></body></html>";
+        ScriptedServer server([&page](const TSeenRequest&) {
+            return vemo::test::answer("200 OK", page, QByteArray(), "text/html");
+        });
+        settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+        auto dialog = std::make_unique<DialogStore>();
+        dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+        ASSERT_NE(dialog->host(), nullptr);
+        const qint64 pid = dialog->host()->processId();
+        ASSERT_GT(pid, 0);
+        dialog->show();
+        int roundTrips = 0;
+        ASSERT_TRUE(waitResponsive([&dialog] { return !dialog->pageMessage().isEmpty(); }, &roundTrips))
+            << "no message in the page's place";
+        EXPECT_EQ(dialog->pageMessage(), QStringLiteral("The store's page stopped responding and was closed."));
+        // The page was served and hung for the beats' limit at least.
+        ASSERT_FALSE(server.requests.isEmpty());
+        EXPECT_GE(roundTrips, 10);
+        EXPECT_TRUE(processGone(pid));
+        EXPECT_FALSE(dialog->host()->running());
+        // The dialog still closes.
+        dialog->reject();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+TEST_F(StorePageHost, TheHostHoldsThePageToTheProgramsLimits)
+{
+    const struct {
+        const char* what;
+        vemo::test::FloodServer::Kind kind;
+        qint64 bodyBytes;
+        qint64 answerBytes;
+        int answerMs;
+    } cases[] = {
+        // A gigabyte answer, stopped at the program's size limit.
+        {"a flood", vemo::test::FloodServer::Plain, vemo::test::kFloodBytes, 256 * 1024, 60000},
+        // A silent answer, given up at the program's time limit (well
+        // before the default of a minute).
+        {"a stall", vemo::test::FloodServer::Stalled, 16, 4 * 1024 * 1024, 1500},
+    };
+    const vemo::TPageLimits before = vemo::pageLimits();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemo::pageLimits().answerBytes = c.answerBytes;
+        vemo::pageLimits().answerTimeoutMs = c.answerMs;
+        vemo::test::FloodServer server(c.kind,
+                                       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n",
+                                       c.bodyBytes);
+        settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+        auto dialog = std::make_unique<DialogStore>();
+        dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+        vemo::pageLimits() = before;
+        ASSERT_NE(dialog->host(), nullptr);
+        QSignalSpy loaded(dialog->host(), &vemo::PageHost::loadFinished);
+        ASSERT_TRUE(loaded.wait(kWaitMs / 2));
+        EXPECT_FALSE(loaded.first().at(0).toBool());
+        EXPECT_LT(server.sentBytes(), 256 * 1024 * 1024) << "the host took the flood";
+    }
+}
+
+TEST_F(StorePageHost, ClosingTheDialogEndsTheHost)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<p>store</p>", QByteArray(), "text/html");
+    });
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+    ASSERT_NE(dialog->host(), nullptr);
+    QSignalSpy loaded(dialog->host(), &vemo::PageHost::loadFinished);
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    EXPECT_TRUE(loaded.first().at(0).toBool());
+    EXPECT_TRUE(dialog->pageMessage().isEmpty());
+    const qint64 pid = dialog->host()->processId();
+    ASSERT_GT(pid, 0);
+    dialog.reset();
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST_F(StorePageHost, TheHostEndsWithItsInputWhileItsPageLoops)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<script>setTimeout(function () { while (true) {} }, 0);</script>",
+                                  QByteArray(), "text/html");
+    });
+    QProcess host;
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(QStringLiteral(MARROWLARK_PAGE_HOST), {QStringLiteral("--"), server.base() + QStringLiteral("page")});
+    ASSERT_TRUE(host.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests.isEmpty(); }, kWaitMs));
+    // Its beats stop: the page's script runs.
+    QTest::qWait(200);
+    (void)host.readAllStandardOutput();
+    QTest::qWait(3 * vemo::kPageHostBeatMs);
+    EXPECT_FALSE(host.readAllStandardOutput().contains("beat")) << "the page's script did not run";
+    host.closeWriteChannel();
+    EXPECT_TRUE(host.waitForFinished(kWaitMs));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+}
+
+TEST_F(StorePageHost, TheHostEndsWithTheProgramWhileItsPageLoops)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<script>while (true) {}</script>", QByteArray(), "text/html");
+    });
+    // A shell stands in for the program: it starts the host, says its pid
+    // and is killed. The host's input is a pipe this test holds open, so
+    // that only the death of its parent can end it.
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("input")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int input = ::open(fifo.constData(), O_RDWR);
+    ASSERT_GE(input, 0);
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" -- \"$1\" <\"$2\" & echo pid $!; wait"),
+                   QStringLiteral(MARROWLARK_PAGE_HOST), server.base() + QStringLiteral("page"),
+                   QFile::decodeName(fifo)});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    qint64 pid = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&program, &pid] {
+            while (program.canReadLine()) {
+                const QByteArray line = program.readLine().trimmed();
+                if (line.startsWith("pid "))
+                    pid = line.mid(4).toLongLong();
+            }
+            return pid > 0;
+        },
+        kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests.isEmpty(); }, kWaitMs));
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    // Gone, or a zombie waiting for a reaper that is not this test.
+    const auto ended = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, kWaitMs));
+    ::close(input);
+}
+
+TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
+{
+    const struct {
+        const char* what;
+        const char* script;
+        vemo::PageHost::Stop why;
+        int windows; // windowReady signals before the stop
+    } cases[] = {
+        {"silent after its window", "echo beat; echo window 5; exec sleep 60", vemo::PageHost::Stop::Hung, 1},
+        {"silent from its start", "exec sleep 60", vemo::PageHost::Stop::Hung, 0},
+        {"a line that is no message", "echo window 5; echo 'brush 7 http://a.test/ x'; exec sleep 60",
+         vemo::PageHost::Stop::Broken, 1},
+        {"a second window", "echo window 5; echo beat; echo window 6; exec sleep 60", vemo::PageHost::Stop::Broken, 1},
+        {"a line without end", "head -c 5000 /dev/zero | tr '\\0' a; exec sleep 60", vemo::PageHost::Stop::Broken, 0},
+        {"a beat flood of the bridge", "echo window 5; while :; do echo 'brush 7 http://a.test/'; done",
+         vemo::PageHost::Stop::Hung, 1},
+        {"ends", "echo window 5; exit 3", vemo::PageHost::Stop::Ended, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemo::PageHost host;
+        host.beatLimitMs = 1500;
+        host.startLimitMs = 1500;
+        QSignalSpy windows(&host, &vemo::PageHost::windowReady);
+        QSignalSpy stopped(&host, &vemo::PageHost::stopped);
+        vemo::TPageHostStart start;
+        start.page = QUrl(QStringLiteral("http://127.0.0.1:1/"));
+        ASSERT_TRUE(host.start(fakeHost("host.sh", c.script), start));
+        const qint64 pid = host.processId();
+        ASSERT_TRUE(stopped.wait(kWaitMs));
+        EXPECT_EQ(stopped.first().at(0).value<vemo::PageHost::Stop>(), c.why) << qPrintable(stopped.first().at(1).toString());
+        EXPECT_EQ(windows.size(), c.windows);
+        EXPECT_TRUE(processGone(pid));
+        EXPECT_EQ(stopped.size(), 1);
+    }
+}
+
+TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
+{
+    const struct {
+        QByteArray line;
+        bool ok;
+        vemo::TPageHostMessage::Kind kind;
+    } cases[] = {
+        {"beat", true, vemo::TPageHostMessage::Beat},
+        {"window 4194305", true, vemo::TPageHostMessage::Window},
+        {"loaded 1", true, vemo::TPageHostMessage::Loaded},
+        {"brush 7 http://127.0.0.1:8080/ml_material/?mode=brush", true, vemo::TPageHostMessage::Brush},
+        {"link https://example.test/a%20b", true, vemo::TPageHostMessage::Link},
+        {"close", true, vemo::TPageHostMessage::Close},
+        {"close now", false, {}},
+        {"", false, {}},
+        {"beat ", false, {}},
+        {"Beat", false, {}},
+        {"hello", false, {}},
+        {"window 0", false, {}},
+        {"window -5", false, {}},
+        {"window 4294967296", false, {}},
+        {"window 0x10", false, {}},
+        {"loaded 2", false, {}},
+        {"brush 7", false, {}},
+        {"brush -7 http://a.test/", false, {}},
+        {"brush 2147483648 http://a.test/", false, {}},
+        {"brush 7  http://a.test/", false, {}},
+        {"brush 7 relative/page", false, {}},
+        {"link http://a.test/ b", false, {}},
+        {"link http://a.test/\x01", false, {}},
+        {"link http://a.test/\xc3\xa9", false, {}},
+        {"link http://a.test/a b", false, {}},
+        {"link " + QByteArray(vemo::kMaxPageHostLine, 'a'), false, {}},
+    };
+    for (const auto& c : cases) {
+        vemo::TPageHostMessage message;
+        EXPECT_EQ(vemo::parsePageHostLine(c.line, &message), c.ok) << c.line.constData();
+        if (c.ok) {
+            EXPECT_EQ(message.kind, c.kind) << c.line.constData();
+            // What the host writes is what the program reads.
+            EXPECT_EQ(vemo::pageHostLine(message), c.line + '\n');
+        }
+    }
+}
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

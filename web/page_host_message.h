@@ -1,0 +1,50 @@
+// The lines between the program and the page host, the process of its own
+// that shows a page whose scripts may never end (web/page_host.h). The host
+// runs outside code, so every line it writes is read as hostile: one ASCII
+// message per line, of a bounded length, each field checked; anything else
+// is a broken host.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QUrl>
+
+namespace vemo {
+
+// The longest line either side writes, the newline included.
+constexpr int kMaxPageHostLine = 4096;
+
+struct TPageHostMessage {
+    enum Kind {
+        // The host is alive: it writes one every kPageHostBeatMs.
+        Beat,
+        // The page's native window, for the program to show (window).
+        Window,
+        // The page's load ended (ok).
+        Loaded,
+        // The page at url asked for the store item id.
+        Brush,
+        // The user clicked a link to url.
+        Link,
+        // The user pressed Escape in the page: the dialog closes, as it
+        // would with the key in its own window.
+        Close,
+    };
+    Kind kind = Beat;
+    quint64 window = 0;
+    bool ok = false;
+    int id = 0;
+    QUrl url;
+};
+
+constexpr int kPageHostBeatMs = 500;
+
+// The message of one line (without its newline); false for a line that is
+// none: an unknown word, a missing or extra field, a number out of range,
+// an address that is not a whole encoded URL, or a byte outside printable
+// ASCII.
+bool parsePageHostLine(const QByteArray& line, TPageHostMessage* message);
+
+// The line for message, newline included, as the host writes it.
+QByteArray pageHostLine(const TPageHostMessage& message);
+
+} // namespace vemo
