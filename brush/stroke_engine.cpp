@@ -686,7 +686,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
             continue;
         any = true;
         // Script dabs mark their own cells in their script state.
-        if (m_kind != kBrushKindScript)
+        if (!m_kindRow->marksOwnCells)
             cells.markRect(dab.rect);
     }
     return any;

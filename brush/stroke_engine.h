@@ -18,6 +18,7 @@
 // lies on the segment from sample floor(p) to the next one.
 #pragma once
 
+#include "brush/brush_kinds.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_dab.h"
@@ -146,8 +147,15 @@ public:
 
     // ---- Configuration
 
-    void setKind(int kind) { m_kind = kind; }
+    // The row is looked up once here, not for every dab.
+    void setKind(int kind)
+    {
+        m_kind = kind;
+        m_kindRow = &brushKindRow(kind);
+    }
     int kind() const { return m_kind; }
+    // The kind's row; the pen's for a value outside the kinds.
+    const TBrushKindRow& kindRow() const { return *m_kindRow; }
     // The kinds that take their colour from the canvas: blur, finger, mix,
     // restore and pattern (7, 8, 9, 16, 17). In erase mode they draw as the
     // eraser.
@@ -494,6 +502,7 @@ private:
 
     // Configuration
     int m_kind = kNoKind;
+    const TBrushKindRow* m_kindRow = &kBrushKindRows[kBrushKindPen];
     CSnapState* m_snapState = nullptr;
     int m_canvasWidth = 100;
     int m_canvasHeight = 100;
