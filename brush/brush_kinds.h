@@ -25,38 +25,38 @@ enum TKindPlacement : uint8_t {
 
 // Where the smallest dab spacing of a kind comes from.
 enum TKindSpacing : uint8_t {
-    kSpacingFixed = 0,    // the row's spacing
-    kSpacingSoftTip,      // the row's spacing; 0.15 with a soft first tip
-    kSpacingTipInterval,  // option 0, the drawing interval in percent of the size
-    kSpacingStroke,       // the unified stroke's interval
+    kSpacingFixed = 0,   // the row's spacing
+    kSpacingSoftTip,     // the row's spacing; 0.15 with a soft first tip
+    kSpacingTipInterval, // option 0, the drawing interval in percent of the size
+    kSpacingStroke,      // the unified stroke's interval
 };
 
 // How the stroke buffers become the target's pixels; stroke_raster.cpp
 // holds one step per depth for each.
 enum TKindComposite : uint8_t {
-    kCompositePen = 0,   // coverage over the target
-    kCompositeEraser,    // coverage erasing the target (or through the layers)
-    kCompositeScript,    // by the script's draw mode: as the pen, the eraser or its colours
-    kCompositeDot,       // hard dots
-    kCompositeEdges,     // outer and inner edge
-    kCompositeAirbrush,  // wide coverage
-    kCompositeWet,       // the colour buffer (64-bit targets too)
-    kCompositeTip,       // the colour buffer (32-bit targets only)
-    kCompositeRestore,   // the target's displaced copy
-    kCompositeMix,       // mixed colours replacing the target
-    kCompositeBlur,      // the blurred backup
-    kCompositePattern,   // the pattern source
-    kCompositeRoller,    // the roller's colours (coverage on 8- and 1-bit targets)
-    kCompositeUnified,   // the unified compositor
-    kCompositeLiquify,   // the liquify step
+    kCompositePen = 0,  // coverage over the target
+    kCompositeEraser,   // coverage erasing the target (or through the layers)
+    kCompositeScript,   // by the script's draw mode: as the pen, the eraser or its colours
+    kCompositeDot,      // hard dots
+    kCompositeEdges,    // outer and inner edge
+    kCompositeAirbrush, // wide coverage
+    kCompositeWet,      // the colour buffer (64-bit targets too)
+    kCompositeTip,      // the colour buffer (32-bit targets only)
+    kCompositeRestore,  // the target's displaced copy
+    kCompositeMix,      // mixed colours replacing the target
+    kCompositeBlur,     // the blurred backup
+    kCompositePattern,  // the pattern source
+    kCompositeRoller,   // the roller's colours (coverage on 8- and 1-bit targets)
+    kCompositeUnified,  // the unified compositor
+    kCompositeLiquify,  // the liquify step
     kCompositeCount
 };
 
 // The ground a brush preview is drawn on.
 enum TKindPreview : uint8_t {
     kPreviewPlain = 0,
-    kPreviewEraser, // grey
-    kPreviewMixing, // a fine dark checker
+    kPreviewEraser,  // grey
+    kPreviewMixing,  // a fine dark checker
     kPreviewLiquify, // a coarse light checker
 };
 
@@ -86,6 +86,9 @@ enum TKindTraits : uint16_t {
     kTraitTexture = 1 << 3,        // a paper texture
     kTraitBlendMode = 1 << 4,      // paints through the brush's blend mode
     kTraitWet = 1 << 5,            // watercolour mixing
+    kTraitCanvasColour = 1 << 6,   // takes its colour from the canvas (the eraser in erase mode)
+    kTraitMonoLayers = 1 << 7,     // paints 1-bit layers
+    kTraitMaskLayers = 1 << 8,     // paints 16-bit layers (masks)
 };
 
 // One option slot as setKind installs it, with the editor's label.
@@ -96,9 +99,9 @@ struct TBrushKindOption {
     int def;
     int displayOffset;
     bool needsSeveralTips;
-    int textId;            // the editor's label
-    const char* suffix;    // what follows the label
-    int tipTextId;         // the editor's tip text; -1 none
+    int textId;         // the editor's label
+    const char* suffix; // what follows the label
+    int tipTextId;      // the editor's tip text; -1 none
 };
 
 // What choosing a kind from the ordinary list sets besides the kind.
@@ -118,8 +121,8 @@ struct TBrushKindRow {
     // Options and their choice.
     const TBrushKindOption* options;
     int optionCount;
-    bool choosable;           // setKind takes it (liquify has its own setter)
-    bool pressureOpacity;     // choosing it turns opacity by pressure on
+    bool choosable;       // setKind takes it (liquify has its own setter)
+    bool pressureOpacity; // choosing it turns opacity by pressure on
     // The engine.
     TDabRenderer renderer; // null: the dabs stamp nothing
     TKindPlacement placement;
@@ -150,10 +153,11 @@ inline const TBrushKindRow& brushKindRow(int kind)
 inline bool isBrushKind(int kind) { return unsigned(kind) < unsigned(kBrushKindCount); }
 
 // The traits of a kind; a value outside the kinds keeps its blend mode and
-// has no other.
+// 1-bit layers and has no other.
 inline uint16_t brushKindTraits(int kind)
 {
-    return isBrushKind(kind) ? kBrushKindRows[kind].traits : uint16_t(kTraitBlendMode);
+    return isBrushKind(kind) ? kBrushKindRows[kind].traits
+                             : uint16_t(kTraitBlendMode | kTraitMonoLayers);
 }
 
 // The kind at a position of a menu's list; -1 for none.

@@ -279,7 +279,8 @@ using TParam32 = TBlendParam32;
 
 void pen32(const TRaster& r, const TRebuild32& rb)
 {
-    rb.rebuildCoverage(false, blendParam<TParam32>(r.eraseOr(), r.colour, uint8_t(r.opacity8)), false);
+    rb.rebuildCoverage(false, blendParam<TParam32>(r.eraseOr(), r.colour, uint8_t(r.opacity8)),
+                       false);
 }
 
 void eraser32(const TRaster&, const TRebuild32& rb)
@@ -300,10 +301,11 @@ void script32(const TRaster& r, const TRebuild32& rb)
 void dot32(const TRaster& r, const TRebuild32& rb)
 {
     const TBlendOp op = r.colours.antiAlias ? r.eraseProportionalOr()
-                        : r.erase           ? kBlendEraseWhereSet
-                        : r.protect         ? kBlendNormalWhereSet
+        : r.erase                           ? kBlendEraseWhereSet
+        : r.protect                         ? kBlendNormalWhereSet
                                             : kBlendNormalOverWhereSet;
-    rb.rebuild(r.buffers->coverage8, blendParam<TParam32>(op, r.colour, uint8_t(r.opacity8)), false);
+    rb.rebuild(r.buffers->coverage8, blendParam<TParam32>(op, r.colour, uint8_t(r.opacity8)),
+               false);
 }
 
 void edges32(const TRaster& r, const TRebuild32& rb)
@@ -316,7 +318,8 @@ void edges32(const TRaster& r, const TRebuild32& rb)
 
 void airbrush32(const TRaster& r, const TRebuild32& rb)
 {
-    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam32>(r.eraseProportionalOr(), r.colour), true);
+    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam32>(r.eraseProportionalOr(), r.colour),
+               true);
 }
 
 void colour32(const TRaster& r, const TRebuild32& rb)
@@ -329,7 +332,8 @@ void restore32(const TRaster& r, const TRebuild32& rb)
     if (rb.restore()) {
         const CBrushStroke& s0 = r.brush.unified.stroke[0];
         copyMasked32(*r.target.target32, *r.target.backup32, r.region, r.buffers->coverage8,
-                     s0.cloneOffsetX, s0.cloneOffsetY, r.engine.layerOffsetX(), r.engine.layerOffsetY());
+                     s0.cloneOffsetX, s0.cloneOffsetY, r.engine.layerOffsetX(),
+                     r.engine.layerOffsetY());
     }
 }
 
@@ -360,8 +364,8 @@ void roller32(const TRaster& r, const TRebuild32& rb)
 }
 
 constexpr TStep<CImage32> kSteps32[kCompositeCount] = {
-    pen32, eraser32, script32, dot32, edges32, airbrush32, colour32, colour32, restore32, mix32,
-    blur32, pattern32, roller32, nullptr, nullptr};
+    pen32,     eraser32, script32, dot32,     edges32,  airbrush32, colour32, colour32,
+    restore32, mix32,    blur32,   pattern32, roller32, nullptr,    nullptr};
 
 void composite32(const TRaster& r)
 {
@@ -378,7 +382,8 @@ TBlendOp paintOp(const TRaster& r) { return r.erase ? kBlendSub : kBlendNormal; 
 
 void pen8(const TRaster& r, const TRebuild8& rb)
 {
-    rb.rebuildCoverage(false, blendParam<TParam8>(paintOp(r), inkValue8(r), uint8_t(r.opacity8)), false);
+    rb.rebuildCoverage(false, blendParam<TParam8>(paintOp(r), inkValue8(r), uint8_t(r.opacity8)),
+                       false);
 }
 
 void eraser8(const TRaster&, const TRebuild8& rb)
@@ -397,9 +402,10 @@ void script8(const TRaster& r, const TRebuild8& rb)
 void dot8(const TRaster& r, const TRebuild8& rb)
 {
     const TBlendOp op = r.colours.antiAlias ? paintOp(r)
-                        : r.erase           ? kBlendEraseWhereSet
+        : r.erase                           ? kBlendEraseWhereSet
                                             : kBlendNormalWhereSet;
-    rb.rebuild(r.buffers->coverage8, blendParam<TParam8>(op, inkValue8(r), uint8_t(r.opacity8)), true);
+    rb.rebuild(r.buffers->coverage8, blendParam<TParam8>(op, inkValue8(r), uint8_t(r.opacity8)),
+               true);
 }
 
 void edges8(const TRaster& r, const TRebuild8& rb)
@@ -411,13 +417,15 @@ void edges8(const TRaster& r, const TRebuild8& rb)
 void airbrush8(const TRaster& r, const TRebuild8& rb)
 {
     const uint8_t value = inkValue8(r);
-    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam8>(kBlendNormal, r.erase ? 0 : value), true);
+    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam8>(kBlendNormal, r.erase ? 0 : value),
+               true);
 }
 
 void mix8(const TRaster& r, const TRebuild8& rb)
 {
     r.engine.snapshotTarget8To16(r.bufferRegion);
-    rb.blend(r.buffers->coverage16[0], TParam8(), true); // op 0: the mixed values replace the target
+    rb.blend(r.buffers->coverage16[0], TParam8(),
+             true); // op 0: the mixed values replace the target
 }
 
 void blur8(const TRaster& r, const TRebuild8&)
@@ -442,8 +450,8 @@ void roller8(const TRaster& r, const TRebuild8& rb)
 // The wet and image-tip colours, the script's colours and the restore
 // (which writes the target itself) leave these targets as they are.
 constexpr TStep<CImage8> kSteps8[kCompositeCount] = {
-    pen8, eraser8, script8, dot8, edges8, airbrush8, nullptr, nullptr, nullptr, mix8,
-    blur8, pattern8, roller8, nullptr, nullptr};
+    pen8,    eraser8, script8, dot8,     edges8,  airbrush8, nullptr, nullptr,
+    nullptr, mix8,    blur8,   pattern8, roller8, nullptr,   nullptr};
 
 void composite8(const TRaster& r)
 {
@@ -460,7 +468,8 @@ uint16_t inkValue16(uint32_t colour) { return uint16_t(alphaFromLuminance(colour
 void pen16(const TRaster& r, const TRebuild16& rb)
 {
     rb.rebuildCoverage(
-        true, blendParam<TParam16>(paintOp(r), inkValue16(r.colours.foreground), uint16_t(r.opacity16)),
+        true,
+        blendParam<TParam16>(paintOp(r), inkValue16(r.colours.foreground), uint16_t(r.opacity16)),
         false);
 }
 
@@ -517,8 +526,9 @@ void eraser1(const TRaster&, const TRebuild1& rb) { rb.erase(blendParam<TParam1>
 void dot1(const TRaster& r, const TRebuild1& rb)
 {
     rb.rebuild(r.buffers->coverage8,
-               blendParam<TParam1>(r.erase || !isDarkColor(r.colours.foreground) ? kBlendEraseWhereSet
-                                                                                 : kBlendNormalWhereSet),
+               blendParam<TParam1>(r.erase || !isDarkColor(r.colours.foreground)
+                                       ? kBlendEraseWhereSet
+                                       : kBlendNormalWhereSet),
                false);
 }
 
@@ -535,9 +545,9 @@ void pattern1(const TRaster& r, const TRebuild1& rb)
 
 // Scripts and the kinds that write 1-bit targets themselves have no step;
 // the roller inks as the pen.
-constexpr TStep<CImage1> kSteps1[kCompositeCount] = {
-    pen1,    eraser1, nullptr, dot1,     edges1, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, pattern1, pen1,   nullptr, nullptr};
+constexpr TStep<CImage1> kSteps1[kCompositeCount] = {pen1,    eraser1,  nullptr, dot1,    edges1,
+                                                     nullptr, nullptr,  nullptr, nullptr, nullptr,
+                                                     nullptr, pattern1, pen1,    nullptr, nullptr};
 
 void composite1(const TRaster& r)
 {
@@ -551,9 +561,9 @@ using TParam64 = TBlendParam64;
 
 void pen64(const TRaster& r, const TRebuild64& rb)
 {
-    rb.rebuildCoverage(true,
-                       blendParam<TParam64>(r.eraseOr(), color32To64(r.colour), uint16_t(r.opacity16)),
-                       false);
+    rb.rebuildCoverage(
+        true, blendParam<TParam64>(r.eraseOr(), color32To64(r.colour), uint16_t(r.opacity16)),
+        false);
 }
 
 void eraser64(const TRaster&, const TRebuild64& rb)
@@ -593,7 +603,7 @@ void mix64(const TRaster& r, const TRebuild64& rb)
 }
 
 constexpr TStep<CImage64> kSteps64[kCompositeCount] = {
-    pen64,   eraser64, script64, nullptr, edges64, airbrush64, wet64,   nullptr,
+    pen64,   eraser64, script64, nullptr, edges64, airbrush64, wet64,  nullptr,
     nullptr, mix64,    nullptr,  nullptr, nullptr, nullptr,    nullptr};
 
 void composite64(const TRaster& r)

@@ -127,10 +127,7 @@ int kindListSize(int list)
     return 0;
 }
 
-int kindOfListEntry(int list, int index)
-{
-    return brushKindInMenu(menuOf(list), index);
-}
+int kindOfListEntry(int list, int index) { return brushKindInMenu(menuOf(list), index); }
 
 TKindEntryText kindListEntryText(int list, int index)
 {
