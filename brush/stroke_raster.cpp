@@ -272,6 +272,21 @@ void runStep(const TRaster& r, const TStep<D> (&steps)[kCompositeCount], CImageT
         step(r, rb);
 }
 
+// A script in mask mode paints as the depth's pen and erases through the
+// coverage (the wide one where asked); false for a script in another mode.
+template <class D>
+bool scriptAsMask(const TRaster& r, const CRebuild<D>& rb, TStep<D> pen, bool wide,
+                  const TTileBlendParam<D>& erase)
+{
+    if (!r.scriptMask)
+        return false;
+    if (!r.erase)
+        pen(r, rb);
+    else
+        rb.rebuildCoverage(wide, erase, true);
+    return true;
+}
+
 // ---- 32-bit targets
 
 using TRebuild32 = CRebuild<CImage32>;
@@ -290,11 +305,8 @@ void eraser32(const TRaster&, const TRebuild32& rb)
 
 void script32(const TRaster& r, const TRebuild32& rb)
 {
-    if (r.scriptMask && !r.erase)
-        pen32(r, rb);
-    else if (r.scriptMask)
-        rb.rebuildCoverage(false, blendParam<TParam32>(kBlendEraseProportional), true);
-    else if (r.scriptColour)
+    if (!scriptAsMask(r, rb, pen32, false, blendParam<TParam32>(kBlendEraseProportional))
+        && r.scriptColour)
         rb.rebuild(r.buffers->color32, blendParam<TParam32>(r.eraseProportionalOr()), true);
 }
 
@@ -393,10 +405,7 @@ void eraser8(const TRaster&, const TRebuild8& rb)
 
 void script8(const TRaster& r, const TRebuild8& rb)
 {
-    if (r.scriptMask && !r.erase)
-        pen8(r, rb);
-    else if (r.scriptMask)
-        rb.rebuildCoverage(false, blendParam<TParam8>(kBlendEraseProportionalValue, 255), true);
+    (void)scriptAsMask(r, rb, pen8, false, blendParam<TParam8>(kBlendEraseProportionalValue, 255));
 }
 
 void dot8(const TRaster& r, const TRebuild8& rb)
@@ -477,10 +486,7 @@ void eraser16(const TRaster&, const TRebuild16& rb) { rb.erase(blendParam<TParam
 
 void script16(const TRaster& r, const TRebuild16& rb)
 {
-    if (r.scriptMask && !r.erase)
-        pen16(r, rb);
-    else if (r.scriptMask)
-        rb.rebuildCoverage(false, blendParam<TParam16>(kBlendSub), true);
+    (void)scriptAsMask(r, rb, pen16, false, blendParam<TParam16>(kBlendSub));
 }
 
 void edges16(const TRaster& r, const TRebuild16& rb)
@@ -573,10 +579,7 @@ void eraser64(const TRaster&, const TRebuild64& rb)
 
 void script64(const TRaster& r, const TRebuild64& rb)
 {
-    if (r.scriptMask && !r.erase)
-        pen64(r, rb);
-    else if (r.scriptMask)
-        rb.rebuildCoverage(true, blendParam<TParam64>(kBlendEraseProportional), true);
+    (void)scriptAsMask(r, rb, pen64, true, blendParam<TParam64>(kBlendEraseProportional));
 }
 
 void edges64(const TRaster& r, const TRebuild64& rb)
