@@ -1,10 +1,10 @@
 // The brush kinds: one row per kind holding everything that differs between
 // them (the stored keyword and the editor's entry for it, the options the
 // kind installs, the dab callback, how dabs are placed and spaced, how the
-// stroke buffers are composited into each depth, the preview's ground and
-// the editor's pages). The engine, the previews and the editors look a
-// kind's columns up here instead of switching on the kind, so a new kind
-// is its kernels and its row.
+// stroke buffers are composited into each depth, the preview's ground, the
+// editor's pages and what the brush record's predicates answer). The
+// engine, the previews and the editors look a kind's columns up here instead
+// of switching on the kind, so a new kind is its kernels and its row.
 #pragma once
 
 #include "brush/brush_info.h"
