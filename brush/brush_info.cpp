@@ -1,5 +1,6 @@
 #include "brush/brush_info.h"
 
+#include "brush/brush_kinds.h"
 #include "core/numeric.h"
 
 #include <algorithm>
@@ -12,99 +13,6 @@ namespace {
 
 // Each constructor and resetDefaults takes the next value.
 std::atomic<int32_t> g_nextBrushId{0};
-
-// One option slot as setKind installs it.
-struct TKindOption {
-    TBrushKind kind;
-    int slot;
-    const wchar_t* label;
-    int min;
-    int max;
-    int def;
-    int displayOffset;
-    bool needsSeveralTips;
-};
-
-// The labels are the program's own texts and are shown as they stand.
-const TKindOption kKindOptions[] = {
-    {kBrushKindWatercolor, 0, L"混ざりやすさ", 0, 100, 70, 0, false}, // ease of mixing
-    {kBrushKindWatercolor, 1, L"色補充", 0, 100, 30, 0, false},       // colour refill
-    {kBrushKindEraser, 0, L"貫通消し", 0, 1, 0, 0, false},        // erase through the layers
-    {kBrushKindEdgePercent, 0, L"ふち幅 (%)", 5, 80, 25, 0, false},   // edge width, percent
-    {kBrushKindEdgePercent, 1, L"色の入れ替え", 0, 1, 0, 0, false},    // swap the two colours
-    {kBrushKindEdgePixels, 0, L"ふち幅 (px)", 1, 100, 2, 0, false},  // edge width, pixels
-    {kBrushKindEdgePixels, 1, L"色の入れ替え", 0, 1, 0, 0, false},
-    {kBrushKindBlur, 0, L"ぼかし量", 0, 100, 40, 0, false}, // blur amount
-    {kBrushKindFinger, 0, L"柔らかさ", 0, 100, 50, 0, false}, // softness
-    {kBrushKindBitmap, 0, L"描画間隔", 2, 100, 50, 0, false},   // drawing interval
-    {kBrushKindBitmap, 1, L"沿って回転", 0, 1, 1, 0, false},    // rotate along the stroke
-    {kBrushKindBitmap, 2, L"回転角", 0, 100, 50, -50, false},   // rotation angle
-    {kBrushKindBitmap, 3, L"ランダム回転", 0, 100, 0, 0, false}, // random rotation
-    {kBrushKindBitmap, 4, L"前景色の適用", 0, 1, 1, 0, false},   // apply the foreground colour
-    {kBrushKindBitmap, 5, L"色ジッター", 0, 100, 0, 0, false},   // colour jitter
-    {kBrushKindBitmap, 6, L"色相ジッター", 0, 100, 0, 0, false}, // hue jitter
-    {kBrushKindBitmap, 7, L"ランダム回転2", 0, 100, 0, 0, false},
-    {kBrushKindBitmap, 8, L"ランダム素材", 0, 1, 0, 0, true}, // random tip image
-    {kBrushKindBitmapWatercolor, 0, L"描画間隔", 2, 100, 25, 0, false},
-    {kBrushKindBitmapWatercolor, 1, L"沿って回転", 0, 1, 1, 0, false},
-    {kBrushKindBitmapWatercolor, 2, L"回転角", 0, 100, 50, -50, false},
-    {kBrushKindBitmapWatercolor, 3, L"ランダム回転", 0, 100, 0, 0, false},
-    {kBrushKindBitmapWatercolor, 4, L"混ざりやすさ", 0, 100, 70, 0, false},
-    {kBrushKindBitmapWatercolor, 5, L"色補充", 0, 100, 30, 0, false},
-    {kBrushKindBitmapWatercolor, 6, L"ランダム回転2", 0, 100, 0, 0, false},
-    {kBrushKindBitmapWatercolor, 7, L"ランダム素材", 0, 1, 0, 0, true},
-    {kBrushKindScatter, 0, L"散布強さ", 1, 100, 20, 0, false},   // scatter strength
-    {kBrushKindScatter, 1, L"粒子サイズ", 5, 100, 30, 0, false}, // particle size
-    {kBrushKindScatter, 2, L"粒子ランダム", 0, 100, 20, 0, false}, // particle randomness
-    {kBrushKindScatter, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {kBrushKindScatter, 4, L"回転角", 0, 100, 50, -50, false},
-    {kBrushKindScatter, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {kBrushKindScatter, 6, L"前景色の適用", 0, 1, 1, 0, false},
-    {kBrushKindScatter, 7, L"色ジッター", 0, 100, 40, 0, false},
-    {kBrushKindScatter, 8, L"色相ジッター", 0, 100, 0, 0, false},
-    {kBrushKindScatterWatercolor, 0, L"散布強さ", 1, 100, 80, 0, false},
-    {kBrushKindScatterWatercolor, 1, L"粒子サイズ", 5, 100, 50, 0, false},
-    {kBrushKindScatterWatercolor, 2, L"粒子ランダム", 0, 100, 20, 0, false},
-    {kBrushKindScatterWatercolor, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {kBrushKindScatterWatercolor, 4, L"回転角", 0, 100, 50, -50, false},
-    {kBrushKindScatterWatercolor, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {kBrushKindScatterWatercolor, 6, L"混ざりやすさ", 0, 100, 70, 0, false},
-    {kBrushKindScatterWatercolor, 7, L"色補充", 0, 100, 30, 0, false},
-    {kBrushKindScatterMix, 0, L"散布強さ", 1, 100, 80, 0, false},
-    {kBrushKindScatterMix, 1, L"粒子サイズ", 5, 100, 50, 0, false},
-    {kBrushKindScatterMix, 2, L"粒子ランダム", 0, 100, 20, 0, false},
-    {kBrushKindScatterMix, 3, L"沿って回転", 0, 1, 1, 0, false},
-    {kBrushKindScatterMix, 4, L"回転角", 0, 100, 50, -50, false},
-    {kBrushKindScatterMix, 5, L"ランダム回転", 0, 100, 100, 0, false},
-    {kBrushKindPattern, 0, L"前景色の適用", 0, 1, 0, 0, false},
-    {kBrushKindPattern, 1, L"トーン化する", 0, 1, 0, 0, false}, // turn into a tone
-    {kBrushKindRoller, 0, L"前景色の適用", 0, 1, 1, 0, false},
-    {kBrushKindRoller, 1, L"色相", 0, 100, 0, 0, false}, // hue
-    {kBrushKindRoller, 2, L"色相ジッター", 0, 100, 0, 0, false},
-    {kBrushKindRoller, 3, L"一巡だけ描画", 0, 1, 0, 0, false}, // draw the tip images once through
-    {kBrushKindRoller, 4, L"繰り返し描画", 0, 1, 1, 0, true},  // draw them repeatedly
-    {kBrushKindRoller, 5, L"ランダム描画", 0, 1, 0, 0, true},  // draw them at random
-};
-
-const TBrushKeyword kKindKeywords[] = {
-    {kBrushKindPen, "pen"},
-    {kBrushKindAirbrush, "air"},
-    {kBrushKindWatercolor, "wc"},
-    {kBrushKindEraser, "erase"},
-    {kBrushKindEdgePercent, "edge"},
-    {kBrushKindEdgePixels, "edge2"},
-    {kBrushKindBlur, "blur"},
-    {kBrushKindFinger, "finger"},
-    {kBrushKindMix, "mix"},
-    {kBrushKindScript, "program"},
-    {kBrushKindBitmap, "bitmap"},
-    {kBrushKindBitmapWatercolor, "bitmapwc"},
-    {kBrushKindScatter, "scatter"},
-    {kBrushKindScatterWatercolor, "scatterwc"},
-    {kBrushKindScatterMix, "scattermix"},
-    {kBrushKindPattern, "pattern"},
-    {kBrushKindRoller, "roller"},
-    {kBrushKindUnified, "unified"}};
 
 const TBrushKeyword kDestKeywords[] = {
     {CBrushUnified::kDestMono, "mono"}, {CBrushUnified::kDestColor, "color"},
@@ -588,60 +496,29 @@ void CBrushInfo::initBenchmarkBrush()
 
 int CBrushInfo::kindOptionCount(int kind)
 {
-    int n = 0;
-    for (const TKindOption& o : kKindOptions)
-        n += o.kind == kind ? 1 : 0;
-    return n;
+    return isBrushKind(kind) ? kBrushKindRows[kind].optionCount : 0;
 }
 
 void CBrushInfo::setKind(int k)
 {
-    switch (k) {
-    case kBrushKindPen:
-    case kBrushKindAirbrush:
-    case kBrushKindDotPen:
-    case kBrushKindMix:
-    case kBrushKindScript:
-    case kBrushKindRestore:
-    case kBrushKindUnified:
-        if (type != k) {
-            type = k;
-            options.count = 0;
-        }
-        return;
-    case kBrushKindWatercolor:
-    case kBrushKindEraser:
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels:
-    case kBrushKindBlur:
-    case kBrushKindFinger:
-    case kBrushKindBitmap:
-    case kBrushKindBitmapWatercolor:
-    case kBrushKindScatter:
-    case kBrushKindScatterWatercolor:
-    case kBrushKindScatterMix:
-    case kBrushKindPattern:
-    case kBrushKindRoller:
-        break;
-    default:
+    if (!isBrushKind(k) || !kBrushKindRows[k].choosable)
         return; // liquify comes only through setLiquifyKind
-    }
     if (type == k)
         return; // the options keep their values
+    const TBrushKindRow& row = kBrushKindRows[k];
     type = k;
-    options.count = kindOptionCount(k);
-    for (const TKindOption& o : kKindOptions) {
-        if (o.kind != k)
-            continue;
-        options.label[o.slot] = o.label;
-        options.min[o.slot] = o.min;
-        options.max[o.slot] = o.max;
-        options.def[o.slot] = o.def;
-        options.value[o.slot] = o.def;
-        options.displayOffset[o.slot] = o.displayOffset;
-        options.needsSeveralTips[o.slot] = o.needsSeveralTips ? 1 : 0;
+    options.count = row.optionCount;
+    for (int slot = 0; slot < row.optionCount; ++slot) {
+        const TBrushKindOption& o = row.options[slot];
+        options.label[slot] = o.label;
+        options.min[slot] = o.min;
+        options.max[slot] = o.max;
+        options.def[slot] = o.def;
+        options.value[slot] = o.def;
+        options.displayOffset[slot] = o.displayOffset;
+        options.needsSeveralTips[slot] = o.needsSeveralTips ? 1 : 0;
     }
-    if (k >= kBrushKindBitmapWatercolor && k <= kBrushKindScatterMix)
+    if (row.pressureOpacity)
         unified.stroke[0].uOpacityControl.setEnabled(kInputPressure, true);
 }
 
@@ -732,35 +609,34 @@ const CBrushTip* CBrushInfo::firstTip(int stroke) const
     return s.tips.empty() ? nullptr : &s.tips[0];
 }
 
+bool CBrushInfo::isWetKind() const
+{
+    return (brushKindTraits(type) & kTraitWet) != 0;
+}
+
 bool CBrushInfo::hasSoftEdgeSetting() const
 {
-    return type == kBrushKindWatercolor || type == kBrushKindEraser || type == kBrushKindMix ||
-           type == kBrushKindPattern || type == kBrushKindUnified;
+    return (brushKindTraits(type) & kTraitSoftEdge) != 0;
 }
 
 bool CBrushInfo::supportsPP() const
 {
-    return (type >= kBrushKindPen && type <= kBrushKindEraser) || isEdge() || isBitmapKind() ||
-           type == kBrushKindUnified;
+    return (brushKindTraits(type) & kTraitPostProcessing) != 0;
 }
 
 bool CBrushInfo::usesTipImage() const
 {
-    return (type >= kBrushKindBitmap && type <= kBrushKindScatterMix) ||
-           (type >= kBrushKindPattern && type <= kBrushKindUnified);
+    return (brushKindTraits(type) & kTraitTipImage) != 0;
 }
 
 bool CBrushInfo::supportsTexture() const
 {
-    return (type >= kBrushKindPen && type <= kBrushKindEraser) ||
-           (type >= kBrushKindBitmap && type <= kBrushKindScatterWatercolor) ||
-           type == kBrushKindUnified;
+    return (brushKindTraits(type) & kTraitTexture) != 0;
 }
 
 bool CBrushInfo::usesBlendMode() const
 {
-    return type != kBrushKindEraser && type != kBrushKindBlur && type != kBrushKindFinger &&
-           type != kBrushKindMix && type != kBrushKindScatterMix;
+    return (brushKindTraits(type) & kTraitBlendMode) != 0;
 }
 
 bool CBrushInfo::isEraseThrough() const
@@ -881,17 +757,16 @@ std::wstring strokeDescription(const CBrushInfo& brush)
 
 std::string brushKindName(int kind)
 {
-    const std::string name =
-        brushKeywordName(kKindKeywords, int(sizeof(kKindKeywords) / sizeof(kKindKeywords[0])), kind);
-    return name.empty() ? std::string("pen") : name;
+    const char* keyword = isBrushKind(kind) ? kBrushKindRows[kind].keyword : nullptr;
+    return keyword ? std::string(keyword) : std::string("pen");
 }
 
 int brushKindFromName(const std::string& name)
 {
-    int kind = kBrushKindPen;
-    brushKeywordValue(kKindKeywords, int(sizeof(kKindKeywords) / sizeof(kKindKeywords[0])), name,
-                      kind);
-    return kind;
+    for (const TBrushKindRow& row : kBrushKindRows)
+        if (row.keyword && name == row.keyword)
+            return row.kind;
+    return kBrushKindPen;
 }
 
 int blendModeToComboIndex(int mode, bool withThrough)

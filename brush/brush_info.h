@@ -370,16 +370,13 @@ public:
     {
         return type >= kBrushKindScatter && type <= kBrushKindScatterMix;
     }
-    bool isWetKind() const
-    {
-        return type == kBrushKindWatercolor || type == kBrushKindBitmapWatercolor ||
-               type == kBrushKindScatterWatercolor || type == kBrushKindUnified;
-    }
-    // 2, 3, 9, 17, 19: the brush file stores "softEdge" for these.
+    bool isWetKind() const;
+    // The kinds' traits (brush_kinds.h); the brush file stores "softEdge"
+    // for the kinds with a soft-edge setting.
     bool hasSoftEdgeSetting() const;
     bool hasKindColorOption() const { return hasSoftEdgeSetting(); }
     bool supportsPP() const;
-    // 11..15, 17, 18, 19: the brush file stores the first tip's "file".
+    // The brush file stores the first tip's "file" for these.
     bool usesTipImage() const;
     bool supportsTexture() const;
     bool usesBlendMode() const;

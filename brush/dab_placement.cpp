@@ -1,6 +1,7 @@
 #include "brush/dab_placement.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/dab_disc.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
@@ -22,9 +23,10 @@ constexpr double kDueTolerance = 1e-9;
 
 bool isScatterPlacement(const CBrushInfo& brush, int kind, int brushStroke)
 {
-    if (kind >= kBrushKindScatter && kind <= kBrushKindScatterMix)
+    const TKindPlacement placement = brushKindRow(kind).placement;
+    if (placement == kPlaceScatter)
         return true;
-    return kind == kBrushKindUnified && brushStroke >= 0
+    return placement == kPlaceUnified && brushStroke >= 0
            && brushStroke < CBrushUnified::kStrokeCount
            && brush.unified.stroke[brushStroke].scatterEnabled();
 }
@@ -56,6 +58,7 @@ bool CStrokeEngine::placeDabs(const CPenStroke& stroke, const TDabColor& colours
     TStrokeDab dab;
     dab.init(&stroke, &colours);
     const double spacing = minDabSpacing(*brush, brushStroke);
+    const TKindPlacement placement = m_kindRow->placement;
     const bool scatter = isScatterPlacement(*brush, m_kind, brushStroke);
     const bool waits = dabNeedsDirection(*brush, *this, brushStroke);
     const size_t base = out.size();
@@ -98,7 +101,7 @@ bool CStrokeEngine::placeDabs(const CPenStroke& stroke, const TDabColor& colours
 
         // The step is often exactly the due distance; the tolerance keeps
         // rounding from dropping every other dab of a segment.
-        const bool due = (m_kind == kBrushKindScript && m_scriptInterval != 0.0)
+        const bool due = (placement == kPlaceScript && m_scriptInterval != 0.0)
                          || normalised >= spacing * (1.0 - kDueTolerance) || st.firstDabPending;
         int count = 0;
         if (due) {
@@ -106,7 +109,7 @@ bool CStrokeEngine::placeDabs(const CPenStroke& stroke, const TDabColor& colours
                 count = 1;
             } else if (a >= 0 && dab.radius > 0.0) {
                 const double f =
-                    m_kind == kBrushKindUnified ? bs.uScatterTimes : brush->scatterAmount(0);
+                    placement == kPlaceUnified ? bs.uScatterTimes : brush->scatterAmount(0);
                 const double h = dab.countForTravel(f);
                 count = scatterCount(h, bs.scatterCarry);
                 if (count > 0)
@@ -209,13 +212,14 @@ bool CStrokeEngine::computeDab(TStrokeDab& dab, int index, double fraction,
         r = 0.5;
     if (brush->isSoftDab(brushStroke))
         r *= m_sizeBoost;
-    if (m_kind == kBrushKindDotPen)
+    const TKindPlacement placement = m_kindRow->placement;
+    if (placement == kPlaceDot)
         r = 0.5;
 
     const double p4 = brush->applyOpacityExponent(p2);
     double pressureOpacity = bs.uOpacityControl.pressureOn() ? p4 : 1.0;
     double opacity = brush->alpha * pressureOpacity;
-    if (m_kind == kBrushKindUnified) {
+    if (placement == kPlaceUnified) {
         pressureOpacity = bs.uOpacityControl.evaluate(p4, speed);
         opacity = pressureOpacity;
     }
@@ -272,16 +276,17 @@ double CStrokeEngine::stepLength(const CBrushInfo& brush, double radius, double 
                                  double minSpacing, uint8_t scatter) const
 {
     const double length = segmentLength > 0.0 ? segmentLength : 0.01;
-    if (m_kind == kBrushKindDotPen)
+    const TKindPlacement placement = m_kindRow->placement;
+    if (placement == kPlaceDot)
         return 0.005 / length;
     const double r = std::max(radius, 0.1);
     double m = (r >= 15.0 || brush.wantsFineSpacing()) ? 2.0 : 20.0;
-    if (m_kind != kBrushKindScript)
+    if (placement != kPlaceScript)
         m = std::min(m, 100.0 * minSpacing);
     double v = r * m / 100.0 / length;
     if (brush.usesTipImage())
         v /= 5.0;
-    if (m_kind == kBrushKindScript && segmentLength != 0.0 && m_scriptInterval != 0.0)
+    if (placement == kPlaceScript && segmentLength != 0.0 && m_scriptInterval != 0.0)
         v = m_scriptInterval / length;
     const double w = (r < 1.5 && !scatter) ? 0.1 : 0.01;
     // A spacing of 0 (or one that is not a number) would never move on: the
@@ -293,37 +298,22 @@ double CStrokeEngine::stepLength(const CBrushInfo& brush, double radius, double 
 
 double CStrokeEngine::minDabSpacing(const CBrushInfo& brush, int brushStroke) const
 {
-    switch (m_kind) {
-    case kBrushKindAirbrush:
-    case kBrushKindWatercolor:
-    case kBrushKindRestore:
-    case kBrushKindPattern:
-    case kBrushKindRoller:
-        return 0.15;
-    case kBrushKindEraser:
-        return dab_disc::firstTipSoft(brush) ? 0.15 : 0.1;
-    case kBrushKindBlur:
-        return 0.2;
-    case kBrushKindFinger:
-    case kBrushKindLiquify:
-        return 0.05;
-    case kBrushKindScript:
-        return 0.01;
-    case kBrushKindBitmap:
-    case kBrushKindBitmapWatercolor:
+    const TBrushKindRow& row = *m_kindRow;
+    switch (row.spacing) {
+    case kSpacingSoftTip:
+        return dab_disc::firstTipSoft(brush) ? 0.15 : row.minSpacing;
+    case kSpacingTipInterval:
         return brush.options.value[0] / 100.0 * 2.0;
-    case kBrushKindScatter:
-    case kBrushKindScatterWatercolor:
-        return 0.02;
-    case kBrushKindUnified: {
+    case kSpacingStroke: {
         const CBrushStroke& bs = brush.unified.stroke[clampStroke(brushStroke)];
         if (bs.isDrawRoller())
             return 0.1;
         return 2.0 * (bs.scatterEnabled() ? 0.01 : bs.interval());
     }
-    default: // pen, dot pen, edge pens, mix, scatter mix and values outside the kinds
-        return 0.1;
+    case kSpacingFixed:
+        break;
     }
+    return row.minSpacing;
 }
 
 } // namespace vemo

@@ -44,8 +44,9 @@ struct TDabColor {
 // to 0 and its current copy to the dab's before the call.
 using TDabRenderer = void (*)(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 
-// The callback of a brush kind; kinds outside 0..20 draw as the pen. Null
-// while no callback is built for the kind: the engine then stamps nothing.
+// The callback of a brush kind, its row's (brush/brush_kinds.h); kinds
+// outside 0..20 draw as the pen. Null while no callback is built for the
+// kind: the engine then stamps nothing.
 TDabRenderer dabRendererForKind(int kind);
 
 // Whether brush stroke i waits for the pen to move before its first dab, so

@@ -1,7 +1,8 @@
-// The kind table of the dab callbacks and the services the callbacks share.
+// The dab callback of a kind (its row's) and the services the callbacks share.
 #include "brush/dab_renderers.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/dab_renderers_ribbon.h"
@@ -12,9 +13,9 @@ namespace vemo {
 
 namespace {
 
-// The table is what pulls the callbacks into every program that has a
-// stroke engine, so the rasterisers the callbacks feed are registered from
-// here too, before main runs.
+// Every program that has a stroke engine asks dabRendererForKind for its
+// callbacks, so the rasterisers the callbacks feed are registered from here
+// too, before main runs.
 const bool g_rasteriserRegistered = (registerStrokeRasteriser(), registerUnifiedCompositor(), true);
 
 int clampStroke(int i)
@@ -41,53 +42,7 @@ void applyTexture(Param& param, const CBrushInfo& brush, int brushStroke,
 TDabRenderer dabRendererForKind(int kind)
 {
     (void)g_rasteriserRegistered;
-    switch (kind) {
-    case kBrushKindPen:
-        return &renderDabPen;
-    case kBrushKindAirbrush:
-        return &renderDabAirbrush;
-    case kBrushKindEraser:
-        return &renderDabEraser;
-    case kBrushKindDotPen:
-        return &renderDabDot;
-    case kBrushKindEdgePercent:
-        return &renderDabEdge;
-    case kBrushKindEdgePixels:
-        return &renderDabEdge2;
-    case kBrushKindBlur:
-        return &renderDabBlur;
-    case kBrushKindRestore:
-        return &renderDabRestore;
-    case kBrushKindPattern:
-        return &renderDabPattern;
-    case kBrushKindWatercolor:
-        return &renderDabWatercolor;
-    case kBrushKindFinger:
-        return &renderDabFinger;
-    case kBrushKindMix:
-        return &renderDabMix;
-    case kBrushKindBitmap:
-        return &renderDabBitmap;
-    case kBrushKindScatter:
-        return &renderDabScatter;
-    case kBrushKindBitmapWatercolor:
-        return &renderDabBitmapWatercolor;
-    case kBrushKindScatterWatercolor:
-        return &renderDabScatterWatercolor;
-    case kBrushKindScatterMix:
-        return &renderDabScatterMix;
-    case kBrushKindRoller:
-        return &renderDabRoller;
-    case kBrushKindUnified:
-        return &renderDabUnified;
-    case kBrushKindScript:
-        return &renderDabScript;
-    // Liquify has no dab renderer: its dabs are placed and stamp nothing.
-    case kBrushKindLiquify:
-        return nullptr;
-    default:
-        return &renderDabPen;
-    }
+    return brushKindRow(kind).renderer;
 }
 
 void initDabMask(TDabMask& mask, const CBrushInfo& brush, int brushStroke,

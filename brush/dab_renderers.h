@@ -19,8 +19,8 @@
 // Also the image-tip kinds (bitmap, scatter) and the jitter, placement and
 // stamping of tip images that every image-tip kind shares.
 //
-// The kind table (dabRendererForKind, brush/dab_renderer.h) maps 0 to 9,
-// 11 to 17 and every value outside 0..20 to these callbacks, and 18 and 19
+// The kinds' rows (brush/brush_kinds.cpp) give 0 to 9, 11 to 17 and every
+// value outside 0..20 these callbacks, and 18 and 19
 // to the ribbon kinds (brush/dab_renderers_ribbon.h), 10 to the script dab
 // (brush/brush_script.h). Liquify (20) gets a null callback: the engine places
 // its dabs and stamps nothing.

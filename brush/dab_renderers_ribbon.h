@@ -85,8 +85,8 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 // (depth 3, 4, 5) from its backup and the strokes' buffers.
 void compositeUnified(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                       const TRect& region, int depth);
-// Makes compositeUnified the rasterisers' unified step; the kind table does
-// it when the program loads.
+// Makes compositeUnified the rasterisers' unified step; dab_renderers.cpp
+// does it when the program loads.
 void registerUnifiedCompositor();
 
 } // namespace vemo

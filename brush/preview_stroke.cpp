@@ -3,6 +3,7 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/pen_stroke.h"
 #include "brush/tip_image_cache.h"
 #include "core/numeric.h"
@@ -81,7 +82,7 @@ void paintPathTip(const CBrushTip& tip, CImage32& cell, double r, uint32_t colou
 
 bool isPreviewEraser(const CBrushInfo& brush)
 {
-    if (brush.kind() == kBrushKindEraser)
+    if (brushKindRow(brush.kind()).preview == kPreviewEraser)
         return true;
     if (brush.isUnified())
         return brush.unified.isEraser();
@@ -90,16 +91,8 @@ bool isPreviewEraser(const CBrushInfo& brush)
 
 bool isPreviewMixing(const CBrushInfo& brush)
 {
-    switch (brush.kind()) {
-    case kBrushKindBlur:
-    case kBrushKindFinger:
-    case kBrushKindMix:
-    case kBrushKindScatterMix:
-    case kBrushKindLiquify:
-        return true;
-    default:
-        return false;
-    }
+    const TKindPreview preview = brushKindRow(brush.kind()).preview;
+    return preview == kPreviewMixing || preview == kPreviewLiquify;
 }
 
 void fillPreviewStripes(CImage32& image)
@@ -117,7 +110,7 @@ void fillPreviewBackground(const CBrushInfo& brush, CImage32& image)
     } else if (isPreviewMixing(brush)) {
         // fillChecker takes the period: two squares.
         const int s = scaleUiStep(4);
-        if (brush.kind() == kBrushKindLiquify)
+        if (brushKindRow(brush.kind()).preview == kPreviewLiquify)
             (void)image.fillChecker(kWhite, kLiquifyLight, 2 * 8 * s);
         else
             (void)image.fillChecker(kWhite, kMixDark, 2 * s);

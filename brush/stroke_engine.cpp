@@ -248,18 +248,12 @@ void setDefaultStrokeRasteriser(TStrokeRasteriser rasteriser)
 
 TStrokeRasteriser defaultStrokeRasteriser() { return g_defaultRasteriser.load(); }
 
-static_assert(CStrokeEngine::kNoKind == kBrushKindCount, "the unset kind lies past the kinds");
-
 bool kindSupportsLayerDepth(int kind, int bitsPerPixel)
 {
     if (bitsPerPixel == 1)
-        return !(kind == kBrushKindWatercolor || kind == kBrushKindBlur || kind == kBrushKindFinger
-                 || kind == kBrushKindMix || kind == kBrushKindBitmapWatercolor
-                 || kind == kBrushKindScatterWatercolor || kind == kBrushKindScatterMix);
+        return (brushKindTraits(kind) & kTraitMonoLayers) != 0;
     if (bitsPerPixel == 16)
-        return kind == kBrushKindPen || kind == kBrushKindAirbrush || kind == kBrushKindEraser
-               || kind == kBrushKindEdgePercent || kind == kBrushKindEdgePixels
-               || kind == kBrushKindUnified;
+        return (brushKindTraits(kind) & kTraitMaskLayers) != 0;
     return true;
 }
 
@@ -275,8 +269,7 @@ CStrokeEngine::~CStrokeEngine() = default;
 
 bool CStrokeEngine::isSmudgeKind() const
 {
-    return m_kind == kBrushKindBlur || m_kind == kBrushKindFinger || m_kind == kBrushKindMix
-           || m_kind == kBrushKindRestore || m_kind == kBrushKindPattern;
+    return (brushKindTraits(m_kind) & kTraitCanvasColour) != 0;
 }
 
 int CStrokeEngine::copyCount() const
@@ -686,7 +679,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
             continue;
         any = true;
         // Script dabs mark their own cells in their script state.
-        if (m_kind != kBrushKindScript)
+        if (!m_kindRow->marksOwnCells)
             cells.markRect(dab.rect);
     }
     return any;

@@ -18,6 +18,7 @@
 // lies on the segment from sample floor(p) to the next one.
 #pragma once
 
+#include "brush/brush_kinds.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_dab.h"
@@ -129,14 +130,15 @@ void setDefaultStrokeRasteriser(TStrokeRasteriser rasteriser);
 TStrokeRasteriser defaultStrokeRasteriser();
 
 // Whether a brush kind can draw on a layer of the given bits per pixel: on
-// 1-bit layers every kind but 2, 7, 8, 9, 12, 14 and 15; on 16-bit layers
-// only 0, 1, 3, 5, 6 and 19; on any other depth every kind.
+// 1- and 16-bit layers by its row's traits (every kind but 2, 7, 8, 9, 12,
+// 14 and 15 on 1-bit, only 0, 1, 3, 5, 6 and 19 on 16-bit layers); on any
+// other depth every kind.
 bool kindSupportsLayerDepth(int kind, int bitsPerPixel);
 
 class CStrokeEngine {
 public:
     static constexpr int kBrushStrokes = 3;
-    static constexpr int kNoKind = 21;           // the kind after construction
+    static constexpr int kNoKind = kBrushKindCount; // the kind after construction: none
     static constexpr int kRestartIndex = 999999; // next start index that forces a new stroke
 
     CStrokeEngine();
@@ -146,11 +148,18 @@ public:
 
     // ---- Configuration
 
-    void setKind(int kind) { m_kind = kind; }
+    // The row is looked up once here, not for every dab.
+    void setKind(int kind)
+    {
+        m_kind = kind;
+        m_kindRow = &brushKindRow(kind);
+    }
     int kind() const { return m_kind; }
-    // The kinds that take their colour from the canvas: blur, finger, mix,
-    // restore and pattern (7, 8, 9, 16, 17). In erase mode they draw as the
-    // eraser.
+    // The kind's row; the pen's for a value outside the kinds.
+    const TBrushKindRow& kindRow() const { return *m_kindRow; }
+    // The kinds that take their colour from the canvas (their row's trait:
+    // blur, finger, mix, restore and pattern). In erase mode they draw as
+    // the eraser.
     bool isSmudgeKind() const;
     void setEraseMode(uint8_t on) { m_eraseMode = on ? 1 : 0; }
     uint8_t eraseMode() const { return m_eraseMode; }
@@ -494,6 +503,7 @@ private:
 
     // Configuration
     int m_kind = kNoKind;
+    const TBrushKindRow* m_kindRow = &kBrushKindRows[kBrushKindPen];
     CSnapState* m_snapState = nullptr;
     int m_canvasWidth = 100;
     int m_canvasHeight = 100;

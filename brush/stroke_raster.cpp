@@ -5,6 +5,7 @@
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_script.h"
 #include "brush/dab_renderer.h"
 #include "brush/stroke_buffers.h"
@@ -34,7 +35,7 @@ struct TRaster {
     CStrokeBuffers* buffers = nullptr;
     TRect region;       // target-layer pixels
     TRect bufferRegion; // the same in document pixels
-    int kind = 0;
+    TKindComposite composite = kCompositePen; // the pen's for a kind outside the kinds
     bool erase = false;
     bool protect = false;
     TBlendOp layerOp = kBlendNormalOver;
@@ -48,32 +49,22 @@ struct TRaster {
         : engine(e), brush(b), colours(c), target(e.target()), buffers(e.buffers()), region(r),
           bufferRegion(r, e.layerOffsetX(), e.layerOffsetY())
     {
-        kind = e.kind();
-        if (kind < 0 || kind >= CBrushInfo::kKindCount)
-            kind = kBrushKindPen; // the dab table stamps such kinds as the pen
+        composite = e.kindRow().composite;
         erase = e.eraseMode() != 0;
         protect = e.targetFlag() != 0;
         layerOp = blendOpForLayerMode(TBlendMode(b.blend), protect);
         colour = b.unified.stroke[0].isColorBg() ? c.background : c.foreground;
         opacity8 = clampInt(c.opacity8(), 0, 255);
         opacity16 = clampInt(c.opacity16(), 0, 65535);
-        if (kind == kBrushKindScript) {
+        if (composite == kCompositeScript) {
             const int mode = e.scriptResources().drawMode;
             scriptMask = mode == 1;
             scriptColour = mode == 0;
         }
     }
 
-    // The pen's row: the pen, and a script in mask mode while painting.
-    bool penRow() const
-    {
-        return kind == kBrushKindPen || (kind == kBrushKindScript && scriptMask && !erase);
-    }
-    // The eraser's row: the eraser, and a script in mask mode while erasing.
-    bool eraserRow() const
-    {
-        return kind == kBrushKindEraser || (kind == kBrushKindScript && scriptMask && erase);
-    }
+    TBlendOp eraseOr() const { return erase ? kBlendErase : layerOp; }
+    TBlendOp eraseProportionalOr() const { return erase ? kBlendEraseProportional : layerOp; }
 };
 
 // The restore of the region; false (draw nothing) without a backup of the
@@ -126,11 +117,11 @@ P blendParam(TBlendOp op, typename P::color_type colour, typename P::opacity_typ
     return p;
 }
 
-// Erase-through of the eraser kind; false when the step should fall back to
+// Erase-through of the eraser; false when the step should fall back to
 // erasing the target alone.
 bool eraseThrough(const TRaster& r)
 {
-    if (r.kind != kBrushKindEraser || !r.brush.isEraseThrough() || !r.buffers)
+    if (!r.brush.isEraseThrough() || !r.buffers)
         return false;
     const TEraseThroughStep step = eraseThroughStep();
     if (!step)
@@ -181,12 +172,12 @@ public:
             rebuild(m_r.buffers->coverage8, p, parallel);
     }
 
-    // The eraser's row: erase-through where it applies, else the target
-    // erased through the coverage.
-    void erase(bool wide, const Param& p) const
+    // The eraser: erase-through where it applies, else the target erased
+    // through the wide coverage.
+    void erase(const Param& p) const
     {
         if (!eraseThrough(m_r))
-            rebuildCoverage(wide, p, true);
+            rebuildCoverage(true, p, true);
     }
 
     // The edge pens straight into the target: the outer edge, then the
@@ -265,286 +256,375 @@ void blurRegion(const TRaster& r, CImageTile<T, 128>& target, const CImageTile<T
     merge(r.engine, r.region, target, blurGrid, backup, &r.buffers->coverage8);
 }
 
+// The steps of one depth, one per composite in the order of TKindComposite
+// (null: the target stays as it is); a step runs only when the depth's
+// target and the buffers are bound.
+template <class D>
+using TStep = void (*)(const TRaster&, const CRebuild<D>&);
+
+template <class D>
+void runStep(const TRaster& r, const TStep<D> (&steps)[kCompositeCount], CImageTile<D, 128>* target,
+             CImageTile<D, 128>* backup)
+{
+    const CRebuild<D> rb(r, target, backup);
+    const TStep<D> step = steps[r.composite];
+    if (step && rb.ready())
+        step(r, rb);
+}
+
+// A script in mask mode paints as the depth's pen and erases through the
+// coverage (the wide one where asked); false for a script in another mode.
+template <class D>
+bool scriptAsMask(const TRaster& r, const CRebuild<D>& rb, TStep<D> pen, bool wide,
+                  const TTileBlendParam<D>& erase)
+{
+    if (!r.scriptMask)
+        return false;
+    if (!r.erase)
+        pen(r, rb);
+    else
+        rb.rebuildCoverage(wide, erase, true);
+    return true;
+}
+
 // ---- 32-bit targets
+
+using TRebuild32 = CRebuild<CImage32>;
+using TParam32 = TBlendParam32;
+
+void pen32(const TRaster& r, const TRebuild32& rb)
+{
+    rb.rebuildCoverage(false, blendParam<TParam32>(r.eraseOr(), r.colour, uint8_t(r.opacity8)),
+                       false);
+}
+
+void eraser32(const TRaster&, const TRebuild32& rb)
+{
+    rb.erase(blendParam<TParam32>(kBlendEraseProportional));
+}
+
+void script32(const TRaster& r, const TRebuild32& rb)
+{
+    if (!scriptAsMask(r, rb, pen32, false, blendParam<TParam32>(kBlendEraseProportional))
+        && r.scriptColour)
+        rb.rebuild(r.buffers->color32, blendParam<TParam32>(r.eraseProportionalOr()), true);
+}
+
+void dot32(const TRaster& r, const TRebuild32& rb)
+{
+    const TBlendOp op = r.colours.antiAlias ? r.eraseProportionalOr()
+        : r.erase                           ? kBlendEraseWhereSet
+        : r.protect                         ? kBlendNormalWhereSet
+                                            : kBlendNormalOverWhereSet;
+    rb.rebuild(r.buffers->coverage8, blendParam<TParam32>(op, r.colour, uint8_t(r.opacity8)),
+               false);
+}
+
+void edges32(const TRaster& r, const TRebuild32& rb)
+{
+    // Option 1 swaps the edges' colours (on these targets only).
+    const bool swap = r.brush.options.value[1] == 1;
+    rb.edgesThroughColour(r.buffers->color32, swap ? r.colours.background : r.colours.foreground,
+                          swap ? r.colours.foreground : r.colours.background);
+}
+
+void airbrush32(const TRaster& r, const TRebuild32& rb)
+{
+    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam32>(r.eraseProportionalOr(), r.colour),
+               true);
+}
+
+void colour32(const TRaster& r, const TRebuild32& rb)
+{
+    rb.rebuild(r.buffers->color64[0], blendParam<TParam32>(r.eraseProportionalOr()), true);
+}
+
+void restore32(const TRaster& r, const TRebuild32& rb)
+{
+    if (rb.restore()) {
+        const CBrushStroke& s0 = r.brush.unified.stroke[0];
+        copyMasked32(*r.target.target32, *r.target.backup32, r.region, r.buffers->coverage8,
+                     s0.cloneOffsetX, s0.cloneOffsetY, r.engine.layerOffsetX(),
+                     r.engine.layerOffsetY());
+    }
+}
+
+void mix32(const TRaster& r, const TRebuild32& rb)
+{
+    r.engine.snapshotTarget32(r.bufferRegion);
+    rb.blend(r.buffers->color64[0], TParam32(), true); // op 0: the mixed colours replace the target
+}
+
+void blur32(const TRaster& r, const TRebuild32&)
+{
+    if (r.target.backup32)
+        blurRegion(r, *r.target.target32, *r.target.backup32, r.buffers->blur32, gaussBlurTile32,
+                   mergeMasked32);
+}
+
+void pattern32(const TRaster& r, const TRebuild32& rb)
+{
+    if (rb.restore())
+        fillPattern32(r.engine, r.brush, r.colours, r.region);
+}
+
+void roller32(const TRaster& r, const TRebuild32& rb)
+{
+    TParam32 p = blendParam<TParam32>(r.eraseOr());
+    p.opacity = uint8_t(r.opacity8);
+    rb.rebuild(r.buffers->color32, p, false);
+}
+
+constexpr TStep<CImage32> kSteps32[kCompositeCount] = {
+    pen32,     eraser32, script32, dot32,     edges32,  airbrush32, colour32, colour32,
+    restore32, mix32,    blur32,   pattern32, roller32, nullptr,    nullptr};
 
 void composite32(const TRaster& r)
 {
-    using P = TBlendParam32;
-    CImageTile32* t = r.target.target32;
-    CImageTile32* b = r.target.backup32;
-    const CRebuild<CImage32> rb(r, t, b);
-    if (!rb.ready())
-        return;
-    CStrokeBuffers& buf = *r.buffers;
-    const TBlendOp eraseOr = r.erase ? kBlendErase : r.layerOp;
-    const TBlendOp eraseProportionalOr = r.erase ? kBlendEraseProportional : r.layerOp;
-    if (r.penRow()) {
-        rb.rebuildCoverage(false, blendParam<P>(eraseOr, r.colour, uint8_t(r.opacity8)), false);
-        return;
-    }
-    if (r.eraserRow()) {
-        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendEraseProportional));
-        return;
-    }
-    switch (r.kind) {
-    case kBrushKindScript:
-        if (r.scriptColour)
-            rb.rebuild(buf.color32, blendParam<P>(eraseProportionalOr), true);
-        return;
-    case kBrushKindDotPen: {
-        const TBlendOp op = r.colours.antiAlias ? eraseProportionalOr
-                            : r.erase           ? kBlendEraseWhereSet
-                            : r.protect         ? kBlendNormalWhereSet
-                                                : kBlendNormalOverWhereSet;
-        rb.rebuild(buf.coverage8, blendParam<P>(op, r.colour, uint8_t(r.opacity8)), false);
-        return;
-    }
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels: {
-        // Option 1 swaps the edges' colours (on these targets only).
-        const bool swap = r.brush.options.value[1] == 1;
-        rb.edgesThroughColour(buf.color32, swap ? r.colours.background : r.colours.foreground,
-                              swap ? r.colours.foreground : r.colours.background);
-        return;
-    }
-    case kBrushKindAirbrush:
-        rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, r.colour), true);
-        return;
-    case kBrushKindWatercolor:
-    case kBrushKindBitmap:
-    case kBrushKindBitmapWatercolor:
-    case kBrushKindScatter:
-    case kBrushKindScatterWatercolor:
-        rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
-        return;
-    case kBrushKindRestore:
-        if (rb.restore()) {
-            const CBrushStroke& s0 = r.brush.unified.stroke[0];
-            copyMasked32(*t, *b, r.region, buf.coverage8, s0.cloneOffsetX, s0.cloneOffsetY,
-                         r.engine.layerOffsetX(), r.engine.layerOffsetY());
-        }
-        return;
-    case kBrushKindFinger:
-    case kBrushKindMix:
-    case kBrushKindScatterMix:
-        r.engine.snapshotTarget32(r.bufferRegion);
-        rb.blend(buf.color64[0], P(), true); // op 0: the mixed colours replace the target
-        return;
-    case kBrushKindBlur:
-        if (b)
-            blurRegion(r, *t, *b, buf.blur32, gaussBlurTile32, mergeMasked32);
-        return;
-    case kBrushKindPattern:
-        if (rb.restore())
-            fillPattern32(r.engine, r.brush, r.colours, r.region);
-        return;
-    case kBrushKindRoller: {
-        P p = blendParam<P>(eraseOr);
-        p.opacity = uint8_t(r.opacity8);
-        rb.rebuild(buf.color32, p, false);
-        return;
-    }
-    default:
-        return;
-    }
+    runStep<CImage32>(r, kSteps32, r.target.target32, r.target.backup32);
 }
 
 // ---- 8-bit targets: ink density, so a colour paints its inverted value.
 
+using TRebuild8 = CRebuild<CImage8>;
+using TParam8 = TBlendParam8;
+
+uint8_t inkValue8(const TRaster& r) { return uint8_t(invertedPixelValue(r.colours.foreground)); }
+TBlendOp paintOp(const TRaster& r) { return r.erase ? kBlendSub : kBlendNormal; }
+
+void pen8(const TRaster& r, const TRebuild8& rb)
+{
+    rb.rebuildCoverage(false, blendParam<TParam8>(paintOp(r), inkValue8(r), uint8_t(r.opacity8)),
+                       false);
+}
+
+void eraser8(const TRaster&, const TRebuild8& rb)
+{
+    rb.erase(blendParam<TParam8>(kBlendEraseProportionalValue, 255));
+}
+
+void script8(const TRaster& r, const TRebuild8& rb)
+{
+    (void)scriptAsMask(r, rb, pen8, false, blendParam<TParam8>(kBlendEraseProportionalValue, 255));
+}
+
+void dot8(const TRaster& r, const TRebuild8& rb)
+{
+    const TBlendOp op = r.colours.antiAlias ? paintOp(r)
+        : r.erase                           ? kBlendEraseWhereSet
+                                            : kBlendNormalWhereSet;
+    rb.rebuild(r.buffers->coverage8, blendParam<TParam8>(op, inkValue8(r), uint8_t(r.opacity8)),
+               true);
+}
+
+void edges8(const TRaster& r, const TRebuild8& rb)
+{
+    rb.edges(blendParam<TParam8>(paintOp(r), inkValue8(r)),
+             blendParam<TParam8>(paintOp(r), uint8_t(invertedPixelValue(r.colours.background))));
+}
+
+void airbrush8(const TRaster& r, const TRebuild8& rb)
+{
+    const uint8_t value = inkValue8(r);
+    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam8>(kBlendNormal, r.erase ? 0 : value),
+               true);
+}
+
+void mix8(const TRaster& r, const TRebuild8& rb)
+{
+    r.engine.snapshotTarget8To16(r.bufferRegion);
+    rb.blend(r.buffers->coverage16[0], TParam8(),
+             true); // op 0: the mixed values replace the target
+}
+
+void blur8(const TRaster& r, const TRebuild8&)
+{
+    if (r.target.backup8)
+        blurRegion(r, *r.target.target8, *r.target.backup8, r.buffers->blur8, gaussBlurTile8,
+                   mergeMasked8);
+}
+
+void pattern8(const TRaster& r, const TRebuild8& rb)
+{
+    if (rb.restore())
+        fillPattern8(r.engine, r.brush, r.colours, r.region);
+}
+
+void roller8(const TRaster& r, const TRebuild8& rb)
+{
+    // As the pen, but at full opacity.
+    rb.rebuild(r.buffers->coverage8, blendParam<TParam8>(paintOp(r), inkValue8(r)), false);
+}
+
+// The wet and image-tip colours, the script's colours and the restore
+// (which writes the target itself) leave these targets as they are.
+constexpr TStep<CImage8> kSteps8[kCompositeCount] = {
+    pen8,    eraser8, script8, dot8,     edges8,  airbrush8, nullptr, nullptr,
+    nullptr, mix8,    blur8,   pattern8, roller8, nullptr,   nullptr};
+
 void composite8(const TRaster& r)
 {
-    using P = TBlendParam8;
-    CImageTile8* t = r.target.target8;
-    CImageTile8* b = r.target.backup8;
-    const CRebuild<CImage8> rb(r, t, b);
-    if (!rb.ready())
-        return;
-    CStrokeBuffers& buf = *r.buffers;
-    const uint8_t value = uint8_t(invertedPixelValue(r.colours.foreground));
-    const TBlendOp paintOp = r.erase ? kBlendSub : kBlendNormal;
-    if (r.penRow()) {
-        rb.rebuildCoverage(false, blendParam<P>(paintOp, value, uint8_t(r.opacity8)), false);
-        return;
-    }
-    if (r.eraserRow()) {
-        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendEraseProportionalValue, 255));
-        return;
-    }
-    switch (r.kind) {
-    case kBrushKindDotPen: {
-        const TBlendOp op = r.colours.antiAlias ? paintOp
-                            : r.erase           ? kBlendEraseWhereSet
-                                                : kBlendNormalWhereSet;
-        rb.rebuild(buf.coverage8, blendParam<P>(op, value, uint8_t(r.opacity8)), true);
-        return;
-    }
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels:
-        rb.edges(blendParam<P>(paintOp, value),
-                 blendParam<P>(paintOp, uint8_t(invertedPixelValue(r.colours.background))));
-        return;
-    case kBrushKindAirbrush:
-        rb.rebuild(buf.coverage16[0], blendParam<P>(kBlendNormal, r.erase ? 0 : value), true);
-        return;
-    case kBrushKindFinger:
-    case kBrushKindMix:
-    case kBrushKindScatterMix:
-        r.engine.snapshotTarget8To16(r.bufferRegion);
-        rb.blend(buf.coverage16[0], P(), true); // op 0: the mixed values replace the target
-        return;
-    case kBrushKindBlur:
-        if (b)
-            blurRegion(r, *t, *b, buf.blur8, gaussBlurTile8, mergeMasked8);
-        return;
-    case kBrushKindPattern:
-        if (rb.restore())
-            fillPattern8(r.engine, r.brush, r.colours, r.region);
-        return;
-    case kBrushKindRoller:
-        // As the pen, but at full opacity.
-        rb.rebuild(buf.coverage8, blendParam<P>(paintOp, value), false);
-        return;
-    default:
-        // 2, 10 in colour mode, 11 to 14 and 16 (which writes the target
-        // itself) leave the target as it is.
-        return;
-    }
+    runStep<CImage8>(r, kSteps8, r.target.target8, r.target.backup8);
 }
 
 // ---- 16-bit targets (layers and layer masks)
 
+using TRebuild16 = CRebuild<CImage16>;
+using TParam16 = TBlendParam16;
+
+uint16_t inkValue16(uint32_t colour) { return uint16_t(alphaFromLuminance(colour)); }
+
+void pen16(const TRaster& r, const TRebuild16& rb)
+{
+    rb.rebuildCoverage(
+        true,
+        blendParam<TParam16>(paintOp(r), inkValue16(r.colours.foreground), uint16_t(r.opacity16)),
+        false);
+}
+
+void eraser16(const TRaster&, const TRebuild16& rb) { rb.erase(blendParam<TParam16>(kBlendSub)); }
+
+void script16(const TRaster& r, const TRebuild16& rb)
+{
+    (void)scriptAsMask(r, rb, pen16, false, blendParam<TParam16>(kBlendSub));
+}
+
+void edges16(const TRaster& r, const TRebuild16& rb)
+{
+    rb.edges(blendParam<TParam16>(paintOp(r), inkValue16(r.colours.foreground)),
+             blendParam<TParam16>(paintOp(r), inkValue16(r.colours.background)));
+}
+
+void airbrush16(const TRaster& r, const TRebuild16& rb)
+{
+    const uint16_t fore = inkValue16(r.colours.foreground);
+    rb.rebuild(r.buffers->coverage16[0], blendParam<TParam16>(kBlendNormalOver, r.erase ? 0 : fore),
+               true);
+}
+
+constexpr TStep<CImage16> kSteps16[kCompositeCount] = {
+    pen16,   eraser16, script16, nullptr, edges16, airbrush16, nullptr, nullptr,
+    nullptr, nullptr,  nullptr,  nullptr, nullptr, nullptr,    nullptr};
+
 void composite16(const TRaster& r)
 {
-    using P = TBlendParam16;
-    const CRebuild<CImage16> rb(r, r.target.target16, r.target.backup16);
-    if (!rb.ready())
-        return;
-    const uint16_t fore = uint16_t(alphaFromLuminance(r.colours.foreground));
-    const uint16_t back = uint16_t(alphaFromLuminance(r.colours.background));
-    const TBlendOp paintOp = r.erase ? kBlendSub : kBlendNormal;
-    if (r.penRow()) {
-        rb.rebuildCoverage(true, blendParam<P>(paintOp, fore, uint16_t(r.opacity16)), false);
-        return;
-    }
-    if (r.eraserRow()) {
-        rb.erase(r.kind == kBrushKindEraser, blendParam<P>(kBlendSub));
-        return;
-    }
-    switch (r.kind) {
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels:
-        rb.edges(blendParam<P>(paintOp, fore), blendParam<P>(paintOp, back));
-        return;
-    case kBrushKindAirbrush:
-        rb.rebuild(r.buffers->coverage16[0], blendParam<P>(kBlendNormalOver, r.erase ? 0 : fore),
-                   true);
-        return;
-    default:
-        return;
-    }
+    runStep<CImage16>(r, kSteps16, r.target.target16, r.target.backup16);
 }
 
 // ---- 1-bit targets: a dark colour sets bits (op 2), any other clears them
 // (op 7).
 
+using TRebuild1 = CRebuild<CImage1>;
+using TParam1 = TBlendParam1;
+
+TParam1 ink1(const TRaster& r, uint32_t colour)
+{
+    return blendParam<TParam1>(r.erase || !isDarkColor(colour) ? kBlendSub : kBlendOr);
+}
+
+void pen1(const TRaster& r, const TRebuild1& rb)
+{
+    rb.rebuild(r.buffers->coverage8, ink1(r, r.colours.foreground), false);
+}
+
+void eraser1(const TRaster&, const TRebuild1& rb) { rb.erase(blendParam<TParam1>(kBlendSub)); }
+
+void dot1(const TRaster& r, const TRebuild1& rb)
+{
+    rb.rebuild(r.buffers->coverage8,
+               blendParam<TParam1>(r.erase || !isDarkColor(r.colours.foreground)
+                                       ? kBlendEraseWhereSet
+                                       : kBlendNormalWhereSet),
+               false);
+}
+
+void edges1(const TRaster& r, const TRebuild1& rb)
+{
+    rb.edges(ink1(r, r.colours.foreground), ink1(r, r.colours.background));
+}
+
+void pattern1(const TRaster& r, const TRebuild1& rb)
+{
+    if (rb.restore())
+        fillPattern1(r.engine, r.brush, r.colours, r.region);
+}
+
+// Scripts and the kinds that write 1-bit targets themselves have no step;
+// the roller inks as the pen.
+constexpr TStep<CImage1> kSteps1[kCompositeCount] = {pen1,    eraser1,  nullptr, dot1,    edges1,
+                                                     nullptr, nullptr,  nullptr, nullptr, nullptr,
+                                                     nullptr, pattern1, pen1,    nullptr, nullptr};
+
 void composite1(const TRaster& r)
 {
-    using P = TBlendParam1;
-    CImageTile1* t = r.target.target1;
-    CImageTile1* b = r.target.backup1;
-    const CRebuild<CImage1> rb(r, t, b);
-    if (!rb.ready())
-        return;
-    CStrokeBuffers& buf = *r.buffers;
-    auto ink = [&r](uint32_t colour) {
-        return blendParam<P>(r.erase || !isDarkColor(colour) ? kBlendSub : kBlendOr);
-    };
-    switch (r.kind) {
-    case kBrushKindPen:
-    case kBrushKindRoller:
-        rb.rebuild(buf.coverage8, ink(r.colours.foreground), false);
-        return;
-    case kBrushKindEraser:
-        rb.erase(true, blendParam<P>(kBlendSub));
-        return;
-    case kBrushKindDotPen:
-        rb.rebuild(buf.coverage8,
-                   blendParam<P>(r.erase || !isDarkColor(r.colours.foreground)
-                                     ? kBlendEraseWhereSet
-                                     : kBlendNormalWhereSet),
-                   false);
-        return;
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels:
-        rb.edges(ink(r.colours.foreground), ink(r.colours.background));
-        return;
-    case kBrushKindPattern:
-        if (rb.restore())
-            fillPattern1(r.engine, r.brush, r.colours, r.region);
-        return;
-    default:
-        // Scripts and the kinds that write 1-bit targets themselves.
-        return;
-    }
+    runStep<CImage1>(r, kSteps1, r.target.target1, r.target.backup1);
 }
 
 // ---- 64-bit targets
 
+using TRebuild64 = CRebuild<CImage64>;
+using TParam64 = TBlendParam64;
+
+void pen64(const TRaster& r, const TRebuild64& rb)
+{
+    rb.rebuildCoverage(
+        true, blendParam<TParam64>(r.eraseOr(), color32To64(r.colour), uint16_t(r.opacity16)),
+        false);
+}
+
+void eraser64(const TRaster&, const TRebuild64& rb)
+{
+    rb.erase(blendParam<TParam64>(kBlendEraseProportional));
+}
+
+void script64(const TRaster& r, const TRebuild64& rb)
+{
+    (void)scriptAsMask(r, rb, pen64, true, blendParam<TParam64>(kBlendEraseProportional));
+}
+
+void edges64(const TRaster& r, const TRebuild64& rb)
+{
+    rb.edgesThroughColour(r.buffers->color64[0], color32To64(r.colours.foreground),
+                          color32To64(r.colours.background));
+}
+
+void airbrush64(const TRaster& r, const TRebuild64& rb)
+{
+    rb.rebuild(r.buffers->coverage16[0],
+               blendParam<TParam64>(r.eraseProportionalOr(), color32To64(r.colour)), true);
+}
+
+void wet64(const TRaster& r, const TRebuild64& rb)
+{
+    rb.rebuild(r.buffers->color64[0], blendParam<TParam64>(r.eraseProportionalOr()), true);
+}
+
+void mix64(const TRaster& r, const TRebuild64& rb)
+{
+    r.engine.snapshotTarget64(r.bufferRegion);
+    rb.blend(r.buffers->color64[0], TParam64(), true); // op 0
+}
+
+constexpr TStep<CImage64> kSteps64[kCompositeCount] = {
+    pen64,   eraser64, script64, nullptr, edges64, airbrush64, wet64,  nullptr,
+    nullptr, mix64,    nullptr,  nullptr, nullptr, nullptr,    nullptr};
+
 void composite64(const TRaster& r)
 {
-    using P = TBlendParam64;
-    const CRebuild<CImage64> rb(r, r.target.target64, r.target.backup64);
-    if (!rb.ready())
-        return;
-    CStrokeBuffers& buf = *r.buffers;
-    const uint64_t colour = color32To64(r.colour);
-    const TBlendOp eraseProportionalOr = r.erase ? kBlendEraseProportional : r.layerOp;
-    if (r.penRow()) {
-        rb.rebuildCoverage(true,
-                           blendParam<P>(r.erase ? kBlendErase : r.layerOp, colour,
-                                         uint16_t(r.opacity16)),
-                           false);
-        return;
-    }
-    if (r.eraserRow()) {
-        rb.erase(true, blendParam<P>(kBlendEraseProportional));
-        return;
-    }
-    switch (r.kind) {
-    case kBrushKindEdgePercent:
-    case kBrushKindEdgePixels:
-        rb.edgesThroughColour(buf.color64[0], color32To64(r.colours.foreground),
-                              color32To64(r.colours.background));
-        return;
-    case kBrushKindAirbrush:
-        rb.rebuild(buf.coverage16[0], blendParam<P>(eraseProportionalOr, colour), true);
-        return;
-    case kBrushKindWatercolor:
-    case kBrushKindBitmapWatercolor:
-    case kBrushKindScatterWatercolor:
-        rb.rebuild(buf.color64[0], blendParam<P>(eraseProportionalOr), true);
-        return;
-    case kBrushKindFinger:
-    case kBrushKindMix:
-    case kBrushKindScatterMix:
-        r.engine.snapshotTarget64(r.bufferRegion);
-        rb.blend(buf.color64[0], P(), true); // op 0
-        return;
-    default:
-        return;
-    }
+    runStep<CImage64>(r, kSteps64, r.target.target64, r.target.backup64);
 }
 
 // One entry per depth: the unified kind to the unified compositor (only the
 // 16-, 32- and 64-bit depths have one), liquify to the liquify step, every
-// other kind to the depth's rebuild.
+// other kind to the depth's step of its composite.
 void compositeEntry(CStrokeEngine& engine, const CBrushInfo& brush, const TDabColor& colours,
                     const TRect& region, int depth, void (*rebuild)(const TRaster&))
 {
-    if (engine.kind() == kBrushKindUnified) {
+    const TKindComposite composite = engine.kindRow().composite;
+    if (composite == kCompositeUnified) {
         if (depth >= kTarget16)
             unified(engine, brush, colours, region, depth);
-    } else if (engine.kind() == kBrushKindLiquify) {
+    } else if (composite == kCompositeLiquify) {
         liquify(engine, brush, region);
     } else {
         rebuild(TRaster(engine, brush, colours, region));

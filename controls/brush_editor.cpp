@@ -1,6 +1,7 @@
 #include "controls/brush_editor.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "controls/curve_editor.h"
 #include "controls/trackbar.h"
 #include "core/curve.h"
@@ -77,42 +78,24 @@ void renderInputCurve(CImage32& image, const CBrushInputs& inputs, int input, bo
 
 namespace {
 
-constexpr int kOrdinaryKinds[] = {kBrushKindPen,          kBrushKindAirbrush,   kBrushKindEraser,
-                                  kBrushKindWatercolor,   kBrushKindBlur,       kBrushKindFinger,
-                                  kBrushKindEdgePercent,  kBrushKindEdgePixels, kBrushKindMix};
-constexpr int kImageTipKinds[] = {kBrushKindBitmap,  kBrushKindBitmapWatercolor, kBrushKindScatter,
-                                  kBrushKindScatterWatercolor, kBrushKindScatterMix, kBrushKindPattern,
-                                  kBrushKindRoller};
-
-// What choosing an entry of the ordinary list sets besides the kind.
-struct TKindDefaults {
-    double alpha;
-    bool opacityByPressure;
-    bool sizeByPressure;
-    double minR;
-    double radius;
-    int resetOptions; // options 0 .. resetOptions - 1 back to their defaults
-    bool softEdgeOff;
-};
-constexpr TKindDefaults kOrdinaryDefaults[] = {
-    {1.0, false, true, 0.0, 10.0, 0, false},  // pen
-    {0.3, true, false, 0.8, 70.0, 0, false},  // airbrush
-    {1.0, true, true, 0.5, 20.0, 0, false},   // eraser
-    {0.7, true, true, 0.5, 80.0, 2, true},    // watercolour
-    {1.0, true, true, 0.8, 50.0, 1, false},   // blur
-    {1.0, false, true, 0.0, 50.0, 0, false},  // smudge
-    {1.0, false, true, 0.6, 15.0, 1, false},  // edge pen
-    {1.0, false, true, 0.6, 15.0, 1, false},  // edge pen 2
-    {0.3, true, true, 0.6, 80.0, 0, false},   // mix
-};
-static_assert(std::size(kOrdinaryDefaults) == std::size(kOrdinaryKinds), "one row per ordinary kind");
-
-int indexIn(const int* kinds, int n, int kind)
+// The menu of a list that lists several kinds; none for the one-entry lists.
+TKindMenu menuOf(int list)
 {
-    for (int i = 0; i < n; ++i)
-        if (kinds[i] == kind)
-            return i;
-    return 0;
+    switch (list) {
+    case kKindListOrdinary:
+        return kKindMenuOrdinary;
+    case kKindListImageTip:
+        return kKindMenuImageTip;
+    default:
+        return kKindMenuNone;
+    }
+}
+
+// The kind's entry on a list; the first for a kind the list does not hold.
+TKindListChoice entryOn(int list, int kind)
+{
+    const TBrushKindRow& row = brushKindRow(kind);
+    return {list, row.menu == menuOf(list) ? row.menuPosition : 0};
 }
 
 } // namespace
@@ -124,19 +107,18 @@ TKindListChoice kindListFor(const CBrushInfo& brush, bool eraserTool)
     if (eraserTool)
         return {kKindListEraser, 0};
     if (brush.usesTipImage())
-        return {kKindListImageTip, indexIn(kImageTipKinds, int(std::size(kImageTipKinds)), brush.kind())};
+        return entryOn(kKindListImageTip, brush.kind());
     if (brush.isScript())
         return {kKindListScript, 0};
-    return {kKindListOrdinary, indexIn(kOrdinaryKinds, int(std::size(kOrdinaryKinds)), brush.kind())};
+    return entryOn(kKindListOrdinary, brush.kind());
 }
 
 int kindListSize(int list)
 {
     switch (list) {
     case kKindListOrdinary:
-        return int(std::size(kOrdinaryKinds));
     case kKindListImageTip:
-        return int(std::size(kImageTipKinds));
+        return brushKindMenuSize(menuOf(list));
     case kKindListScript:
     case kKindListEraser:
     case kKindListUnified:
@@ -145,13 +127,24 @@ int kindListSize(int list)
     return 0;
 }
 
-int kindOfListEntry(int list, int index)
+int kindOfListEntry(int list, int index) { return brushKindInMenu(menuOf(list), index); }
+
+TKindEntryText kindListEntryText(int list, int index)
 {
-    if (list == kKindListOrdinary && index >= 0 && index < int(std::size(kOrdinaryKinds)))
-        return kOrdinaryKinds[index];
-    if (list == kKindListImageTip && index >= 0 && index < int(std::size(kImageTipKinds)))
-        return kImageTipKinds[index];
-    return -1;
+    TKindEntryText text;
+    int kind = -1;
+    if (list == kKindListScript && index == 0)
+        kind = kBrushKindScript;
+    else if (list == kKindListEraser && index == 0)
+        kind = kBrushKindEraser;
+    else
+        kind = kindOfListEntry(list, index);
+    if (kind < 0)
+        return text;
+    const TBrushKindRow& row = brushKindRow(kind);
+    text.textId = row.nameTextId;
+    text.suffix = row.nameSuffix;
+    return text;
 }
 
 bool chooseBrushKind(CBrushInfo& brush, int list, int index)
@@ -160,82 +153,41 @@ bool chooseBrushKind(CBrushInfo& brush, int list, int index)
     if (kind < 0 || kind == brush.kind())
         return false;
     brush.setKind(kind);
-    if (list != kKindListOrdinary)
+    const TKindChoiceDefaults* d = brushKindRow(kind).choiceDefaults;
+    if (list != kKindListOrdinary || !d)
         return true;
-    const TKindDefaults& d = kOrdinaryDefaults[index];
-    brush.alpha = d.alpha;
+    brush.alpha = d->alpha;
     CBrushStroke& s = brush.unified.stroke[0];
-    s.uOpacityControl.setEnabled(kInputPressure, d.opacityByPressure);
-    s.uSizeControl.setEnabled(kInputPressure, d.sizeByPressure);
-    brush.setMinRadius(d.minR);
-    brush.setRadius(d.radius, true);
-    for (int i = 0; i < d.resetOptions; ++i)
+    s.uOpacityControl.setEnabled(kInputPressure, d->opacityByPressure);
+    s.uSizeControl.setEnabled(kInputPressure, d->sizeByPressure);
+    brush.setMinRadius(d->minR);
+    brush.setRadius(d->radius, true);
+    for (int i = 0; i < d->resetOptions; ++i)
         brush.options.value[i] = brush.options.def[i];
-    if (d.softEdgeOff && !s.tips.empty())
+    if (d->softEdgeOff && !s.tips.empty())
         s.tips[0].uSoftEdge = 0;
     return true;
 }
 
 // ---- Option labels
 
-namespace {
-
-struct TKindLabels {
-    int kind;
-    int ids[CBrushOptions::kSlotCount - 1];
-    int tipSlot[2];
-    int tipId[2];
-};
-
-// -1 ends a kind's row; slot 0 of the edge pens gets its unit appended.
-constexpr TKindLabels kKindLabels[] = {
-    {kBrushKindEraser, {100, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindBlur, {12, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindFinger, {53, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindWatercolor, {14, 15, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindEdgePercent, {34, 69, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindEdgePixels, {34, 69, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindBitmap, {18, 40, 41, 42, 21, 27, 28, 54, 67}, {3, 7}, {55, 56}},
-    {kBrushKindBitmapWatercolor, {18, 40, 41, 42, 14, 15, 54, 67, -1}, {3, 6}, {55, 56}},
-    {kBrushKindScatter, {23, 24, 25, 40, 41, 42, 21, 27, 28}, {-1, -1}, {-1, -1}},
-    {kBrushKindScatterWatercolor, {23, 24, 25, 40, 41, 42, 14, 15, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindScatterMix, {23, 24, 25, 40, 41, 42, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindPattern, {21, 37, -1}, {-1, -1}, {-1, -1}},
-    {kBrushKindRoller, {21, 47, 28, 44, 45, 46, -1}, {4, 5}, {58, 57}},
-};
-
-const TKindLabels* labelsOf(int kind)
-{
-    for (const TKindLabels& row : kKindLabels)
-        if (row.kind == kind)
-            return &row;
-    return nullptr;
-}
-
-} // namespace
-
 bool kindHasOptionLabels(int kind)
 {
-    return labelsOf(kind) != nullptr;
+    return isBrushKind(kind) && kBrushKindRows[kind].optionCount > 0;
 }
 
 TOptionLabel kindOptionLabel(int kind, int slot)
 {
     TOptionLabel label;
-    const TKindLabels* row = labelsOf(kind);
-    if (!row || slot < 0 || slot >= int(std::size(row->ids)))
+    if (!isBrushKind(kind))
         return label;
-    for (int i = 0; i <= slot; ++i)
-        if (row->ids[i] < 0)
-            return label;
-    label.textId = row->ids[slot];
-    if (slot == 0 && kind == kBrushKindEdgePercent)
-        label.suffix = " (%)";
-    else if (slot == 0 && kind == kBrushKindEdgePixels)
-        label.suffix = " (px)";
-    for (int i = 0; i < 2; ++i)
-        if (row->tipSlot[i] == slot)
-            label.tipId = row->tipId[i];
+    const TBrushKindRow& row = kBrushKindRows[kind];
+    if (slot < 0 || slot >= row.optionCount)
+        return label;
+    const TBrushKindOption& o = row.options[slot];
+    label.textId = o.textId;
+    label.suffix = o.suffix;
+    label.tipId = o.tipTextId;
     return label;
 }
 

@@ -70,6 +70,14 @@ int kindListSize(int list);
 // entry is the brush's own kind) and for an index outside the list.
 int kindOfListEntry(int list, int index);
 
+// The text of entry index of a list: the brushEditTexts id (-1 for none:
+// the unified list's entry, an index outside the list) and what follows it.
+struct TKindEntryText {
+    int textId = -1;
+    const char* suffix = "";
+};
+TKindEntryText kindListEntryText(int list, int index);
+
 // Entry index of list chosen: the brush takes that kind with its options
 // and, on the ordinary list, the kind's size and pressure defaults. False,
 // nothing changed, for a one-entry list, an index outside the list or the

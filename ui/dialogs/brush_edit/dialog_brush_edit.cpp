@@ -1,6 +1,7 @@
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_tip_images.h"
 #include "brush/paint_state.h"
 #include "controls/brush_editor.h"
@@ -56,7 +57,6 @@ enum : int {
     kTextOpacityByPressure = 8,
     kTextTitle = 9,
     kTextSoftEdge = 16,
-    kTextEdgePen = 33,
     kTextOption = 49,
     kTextPressure = 50,
     kTextBlend = 52,
@@ -66,17 +66,6 @@ enum : int {
     kTextOpacity = 102,
     kTextMaterial = 104,
 };
-
-// The Type lists' entries: a text id and what follows it.
-struct TKindEntry {
-    int textId;
-    const char* suffix;
-};
-constexpr TKindEntry kOrdinaryEntries[] = {{2, ""},  {3, ""},  {4, ""},           {13, ""}, {10, ""},
-                                           {30, ""}, {kTextEdgePen, ""}, {kTextEdgePen, "2"}, {48, ""}};
-constexpr TKindEntry kImageTipEntries[] = {{17, ""}, {36, ""}, {22, ""}, {29, ""}, {66, ""}, {35, ""}, {43, ""}};
-constexpr TKindEntry kScriptEntry = {31, ""};
-constexpr TKindEntry kEraserEntry = {4, ""};
 
 constexpr int kSettleMs = 500;
 constexpr int kTimerMs = 50;
@@ -304,27 +293,13 @@ void DialogBrushEdit::fillKindCombo(int list)
 {
     m_kindList = list;
     m_kind->clear();
-    const auto add = [this](const TKindEntry& e) {
-        m_kind->addItem(vemo::brushEditTexts(e.textId) + QLatin1String(e.suffix));
-    };
-    switch (list) {
-    case vemo::kKindListOrdinary:
-        for (const TKindEntry& e : kOrdinaryEntries)
-            add(e);
-        break;
-    case vemo::kKindListImageTip:
-        for (const TKindEntry& e : kImageTipEntries)
-            add(e);
-        break;
-    case vemo::kKindListScript:
-        add(kScriptEntry);
-        break;
-    case vemo::kKindListEraser:
-        add(kEraserEntry);
-        break;
-    default:
+    if (list == vemo::kKindListUnified) {
         m_kind->addItem(QStringLiteral("Unified"));
-        break;
+        return;
+    }
+    for (int i = 0; i < vemo::kindListSize(list); ++i) {
+        const vemo::TKindEntryText e = vemo::kindListEntryText(list, i);
+        m_kind->addItem(vemo::brushEditTexts(e.textId) + QLatin1String(e.suffix));
     }
 }
 
@@ -345,23 +320,29 @@ void DialogBrushEdit::rebuildTabs()
 {
     m_rebuildingTabs = true;
     m_tabs->clear();
-    if (m_brush->isUnified()) {
-        // The unified brush's strokes have their own texture settings.
-        m_tabs->addTab(m_option2, vemo::brushEditTexts(kTextOption));
-        m_tabs->addTab(m_pressure, vemo::brushEditTexts(kTextPressure));
-        m_tabs->addTab(m_ppScroll, vemo::brushEditTexts(kTextPostProcessing));
-        m_option->hide();
-        m_texture->hide();
-        m_option2->init(*m_brush);
-    } else {
-        m_tabs->addTab(m_option, vemo::brushEditTexts(kTextOption));
-        m_tabs->addTab(m_pressure, vemo::brushEditTexts(kTextPressure));
-        m_tabs->addTab(m_texture, vemo::brushEditTexts(kTextTexture));
-        m_tabs->addTab(m_ppScroll, vemo::brushEditTexts(kTextPostProcessing));
-        m_option2->hide();
-        m_option2->unbind();
-        m_option->getBrushInfo(*m_brush);
+    // The unified brush's strokes have their own texture settings.
+    const unsigned pages = vemo::brushKindRow(m_brush->kind()).pages;
+    const struct {
+        unsigned page;
+        QWidget* widget;
+        int textId;
+    } tabs[] = {{vemo::kPageOption, m_option, kTextOption},
+                {vemo::kPageStrokes, m_option2, kTextOption},
+                {vemo::kPagePressure, m_pressure, kTextPressure},
+                {vemo::kPageTexture, m_texture, kTextTexture},
+                {vemo::kPagePostProcessing, m_ppScroll, kTextPostProcessing}};
+    for (const auto& tab : tabs) {
+        if (pages & tab.page)
+            m_tabs->addTab(tab.widget, vemo::brushEditTexts(tab.textId));
+        else
+            tab.widget->hide();
     }
+    if (pages & vemo::kPageStrokes)
+        m_option2->init(*m_brush);
+    else
+        m_option2->unbind();
+    if (pages & vemo::kPageOption)
+        m_option->getBrushInfo(*m_brush);
     m_rebuildingTabs = false;
     m_tabs->setCurrentIndex(std::clamp(lastTab, 0, m_tabs->count() - 1));
 }
