@@ -24,10 +24,12 @@
 #include "core/file_stream.h"
 #include "core/memory_stream.h"
 #include "core/parallel_for.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vemo {
@@ -73,6 +75,23 @@ struct TTileBlockJob {
 [[nodiscard]] bool writeTileBlockSerial16(const CImageTile16& image, CFileStream& out, bool zlib);
 [[nodiscard]] bool writeTileBlockSerial32(const CImageTile32& image, CFileStream& out, bool zlib);
 [[nodiscard]] bool writeTileBlockSerial64(const CImageTile64& image, CFileStream& out, bool zlib);
+
+// Called on the writing thread just before (end false) and just after (end
+// true) plane i's block goes into the stream; false stops the write.
+using TTileBlockEdge = std::function<bool(size_t plane, bool end)>;
+
+// The tile blocks of several planes (each a grid; an empty reference is
+// refused), one after the other at the stream's
+// position, each between its two edge calls: every plane first compacted as
+// compactTileImage does, then written byte for byte as writeTileBlock
+// writes it. Workers compact all planes in one pass, then compress the
+// pieces of every block in file order, running ahead of the calling thread,
+// which only writes; the pieces waiting to be written are bounded. While
+// the edges run, the workers only read the planes. False when an
+// allocation, a compression, a write or an edge failed (the stream then
+// holds an incomplete sequence and the save must be treated as failed).
+[[nodiscard]] bool writeTileBlocks(const std::vector<TTileGridRef>& planes, CFileStream& out,
+                                   bool zlib, const TTileBlockEdge& edge);
 
 // Parallel-for workers: param is a TParallelFuncParam whose item is a
 // TTileBlockJob over an image of the member's type.

@@ -879,15 +879,7 @@ bool writeKvpDocumentFile(CMangaDoc& doc, const std::wstring& kvpPath,
     }
     if (!written)
         return failPack();
-    // Each layer's chunk is handed to the disk as soon as it is written, so
-    // that the flush before the file is put in place finds little to do.
-    bool pixelsOk = true;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        (void)reportProgressCount(param.progress, int(i), int(pending.size()));
-        pixelsOk = writeLayerPixelChunk(out, pending[i].name, *pending[i].layer, param) && pixelsOk;
-        out.startWriteback();
-    }
-    if (!pixelsOk) {
+    if (!writeLayerPixelChunks(out, pending, param)) {
         param.errorCode = kKvpErrorLayerChunk;
         return false;
     }

@@ -296,6 +296,88 @@ TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
     }
 }
 
+// Several planes written in a row: each block is the bytes the serial writer
+// gives for the plane once compacted, between its two edge calls, whatever
+// the thread count; the planes are left compacted.
+TEST(TileBlocks, BlocksInARowAreEachPlanesCompactedBlock)
+{
+    struct TPlanes {
+        CImageTile64 deep{1024, 512};
+        CImageTile1 bits{300, 140};
+        CImageTile8 gray{700, 300};
+        CImageTile32 none;
+        CImageTile32 colour{900, 700};
+        TPlanes()
+        {
+            for (int y = 0; y < 512; y += 3)
+                for (int x = 0; x < 1024; x += 5)
+                    deep.setPixel(x, y, Depth<CImageTile64>::pixel(x, y));
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 300; ++x)
+                    bits.setPixel(x, y, Depth<CImageTile1>::pixel(x, y));
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 700; ++x)
+                    gray.setPixel(x, y, x < 256 ? uint8_t(9) : Depth<CImageTile8>::pixel(x, y));
+            gray.setTileUniform(5, 2, 255); // written as a full tile
+            for (int y = 0; y < 700; ++y)
+                for (int x = 0; x < 900; ++x)
+                    colour.setPixel(x, y, (x + y) % 7 == 0 ? 0x00123456u : Depth<CImageTile32>::pixel(x, y));
+        }
+        std::vector<TTileGridRef> refs() { return {&deep, &bits, &gray, &none, &colour}; }
+    };
+    auto edgeMark = [](size_t plane, bool end) { return uint32_t(0xED000000u + plane * 2 + (end ? 1 : 0)); };
+    for (const bool zlib : {true, false}) {
+        SCOPED_TRACE(zlib ? "zlib" : "snappy");
+        // The expected bytes: each plane compacted, then its serial block.
+        TPlanes expected;
+        compactTileImage64(expected.deep);
+        compactTileImage1(expected.bits);
+        compactTileImage8(expected.gray);
+        compactTileImage32(expected.colour);
+        ASSERT_EQ(expected.gray.tile(0, 0), nullptr); // a tile of one value became its fill
+        Bytes want;
+        ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) {
+            bool ok = true;
+            size_t p = 0;
+            auto block = [&](auto write) {
+                ok = f.writeInt32(edgeMark(p, false)) && write() && f.writeInt32(edgeMark(p, true)) && ok;
+                ++p;
+            };
+            block([&] { return writeTileBlockSerial64(expected.deep, f, zlib); });
+            block([&] { return writeTileBlockSerial1(expected.bits, f, zlib); });
+            block([&] { return writeTileBlockSerial8(expected.gray, f, zlib); });
+            block([&] { return writeTileBlockSerial32(expected.none, f, zlib); });
+            block([&] { return writeTileBlockSerial32(expected.colour, f, zlib); });
+            return ok;
+        }, want));
+        for (int threads : {1, 2, 3, 8, 16}) {
+            SCOPED_TRACE(threads);
+            setThreadCount(threads);
+            TPlanes planes;
+            Bytes got;
+            std::vector<int> edges;
+            ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) {
+                return writeTileBlocks(planes.refs(), f, zlib, [&](size_t p, bool end) {
+                    edges.push_back(int(p * 2 + (end ? 1 : 0)));
+                    return f.writeInt32(edgeMark(p, end));
+                });
+            }, got));
+            EXPECT_TRUE(got == want);
+            EXPECT_EQ(edges, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+            EXPECT_TRUE(stateOf(planes.gray) == stateOf(expected.gray));
+            EXPECT_TRUE(stateOf(planes.colour) == stateOf(expected.colour));
+            // An edge that fails stops the write there.
+            TPlanes again;
+            int calls = 0;
+            EXPECT_FALSE(writeToBytes(0, [&](int, CFileStream& f) {
+                return writeTileBlocks(again.refs(), f, zlib, [&](size_t, bool) { return ++calls < 3; });
+            }, got));
+            EXPECT_EQ(calls, 3);
+        }
+        setThreadCount(0);
+    }
+}
+
 // ---- Row records
 
 TEST(TileRows, RecordSizesFollowTheWidth)
