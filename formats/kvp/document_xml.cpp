@@ -959,11 +959,13 @@ bool loadKvpXmlBytes(CMangaDoc& doc, const char* xml, size_t length, const std::
             TKvpLoadParam read = param;
             read.missingLayers.clear();
             read.layerTimes.clear();
-            if (!readKvpLayers(staging, list, &reader, read, idBase, progress, layers,
-                               chunks ? &names : nullptr))
-                return false;
+            const bool layersRead = readKvpLayers(staging, list, &reader, read, idBase, progress,
+                                                  layers, chunks ? &names : nullptr);
+            // Also when the open fails: the caller names the layers that broke it.
             param.missingLayers.insert(param.missingLayers.end(), read.missingLayers.begin(),
                                        read.missingLayers.end());
+            if (!layersRead)
+                return false;
             param.layerTimes.insert(param.layerTimes.end(), read.layerTimes.begin(),
                                     read.layerTimes.end());
         }
