@@ -2,6 +2,7 @@
 
 #include "core/zlib_codec.h"
 #include "image/image_base.h"
+#include "image/mipmap.h"
 
 #include <snappy.h>
 
@@ -636,6 +637,10 @@ struct TBlockDecode {
     const uint8_t* data = nullptr;
     const std::vector<TBlockRecord>* records = nullptr;
     std::vector<TStagedTile<T>>* staged = nullptr; // per record; filled for last records
+    // Set when the image was empty: each staying record goes straight into
+    // it, and into the feed of its levels, by the worker that decoded it.
+    CImageTile<T, 128>* direct = nullptr;
+    typename CMipmap<T>::CLevelFeed* feed = nullptr;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
 };
@@ -662,8 +667,22 @@ bool decodeOne(const TBlockDecode<T>& d, size_t i, uint8_t*& scratch)
         delete t;
         return false;
     }
-    TStagedTile<T>& out = (*d.staged)[i];
     typename Image::Pixel v = 0;
+    if (d.direct) {
+        // Each position is this record's alone, and its levels' blocks are
+        // made while the tile is still in this core's cache.
+        Image& image = *d.direct;
+        if (compactTileInPlace(*t, v)) {
+            delete t;
+            image.setTileUniform(r.col, r.row, v);
+        } else if (!image.adoptTile(r.col, r.row, t)) {
+            delete t;
+            return false;
+        }
+        d.feed->baseTileWritten(image, r.col, r.row);
+        return true;
+    }
+    TStagedTile<T>& out = (*d.staged)[i];
     if (compactTileInPlace(*t, v)) {
         delete t;
         out.uniform = true;
@@ -695,8 +714,22 @@ void decodeWorker(void* param)
     std::free(scratch);
 }
 
+// Whether the image holds nothing but its default fill.
 template <class T>
-bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
+bool isBlank(const CImageTile<T, 128>& image)
+{
+    if (image.presentTileCount() != 0)
+        return false;
+    for (int r = 0; r < image.rows; ++r)
+        for (int c = 0; c < image.cols; ++c)
+            if (image.fillValue(c, r) != image.defaultFill)
+                return false;
+    return true;
+}
+
+template <class T>
+bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
+               typename CMipmap<T>::CLevelFeed* feed = nullptr)
 {
     constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     if (length == 0)
@@ -763,17 +796,29 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
         }
     }
 
-    // 2. Decode, on several threads when there is enough to share.
-    std::vector<TStagedTile<T>> staged;
-    try {
-        staged.resize(records.size());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // 2. Decode, on several threads when there is enough to share. An
+    // empty image fed to its levels takes the tiles as they come; a
+    // failure then makes it empty again, as it was.
     TBlockDecode<T> d;
     d.data = data;
     d.records = &records;
-    d.staged = &staged;
+    std::vector<TStagedTile<T>> staged;
+    if (feed && feed->active() && isBlank(image)) {
+        d.direct = &image;
+        d.feed = feed;
+        // Positions without a record are final already.
+        for (int row = 0; row < image.rows; ++row)
+            for (int col = 0; col < image.cols; ++col)
+                if (lastOf[size_t(row) * size_t(image.cols) + size_t(col)] < 0)
+                    feed->baseTileWritten(image, col, row);
+    } else {
+        try {
+            staged.resize(records.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        d.staged = &staged;
+    }
     const int workers = clampWorkerCount(int(std::min<size_t>(records.size() / (2 * kDecodeStep), kMaxTasks)));
     if (workers > 1 && isMultiThreadEnabled()) {
         std::vector<void*> items(size_t(workers), &d);
@@ -788,8 +833,16 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
     if (d.failed.load()) {
         for (TStagedTile<T>& t : staged)
             delete t.tile;
+        if (d.direct) {
+            for (int row = 0; row < image.rows; ++row)
+                for (int col = 0; col < image.cols; ++col)
+                    image.setTileUniform(col, row, image.defaultFill);
+            d.feed->reset();
+        }
         return false;
     }
+    if (d.direct)
+        return true;
 
     // 3. Apply: nothing can fail from here on.
     for (size_t i = 0; i < records.size(); ++i) {
@@ -1306,6 +1359,12 @@ bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length)
 bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length)
 {
     return readBlock(image, data, length);
+}
+
+bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
+                            CMipmap32::CLevelFeed& feed)
+{
+    return readBlock(image, data, length, &feed);
 }
 
 void compactTileImage1(CImageTile1& image)

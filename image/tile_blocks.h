@@ -24,6 +24,7 @@
 #include "core/file_stream.h"
 #include "core/memory_stream.h"
 #include "core/parallel_for.h"
+#include "image/mipmap.h"
 #include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
@@ -118,6 +119,17 @@ void encodeTileBlocksTask64(void* param);
 [[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length);
+
+// readTileBlock32 that also feeds the image's levels (feed begun for the
+// image's size and default fill): when the image holds nothing but its
+// default fill, each decoding worker puts its tile straight into the image
+// and feeds it while the tile is still in its cache, and every position
+// without a record is fed too, so the feed ends complete. Otherwise (the
+// image has content, another tile size) it reads as readTileBlock32 and
+// the feed is left incomplete. A failed read leaves the image as it was;
+// the feed is then of no use.
+[[nodiscard]] bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
+                                          CMipmap32::CLevelFeed& feed);
 
 // The clean-up before a block is written, with the result of
 // CImageTile::compact: every tile whose pixels are all equal becomes its

@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "core/zlib_codec.h"
+#include "image/mipmap.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -619,6 +620,67 @@ TEST_F(TileBlocksHostile, OtherTileSizesCoverTheirSquareClipped)
     record(bad, 0, 0, 0, zlibOf(Bytes(100, 1)));
     EXPECT_FALSE(readTileBlock8(other, bad.data(), bad.size()));
     EXPECT_TRUE(stateOf(other) == before);
+}
+
+// The feeding read: into an empty image it gives the tiles the plain read
+// gives and a feed that saw every position, whose levels are a rebuild's;
+// a damaged block leaves the image empty; an image with content is read
+// the plain way and the feed is left incomplete.
+TEST(TileBlocks, AFedReadOfAnEmptyImageBuildsItsLevelsOnTheWay)
+{
+    CImageTile32 source(600, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; x += (y % 3) + 1)
+            source.setPixel(x, y, x < 128 && y < 128 ? 0xFF00FF00u : Depth<CImageTile32>::pixel(x, y));
+    source.setTileUniform(3, 2, 0x80402010u);
+    Bytes block;
+    ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) { return writeTileBlock32(source, f, true); }, block));
+    auto levelsOf = [](CImageTile32& base, CMipmap32::CLevelFeed* feed) {
+        CMipmap32 levels;
+        levels.base = &base;
+        if (feed)
+            levels.rebuildCompactedWith(*feed);
+        else
+            levels.rebuildCompacted();
+        std::string s;
+        for (unsigned k = 1; k <= CMipmap32::kLevelCount; ++k)
+            if (const auto* level = levels.level(k))
+                s += stateOf(*level) + "|";
+        return s;
+    };
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        setThreadCount(threads);
+        CImageTile32 plain(600, 400);
+        ASSERT_TRUE(readTileBlock32(plain, block.data(), block.size()));
+        CImageTile32 fed(600, 400);
+        CMipmap32::CLevelFeed feed;
+        ASSERT_TRUE(feed.begin(600, 400, fed.defaultFill));
+        ASSERT_TRUE(readTileBlockFeeding32(fed, block.data(), block.size(), feed));
+        EXPECT_TRUE(stateOf(fed) == stateOf(plain));
+        EXPECT_TRUE(feed.complete(fed));
+        EXPECT_TRUE(levelsOf(fed, &feed) == levelsOf(plain, nullptr));
+
+        Bytes damaged = block;
+        for (size_t k = damaged.size() - 60; k < damaged.size() - 40; ++k)
+            damaged[k] ^= 0x5A; // inside the last record's stream: the others are in by then
+        CImageTile32 empty(600, 400);
+        CMipmap32::CLevelFeed feed2;
+        ASSERT_TRUE(feed2.begin(600, 400, empty.defaultFill));
+        EXPECT_FALSE(readTileBlockFeeding32(empty, damaged.data(), damaged.size(), feed2));
+        EXPECT_TRUE(stateOf(empty) == stateOf(CImageTile32(600, 400)));
+
+        CImageTile32 busy(600, 400), busyPlain(600, 400);
+        busy.setPixel(599, 399, 0xFF010203u);
+        busyPlain.setPixel(599, 399, 0xFF010203u);
+        CMipmap32::CLevelFeed feed3;
+        ASSERT_TRUE(feed3.begin(600, 400, busy.defaultFill));
+        ASSERT_TRUE(readTileBlockFeeding32(busy, block.data(), block.size(), feed3));
+        ASSERT_TRUE(readTileBlock32(busyPlain, block.data(), block.size()));
+        EXPECT_TRUE(stateOf(busy) == stateOf(busyPlain));
+        EXPECT_FALSE(feed3.complete(busy));
+    }
+    setThreadCount(0);
 }
 
 } // namespace
