@@ -1215,7 +1215,9 @@ bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool z
             run.starts.push_back(run.starts.back() + p->pieces);
         }
         run.pieces.resize(run.starts.back());
-        run.window = size_t(workers) * 3;
+        // Room for the workers to go on while the writing thread waits for a
+        // core on a busy machine: three pieces a worker kept them waiting.
+        run.window = size_t(workers) * 8;
         run.spare.reserve(run.window);
     } catch (const std::bad_alloc&) {
         return false;
