@@ -2,16 +2,22 @@
 
 #include "core/zlib_codec.h"
 #include "image/image_base.h"
+#include "image/mipmap.h"
 
 #include <snappy.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -631,6 +637,10 @@ struct TBlockDecode {
     const uint8_t* data = nullptr;
     const std::vector<TBlockRecord>* records = nullptr;
     std::vector<TStagedTile<T>>* staged = nullptr; // per record; filled for last records
+    // Set when the image was empty: each staying record goes straight into
+    // it, and into the feed of its levels, by the worker that decoded it.
+    CImageTile<T, 128>* direct = nullptr;
+    typename CMipmap<T>::CLevelFeed* feed = nullptr;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
 };
@@ -657,8 +667,22 @@ bool decodeOne(const TBlockDecode<T>& d, size_t i, uint8_t*& scratch)
         delete t;
         return false;
     }
-    TStagedTile<T>& out = (*d.staged)[i];
     typename Image::Pixel v = 0;
+    if (d.direct) {
+        // Each position is this record's alone, and its levels' blocks are
+        // made while the tile is still in this core's cache.
+        Image& image = *d.direct;
+        if (compactTileInPlace(*t, v)) {
+            delete t;
+            image.setTileUniform(r.col, r.row, v);
+        } else if (!image.adoptTile(r.col, r.row, t)) {
+            delete t;
+            return false;
+        }
+        d.feed->baseTileWritten(image, r.col, r.row);
+        return true;
+    }
+    TStagedTile<T>& out = (*d.staged)[i];
     if (compactTileInPlace(*t, v)) {
         delete t;
         out.uniform = true;
@@ -690,8 +714,22 @@ void decodeWorker(void* param)
     std::free(scratch);
 }
 
+// Whether the image holds nothing but its default fill.
 template <class T>
-bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
+bool isBlank(const CImageTile<T, 128>& image)
+{
+    if (image.presentTileCount() != 0)
+        return false;
+    for (int r = 0; r < image.rows; ++r)
+        for (int c = 0; c < image.cols; ++c)
+            if (image.fillValue(c, r) != image.defaultFill)
+                return false;
+    return true;
+}
+
+template <class T>
+bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
+               typename CMipmap<T>::CLevelFeed* feed = nullptr)
 {
     constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     if (length == 0)
@@ -758,17 +796,29 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
         }
     }
 
-    // 2. Decode, on several threads when there is enough to share.
-    std::vector<TStagedTile<T>> staged;
-    try {
-        staged.resize(records.size());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // 2. Decode, on several threads when there is enough to share. An
+    // empty image fed to its levels takes the tiles as they come; a
+    // failure then makes it empty again, as it was.
     TBlockDecode<T> d;
     d.data = data;
     d.records = &records;
-    d.staged = &staged;
+    std::vector<TStagedTile<T>> staged;
+    if (feed && feed->active() && isBlank(image)) {
+        d.direct = &image;
+        d.feed = feed;
+        // Positions without a record are final already.
+        for (int row = 0; row < image.rows; ++row)
+            for (int col = 0; col < image.cols; ++col)
+                if (lastOf[size_t(row) * size_t(image.cols) + size_t(col)] < 0)
+                    feed->baseTileWritten(image, col, row);
+    } else {
+        try {
+            staged.resize(records.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        d.staged = &staged;
+    }
     const int workers = clampWorkerCount(int(std::min<size_t>(records.size() / (2 * kDecodeStep), kMaxTasks)));
     if (workers > 1 && isMultiThreadEnabled()) {
         std::vector<void*> items(size_t(workers), &d);
@@ -783,8 +833,16 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length)
     if (d.failed.load()) {
         for (TStagedTile<T>& t : staged)
             delete t.tile;
+        if (d.direct) {
+            for (int row = 0; row < image.rows; ++row)
+                for (int col = 0; col < image.cols; ++col)
+                    image.setTileUniform(col, row, image.defaultFill);
+            d.feed->reset();
+        }
         return false;
     }
+    if (d.direct)
+        return true;
 
     // 3. Apply: nothing can fail from here on.
     for (size_t i = 0; i < records.size(); ++i) {
@@ -901,6 +959,318 @@ bool writeRows(const CImageTile<T, 128>& image, CMemoryStream& out)
     return true;
 }
 
+// ---- Several blocks in a row
+//
+// The parallel writer above waits for its workers at the end of every
+// block, and the compaction before it waits too; over many layers those
+// waits add up. Here every plane is compacted in one shared pass, and the
+// workers then compress the pieces of all blocks in file order, running
+// ahead of this thread, which only writes them. Pieces not yet written are
+// bounded, and so is the memory they hold.
+
+// One plane's part of the run, whatever its pixel type.
+class CBlockPlane {
+public:
+    virtual ~CBlockPlane() = default;
+    virtual size_t cells() const = 0;
+    virtual void compact(size_t first, size_t last) = 0;
+    // Lists the positions with a record; false when the list cannot be had.
+    virtual bool list() = 0;
+    // Compresses piece k into buffer (at least bufferBytes()).
+    virtual bool encode(size_t k, uint8_t* buffer, size_t& length, uint8_t** uniform) = 0;
+    virtual size_t bufferBytes() const = 0;
+    int32_t count = 0;  // records, once listed
+    size_t pieces = 0;
+};
+
+// A worker keeps a uniform tile for each pixel type: each has its own size.
+constexpr int kUniformSlots = 5;
+
+template <class T>
+class CBlockPlaneOf final : public CBlockPlane {
+public:
+    CBlockPlaneOf(CImageTile<T, 128>& image, bool zlib) : m_image(image)
+    {
+        m_write.image = &image;
+        m_write.positions = &m_positions;
+        m_write.zlib = zlib;
+    }
+    size_t cells() const override { return m_image.tileCount; }
+    void compact(size_t first, size_t last) override { compactCells(m_image, first, last); }
+    bool list() override
+    {
+        const int64_t n = countPositions(m_image);
+        if (n > INT32_MAX)
+            return false;
+        try {
+            m_positions.reserve(size_t(n) * 2);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (int r = 0; r < m_image.rows; ++r)
+            for (int c = 0; c < m_image.cols; ++c)
+                if (positionCounts(m_image, c, r)) {
+                    m_positions.push_back(c); // reserved: cannot throw
+                    m_positions.push_back(r);
+                }
+        count = int32_t(n);
+        const size_t per = piecePositions<T>(m_write.zlib);
+        pieces = (size_t(n) + per - 1) / per;
+        return true;
+    }
+    bool encode(size_t k, uint8_t* buffer, size_t& length, uint8_t** uniform) override
+    {
+        return encodePiece(m_write, k, buffer, length, uniform[kDepthIndex<T>]);
+    }
+    size_t bufferBytes() const override
+    {
+        return piecePositions<T>(m_write.zlib) * maxRecordBytes<T>();
+    }
+
+private:
+    CImageTile<T, 128>& m_image;
+    std::vector<int32_t> m_positions;
+    TPieceWrite<T> m_write; // only its image, positions and zlib are used
+};
+
+std::unique_ptr<CBlockPlane> blockPlaneOf(const TTileGridRef& ref, bool zlib)
+{
+    std::unique_ptr<CBlockPlane> plane;
+    visitGrid(ref, [&](auto& grid) {
+        plane = std::make_unique<CBlockPlaneOf<TPlainImageOf<decltype(grid)>>>(grid, zlib);
+    });
+    return plane;
+}
+
+// The compaction of every plane, shared out in groups of cells.
+struct TRunCompact {
+    std::vector<CBlockPlane*> planes;
+    std::vector<size_t> starts; // first group of each plane, and the total
+    std::atomic<size_t> next{0};
+};
+
+void runCompactWorker(void* param)
+{
+    auto& job = *static_cast<TRunCompact*>(static_cast<TParallelFuncParam*>(param)->item);
+    const size_t total = job.starts.back();
+    for (;;) {
+        const size_t g = job.next.fetch_add(1);
+        if (g >= total)
+            break;
+        const size_t p = size_t(std::upper_bound(job.starts.begin(), job.starts.end(), g)
+                                - job.starts.begin()) - 1;
+        CBlockPlane& plane = *job.planes[p];
+        const size_t first = (g - job.starts[p]) * kCompactStep;
+        plane.compact(first, std::min(plane.cells(), first + kCompactStep));
+    }
+}
+
+// A compressed piece waiting to be written.
+struct TRunPiece {
+    uint8_t* buffer = nullptr;
+    size_t length = 0;
+    bool ready = false;
+};
+
+// The pieces of every block in file order, and who has taken what.
+struct TBlockRun {
+    std::vector<CBlockPlane*> planes;
+    std::vector<size_t> starts; // first piece of each plane, and the total
+    size_t window = 0;          // most pieces taken and not yet written
+
+    std::mutex lock;
+    std::condition_variable roomMade; // a piece was written, or the run failed
+    std::condition_variable pieceDone;
+    std::vector<TRunPiece> pieces;
+    std::vector<std::pair<uint8_t*, size_t>> spare; // written pieces' buffers, with their sizes
+    size_t nextToTake = 0;
+    size_t written = 0;
+    bool failed = false;
+
+    // A buffer of at least bytes, from the spares when one fits; under lock.
+    uint8_t* takeSpare(size_t bytes)
+    {
+        for (size_t i = 0; i < spare.size(); ++i)
+            if (spare[i].second >= bytes) {
+                uint8_t* b = spare[i].first;
+                spare[i] = spare.back();
+                spare.pop_back();
+                return b;
+            }
+        return nullptr;
+    }
+};
+
+void blockRunWorker(void* param)
+{
+    auto& run = *static_cast<TBlockRun*>(static_cast<TParallelFuncParam*>(param)->item);
+    uint8_t* uniform[kUniformSlots] = {};
+    const size_t total = run.starts.back();
+    std::unique_lock<std::mutex> hold(run.lock);
+    for (;;) {
+        while (!run.failed && run.nextToTake < total && run.nextToTake - run.written >= run.window)
+            run.roomMade.wait(hold);
+        if (run.failed || run.nextToTake >= total)
+            break;
+        const size_t g = run.nextToTake++;
+        const size_t p = size_t(std::upper_bound(run.starts.begin(), run.starts.end(), g)
+                                - run.starts.begin()) - 1;
+        CBlockPlane& plane = *run.planes[p];
+        const size_t bytes = plane.bufferBytes();
+        uint8_t* buffer = run.takeSpare(bytes);
+        hold.unlock();
+        if (!buffer)
+            buffer = static_cast<uint8_t*>(std::malloc(bytes));
+        size_t length = 0;
+        const bool ok = buffer && plane.encode(g - run.starts[p], buffer, length, uniform);
+        hold.lock();
+        if (!ok) {
+            std::free(buffer);
+            run.failed = true;
+            run.roomMade.notify_all();
+            run.pieceDone.notify_all();
+            break;
+        }
+        run.pieces[g] = {buffer, length, true};
+        run.pieceDone.notify_all();
+    }
+    hold.unlock();
+    for (uint8_t* u : uniform)
+        std::free(u);
+}
+
+// Writes the blocks of the listed planes while the workers compress.
+bool writeRunBlocks(TBlockRun& run, CFileStream& out, const TTileBlockEdge& edge)
+{
+    bool ok = true;
+    for (size_t p = 0; ok && p < run.planes.size(); ++p) {
+        const CBlockPlane& plane = *run.planes[p];
+        ok = edge(p, false) && out.writeInt32(plane.count)
+             && (plane.count == 0 || out.writeInt32(kTileBlockTileSize));
+        for (size_t g = run.starts[p]; ok && g < run.starts[p + 1]; ++g) {
+            std::unique_lock<std::mutex> hold(run.lock);
+            while (!run.pieces[g].ready && !run.failed)
+                run.pieceDone.wait(hold);
+            if (!run.pieces[g].ready)
+                return false;
+            const TRunPiece piece = run.pieces[g];
+            hold.unlock();
+            ok = piece.length == 0 || out.write(piece.buffer, int64_t(piece.length));
+            hold.lock();
+            run.pieces[g].buffer = nullptr;
+            if (run.spare.size() < run.window)
+                run.spare.emplace_back(piece.buffer, plane.bufferBytes()); // reserved: cannot throw
+            else
+                std::free(piece.buffer);
+            ++run.written;
+            run.roomMade.notify_one();
+        }
+        ok = ok && edge(p, true);
+    }
+    return ok;
+}
+
+bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool zlib,
+                 const TTileBlockEdge& edge)
+{
+    std::vector<std::unique_ptr<CBlockPlane>> own;
+    TRunCompact compact;
+    TBlockRun run;
+    try {
+        own.reserve(list.size());
+        for (const TTileGridRef& p : list) {
+            own.push_back(blockPlaneOf(p, zlib));
+            if (!own.back())
+                return false;
+            compact.planes.push_back(own.back().get());
+        }
+        run.planes = compact.planes;
+        compact.starts.push_back(0);
+        for (const CBlockPlane* p : compact.planes)
+            compact.starts.push_back(compact.starts.back()
+                                     + (p->cells() + kCompactStep - 1) / kCompactStep);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    // 1. Every plane compacted, in one pass shared by all.
+    const int workers = clampWorkerCount(kMaxTasks);
+    if (workers > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(workers), &compact);
+        TParallelJob job(&runCompactWorker);
+        job.threadRequest = workers;
+        parallelFor(&job, items);
+    } else {
+        TParallelFuncParam one;
+        one.item = &compact;
+        runCompactWorker(&one);
+    }
+
+    // 2. The records of every block listed, and the pieces they make.
+    try {
+        run.starts.push_back(0);
+        for (CBlockPlane* p : run.planes) {
+            if (!p->list())
+                return false;
+            run.starts.push_back(run.starts.back() + p->pieces);
+        }
+        run.pieces.resize(run.starts.back());
+        // Room for the workers to go on while the writing thread waits for a
+        // core on a busy machine: three pieces a worker kept them waiting.
+        run.window = size_t(workers) * 8;
+        run.spare.reserve(run.window);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    // 3. The workers compress while this thread writes.
+    bool ok = true;
+    std::thread compressing;
+    if (workers > 1 && isMultiThreadEnabled() && run.starts.back() > 1) {
+        try {
+            compressing = std::thread([&run, workers] {
+                try {
+                    std::vector<void*> items(size_t(workers), &run);
+                    TParallelJob job(&blockRunWorker);
+                    job.threadRequest = workers;
+                    parallelFor(&job, items);
+                } catch (...) {
+                    // A task could not be started: the run cannot finish.
+                    std::lock_guard<std::mutex> hold(run.lock);
+                    run.failed = true;
+                    run.pieceDone.notify_all();
+                    run.roomMade.notify_all();
+                }
+            });
+        } catch (const std::system_error&) {
+            compressing = std::thread(); // written by this thread below
+        }
+    }
+    if (compressing.joinable()) {
+        ok = writeRunBlocks(run, out, edge);
+        {
+            std::lock_guard<std::mutex> hold(run.lock);
+            if (!ok)
+                run.failed = true;
+            run.roomMade.notify_all();
+        }
+        compressing.join();
+    } else {
+        // One thread: compressing every piece first would hold them all, so
+        // each block is written as the serial writer writes it.
+        for (size_t p = 0; ok && p < list.size(); ++p) {
+            ok = edge(p, false);
+            visitGrid(list[p], [&](const auto& grid) { ok = ok && writeSerial(grid, out, zlib); });
+            ok = ok && edge(p, true);
+        }
+    }
+    for (const TRunPiece& piece : run.pieces)
+        std::free(piece.buffer);
+    for (const auto& b : run.spare)
+        std::free(b.first);
+    return ok;
+}
+
 } // namespace
 
 bool writeTileBlock1(const CImageTile1& image, CFileStream& out, bool zlib)
@@ -922,6 +1292,12 @@ bool writeTileBlock32(const CImageTile32& image, CFileStream& out, bool zlib)
 bool writeTileBlock64(const CImageTile64& image, CFileStream& out, bool zlib)
 {
     return writeBlock(image, out, zlib);
+}
+
+bool writeTileBlocks(const std::vector<TTileGridRef>& planes, CFileStream& out, bool zlib,
+                     const TTileBlockEdge& edge)
+{
+    return writeBlocks(planes, out, zlib, edge);
 }
 
 bool writeTileBlockSerial1(const CImageTile1& image, CFileStream& out, bool zlib)
@@ -985,6 +1361,12 @@ bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length)
 bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length)
 {
     return readBlock(image, data, length);
+}
+
+bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
+                            CMipmap32::CLevelFeed& feed)
+{
+    return readBlock(image, data, length, &feed);
 }
 
 void compactTileImage1(CImageTile1& image)

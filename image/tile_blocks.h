@@ -24,10 +24,13 @@
 #include "core/file_stream.h"
 #include "core/memory_stream.h"
 #include "core/parallel_for.h"
+#include "image/mipmap.h"
+#include "image/tile_grid_ref.h"
 #include "image/tile_image.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vemo {
@@ -74,6 +77,23 @@ struct TTileBlockJob {
 [[nodiscard]] bool writeTileBlockSerial32(const CImageTile32& image, CFileStream& out, bool zlib);
 [[nodiscard]] bool writeTileBlockSerial64(const CImageTile64& image, CFileStream& out, bool zlib);
 
+// Called on the writing thread just before (end false) and just after (end
+// true) plane i's block goes into the stream; false stops the write.
+using TTileBlockEdge = std::function<bool(size_t plane, bool end)>;
+
+// The tile blocks of several planes (each a grid; an empty reference is
+// refused), one after the other at the stream's
+// position, each between its two edge calls: every plane first compacted as
+// compactTileImage does, then written byte for byte as writeTileBlock
+// writes it. Workers compact all planes in one pass, then compress the
+// pieces of every block in file order, running ahead of the calling thread,
+// which only writes; the pieces waiting to be written are bounded. While
+// the edges run, the workers only read the planes. False when an
+// allocation, a compression, a write or an edge failed (the stream then
+// holds an incomplete sequence and the save must be treated as failed).
+[[nodiscard]] bool writeTileBlocks(const std::vector<TTileGridRef>& planes, CFileStream& out,
+                                   bool zlib, const TTileBlockEdge& edge);
+
 // Parallel-for workers: param is a TParallelFuncParam whose item is a
 // TTileBlockJob over an image of the member's type.
 void encodeTileBlocksTask1(void* param);
@@ -99,6 +119,17 @@ void encodeTileBlocksTask64(void* param);
 [[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length);
 [[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length);
+
+// readTileBlock32 that also feeds the image's levels (feed begun for the
+// image's size and default fill): when the image holds nothing but its
+// default fill, each decoding worker puts its tile straight into the image
+// and feeds it while the tile is still in its cache, and every position
+// without a record is fed too, so the feed ends complete. Otherwise (the
+// image has content, another tile size) it reads as readTileBlock32 and
+// the feed is left incomplete. A failed read leaves the image as it was;
+// the feed is then of no use.
+[[nodiscard]] bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
+                                          CMipmap32::CLevelFeed& feed);
 
 // The clean-up before a block is written, with the result of
 // CImageTile::compact: every tile whose pixels are all equal becomes its

@@ -879,15 +879,7 @@ bool writeKvpDocumentFile(CMangaDoc& doc, const std::wstring& kvpPath,
     }
     if (!written)
         return failPack();
-    // Each layer's chunk is handed to the disk as soon as it is written, so
-    // that the flush before the file is put in place finds little to do.
-    bool pixelsOk = true;
-    for (size_t i = 0; i < pending.size(); ++i) {
-        (void)reportProgressCount(param.progress, int(i), int(pending.size()));
-        pixelsOk = writeLayerPixelChunk(out, pending[i].name, *pending[i].layer, param) && pixelsOk;
-        out.startWriteback();
-    }
-    if (!pixelsOk) {
+    if (!writeLayerPixelChunks(out, pending, param)) {
         param.errorCode = kKvpErrorLayerChunk;
         return false;
     }
@@ -967,11 +959,13 @@ bool loadKvpXmlBytes(CMangaDoc& doc, const char* xml, size_t length, const std::
             TKvpLoadParam read = param;
             read.missingLayers.clear();
             read.layerTimes.clear();
-            if (!readKvpLayers(staging, list, &reader, read, idBase, progress, layers,
-                               chunks ? &names : nullptr))
-                return false;
+            const bool layersRead = readKvpLayers(staging, list, &reader, read, idBase, progress,
+                                                  layers, chunks ? &names : nullptr);
+            // Also when the open fails: the caller names the layers that broke it.
             param.missingLayers.insert(param.missingLayers.end(), read.missingLayers.begin(),
                                        read.missingLayers.end());
+            if (!layersRead)
+                return false;
             param.layerTimes.insert(param.layerTimes.end(), read.layerTimes.begin(),
                                     read.layerTimes.end());
         }

@@ -5,12 +5,14 @@
 #include "core/profiler.h"
 #include "core/timer.h"
 #include "formats/kvp/row_blocks.h"
+#include "image/mipmap.h"
 #include "image/tile_blocks.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 
 namespace vemo {
 
@@ -128,14 +130,50 @@ void runBatch(TReadBatch& batch)
     }
 }
 
-void decodeStep(CLayerPixelReads::TRead& r)
+// decodePixels and finishLevels in one: a 32-bit layer's levels are fed
+// from each tile by the worker that decoded it, while the tile is in its
+// cache; a rebuild afterwards read the whole layer from memory again.
+bool decodeWithLevels(const CLayerPixelReads::TRead& r)
 {
-    r.ok = decodePixels(r);
+    bool ok = false;
+    bool fed = false;
+    (void)withKindGrid(*r.layer, [&](auto& grid, auto& levels) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(grid)>, CImageTile32>) {
+            if (r.rowBlocks || !r.buildCaches)
+                return;
+            CMipmap32::CLevelFeed feed;
+            if (!feed.begin(grid.width, grid.height, grid.defaultFill))
+                return;
+            TChunkData chunk;
+            fed = true;
+            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data) || !chunk.data)
+                return;
+            ok = readTileBlockFeeding32(grid, static_cast<const uint8_t*>(chunk.data),
+                                        r.header.rawSize, feed);
+            if (!ok)
+                return;
+            std::free(chunk.data); // freed before the levels take memory
+            chunk.data = nullptr;
+            (void)levels.resizeLevels();
+            levels.rebuildCompactedWith(feed); // a feed that missed a tile: rebuilt whole
+            r.layer->contentBounds = grid.tileBounds();
+            r.layer->updateEffect(nullptr);
+        } else {
+            (void)grid;
+            (void)levels;
+        }
+    });
+    if (fed)
+        return ok;
+    ok = decodePixels(r);
+    if (ok)
+        finishLevels(r);
+    return ok;
 }
 
-void levelsStep(CLayerPixelReads::TRead& r)
+void decodeAndLevelsStep(CLayerPixelReads::TRead& r)
 {
-    finishLevels(r);
+    r.ok = decodeWithLevels(r);
 }
 
 } // namespace
@@ -235,9 +273,7 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
             continue;
         const uint32_t start = uint32_t(elapsedMs());
         r.done = true;
-        r.ok = decodePixels(r);
-        if (r.ok)
-            finishLevels(r);
+        r.ok = decodeWithLevels(r);
         r.ms += int32_t(uint32_t(elapsedMs()) - start);
         return r.ok;
     }
@@ -246,30 +282,24 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
 
 bool CLayerPixelReads::runAll(TKvpLoadParam& param)
 {
-    TReadBatch decode, levels;
+    TReadBatch batch;
     try {
         for (TRead& r : m_reads)
             if (!r.done)
-                decode.reads.push_back(&r);
-        levels.reads.reserve(decode.reads.size());
+                batch.reads.push_back(&r);
     } catch (const std::bad_alloc&) {
         m_reads.clear();
         return false;
     }
+    // Each layer's levels right after its pixels, by the same worker: a
+    // second pass over all layers waited for the slowest decode first.
     CProfiler* prof = profiler();
-    decode.step = &decodeStep;
+    batch.step = &decodeAndLevelsStep;
     prof->begin(kSlotDecodePixels);
-    runBatch(decode);
+    runBatch(batch);
     prof->end(kSlotDecodePixels);
-    for (TRead* r : decode.reads) {
+    for (TRead* r : batch.reads)
         r->done = true;
-        if (r->ok)
-            levels.reads.push_back(r); // reserved: cannot throw
-    }
-    levels.step = &levelsStep;
-    prof->begin(kSlotBuildCaches);
-    runBatch(levels);
-    prof->end(kSlotBuildCaches);
 
     bool ok = true;
     for (const TRead& r : m_reads) {

@@ -70,8 +70,9 @@ class CLayerPixelReads;
 // The pixel reads of a document's layers, gathered while the layer records
 // are read and then run together: every layer's chunk read and decoded, on
 // as many threads as there are layers to share (and the tiles of a large
-// layer shared out as well), then every layer's reduced levels and caches
-// rebuilt the same way. Each read touches only its own layer. The layers
+// layer shared out as well), each layer's reduced levels and caches built
+// by the worker that read it, right after its pixels (a 32-bit layer's
+// from each tile as it is decoded). Each read touches only its own layer. The layers
 // and the reader must outlive the reads; a reads object dropped before
 // runAll simply leaves its layers unread.
 class CLayerPixelReads {

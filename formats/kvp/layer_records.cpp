@@ -519,6 +519,44 @@ bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLay
     return writeLayerTiles(writer, name, layer, param);
 }
 
+bool writeLayerPixelChunks(CPacWriter& writer, const std::vector<TKvpPendingPixels>& pending,
+                           const TKvpSaveParam& param)
+{
+    if (!param.writeLayerPixels)
+        return true;
+    std::vector<TTileGridRef> planes;
+    std::vector<size_t> of; // the pending entry of each plane
+    try {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            CMangaLayer& layer = *pending[i].layer;
+            if (param.changedLayersOnly && !layer.isChanged() && !layer.isStored())
+                continue;
+            const TTileGridRef grid = layer.isText() ? layer.kindGrid() : layer.rasterGrid();
+            if (visitGrid(grid, [](auto&) {})) {
+                planes.push_back(grid);
+                of.push_back(i);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    int64_t header = 0, start = 0;
+    return writeTileBlocks(planes, writer, param.zlibTiles != 0, [&](size_t p, bool end) {
+        const TKvpPendingPixels& chunk = pending[of[p]];
+        if (!end) {
+            (void)reportProgressCount(param.progress, int(of[p]), int(pending.size()));
+            const bool reserved = writer.reserveHeader(header);
+            start = writer.position();
+            return reserved;
+        }
+        const bool patched = writer.patchHeader(header, writer.position() - start, chunk.name);
+        // Handed to the disk at once, so that the flush before the file is
+        // put in place finds little to do.
+        writer.startWriteback();
+        return patched;
+    });
+}
+
 bool writeKvpLayers(CMangaDoc& doc, TiXmlElement* parent, CPacWriter& writer,
                     const TKvpSaveParam& param, std::vector<TKvpPendingPixels>* pending)
 {

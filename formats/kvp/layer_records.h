@@ -117,6 +117,14 @@ struct TKvpPendingPixels {
     std::string name;
 };
 
+// The pixel chunks of the pending layers, in order, as writeLayerPixelChunk
+// writes each (the same bytes), but compressed ahead across layers on
+// several threads while this thread writes. Progress (i, count) per chunk.
+// False when any chunk could not be written.
+[[nodiscard]] bool writeLayerPixelChunks(CPacWriter& writer,
+                                         const std::vector<TKvpPendingPixels>& pending,
+                                         const TKvpSaveParam& param);
+
 // Appends the "Layers" element with every layer of doc to parent and the
 // layers' chunks to the writer. Progress (i, count) per layer. False when
 // any pixel, mask or material chunk could not be written; every layer is

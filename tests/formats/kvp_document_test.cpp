@@ -9,6 +9,7 @@
 #include "color/color_manager.h"
 #include "core/pac_container.h"
 #include "formats/kvp/document_xml.h"
+#include "formats/kvp/layer_chunks.h"
 #include "history/doc_compare.h"
 #include "core/parallel_for.h"
 #include "kvp_chunk_test_support.h"
@@ -25,6 +26,31 @@ using namespace vemo;
 using namespace vemo::test;
 
 namespace {
+
+// Every level of the layer's pyramid: sizes, fill values and tile bytes.
+std::string layerLevelsState(CMangaLayer& layer)
+{
+    std::string s;
+    visitGrid(layer.kindGrid(), [&](auto& grid) {
+        auto& levels = layer.levelsLike(grid);
+        for (unsigned k = 1; k <= 10; ++k) {
+            const auto* level = levels.level(k);
+            if (!level)
+                continue;
+            s += std::to_string(level->width) + "x" + std::to_string(level->height) + ":";
+            for (int r = 0; r < level->rows; ++r)
+                for (int c = 0; c < level->cols; ++c) {
+                    const auto fill = level->fillValue(c, r);
+                    s.append(reinterpret_cast<const char*>(&fill), sizeof(fill));
+                    if (const auto* t = level->tile(c, r))
+                        s.append(reinterpret_cast<const char*>(t->data), t->byteCount());
+                    else
+                        s.push_back('-');
+                }
+        }
+    });
+    return s;
+}
 
 class KvpDocument : public KvpFileTest {
 protected:
@@ -497,23 +523,35 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
     }
     EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
     EXPECT_EQ(compareDocuments(**opened[0], **opened[1]), "");
+    // The levels built while the tiles came in are those a rebuild gives.
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < int(std::size(kinds)); ++i) {
+            CMangaLayer& layer = *opened[k]->doc->layerAt(i);
+            const std::string built = layerLevelsState(layer);
+            EXPECT_FALSE(built.empty()) << "layer " << i;
+            rebuildLayerLevels(layer);
+            EXPECT_TRUE(layerLevelsState(layer) == built) << threads[k] << " threads, layer " << i;
+        }
 
     // One layer's first tile damaged: the open fails, while the other
     // layers decode beside it, and the document opened into is left as it
     // was.
-    QByteArray bytes = readAll(file);
-    const QByteArray chunk = storedChunk(file, "layer3img");
-    const int at = bytes.indexOf(chunk);
-    ASSERT_TRUE(at > 0 && chunk.size() > 64);
-    for (int k = 30; k < 40; ++k)
-        bytes[at + k] = char(bytes[at + k] ^ 0x5A);
-    const std::wstring damaged = path("damaged.kvp");
-    writeAll(damaged, bytes);
-    setThreadCount(8);
-    TKvpLoadParam param;
-    EXPECT_FALSE(openKvp(**opened[1], damaged, param, nullptr));
-    setThreadCount(0);
-    EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
+    for (const char* name : {"layer3img", "layer0img"}) {
+        SCOPED_TRACE(name);
+        QByteArray bytes = readAll(file);
+        const QByteArray chunk = storedChunk(file, name);
+        const int at = bytes.indexOf(chunk);
+        ASSERT_TRUE(at > 0 && chunk.size() > 64);
+        for (int k = 30; k < 40; ++k)
+            bytes[at + k] = char(bytes[at + k] ^ 0x5A);
+        const std::wstring damaged = path("damaged.kvp");
+        writeAll(damaged, bytes);
+        setThreadCount(8);
+        TKvpLoadParam param;
+        EXPECT_FALSE(openKvp(**opened[1], damaged, param, nullptr));
+        setThreadCount(0);
+        EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
+    }
 }
 
 } // namespace

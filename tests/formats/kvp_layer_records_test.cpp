@@ -313,6 +313,36 @@ TEST_F(KvpLayerRecords, AMissingPixelChunkIsListedAndTheLoadGoesOn)
     EXPECT_EQ(doc->layerAt(0)->grid32.tile(0, 0), nullptr);
 }
 
+TEST_F(KvpLayerRecords, ALayerWhosePixelsDoNotDecodeFailsTheOpenAndIsNamed)
+{
+    TOwnDoc original;
+    original->resetWithSize(256, 256);
+    int pos = 0;
+    CMangaLayer* good = original->addLayer32(pos, false, false);
+    CMangaLayer* broken = original->addLayer32(pos, false, false);
+    ASSERT_TRUE(good && broken);
+    good->setName(L"good");
+    broken->setName(L"broken");
+    good->grid32.setPixel(10, 10, 0xFF102030u);
+    broken->grid32.setPixel(200, 200, 0xFF405060u); // a tile in the second column and row
+    const std::wstring file = path("broken.kvp");
+    TKvpSaveParam save;
+    ASSERT_TRUE(saveKvpFile(*original, file, save));
+    TKvpPieces pieces;
+    ASSERT_TRUE(splitKvp(readAll(file), pieces));
+    // The record says the layer is one tile wide: its pixel chunk then
+    // holds a tile outside it.
+    const QByteArray from = R"(name="broken" width="256" height="256")";
+    ASSERT_TRUE(pieces.xml.contains(from));
+    pieces.xml.replace(from, R"(name="broken" width="128" height="128")");
+    writeAll(file, joinKvp(pieces));
+
+    TOwnDoc doc;
+    TKvpLoadParam param;
+    EXPECT_FALSE(openKvp(*doc, file, param, nullptr));
+    EXPECT_EQ(param.missingLayers, (std::vector<std::wstring>{L"broken"}));
+}
+
 TEST_F(KvpLayerRecords, AStackHoldsAtMost1024Layers)
 {
     QByteArray layers;

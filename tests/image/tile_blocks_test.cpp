@@ -2,6 +2,7 @@
 
 #include "core/parallel_for.h"
 #include "core/zlib_codec.h"
+#include "image/mipmap.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -296,6 +297,88 @@ TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
     }
 }
 
+// Several planes written in a row: each block is the bytes the serial writer
+// gives for the plane once compacted, between its two edge calls, whatever
+// the thread count; the planes are left compacted.
+TEST(TileBlocks, BlocksInARowAreEachPlanesCompactedBlock)
+{
+    struct TPlanes {
+        CImageTile64 deep{1024, 512};
+        CImageTile1 bits{300, 140};
+        CImageTile8 gray{700, 300};
+        CImageTile32 none;
+        CImageTile32 colour{900, 700};
+        TPlanes()
+        {
+            for (int y = 0; y < 512; y += 3)
+                for (int x = 0; x < 1024; x += 5)
+                    deep.setPixel(x, y, Depth<CImageTile64>::pixel(x, y));
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 300; ++x)
+                    bits.setPixel(x, y, Depth<CImageTile1>::pixel(x, y));
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 700; ++x)
+                    gray.setPixel(x, y, x < 256 ? uint8_t(9) : Depth<CImageTile8>::pixel(x, y));
+            gray.setTileUniform(5, 2, 255); // written as a full tile
+            for (int y = 0; y < 700; ++y)
+                for (int x = 0; x < 900; ++x)
+                    colour.setPixel(x, y, (x + y) % 7 == 0 ? 0x00123456u : Depth<CImageTile32>::pixel(x, y));
+        }
+        std::vector<TTileGridRef> refs() { return {&deep, &bits, &gray, &none, &colour}; }
+    };
+    auto edgeMark = [](size_t plane, bool end) { return uint32_t(0xED000000u + plane * 2 + (end ? 1 : 0)); };
+    for (const bool zlib : {true, false}) {
+        SCOPED_TRACE(zlib ? "zlib" : "snappy");
+        // The expected bytes: each plane compacted, then its serial block.
+        TPlanes expected;
+        compactTileImage64(expected.deep);
+        compactTileImage1(expected.bits);
+        compactTileImage8(expected.gray);
+        compactTileImage32(expected.colour);
+        ASSERT_EQ(expected.gray.tile(0, 0), nullptr); // a tile of one value became its fill
+        Bytes want;
+        ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) {
+            bool ok = true;
+            size_t p = 0;
+            auto block = [&](auto write) {
+                ok = f.writeInt32(edgeMark(p, false)) && write() && f.writeInt32(edgeMark(p, true)) && ok;
+                ++p;
+            };
+            block([&] { return writeTileBlockSerial64(expected.deep, f, zlib); });
+            block([&] { return writeTileBlockSerial1(expected.bits, f, zlib); });
+            block([&] { return writeTileBlockSerial8(expected.gray, f, zlib); });
+            block([&] { return writeTileBlockSerial32(expected.none, f, zlib); });
+            block([&] { return writeTileBlockSerial32(expected.colour, f, zlib); });
+            return ok;
+        }, want));
+        for (int threads : {1, 2, 3, 8, 16}) {
+            SCOPED_TRACE(threads);
+            setThreadCount(threads);
+            TPlanes planes;
+            Bytes got;
+            std::vector<int> edges;
+            ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) {
+                return writeTileBlocks(planes.refs(), f, zlib, [&](size_t p, bool end) {
+                    edges.push_back(int(p * 2 + (end ? 1 : 0)));
+                    return f.writeInt32(edgeMark(p, end));
+                });
+            }, got));
+            EXPECT_TRUE(got == want);
+            EXPECT_EQ(edges, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+            EXPECT_TRUE(stateOf(planes.gray) == stateOf(expected.gray));
+            EXPECT_TRUE(stateOf(planes.colour) == stateOf(expected.colour));
+            // An edge that fails stops the write there.
+            TPlanes again;
+            int calls = 0;
+            EXPECT_FALSE(writeToBytes(0, [&](int, CFileStream& f) {
+                return writeTileBlocks(again.refs(), f, zlib, [&](size_t, bool) { return ++calls < 3; });
+            }, got));
+            EXPECT_EQ(calls, 3);
+        }
+        setThreadCount(0);
+    }
+}
+
 // ---- Row records
 
 TEST(TileRows, RecordSizesFollowTheWidth)
@@ -537,6 +620,67 @@ TEST_F(TileBlocksHostile, OtherTileSizesCoverTheirSquareClipped)
     record(bad, 0, 0, 0, zlibOf(Bytes(100, 1)));
     EXPECT_FALSE(readTileBlock8(other, bad.data(), bad.size()));
     EXPECT_TRUE(stateOf(other) == before);
+}
+
+// The feeding read: into an empty image it gives the tiles the plain read
+// gives and a feed that saw every position, whose levels are a rebuild's;
+// a damaged block leaves the image empty; an image with content is read
+// the plain way and the feed is left incomplete.
+TEST(TileBlocks, AFedReadOfAnEmptyImageBuildsItsLevelsOnTheWay)
+{
+    CImageTile32 source(600, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; x += (y % 3) + 1)
+            source.setPixel(x, y, x < 128 && y < 128 ? 0xFF00FF00u : Depth<CImageTile32>::pixel(x, y));
+    source.setTileUniform(3, 2, 0x80402010u);
+    Bytes block;
+    ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) { return writeTileBlock32(source, f, true); }, block));
+    auto levelsOf = [](CImageTile32& base, CMipmap32::CLevelFeed* feed) {
+        CMipmap32 levels;
+        levels.base = &base;
+        if (feed)
+            levels.rebuildCompactedWith(*feed);
+        else
+            levels.rebuildCompacted();
+        std::string s;
+        for (unsigned k = 1; k <= CMipmap32::kLevelCount; ++k)
+            if (const auto* level = levels.level(k))
+                s += stateOf(*level) + "|";
+        return s;
+    };
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        setThreadCount(threads);
+        CImageTile32 plain(600, 400);
+        ASSERT_TRUE(readTileBlock32(plain, block.data(), block.size()));
+        CImageTile32 fed(600, 400);
+        CMipmap32::CLevelFeed feed;
+        ASSERT_TRUE(feed.begin(600, 400, fed.defaultFill));
+        ASSERT_TRUE(readTileBlockFeeding32(fed, block.data(), block.size(), feed));
+        EXPECT_TRUE(stateOf(fed) == stateOf(plain));
+        EXPECT_TRUE(feed.complete(fed));
+        EXPECT_TRUE(levelsOf(fed, &feed) == levelsOf(plain, nullptr));
+
+        Bytes damaged = block;
+        for (size_t k = damaged.size() - 60; k < damaged.size() - 40; ++k)
+            damaged[k] ^= 0x5A; // inside the last record's stream: the others are in by then
+        CImageTile32 empty(600, 400);
+        CMipmap32::CLevelFeed feed2;
+        ASSERT_TRUE(feed2.begin(600, 400, empty.defaultFill));
+        EXPECT_FALSE(readTileBlockFeeding32(empty, damaged.data(), damaged.size(), feed2));
+        EXPECT_TRUE(stateOf(empty) == stateOf(CImageTile32(600, 400)));
+
+        CImageTile32 busy(600, 400), busyPlain(600, 400);
+        busy.setPixel(599, 399, 0xFF010203u);
+        busyPlain.setPixel(599, 399, 0xFF010203u);
+        CMipmap32::CLevelFeed feed3;
+        ASSERT_TRUE(feed3.begin(600, 400, busy.defaultFill));
+        ASSERT_TRUE(readTileBlockFeeding32(busy, block.data(), block.size(), feed3));
+        ASSERT_TRUE(readTileBlock32(busyPlain, block.data(), block.size()));
+        EXPECT_TRUE(stateOf(busy) == stateOf(busyPlain));
+        EXPECT_FALSE(feed3.complete(busy));
+    }
+    setThreadCount(0);
 }
 
 } // namespace
