@@ -80,10 +80,17 @@ for _ in $(seq 600); do
 done
 awk -v a="$zoom" -v b="$zoom_before" 'BEGIN { exit !(a > b) }' ||
   fail "the navigator's right drag did not zoom in (zoom $zoom_before, then $zoom)"
-# The zoom settles before the press.
+# The zoom settles before the press: the drag's later moves may still be
+# zooming after the first raise was traced, so the factor is the settled one
+# (half a second without a change).
 zoomed=$(canvas_place)
-for _ in $(seq 20); do sleep 0.1; [ "$(canvas_place)" = "$zoomed" ] || zoomed=$(canvas_place); done
-read -r zx zy _ <<<"$zoomed"
+for _ in $(seq 120); do
+  sleep 0.5
+  now=$(canvas_place)
+  [ "$now" = "$zoomed" ] && break
+  zoomed=$now
+done
+read -r zx zy _ _ _ _ _ _ zoom _ <<<"$zoomed"
 xdotool mousemove $((dx + dw / 2)) $((dy + 10))
 sleep 0.5
 read -r ax0 ay0 ax1 ay1 <<<"$(red_box navigator-zoomed)"
