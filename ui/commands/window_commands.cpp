@@ -5,6 +5,8 @@
 #include "ui/app/ini_settings.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/dock_table.h"
+#include "ui/actions/action_table.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_windows.h"
@@ -30,25 +32,6 @@ namespace {
 // The docks Show/Hide hid, by object name, kept on the window itself.
 const char* const kHiddenDocksProperty = "marrowlarkDocksHiddenTogether";
 constexpr int kGeneralTextInitializeLayout = 62;
-
-struct TDockRow {
-    const char* action;
-    const char* dock;
-    bool followsShowHide; // disabled while Show/Hide keeps the docks hidden
-};
-
-const TDockRow kDockRows[] = {
-    {"action_WindowColor", "DockColor", true},
-    {"action_WindowColorHistory", "DockColorHistory", true},
-    {"action_WindowPalette", "DockPalette", true},
-    {"action_WindowBrushPreview", "DockBrushPreview", true},
-    {"action_WindowBrushControl", "DockBrushControl", true},
-    {"action_WindowBrush", "DockBrush", true},
-    {"action_WindowNavigator", "DockNavi", true},
-    {"action_WindowLayer", "DockLayer", true},
-    {"action_WindowReference", "DockReference", true},
-    {"action_WindowBrushSize", "DockBrushSize", false},
-};
 
 QDockWidget* dock(const QMainWindow& window, const char* name)
 {
@@ -106,9 +89,11 @@ TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
     QDockWidget* d = dock(window, dockName);
     if (!d)
         return 0;
-    for (const TDockRow& r : kDockRows)
+    for (std::size_t i = 0; i < dockEntryCount(); ++i) {
+        const TDockEntry& r = dockEntries()[i];
         if (qstrcmp(r.dock, dockName) == 0 && r.followsShowHide && docksHiddenTogether(window))
             return 0;
+    }
     d->setVisible(!d->isVisible());
     return 0;
 }
@@ -117,10 +102,9 @@ TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
 
 TUpdateFlags onWindowDockRow(TCommandContext& context)
 {
-    // The row's parameter is its dock's place in the dock rows.
-    if (context.parameter < 0 || std::size_t(context.parameter) >= std::size(kDockRows))
-        return 0;
-    return toggleDock(context, kDockRows[context.parameter].dock);
+    // The row's parameter is its dock's place in the dock table.
+    const TDockEntry* entry = dockEntryAt(context.parameter);
+    return entry ? toggleDock(context, entry->dock) : 0;
 }
 
 TUpdateFlags onWindowStatus(TCommandContext& context)
@@ -168,12 +152,18 @@ void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     const bool together = docksHiddenTogether(window);
-    for (const TDockRow& r : kDockRows)
-        if (QAction* a = row(registry, r.action)) {
-            const QDockWidget* d = dock(window, r.dock);
-            a->setEnabled(d && !(r.followsShowHide && together));
+    // The Window menu's dock rows, each with its dock by its parameter.
+    for (std::size_t i = 0; i < actionRowCount(); ++i) {
+        const TActionRow& r = actionRows()[i];
+        const TDockEntry* entry = r.run == &onWindowDockRow ? dockEntryAt(r.parameter) : nullptr;
+        if (!entry)
+            continue;
+        if (QAction* a = row(registry, r.id)) {
+            const QDockWidget* d = dock(window, entry->dock);
+            a->setEnabled(d && !(entry->followsShowHide && together));
             a->setChecked(d && d->isVisible());
         }
+    }
     if (QAction* a = row(registry, "action_WindowInitialize"))
         a->setEnabled(!together);
     if (QAction* a = row(registry, "action_WindowStatus"))

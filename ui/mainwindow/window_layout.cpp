@@ -1,5 +1,7 @@
 #include "ui/mainwindow/window_layout.h"
 
+#include "ui/app/dock_table.h"
+
 #include <QtCore/QEvent>
 #include <QtCore/QSettings>
 #include <QtGui/QGuiApplication>
@@ -13,24 +15,6 @@
 namespace vemo {
 
 namespace {
-
-struct TDockKey {
-    const char* dock;
-    const char* key;
-};
-
-const TDockKey kDockKeys[] = {
-    {"DockColor", "color/visible"},
-    {"DockColorHistory", "colorHistory/visible"},
-    {"DockPalette", "palette/visible"},
-    {"DockBrushPreview", "brushPreview/visible"},
-    {"DockBrushControl", "brushControl/visible"},
-    {"DockBrush", "brush/visible"},
-    {"DockNavi", "navi/visible"},
-    {"DockLayer", "layer/visible"},
-    {"DockReference", "reference/visible"},
-    {"DockBrushSize", "brushSize/visible"},
-};
 
 const char* const kStatusBarKey = "statusBar/visible";
 
@@ -63,17 +47,20 @@ void saveDockVisibility(QSettings& config, const QMainWindow& window)
 {
     if (window.isMinimized())
         return;
-    for (const TDockKey& row : kDockKeys)
+    for (std::size_t i = 0; i < dockEntryCount(); ++i) {
+        const TDockEntry& row = dockEntries()[i];
         if (const QDockWidget* dock = dockOf(window, row.dock))
-            config.setValue(QLatin1String(row.key), !dock->isHidden());
+            config.setValue(QLatin1String(row.visibleKey), !dock->isHidden());
+    }
     if (const QStatusBar* bar = window.findChild<QStatusBar*>())
         config.setValue(QLatin1String(kStatusBarKey), !bar->isHidden());
 }
 
 void loadDockVisibility(const QSettings& config, QMainWindow& window)
 {
-    for (const TDockKey& row : kDockKeys) {
-        const QString key = QLatin1String(row.key);
+    for (std::size_t i = 0; i < dockEntryCount(); ++i) {
+        const TDockEntry& row = dockEntries()[i];
+        const QString key = QLatin1String(row.visibleKey);
         QDockWidget* dock = dockOf(window, row.dock);
         if (dock && config.contains(key))
             dock->setVisible(config.value(key).toBool());

@@ -20,6 +20,7 @@
 #include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/app/dock_table.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/widget_central.h"
 #include "ui/canvas/widget_timeline.h"
@@ -29,6 +30,7 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/select_menu_commands.h"
 #include "ui/commands/tool_commands.h"
+#include "ui/commands/window_commands.h"
 #include "ui/panels/brushes/brush_list_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
@@ -976,6 +978,41 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     EXPECT_TRUE(brush->isVisible());
     refresh("onWindowMenu");
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
+}
+
+// Every dock the window makes has its entry in the dock table and one Window
+// row, which shows and hides that dock and is ticked while it shows.
+TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QList<QDockWidget*> docks = window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(docks.isEmpty());
+    EXPECT_EQ(std::size_t(docks.size()), dockEntryCount());
+    for (QDockWidget* dock : docks) {
+        const std::string name = dock->objectName().toStdString();
+        int place = -1;
+        for (std::size_t i = 0; i < dockEntryCount(); ++i)
+            if (name == dockEntries()[i].dock)
+                place = int(i);
+        ASSERT_GE(place, 0) << name << " is not in the dock table";
+        const TActionRow* row = nullptr;
+        for (std::size_t i = 0; i < actionRowCount(); ++i)
+            if (actionRows()[i].run == &onWindowDockRow && actionRows()[i].parameter == place) {
+                EXPECT_EQ(row, nullptr) << name << " has two Window rows";
+                row = &actionRows()[i];
+            }
+        ASSERT_NE(row, nullptr) << name << " has no Window row";
+        QAction* a = action(row->id);
+        ASSERT_NE(a, nullptr) << row->id;
+        const bool shown = dock->isVisible();
+        a->trigger();
+        EXPECT_NE(dock->isVisible(), shown) << row->id;
+        refresh("onWindowMenu");
+        EXPECT_EQ(a->isChecked(), dock->isVisible()) << row->id;
+        a->trigger();
+        EXPECT_EQ(dock->isVisible(), shown) << row->id;
+    }
 }
 
 TEST_F(MenuCommands, NewViewShowsTheSameDocumentInASecondWindow)
