@@ -25,11 +25,24 @@ replays=OFF
 # while they wait on the screen; the main build and the tests keep theirs.
 # A session of its own is a scheduling group of its own where the kernel
 # groups by session, and a group's niceness is set apart from its members'.
+#
+# CI's clone is built once: what only the linker reads (object files, static
+# libraries, precompiled headers) goes once a tree is linked, so that a clone
+# takes a fraction of the disk it would.
+prune=
+[ -n "${CI:-}" ] && prune=1
+export MARROWLARK_PRUNE=$prune
+prune_tree() {
+  [ -z "$MARROWLARK_PRUNE" ] || find "$1" -type f \( -name '*.o' -o -name '*.a' -o -name '*.gch' \) -delete
+}
+export -f prune_tree
 mkdir -p build
 sanitizer_log=build/sanitizer-builds.log
 setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null || true
-  tools/test-asan --build-only "$1" && echo "test.sh: the AddressSanitizer build done at $(($(date +%s) - $3)) s" &&
-  { [ -n "${MARROWLARK_NO_TSAN:-}" ] || MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1"; } &&
+  tools/test-asan --build-only "$1" && prune_tree build-asan &&
+  echo "test.sh: the AddressSanitizer build done at $(($(date +%s) - $3)) s" &&
+  { [ -n "${MARROWLARK_NO_TSAN:-}" ] || { MARROWLARK_WERROR="$2" tools/test-tsan --build-only "$1" &&
+    prune_tree build-tsan; }; } &&
   echo "test.sh: the ThreadSanitizer build done at $(($(date +%s) - $3)) s"' \
   _ "$jobs" "$werror" "$(($(date +%s) - SECONDS))" >"$sanitizer_log" 2>&1 &
 sanitizer_pid=$!
@@ -40,6 +53,7 @@ stage() { echo "test.sh: $1 done at $SECONDS s"; }
 cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror \
   -DMARROWLARK_BENCH_CHECK_ONLY=$bench_check_only -DMARROWLARK_REPLAYS=$replays
 cmake --build build -j "$jobs"
+prune_tree build
 stage "the build"
 
 tests_ok=1

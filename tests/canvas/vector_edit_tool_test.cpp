@@ -5,6 +5,7 @@
 #include "canvas/vector_edit_tool.h"
 
 #include "canvas/tool_rig.h"
+#include "canvas/view_transform.h"
 #include "history/history_apply.h"
 #include "objects/object_geometry.h"
 #include "objects/vector_list.h"
