@@ -50,8 +50,14 @@ trap 'kill -- -$sanitizer_pid 2>/dev/null || true' EXIT
 
 # Each stage's end is stamped, so a slow run says where its time went.
 stage() { echo "test.sh: $1 done at $SECONDS s"; }
+# A whole build takes the engine and the tests 16 sources a batch: each batch
+# parses the same headers once, and a whole build with half as many batches
+# takes about 0.7 of the compiler's time (the interface's batches have a
+# precompiled header already). A developer's own build keeps 8, which
+# rebuilds less after one edit.
 cmake -S . -B build -G Ninja -DMARROWLARK_WERROR=$werror \
-  -DMARROWLARK_BENCH_CHECK_ONLY=$bench_check_only -DMARROWLARK_REPLAYS=$replays
+  -DMARROWLARK_BENCH_CHECK_ONLY=$bench_check_only -DMARROWLARK_REPLAYS=$replays \
+  -DMARROWLARK_ENGINE_BATCH=16 -DMARROWLARK_TEST_BATCH=16
 cmake --build build -j "$jobs"
 prune_tree build
 stage "the build"

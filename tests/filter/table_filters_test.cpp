@@ -4,6 +4,7 @@
 // selection; and what happens to parameters that have no sensible table.
 #include "filter/table_filters.h"
 #include "filter_test_util.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 #include <vector>
 
 namespace vemo {
-namespace {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 
 using filter_test::Px;
 using filter_test::TChannels;
@@ -462,5 +464,5 @@ TEST(TableFiltersTest, OneBitNegativeKeepsToTheWorkRectangle)
                 << x << "," << y;
 }
 
-} // namespace
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo
