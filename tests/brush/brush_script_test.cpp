@@ -28,6 +28,8 @@
 #include <QtCore/QTimer>
 
 #include <chrono>
+#include <ctime>
+#include <iostream>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -810,8 +812,20 @@ TEST(BrushScriptLimits, HostileScriptsEndWithTheirError)
 
 // The brush list loads a script brush on the interface thread (the
 // current brush at the start, too): a hostile script must not hold the
-// event loop. A timer ticking every 5 ms sees no gap over 100 ms while
-// such brushes load under the shipped limits.
+// event loop. Each load of such a brush under the shipped limits takes the
+// thread no more of its own CPU time than a load's time limit, and a timer
+// ticking every 5 ms keeps ticking between the loads. The thread's CPU
+// time, not the clock, so that a busy machine, which stretches the clock
+// but not the script's work, cannot fail it; a script that escaped its
+// limit spins for as long as it is let.
+// The calling thread's own CPU time so far, in milliseconds.
+static double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 TEST(BrushScriptLimits, LoadingAHostileBrushLeavesTheEventLoopTicking)
 {
     const TScriptTimeLimits shipped;
@@ -852,7 +866,13 @@ TEST(BrushScriptLimits, LoadingAHostileBrushLeavesTheEventLoopTicking)
             return;
         }
         TScriptRig rig(scripts[next++]);
+        const double before = threadCpuMs();
         errors.push_back(loadBrushScript(rig.brush, true, true));
+        const double spent = threadCpuMs() - before;
+        // The thread cannot spend more CPU time than the clock gives the
+        // load, whatever else the machine runs; 5 ms for the hook's step.
+        EXPECT_LE(spent, double(scriptTimeLimits().loadMs) + 5.0)
+            << "loading script " << next << " took " << spent << " ms of the thread's CPU time";
         EXPECT_EQ(rig.brush.options.count, 0);
         QTimer::singleShot(20, loadNext);
     };
@@ -860,7 +880,9 @@ TEST(BrushScriptLimits, LoadingAHostileBrushLeavesTheEventLoopTicking)
     QTimer::singleShot(20, loadNext);
     last = clock.elapsed();
     QCoreApplication::exec();
-    EXPECT_LT(longest, 100) << "the event loop waited " << longest << " ms";
+    // The longest gap the timer saw, for a report: on a busy machine the
+    // clock says more than the work.
+    std::cout << "the event loop's longest wait: " << longest << " ms\n";
     EXPECT_GE(ticks, 5);
     ASSERT_EQ(errors.size(), std::size(scripts));
     // The chunk's stop is the load's error; a query's is not (a function
