@@ -179,7 +179,15 @@ save_as() {
   [ -n "${2:-}" ] && seen=$(trace_count "^marrowlark: message ${2#^}")
   focus_main
   xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
+  # On a loaded two-core machine the key has been seen to go to a window
+  # that was closing (the Open dialog just before) and never reach the
+  # program; it is pressed once more then. A second press that meets the
+  # dialog itself does nothing.
+  if ! dialog=$(wait_limit=20 visible_window '^Save Image$'); then
+    focus_main
+    xdotool key --clearmodifiers ctrl+shift+s
+    dialog=$(visible_window '^Save Image$') || fail "no save dialog"
+  fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
