@@ -15,16 +15,6 @@ bool strokeOwnsDocument(const CCanvasCore& canvas)
     return canvasHoldsPenEvents(canvas) || canvas.isStroking() || canvas.isPointerDown();
 }
 
-// A command with a dialog's answers on the ready controller, its flags
-// joined to those of the commit.
-template <class Command>
-TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
-{
-    uint32_t committed = 0;
-    CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | command(controller) : committed;
-}
-
 } // namespace
 
 CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed)

@@ -27,14 +27,21 @@ bool canvasTakesDialogCommand(const CCanvasCore* canvas);
 // committed, without a document or while a stroke owns the document.
 CMangaEvent* menuCommandController(CCanvasCore* canvas, uint32_t& committed);
 
-// A menu command: the engine command on the ready controller, its flags
-// joined to those of the commit.
-template <uint32_t (*Command)(CMangaEvent*)>
-TUpdateFlags runMenuCommand(CCanvasCore* canvas)
+// A command (a callable taking the controller, with its answers bound) on
+// the ready controller, its flags joined to those of the commit.
+template <class Command>
+TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | Command(controller) : committed;
+    return controller ? committed | command(controller) : committed;
+}
+
+// A menu command: the engine command on the ready controller.
+template <uint32_t (*Command)(CMangaEvent*)>
+TUpdateFlags runMenuCommand(CCanvasCore* canvas)
+{
+    return runOnReady(canvas, Command);
 }
 
 // ---- The material rows' commands, with their dialogs' answers

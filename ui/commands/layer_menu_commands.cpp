@@ -27,22 +27,6 @@ namespace vemo {
 
 namespace {
 
-template <TUpdateFlags (*Command)(CMangaEvent*)>
-TUpdateFlags layerMenuCommandsRun(CCanvasCore* canvas)
-{
-    return runMenuCommand<Command>(canvas);
-}
-
-// A command with the row's answer on the ready controller, its flags joined
-// to those of the commit.
-template <class Command>
-TUpdateFlags runOnReady(CCanvasCore* canvas, Command command)
-{
-    uint32_t committed = 0;
-    CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | command(controller) : committed;
-}
-
 template <int Kind>
 TUpdateFlags addOfKind(CMangaEvent* controller)
 {
@@ -270,22 +254,22 @@ const TActionRow* layerMenuRows() { return kLayerMenuCommandsRows; }
 
 std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
 
-TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer32>>(canvas); }
-TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer8>>(canvas); }
-TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer1>>(canvas); }
-TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddFolder>>(canvas); }
-TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddLayer64>>(canvas); }
-TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddColorLayer>>(canvas); }
-TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddGrayLayer>>(canvas); }
-TUpdateFlags onLayerAddPen(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddPenLayer>>(canvas); }
-TUpdateFlags onLayerAddAdjust(CCanvasCore* canvas) { return layerMenuCommandsRun<addOfKind<kAddAdjustLayer>>(canvas); }
-TUpdateFlags onLayerAdd3D(CCanvasCore* canvas) { return layerMenuCommandsRun<add3DLayer>(canvas); }
-TUpdateFlags onLayerAddLM(CCanvasCore* canvas) { return layerMenuCommandsRun<addLayerMaskCommand>(canvas); }
-TUpdateFlags onLayerDuplicate(CCanvasCore* canvas) { return layerMenuCommandsRun<duplicateLayersCommand>(canvas); }
-TUpdateFlags onLayerMerge(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeDownCommand>(canvas); }
-TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<mergeFolderCommand>(canvas); }
-TUpdateFlags onLayerCombineInFolder(CCanvasCore* canvas) { return layerMenuCommandsRun<combineInFolder>(canvas); }
-TUpdateFlags onLayerRemove(CCanvasCore* canvas) { return layerMenuCommandsRun<deleteLayersCommand>(canvas); }
+TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer32>>(canvas); }
+TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer8>>(canvas); }
+TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer1>>(canvas); }
+TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer64>>(canvas); }
+TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddColorLayer>>(canvas); }
+TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddGrayLayer>>(canvas); }
+TUpdateFlags onLayerAddPen(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddPenLayer>>(canvas); }
+TUpdateFlags onLayerAddAdjust(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddAdjustLayer>>(canvas); }
+TUpdateFlags onLayerAdd3D(CCanvasCore* canvas) { return runMenuCommand<add3DLayer>(canvas); }
+TUpdateFlags onLayerAddLM(CCanvasCore* canvas) { return runMenuCommand<addLayerMaskCommand>(canvas); }
+TUpdateFlags onLayerDuplicate(CCanvasCore* canvas) { return runMenuCommand<duplicateLayersCommand>(canvas); }
+TUpdateFlags onLayerMerge(CCanvasCore* canvas) { return runMenuCommand<mergeDownCommand>(canvas); }
+TUpdateFlags onLayerMergeFolder(CCanvasCore* canvas) { return runMenuCommand<mergeFolderCommand>(canvas); }
+TUpdateFlags onLayerCombineInFolder(CCanvasCore* canvas) { return runMenuCommand<combineInFolder>(canvas); }
+TUpdateFlags onLayerRemove(CCanvasCore* canvas) { return runMenuCommand<deleteLayersCommand>(canvas); }
 
 TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
 {
@@ -294,11 +278,11 @@ TUpdateFlags layerMergeAll(CCanvasCore* canvas, const TMergeAllOptions& options)
     return controller ? committed | mergeAllWithOptions(controller, options) : committed;
 }
 
-TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleProtectAlphaCommand>(canvas); }
-TUpdateFlags onLayerClipping(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleClippingCommand>(canvas); }
-TUpdateFlags onLayerLock(CCanvasCore* canvas) { return layerMenuCommandsRun<toggleLockCommand>(canvas); }
-TUpdateFlags onLayerConvertMask(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingMask>>(canvas); }
-TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas) { return layerMenuCommandsRun<maskingKind<kMaskingStencil>>(canvas); }
-TUpdateFlags onLayerConvert32(CCanvasCore* canvas) { return layerMenuCommandsRun<convertTo<kLayerType32Bit>>(canvas); }
+TUpdateFlags onLayerProtectAlpha(CCanvasCore* canvas) { return runMenuCommand<toggleProtectAlphaCommand>(canvas); }
+TUpdateFlags onLayerClipping(CCanvasCore* canvas) { return runMenuCommand<toggleClippingCommand>(canvas); }
+TUpdateFlags onLayerLock(CCanvasCore* canvas) { return runMenuCommand<toggleLockCommand>(canvas); }
+TUpdateFlags onLayerConvertMask(CCanvasCore* canvas) { return runMenuCommand<maskingKind<kMaskingMask>>(canvas); }
+TUpdateFlags onLayerConvertStencil(CCanvasCore* canvas) { return runMenuCommand<maskingKind<kMaskingStencil>>(canvas); }
+TUpdateFlags onLayerConvert32(CCanvasCore* canvas) { return runMenuCommand<convertTo<kLayerType32Bit>>(canvas); }
 
 } // namespace vemo
