@@ -151,6 +151,23 @@ bool zlibInflate(const void* data, size_t n, void* output, size_t* outLength, si
     return length <= capacity;
 }
 
+bool zlibInflateExact(const void* data, size_t n, void* output, size_t size)
+{
+    if (!data || !output || n == 0 || n > UINT_MAX || size > UINT_MAX)
+        return false;
+    thread_local TInflater inflater;
+    if (!inflater.open || inflateReset(&inflater.zs) != Z_OK)
+        return false;
+    z_stream& zs = inflater.zs;
+    zs.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
+    zs.avail_in = uInt(n);
+    zs.next_out = static_cast<Bytef*>(output);
+    zs.avail_out = uInt(size);
+    // Finishing in one call keeps no window: a stream that needs more room
+    // than size stops with Z_BUF_ERROR, a broken one with its error.
+    return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == size;
+}
+
 bool zlibInflateAppend(const void* data, size_t n, CByteArray& out)
 {
     if (!data || n == 0)

@@ -39,6 +39,13 @@ constexpr size_t kInflateAppendLimit = size_t(64) << 20;
 [[nodiscard]] bool zlibInflate(const void* data, size_t n, void* output, size_t* outLength,
                                size_t capacity);
 
+// Inflates one zlib stream that holds exactly size bytes, in one step into
+// output: true only when it ends there, with size bytes. The thread keeps
+// its inflater from call to call, and a stream known to fit needs no
+// sliding window, so a tile costs only its inflating. Output may be partly
+// written on false.
+[[nodiscard]] bool zlibInflateExact(const void* data, size_t n, void* output, size_t size);
+
 // Inflates a zlib stream of unknown size and appends the result to out.
 // True when the result is not empty. A stream that is not a complete zlib
 // stream or inflates to more than kInflateAppendLimit bytes gives false and

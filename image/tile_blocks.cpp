@@ -130,7 +130,17 @@ const uint8_t* recordSource(const CImageTile<T, 128>& image, int col, int row, u
 template <class T>
 bool hasUncleanPixels(const T& t)
 {
-    if constexpr (std::is_same<T, CImage32>::value || std::is_same<T, CImage64>::value) {
+    if constexpr (std::is_same<T, CImage32>::value) {
+        // Without a branch a pixel, so that it vectorises: it runs over every
+        // tile an open decodes, and a pixel at a time it cost a tenth of the
+        // inflating.
+        const uint32_t* d = t.data;
+        const size_t n = size_t(kTileSide) * size_t(kTileSide);
+        uint32_t unclean = 0;
+        for (size_t i = 0; i < n; ++i)
+            unclean |= d[i] & (0u - uint32_t(d[i] < 0x01000000u));
+        return unclean != 0;
+    } else if constexpr (std::is_same<T, CImage64>::value) {
         using P = std::remove_const_t<std::remove_pointer_t<decltype(t.data)>>;
         const P* d = t.data;
         const size_t n = size_t(kTileSide) * size_t(kTileSide);
@@ -494,10 +504,8 @@ uint32_t readU32(const uint8_t* p)
 // Decodes one record's data into exactly kBytes of output.
 bool decodeRecord(int32_t kind, const uint8_t* data, size_t n, uint8_t* out, size_t kBytes)
 {
-    if (kind == kTileBlockZlib) {
-        size_t got = 0;
-        return zlibInflate(data, n, out, &got, kBytes) && got == kBytes;
-    }
+    if (kind == kTileBlockZlib)
+        return zlibInflateExact(data, n, out, kBytes);
     const char* src = reinterpret_cast<const char*>(data);
     size_t decoded = 0;
     return snappy::GetUncompressedLength(src, n, &decoded) && decoded == kBytes
@@ -613,6 +621,11 @@ bool readOtherSize(CImageTile<T, 128>& image, const uint8_t* data, size_t length
     return true;
 }
 
+} // namespace
+
+// Not internal: the state of a shared read holds them.
+namespace tile_block_read {
+
 // One record of a tile block, checked for framing, waiting to be decoded.
 struct TBlockRecord {
     int32_t col;
@@ -644,6 +657,14 @@ struct TBlockDecode {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
 };
+
+} // namespace tile_block_read
+
+using tile_block_read::TBlockDecode;
+using tile_block_read::TBlockRecord;
+using tile_block_read::TStagedTile;
+
+namespace {
 
 // Records per turn of a decoding worker.
 constexpr size_t kDecodeStep = 4;
@@ -727,33 +748,38 @@ bool isBlank(const CImageTile<T, 128>& image)
     return true;
 }
 
-template <class T>
-bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
-               typename CMipmap<T>::CLevelFeed* feed = nullptr)
+// The first part of a block's read: its header. kEmpty when nothing is to
+// change, kOther for another tile size, kBroken when malformed; otherwise
+// count holds the number of records.
+enum class TBlockHead { kRecords, kEmpty, kOther, kBroken };
+
+TBlockHead readBlockHead(const uint8_t* data, size_t length, int32_t& count, int32_t& tileSize)
 {
-    constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     if (length == 0)
-        return true;
+        return TBlockHead::kEmpty;
     if (!data || length < 4)
-        return false;
-    const int32_t count = int32_t(readU32(data));
+        return TBlockHead::kBroken;
+    count = int32_t(readU32(data));
     if (count == 0)
-        return true;
+        return TBlockHead::kEmpty;
     if (count < 0 || length < 8)
-        return false;
-    const int32_t tileSize = int32_t(readU32(data + 4));
+        return TBlockHead::kBroken;
+    tileSize = int32_t(readU32(data + 4));
     // Every record needs at least its 16 header bytes.
     if (size_t(count) > (length - 8) / 16)
-        return false;
-    if (tileSize != kTileBlockTileSize)
-        return readOtherSize(image, data, length, count, tileSize);
+        return TBlockHead::kBroken;
+    return tileSize == kTileBlockTileSize ? TBlockHead::kRecords : TBlockHead::kOther;
+}
 
-    // 1. Check the framing of every record; the image is not touched until
-    // every record has decoded, so a malformed block leaves it exactly as it
-    // was. A position named twice takes its last record; the earlier ones
-    // are decoded all the same, since a broken one breaks the block.
-    std::vector<TBlockRecord> records;
-    std::vector<int32_t> lastOf; // per cell: index into records, or -1
+// Checks the framing of every record of a block of 128-pixel tiles; the
+// image is not touched. A position named twice takes its last record; the
+// earlier ones are decoded all the same, since a broken one breaks the
+// block. lastOf gets, per cell, the index of its record or -1.
+template <class T>
+bool listBlockRecords(const CImageTile<T, 128>& image, const uint8_t* data, size_t length,
+                      int32_t count, std::vector<TBlockRecord>& records, std::vector<int32_t>& lastOf)
+{
+    constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     try {
         lastOf.assign(image.tileCount, -1);
     } catch (const std::bad_alloc&) {
@@ -795,6 +821,57 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
             return false;
         }
     }
+    return true;
+}
+
+// Makes d put each staying record straight into the empty image and its
+// feed; the positions without a record are fed at once, being final.
+template <class T>
+void decodeDirectly(TBlockDecode<T>& d, CImageTile<T, 128>& image,
+                    typename CMipmap<T>::CLevelFeed& feed, const std::vector<int32_t>& lastOf)
+{
+    d.direct = &image;
+    d.feed = &feed;
+    for (int row = 0; row < image.rows; ++row)
+        for (int col = 0; col < image.cols; ++col)
+            if (lastOf[size_t(row) * size_t(image.cols) + size_t(col)] < 0)
+                feed.baseTileWritten(image, col, row);
+}
+
+// After a failed direct decode: the image empty again, as it was.
+template <class T>
+void undoDirectDecode(TBlockDecode<T>& d)
+{
+    CImageTile<T, 128>& image = *d.direct;
+    for (int row = 0; row < image.rows; ++row)
+        for (int col = 0; col < image.cols; ++col)
+            image.setTileUniform(col, row, image.defaultFill);
+    d.feed->reset();
+}
+
+template <class T>
+bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
+               typename CMipmap<T>::CLevelFeed* feed = nullptr)
+{
+    int32_t count = 0, tileSize = 0;
+    switch (readBlockHead(data, length, count, tileSize)) {
+    case TBlockHead::kEmpty:
+        return true;
+    case TBlockHead::kBroken:
+        return false;
+    case TBlockHead::kOther:
+        return readOtherSize(image, data, length, count, tileSize);
+    case TBlockHead::kRecords:
+        break;
+    }
+
+    // 1. Check the framing of every record; the image is not touched until
+    // every record has decoded, so a malformed block leaves it exactly as it
+    // was.
+    std::vector<TBlockRecord> records;
+    std::vector<int32_t> lastOf;
+    if (!listBlockRecords(image, data, length, count, records, lastOf))
+        return false;
 
     // 2. Decode, on several threads when there is enough to share. An
     // empty image fed to its levels takes the tiles as they come; a
@@ -804,13 +881,7 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
     d.records = &records;
     std::vector<TStagedTile<T>> staged;
     if (feed && feed->active() && isBlank(image)) {
-        d.direct = &image;
-        d.feed = feed;
-        // Positions without a record are final already.
-        for (int row = 0; row < image.rows; ++row)
-            for (int col = 0; col < image.cols; ++col)
-                if (lastOf[size_t(row) * size_t(image.cols) + size_t(col)] < 0)
-                    feed->baseTileWritten(image, col, row);
+        decodeDirectly(d, image, *feed, lastOf);
     } else {
         try {
             staged.resize(records.size());
@@ -833,12 +904,8 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
     if (d.failed.load()) {
         for (TStagedTile<T>& t : staged)
             delete t.tile;
-        if (d.direct) {
-            for (int row = 0; row < image.rows; ++row)
-                for (int col = 0; col < image.cols; ++col)
-                    image.setTileUniform(col, row, image.defaultFill);
-            d.feed->reset();
-        }
+        if (d.direct)
+            undoDirectDecode(d);
         return false;
     }
     if (d.direct)
@@ -1272,6 +1339,79 @@ bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool z
 }
 
 } // namespace
+
+struct CSharedTileBlockRead32::TState {
+    TBlockDecode<CImage32> d;
+    std::vector<TBlockRecord> records;
+    std::atomic<size_t> done{0};
+};
+
+CSharedTileBlockRead32::CSharedTileBlockRead32() = default;
+CSharedTileBlockRead32::~CSharedTileBlockRead32() = default;
+
+CSharedTileBlockRead32::TStart CSharedTileBlockRead32::start(CImageTile32& image, const uint8_t* data,
+                                                             size_t length, CMipmap32::CLevelFeed& feed)
+{
+    m.reset();
+    int32_t count = 0, tileSize = 0;
+    switch (readBlockHead(data, length, count, tileSize)) {
+    case TBlockHead::kEmpty:
+        return TStart::kDone;
+    case TBlockHead::kBroken:
+        return TStart::kBroken;
+    case TBlockHead::kOther:
+        return TStart::kAlone;
+    case TBlockHead::kRecords:
+        break;
+    }
+    if (!feed.active() || !isBlank(image))
+        return TStart::kAlone;
+    std::unique_ptr<TState> state(new (std::nothrow) TState);
+    std::vector<int32_t> lastOf;
+    if (!state || !listBlockRecords(image, data, length, count, state->records, lastOf))
+        return TStart::kBroken;
+    state->d.data = data;
+    state->d.records = &state->records;
+    decodeDirectly(state->d, image, feed, lastOf);
+    if (state->records.empty())
+        return TStart::kDone;
+    m = std::move(state);
+    return TStart::kShared;
+}
+
+bool CSharedTileBlockRead32::hasWork() const
+{
+    return m && m->d.next.load(std::memory_order_relaxed) < m->records.size();
+}
+
+bool CSharedTileBlockRead32::decodeSome()
+{
+    if (!m)
+        return false;
+    TBlockDecode<CImage32>& d = m->d;
+    const size_t n = m->records.size();
+    const size_t first = d.next.fetch_add(kDecodeStep);
+    if (first >= n)
+        return false;
+    const size_t last = std::min(n, first + kDecodeStep);
+    uint8_t* scratch = nullptr;
+    for (size_t i = first; i < last; ++i)
+        if (!d.failed.load(std::memory_order_relaxed) && !decodeOne(d, i, scratch))
+            d.failed.store(true);
+    std::free(scratch);
+    // Records after a failure are counted without being decoded, so that
+    // the block still completes once, on the thread that counts its last.
+    if (m->done.fetch_add(last - first, std::memory_order_acq_rel) + (last - first) != n)
+        return false;
+    if (d.failed.load())
+        undoDirectDecode(d);
+    return true;
+}
+
+bool CSharedTileBlockRead32::failed() const
+{
+    return m && m->d.failed.load();
+}
 
 bool writeTileBlock1(const CImageTile1& image, CFileStream& out, bool zlib)
 {

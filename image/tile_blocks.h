@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vemo {
@@ -130,6 +131,42 @@ void encodeTileBlocksTask64(void* param);
 // the feed is then of no use.
 [[nodiscard]] bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
                                           CMipmap32::CLevelFeed& feed);
+
+// A 32-bit tile block read on several threads at once, beside other
+// blocks: an open shares the tiles of all its layers out this way, so that
+// no worker waits for the last tiles of one layer. start() checks the
+// framing; each call of decodeSome() then decodes the next few records
+// straight into the empty image and its feed, and the call that completes
+// the block says so. The image and feed must outlive the read, and the
+// data the completing call.
+class CSharedTileBlockRead32 {
+public:
+    enum class TStart {
+        kShared, // records to decode: call decodeSome until one call returns true
+        kDone,   // nothing to decode: read, and the feed is complete
+        kAlone,  // not for sharing (the image has content, the feed is not
+                 // active, another tile size): read it with readTileBlockFeeding32
+        kBroken, // malformed, or no memory: the image is as it was
+    };
+    CSharedTileBlockRead32();
+    ~CSharedTileBlockRead32();
+    CSharedTileBlockRead32(const CSharedTileBlockRead32&) = delete;
+    CSharedTileBlockRead32& operator=(const CSharedTileBlockRead32&) = delete;
+
+    [[nodiscard]] TStart start(CImageTile32& image, const uint8_t* data, size_t length,
+                               CMipmap32::CLevelFeed& feed);
+    // Whether records are left for decodeSome to take.
+    bool hasWork() const;
+    // Decodes the next few records; true for the one call that completed
+    // the block. failed() then says whether it broke, in which case the
+    // image was made empty again and the feed reset.
+    bool decodeSome();
+    bool failed() const;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m;
+};
 
 // The clean-up before a block is written, with the result of
 // CImageTile::compact: every tile whose pixels are all equal becomes its

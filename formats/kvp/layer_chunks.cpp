@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
@@ -93,87 +96,183 @@ void finishLevels(const CLayerPixelReads::TRead& r)
         rebuildLayerLevels(*r.layer);
 }
 
-// The reads shared out: each worker takes the next read until none is left,
-// so a large layer does not hold up a batch of small ones.
-struct TReadBatch {
-    std::vector<CLayerPixelReads::TRead*> reads;
-    void (*step)(CLayerPixelReads::TRead&) = nullptr;
-    std::atomic<size_t> next{0};
+// One layer's read in a shared run.
+struct TSharedRead {
+    CLayerPixelReads::TRead* read = nullptr;
+    // Set once its tiles are shared out, before the run hears of it.
+    std::atomic<bool> sharing{false};
+    CSharedTileBlockRead32 block;
+    CMipmap32::CLevelFeed feed;
+    TChunkData chunk;
+    uint32_t started = 0;
 };
 
-void readBatchWorker(void* param)
+// Every layer of the run read on the same workers: each worker helps the
+// earliest layer whose tiles are not all taken, else takes the next layer
+// (reading its chunk and framing it), so that no worker waits for the last
+// tiles of one layer and a layer's chunk is held only while it decodes. A
+// layer without a shareable tile block is read whole by the worker that
+// takes it.
+struct TSharedRun {
+    std::vector<std::unique_ptr<TSharedRead>> reads;
+    std::mutex lock;
+    std::condition_variable news;
+    size_t nextTake = 0;   // under lock
+    int taking = 0;        // takes not yet done, under lock
+    uint64_t published = 0; // takes done, under lock
+};
+
+void completeRead(TSharedRead& s, bool ok)
 {
-    auto& batch = *static_cast<TReadBatch*>(static_cast<TParallelFuncParam*>(param)->item);
-    for (;;) {
-        const size_t k = batch.next.fetch_add(1);
-        if (k >= batch.reads.size())
-            break;
-        CLayerPixelReads::TRead& r = *batch.reads[k];
-        const uint32_t start = uint32_t(elapsedMs());
-        batch.step(r);
-        r.ms += int32_t(uint32_t(elapsedMs()) - start);
-    }
+    s.read->ok = ok;
+    s.read->ms += int32_t(uint32_t(elapsedMs()) - s.started);
+    std::free(s.chunk.data);
+    s.chunk.data = nullptr;
 }
 
-void runBatch(TReadBatch& batch)
+// A fed 32-bit layer whose pixels are all in: its levels from the feed,
+// its bounds and edge effect.
+void finishFed(TSharedRead& s)
 {
-    const int workers = clampWorkerCount(int(std::min<size_t>(batch.reads.size(), kMaxParallelTasks)));
-    if (workers > 1 && isMultiThreadEnabled()) {
-        std::vector<void*> items(size_t(workers), &batch);
-        TParallelJob run(&readBatchWorker);
-        run.threadRequest = workers;
-        parallelFor(&run, items);
-    } else {
-        TParallelFuncParam one;
-        one.item = &batch;
-        readBatchWorker(&one);
-    }
-}
-
-// decodePixels and finishLevels in one: a 32-bit layer's levels are fed
-// from each tile by the worker that decoded it, while the tile is in its
-// cache; a rebuild afterwards read the whole layer from memory again.
-bool decodeWithLevels(const CLayerPixelReads::TRead& r)
-{
-    bool ok = false;
-    bool fed = false;
-    (void)withKindGrid(*r.layer, [&](auto& grid, auto& levels) {
+    std::free(s.chunk.data); // freed before the levels take memory
+    s.chunk.data = nullptr;
+    CMangaLayer& layer = *s.read->layer;
+    (void)withKindGrid(layer, [&](auto& grid, auto& levels) {
         if constexpr (std::is_same_v<std::decay_t<decltype(grid)>, CImageTile32>) {
-            if (r.rowBlocks || !r.buildCaches)
-                return;
-            CMipmap32::CLevelFeed feed;
-            if (!feed.begin(grid.width, grid.height, grid.defaultFill))
-                return;
-            TChunkData chunk;
-            fed = true;
-            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data) || !chunk.data)
-                return;
-            ok = readTileBlockFeeding32(grid, static_cast<const uint8_t*>(chunk.data),
-                                        r.header.rawSize, feed);
-            if (!ok)
-                return;
-            std::free(chunk.data); // freed before the levels take memory
-            chunk.data = nullptr;
             (void)levels.resizeLevels();
-            levels.rebuildCompactedWith(feed); // a feed that missed a tile: rebuilt whole
-            r.layer->contentBounds = grid.tileBounds();
-            r.layer->updateEffect(nullptr);
-        } else {
-            (void)grid;
-            (void)levels;
+            levels.rebuildCompactedWith(s.feed); // a feed that missed a tile: rebuilt whole
+            layer.contentBounds = grid.tileBounds();
         }
     });
-    if (fed)
-        return ok;
-    ok = decodePixels(r);
-    if (ok)
-        finishLevels(r);
-    return ok;
+    layer.updateEffect(nullptr);
 }
 
-void decodeAndLevelsStep(CLayerPixelReads::TRead& r)
+// Takes the layer's read: true when its tiles are shared out, false when
+// it was read here.
+bool takeRead(TSharedRead& s)
 {
-    r.ok = decodeWithLevels(r);
+    s.started = uint32_t(elapsedMs());
+    const CLayerPixelReads::TRead& r = *s.read;
+    bool fed = false, ok = false, shared = false;
+    (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(grid)>, CImageTile32>) {
+            if (r.rowBlocks || !r.buildCaches || !s.feed.begin(grid.width, grid.height, grid.defaultFill))
+                return;
+            fed = true;
+            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, s.chunk.data) || !s.chunk.data)
+                return;
+            const auto* data = static_cast<const uint8_t*>(s.chunk.data);
+            switch (s.block.start(grid, data, r.header.rawSize, s.feed)) {
+            case CSharedTileBlockRead32::TStart::kShared:
+                shared = true;
+                return;
+            case CSharedTileBlockRead32::TStart::kDone:
+                ok = true;
+                break;
+            case CSharedTileBlockRead32::TStart::kAlone:
+                ok = readTileBlockFeeding32(grid, data, r.header.rawSize, s.feed);
+                break;
+            case CSharedTileBlockRead32::TStart::kBroken:
+                return;
+            }
+        } else {
+            (void)grid;
+        }
+    });
+    if (shared)
+        return true;
+    if (fed) {
+        if (ok)
+            finishFed(s);
+    } else {
+        ok = decodePixels(r);
+        if (ok)
+            finishLevels(r);
+    }
+    completeRead(s, ok);
+    return false;
+}
+
+// A layer whose tiles are shared out and not all taken, earliest first.
+TSharedRead* layerToHelp(TSharedRun& run)
+{
+    for (const auto& s : run.reads)
+        if (s->sharing.load(std::memory_order_acquire) && s->block.hasWork())
+            return s.get();
+    return nullptr;
+}
+
+void sharedReadWorker(void* param)
+{
+    auto& run = *static_cast<TSharedRun*>(static_cast<TParallelFuncParam*>(param)->item);
+    const size_t count = run.reads.size();
+    for (;;) {
+        if (TSharedRead* s = layerToHelp(run)) {
+            if (s->block.decodeSome()) {
+                const bool ok = !s->block.failed();
+                if (ok)
+                    finishFed(*s);
+                completeRead(*s, ok);
+            }
+            continue;
+        }
+        size_t k = count;
+        {
+            std::lock_guard<std::mutex> hold(run.lock);
+            if (run.nextTake < count) {
+                k = run.nextTake++;
+                ++run.taking;
+            }
+        }
+        if (k < count) {
+            TSharedRead& s = *run.reads[k];
+            if (takeRead(s))
+                s.sharing.store(true, std::memory_order_release);
+            {
+                std::lock_guard<std::mutex> hold(run.lock);
+                --run.taking;
+                ++run.published;
+            }
+            run.news.notify_all();
+            continue;
+        }
+        // Every layer taken: wait while a take may still share its tiles out.
+        std::unique_lock<std::mutex> hold(run.lock);
+        if (run.taking == 0) {
+            hold.unlock();
+            if (!layerToHelp(run))
+                break;
+            continue;
+        }
+        const uint64_t seen = run.published;
+        run.news.wait(hold, [&] { return run.published != seen; });
+    }
+}
+
+// Runs the reads on the workers; each read's ok and ms are set.
+bool runShared(const std::vector<CLayerPixelReads::TRead*>& reads)
+{
+    TSharedRun run;
+    try {
+        for (CLayerPixelReads::TRead* r : reads) {
+            run.reads.push_back(std::make_unique<TSharedRead>());
+            run.reads.back()->read = r;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int workers = clampWorkerCount(kMaxParallelTasks);
+    if (workers > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(workers), &run);
+        TParallelJob job(&sharedReadWorker);
+        job.threadRequest = workers;
+        parallelFor(&job, items);
+    } else {
+        TParallelFuncParam one;
+        one.item = &run;
+        sharedReadWorker(&one);
+    }
+    return true;
 }
 
 } // namespace
@@ -271,10 +370,9 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
     for (TRead& r : m_reads) {
         if (r.layer != &layer || r.done)
             continue;
-        const uint32_t start = uint32_t(elapsedMs());
         r.done = true;
-        r.ok = decodeWithLevels(r);
-        r.ms += int32_t(uint32_t(elapsedMs()) - start);
+        if (!runShared({&r}))
+            r.ok = false;
         return r.ok;
     }
     return true;
@@ -282,24 +380,26 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
 
 bool CLayerPixelReads::runAll(TKvpLoadParam& param)
 {
-    TReadBatch batch;
+    std::vector<TRead*> batch;
     try {
         for (TRead& r : m_reads)
             if (!r.done)
-                batch.reads.push_back(&r);
+                batch.push_back(&r);
     } catch (const std::bad_alloc&) {
         m_reads.clear();
         return false;
     }
-    // Each layer's levels right after its pixels, by the same worker: a
-    // second pass over all layers waited for the slowest decode first.
+    // Each layer's levels right after its pixels: a second pass over all
+    // layers waited for the slowest decode first.
     CProfiler* prof = profiler();
-    batch.step = &decodeAndLevelsStep;
     prof->begin(kSlotDecodePixels);
-    runBatch(batch);
+    const bool ran = runShared(batch);
     prof->end(kSlotDecodePixels);
-    for (TRead* r : batch.reads)
+    for (TRead* r : batch) {
         r->done = true;
+        if (!ran)
+            r->ok = false;
+    }
 
     bool ok = true;
     for (const TRead& r : m_reads) {

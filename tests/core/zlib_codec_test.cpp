@@ -196,6 +196,52 @@ TEST(ZlibInflate, BadStreamsGiveAnEmptyResult)
     EXPECT_EQ(length, 0u);
 }
 
+// The one-step inflate of a stream of known size: only a stream that ends
+// at exactly that size passes, and a failure leaves the thread's inflater
+// fit for the next stream.
+TEST(ZlibInflate, ExactTakesOnlyAStreamOfItsOwnSize)
+{
+    const Bytes in = textBytes(65536);
+    const Bytes stream = deflate(in);
+    Bytes padded = stream;
+    padded.insert(padded.end(), {1, 2, 3});
+    Bytes badCheck = stream;
+    badCheck.back() ^= 0x55;
+    const Bytes bomb = deflate(Bytes(size_t(64) << 20, 0));
+    const struct {
+        Bytes data;
+        size_t size;
+        bool ok;
+    } cases[] = {
+        {stream, in.size(), true},
+        {padded, in.size(), true},
+        {stream, in.size() - 1, false},
+        {stream, in.size() + 1, false},
+        {Bytes(stream.begin(), stream.end() - 1), in.size(), false},
+        {badCheck, in.size(), false},
+        {randomBytes(1000, 5), in.size(), false},
+        {bomb, in.size(), false},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        SCOPED_TRACE(i);
+        Bytes out(cases[i].size + 1, 0xEE);
+        EXPECT_EQ(vemo::zlibInflateExact(cases[i].data.data(), cases[i].data.size(), out.data(),
+                                         cases[i].size),
+                  cases[i].ok);
+        EXPECT_EQ(out.back(), 0xEE);
+        if (cases[i].ok) {
+            EXPECT_EQ(Bytes(out.begin(), out.end() - 1), in);
+        }
+        // Whatever came before, the same thread inflates the next one.
+        Bytes again(in.size());
+        ASSERT_TRUE(vemo::zlibInflateExact(stream.data(), stream.size(), again.data(), again.size()));
+        EXPECT_EQ(again, in);
+    }
+    Bytes out(16);
+    EXPECT_FALSE(vemo::zlibInflateExact(nullptr, 10, out.data(), out.size()));
+    EXPECT_FALSE(vemo::zlibInflateExact(stream.data(), 0, out.data(), out.size()));
+}
+
 TEST(ZlibInflate, BombIntoSmallCapacityIsBounded)
 {
     // The helper's stream is a valid one.

@@ -13,10 +13,12 @@
 #include <snappy.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -669,6 +671,52 @@ TEST(TileBlocks, AFedReadOfAnEmptyImageBuildsItsLevelsOnTheWay)
         ASSERT_TRUE(feed2.begin(600, 400, empty.defaultFill));
         EXPECT_FALSE(readTileBlockFeeding32(empty, damaged.data(), damaged.size(), feed2));
         EXPECT_TRUE(stateOf(empty) == stateOf(CImageTile32(600, 400)));
+
+        // The same block shared out: several threads taking records until
+        // one of them completes it gives the fed read's tiles and levels;
+        // a damaged one completes once, failed, with the image empty again.
+        for (const Bytes* bytes : {&block, &damaged}) {
+            CImageTile32 shared(600, 400);
+            CMipmap32::CLevelFeed feed4;
+            ASSERT_TRUE(feed4.begin(600, 400, shared.defaultFill));
+            CSharedTileBlockRead32 read;
+            ASSERT_EQ(read.start(shared, bytes->data(), bytes->size(), feed4),
+                      CSharedTileBlockRead32::TStart::kShared);
+            std::atomic<int> completed{0};
+            std::vector<std::thread> takers;
+            for (int t = 0; t < threads; ++t)
+                takers.emplace_back([&] {
+                    while (read.hasWork())
+                        if (read.decodeSome())
+                            ++completed;
+                });
+            for (std::thread& t : takers)
+                t.join();
+            EXPECT_EQ(completed.load(), 1);
+            if (bytes == &block) {
+                EXPECT_FALSE(read.failed());
+                EXPECT_TRUE(stateOf(shared) == stateOf(plain));
+                EXPECT_TRUE(feed4.complete(shared));
+                EXPECT_TRUE(levelsOf(shared, &feed4) == levelsOf(plain, nullptr));
+            } else {
+                EXPECT_TRUE(read.failed());
+                EXPECT_TRUE(stateOf(shared) == stateOf(CImageTile32(600, 400)));
+            }
+        }
+        {
+            // Not for sharing: an image with content, and a broken frame.
+            CImageTile32 busy(600, 400);
+            busy.setPixel(1, 1, 0xFF010203u);
+            CMipmap32::CLevelFeed feed5;
+            ASSERT_TRUE(feed5.begin(600, 400, busy.defaultFill));
+            CSharedTileBlockRead32 read;
+            EXPECT_EQ(read.start(busy, block.data(), block.size(), feed5),
+                      CSharedTileBlockRead32::TStart::kAlone);
+            CImageTile32 empty2(600, 400);
+            EXPECT_EQ(read.start(empty2, block.data(), block.size() / 2, feed5),
+                      CSharedTileBlockRead32::TStart::kBroken);
+            EXPECT_TRUE(stateOf(empty2) == stateOf(CImageTile32(600, 400)));
+        }
 
         CImageTile32 busy(600, 400), busyPlain(600, 400);
         busy.setPixel(599, 399, 0xFF010203u);
