@@ -284,8 +284,9 @@ public:
     void openDocument(const std::wstring& path);
     void openPsd(const std::wstring& path);
     // The same two, false when the file could not be read (the document
-    // is then as it was, and the reader's own message was shown).
-    bool openKvpDocument(const std::wstring& path);
+    // is then as it was, and the reader's own message was shown). A kvp
+    // that failed on a layer's pixels names that layer in brokenLayers.
+    bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr);
     bool openPsdDocument(const std::wstring& path);
     // File > Open as Layer: the files chosen in the open dialog, in order,
     // through openFilesAsLayers.

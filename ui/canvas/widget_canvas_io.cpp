@@ -235,7 +235,7 @@ QString WidgetCanvas::saveFilters()
 
 void WidgetCanvas::openDocument(const std::wstring& path) { (void)openKvpDocument(path); }
 
-bool WidgetCanvas::openKvpDocument(const std::wstring& path)
+bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* brokenLayers)
 {
     vemo::CMangaDoc* doc = document();
     if (!doc)
@@ -243,12 +243,13 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path)
     vemo::TKvpLoadParam param;
     const bool opened = whileBusy([&] { return vemo::openKvp(*doc, path, param, progressCallback); });
     setupDocumentView();
-    if (opened && !param.missingLayers.empty()) {
-        QStringList names;
-        for (const std::wstring& name : param.missingLayers)
-            names << QString::fromStdWString(name);
+    QStringList names;
+    for (const std::wstring& name : param.missingLayers)
+        names << QString::fromStdWString(name);
+    if (opened && !names.isEmpty())
         ioWarn(this, vemo::missingLayerDataText(names));
-    }
+    else if (!opened && brokenLayers)
+        *brokenLayers = names;
     return opened;
 }
 

@@ -334,9 +334,10 @@ WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativ
 {
     const std::wstring file = path.toStdWString();
     WidgetCanvas* canvas = nullptr;
+    QStringList brokenLayers;
     if (vemo::isKvpSizeValid(file)) {
         canvas = makeCanvas();
-        if (!canvas->openKvpDocument(file)) {
+        if (!canvas->openKvpDocument(file, &brokenLayers)) {
             delete canvas;
             canvas = nullptr;
         }
@@ -344,6 +345,9 @@ WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativ
     if (!canvas) {
         QString detail = vemo::generalTexts(vemo::kGeneralTextNotKvpFile);
         detail.replace(QStringLiteral("%1"), nativePath);
+        // The layers whose pixels broke the open, so the user knows what was lost.
+        if (!brokenLayers.isEmpty())
+            detail += QStringLiteral("\n\n") + vemo::missingLayerDataText(brokenLayers);
         vemo::showMessageBox(m_parent, QMessageBox::Critical,
                              vemo::generalTexts(kGeneralTextInvalidKvp) + QStringLiteral("\n\n") + detail);
     }

@@ -138,6 +138,24 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         std::memset(kvp.data() + vemo::kKvpHeaderSize, 'x', 16);
         ASSERT_TRUE(uitest::writeFile(file("scrambled.kvp"), kvp));
     }
+    {
+        // A layer whose record says one tile a side while its pixels reach
+        // the second column: the open fails on that layer, named "Sky".
+        uitest::TSampleDoc sample;
+        sample.doc->resetWithSize(256, 256);
+        int pos = 0;
+        vemo::CMangaLayer* sky = sample.doc->addLayer32(pos, false, false);
+        ASSERT_TRUE(sky);
+        sky->setName(L"Sky");
+        sky->grid32.setPixel(200, 200, 0xFF405060u);
+        vemo::TKvpSaveParam param;
+        ASSERT_TRUE(vemo::saveKvpFile(*sample.doc, file("sky.kvp").toStdWString(), param));
+        QByteArray kvp = uitest::readFile(file("sky.kvp"));
+        const QByteArray from = R"(name="Sky" width="256" height="256")";
+        ASSERT_TRUE(kvp.contains(from));
+        kvp.replace(from, R"(name="Sky" width="128" height="128")"); // the same length
+        ASSERT_TRUE(uitest::writeFile(file("sky.kvp"), kvp));
+    }
     ASSERT_TRUE(uitest::writeFile(file("cut.tif"), QByteArray("II*\0", 4)));
     ASSERT_TRUE(uitest::writeFile(file("big.tif"), QByteArray("II+\0\x08\0\x08\0\0\0\0\0\0\0\0\0", 16)));
     ASSERT_TRUE(uitest::writeFile(file("notes.xcf"), "gimp xcf v011"));
@@ -161,6 +179,7 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         {truncated(file("good.kvp"), "short.kvp", 0.5), "Invalid KVP file", nullptr},
         {truncated(file("good.kvp"), "tiny.kvp", 0.0), "Invalid KVP file", nullptr},
         {file("scrambled.kvp"), "Invalid KVP file", nullptr},
+        {file("sky.kvp"), "Invalid KVP file", nullptr},
         {truncated(file("whole.psd"), "short.psd", 0.05), "Failed to open", "Not a valid PSD file"},
         {psdWith("deep.psd", 23, 16), "Failed to open", "16-bit PSD files are not supported"},
         {psdWith("deeper.psd", 23, 32), "Failed to open", "32-bit PSD files are not supported"},
@@ -188,6 +207,10 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
             EXPECT_TRUE(messages.texts.first().startsWith(QString::fromUtf8(c.message)))
                 << messages.joined().toStdString();
         }
+        // Only the file whose layer broke names a layer, and names it.
+        EXPECT_EQ(messages.texts.first().contains(QStringLiteral("Layer data is missing\n\nSky")),
+                  c.path == file("sky.kvp"))
+            << messages.joined().toStdString();
         ASSERT_EQ(m_windows->canvasWindows().size(), 1);
         EXPECT_EQ(m_windows->canvasWindows().first(), open);
         EXPECT_EQ(open->document()->name(), openName);
