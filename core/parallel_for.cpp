@@ -349,6 +349,20 @@ void parallelFor(TParallelJob* job, const std::vector<void*>& items)
         runSerial(job, items);
 }
 
+void runWorkerOnEach(TParallelWorker worker, void* item, int workers)
+{
+    if (workers > 1 && isMultiThreadEnabled()) {
+        std::vector<void*> items(size_t(workers), item);
+        TParallelJob job(worker);
+        job.threadRequest = workers;
+        parallelFor(&job, items);
+        return;
+    }
+    TParallelFuncParam one;
+    one.item = item;
+    worker(&one);
+}
+
 void emptyParallelWorker(void*) {}
 
 void benchmarkParallelWorker(void* param)

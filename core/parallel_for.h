@@ -106,6 +106,11 @@ void setMultiThreadEnabled(bool enabled);
 // state and nextBatch stay as they were before that batch.
 void parallelFor(TParallelJob* job, const std::vector<void*>& items);
 
+// Runs worker as `workers` tasks at once, each handed the same item, which
+// shares its work out itself (each task takes the next piece until none is
+// left); one call on this thread when one is asked for or threads are off.
+void runWorkerOnEach(TParallelWorker worker, void* item, int workers);
+
 // Does nothing; probes the parallel-for's own cost.
 void emptyParallelWorker(void* param);
 

@@ -891,16 +891,7 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
         d.staged = &staged;
     }
     const int workers = clampWorkerCount(int(std::min<size_t>(records.size() / (2 * kDecodeStep), kMaxTasks)));
-    if (workers > 1 && isMultiThreadEnabled()) {
-        std::vector<void*> items(size_t(workers), &d);
-        TParallelJob run(&decodeWorker<T>);
-        run.threadRequest = workers;
-        parallelFor(&run, items);
-    } else {
-        TParallelFuncParam one;
-        one.item = &d;
-        decodeWorker<T>(&one);
-    }
+    runWorkerOnEach(&decodeWorker<T>, &d, workers);
     if (d.failed.load()) {
         for (TStagedTile<T>& t : staged)
             delete t.tile;
@@ -1262,16 +1253,7 @@ bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool z
 
     // 1. Every plane compacted, in one pass shared by all.
     const int workers = clampWorkerCount(kMaxTasks);
-    if (workers > 1 && isMultiThreadEnabled()) {
-        std::vector<void*> items(size_t(workers), &compact);
-        TParallelJob job(&runCompactWorker);
-        job.threadRequest = workers;
-        parallelFor(&job, items);
-    } else {
-        TParallelFuncParam one;
-        one.item = &compact;
-        runCompactWorker(&one);
-    }
+    runWorkerOnEach(&runCompactWorker, &compact, workers);
 
     // 2. The records of every block listed, and the pieces they make.
     try {

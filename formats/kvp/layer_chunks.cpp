@@ -261,17 +261,7 @@ bool runShared(const std::vector<CLayerPixelReads::TRead*>& reads)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const int workers = clampWorkerCount(kMaxParallelTasks);
-    if (workers > 1 && isMultiThreadEnabled()) {
-        std::vector<void*> items(size_t(workers), &run);
-        TParallelJob job(&sharedReadWorker);
-        job.threadRequest = workers;
-        parallelFor(&job, items);
-    } else {
-        TParallelFuncParam one;
-        one.item = &run;
-        sharedReadWorker(&one);
-    }
+    runWorkerOnEach(&sharedReadWorker, &run, clampWorkerCount(kMaxParallelTasks));
     return true;
 }
 
