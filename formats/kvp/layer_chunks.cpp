@@ -225,15 +225,23 @@ void sharedReadWorker(void* param)
             }
         }
         if (k < count) {
+            // Counted done even when the take throws, so that no worker
+            // waits for it for ever.
+            struct TTakeDone {
+                TSharedRun& run;
+                ~TTakeDone()
+                {
+                    {
+                        std::lock_guard<std::mutex> hold(run.lock);
+                        --run.taking;
+                        ++run.published;
+                    }
+                    run.news.notify_all();
+                }
+            } done{run};
             TSharedRead& s = *run.reads[k];
             if (takeRead(s))
                 s.sharing.store(true, std::memory_order_release);
-            {
-                std::lock_guard<std::mutex> hold(run.lock);
-                --run.taking;
-                ++run.published;
-            }
-            run.news.notify_all();
             continue;
         }
         // Every layer taken: wait while a take may still share its tiles out.

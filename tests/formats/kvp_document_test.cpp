@@ -552,6 +552,25 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
         setThreadCount(0);
         EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
     }
+
+    // Memory running out at any point of the threaded open, from the
+    // records to the last tiles of several layers at once, and not at all:
+    // it ends, and the document opened into is the one it was.
+    setThreadCount(8);
+    for (int after : {0, 20, 150, 800, 3000, 100000}) {
+        SCOPED_TRACE(after);
+        TKvpLoadParam param;
+        bool ok = false;
+        {
+            CImageAllocFailScope failing(after);
+            ok = openKvp(**opened[1], file, param, nullptr);
+        }
+        EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
+        if (ok) {
+            EXPECT_TRUE(param.missingLayers.empty());
+        }
+    }
+    setThreadCount(0);
 }
 
 } // namespace
