@@ -236,6 +236,19 @@ int64_t countPositions(const CImageTile<T, 128>& image)
     return n;
 }
 
+// The (column, row) pairs of every position written, row by row, into
+// room the caller reserved for countPositions of them.
+template <class T>
+void listPositions(const CImageTile<T, 128>& image, std::vector<int32_t>& positions)
+{
+    for (int r = 0; r < image.rows; ++r)
+        for (int c = 0; c < image.cols; ++c)
+            if (positionCounts(image, c, r)) {
+                positions.push_back(c); // reserved: cannot throw
+                positions.push_back(r);
+            }
+}
+
 template <class T>
 bool writeSerial(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
 {
@@ -464,12 +477,7 @@ bool writeBlock(const CImageTile<T, 128>& image, CFileStream& out, bool zlib)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int r = 0; r < image.rows; ++r)
-        for (int c = 0; c < image.cols; ++c)
-            if (positionCounts(image, c, r)) {
-                positions.push_back(c); // reserved: cannot throw
-                positions.push_back(r);
-            }
+    listPositions(image, positions);
     if (!out.writeInt32(int32_t(count)) || !out.writeInt32(kTileBlockTileSize))
         return false;
 
@@ -1065,12 +1073,7 @@ public:
         } catch (const std::bad_alloc&) {
             return false;
         }
-        for (int r = 0; r < m_image.rows; ++r)
-            for (int c = 0; c < m_image.cols; ++c)
-                if (positionCounts(m_image, c, r)) {
-                    m_positions.push_back(c); // reserved: cannot throw
-                    m_positions.push_back(r);
-                }
+        listPositions(m_image, m_positions);
         count = int32_t(n);
         const size_t per = piecePositions<T>(m_write.zlib);
         pieces = (size_t(n) + per - 1) / per;
