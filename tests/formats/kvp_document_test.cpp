@@ -11,6 +11,7 @@
 #include "formats/kvp/document_xml.h"
 #include "formats/kvp/layer_chunks.h"
 #include "history/doc_compare.h"
+#include "support/call_watchdog.h"
 #include "core/parallel_for.h"
 #include "kvp_chunk_test_support.h"
 #include "kvp_sample_doc.h"
@@ -482,6 +483,8 @@ std::string layerGridState(const CMangaLayer& l)
 
 TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
 {
+    // Workers that wait on one another could hang every open below.
+    const CCallWatchdog watch(std::chrono::seconds(240), "the opens of the eight-layer document");
     TOwnDoc original;
     original->resetWithSize(1000, 700);
     const int kinds[] = {kLayerType32Bit, kLayerType8Bit, kLayerType64Bit, kLayerType16Bit,

@@ -3,6 +3,7 @@
 #include "core/parallel_for.h"
 #include "core/zlib_codec.h"
 #include "image/mipmap.h"
+#include "support/call_watchdog.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -683,6 +684,7 @@ TEST(TileBlocks, AFedReadOfAnEmptyImageBuildsItsLevelsOnTheWay)
             ASSERT_EQ(read.start(shared, bytes->data(), bytes->size(), feed4),
                       CSharedTileBlockRead32::TStart::kShared);
             std::atomic<int> completed{0};
+            const vemo::test::CCallWatchdog watch(std::chrono::seconds(60), "the shared read of the block");
             std::vector<std::thread> takers;
             for (int t = 0; t < threads; ++t)
                 takers.emplace_back([&] {
