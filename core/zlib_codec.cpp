@@ -1,5 +1,7 @@
 #include "core/zlib_codec.h"
 
+#include "core/zlib_decode.h"
+
 #include "core/byte_array.h"
 
 #include <zlib.h>
@@ -155,6 +157,10 @@ bool zlibInflateExact(const void* data, size_t n, void* output, size_t size)
 {
     if (!data || !output || n == 0 || n > UINT_MAX || size > UINT_MAX)
         return false;
+    // The whole-stream decoder is the faster; zlib has the last word on a
+    // stream it refuses, so a readable tile is never lost to it.
+    if (decodeZlibExact(static_cast<const uint8_t*>(data), n, static_cast<uint8_t*>(output), size))
+        return true;
     thread_local TInflater inflater;
     if (!inflater.open || inflateReset(&inflater.zs) != Z_OK)
         return false;
