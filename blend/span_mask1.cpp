@@ -45,7 +45,7 @@ inline void forSetBits(Dst* dst, const uint8_t* maskRow, int maskBit, int count,
             f(dst[i]);
 }
 
-constexpr uint32_t kColorBits32 = 0x00FFFFFFu;
+constexpr uint32_t kMaskColorBits32 = 0x00FFFFFFu;
 
 // ---- 32-bit destination.
 
@@ -88,7 +88,7 @@ void mask1To32Normal(const TBlendParam32& param, uint32_t* dstRow, int dx,
     if (ca == 255 && o == 255) {
         forSetBits(dstRow + dx, maskRow, maskBit, count, [c](uint32_t& p) {
             if ((p >> 24) != 0)
-                p = (p & 0xFF000000u) | (c & kColorBits32);
+                p = (p & 0xFF000000u) | (c & kMaskColorBits32);
         });
         return;
     }
@@ -145,7 +145,7 @@ void mask1To32NormalOver(const TBlendParam32& param, uint32_t* dstRow, int dx,
     const int ca = int(c >> 24);
     const bool full = ca == 255 && o == 255;
     const uint32_t onEmpty =
-        o == 255 ? c : (c & kColorBits32) | (uint32_t(((o + 1) * ca) >> 8) << 24);
+        o == 255 ? c : (c & kMaskColorBits32) | (uint32_t(((o + 1) * ca) >> 8) << 24);
     const int f = ((o + 1) * ca) >> 8;
     forSetBits(dstRow + dx, maskRow, maskBit, count, [&](uint32_t& p) {
         const uint32_t da = p >> 24;
@@ -176,7 +176,7 @@ void mask1To32Over(const TBlendParam32& param, uint32_t* dstRow, int dx, const u
         return;
     const uint32_t c = param.color;
     const unsigned o = param.opacity;
-    const uint32_t onEmpty = (c & kColorBits32) | (uint32_t(o) << 24);
+    const uint32_t onEmpty = (c & kMaskColorBits32) | (uint32_t(o) << 24);
     forSetBits(dstRow + dx, maskRow, maskBit, count, [&](uint32_t& p) {
         if ((p >> 24) == 0)
             p = onEmpty;
@@ -188,11 +188,11 @@ void mask1To32Over(const TBlendParam32& param, uint32_t* dstRow, int dx, const u
 inline void eraseAlpha32(uint32_t& p, int o)
 {
     if (o == 255) {
-        p &= kColorBits32;
+        p &= kMaskColorBits32;
         return;
     }
     const int a = int(p >> 24) - o;
-    p = (p & kColorBits32) | (uint32_t(a > 0 ? a : 0) << 24);
+    p = (p & kMaskColorBits32) | (uint32_t(a > 0 ? a : 0) << 24);
 }
 
 void mask1To32Erase(const TBlendParam32& param, uint32_t* dstRow, int dx, const uint8_t* maskRow,
