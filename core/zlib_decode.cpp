@@ -8,6 +8,9 @@ namespace vemo {
 
 namespace zlib_decode_detail {
 
+// The bit buffer takes eight stream bytes at once as one little-endian word.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word refill reads little-endian");
+
 // What a code decodes to: a literal byte, a length or a distance (base and
 // extra bits), the block's end, a pointer to a second-level table for codes
 // longer than the first level, or a pattern no code has.
