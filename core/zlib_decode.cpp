@@ -150,9 +150,57 @@ bool buildTable(const uint8_t* lengths, int symbols, int primaryBits, int capaci
     return true;
 }
 
-// Bits of the stream, lowest first, in a 64-bit buffer refilled a word at a
-// time while eight bytes remain, then byte by byte with zeros past the end
-// (counted, so a stream that ran out is seen).
+// Fills the bit buffer to at least 56 bits: a word at a time while eight
+// bytes remain, then byte by byte with zeros past the end, counted, so a
+// stream that ran out is seen. The bits above count are the stream's next
+// ones or zero, so a later word can be or-ed over them.
+inline void refillBits(const uint8_t*& p, const uint8_t* end, uint64_t& buf, unsigned& count,
+                       unsigned& pastEnd)
+{
+    if (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        buf |= word << count;
+        p += (63 - count) >> 3;
+        count |= 56;
+        return;
+    }
+    while (count <= 56) {
+        uint64_t b = 0;
+        if (p < end)
+            b = *p++;
+        else
+            ++pastEnd;
+        buf |= b << count;
+        count += 8;
+    }
+}
+
+// The n bits at the bottom of the buffer, taken.
+inline unsigned takeBits(uint64_t& buf, unsigned& count, unsigned n)
+{
+    const unsigned v = unsigned(buf & ((uint64_t(1) << n) - 1));
+    buf >>= n;
+    count -= n;
+    return v;
+}
+
+// The entry of the code at the bottom of the buffer, its bits taken.
+template <int PrimaryBits>
+inline TEntry takeCode(const TEntry* table, uint64_t& buf, unsigned& count)
+{
+    TEntry e = table[buf & ((uint64_t(1) << PrimaryBits) - 1)];
+    if ((e.tag & kKindMask) == kSub) {
+        buf >>= PrimaryBits;
+        count -= PrimaryBits;
+        e = table[e.value + (buf & ((uint64_t(1) << (e.tag & kLowMask)) - 1))];
+    }
+    buf >>= e.bits;
+    count -= e.bits;
+    return e;
+}
+
+// Bits of the stream, lowest first, in a 64-bit buffer (see refillBits).
 struct TBits {
     const uint8_t* p;
     const uint8_t* end;
@@ -161,33 +209,8 @@ struct TBits {
     unsigned pastEnd = 0;
 
     // At least 56 bits in the buffer after it.
-    void refill()
-    {
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            buf |= word << count;
-            p += (63 - count) >> 3;
-            count |= 56;
-            return;
-        }
-        while (count <= 56) {
-            uint64_t b = 0;
-            if (p < end)
-                b = *p++;
-            else
-                ++pastEnd;
-            buf |= b << count;
-            count += 8;
-        }
-    }
-    unsigned take(unsigned n)
-    {
-        const unsigned v = unsigned(buf & ((uint64_t(1) << n) - 1));
-        buf >>= n;
-        count -= n;
-        return v;
-    }
+    void refill() { refillBits(p, end, buf, count, pastEnd); }
+    unsigned take(unsigned n) { return takeBits(buf, count, n); }
     // The zeros fed past the end are more than any code could leave unread.
     bool ranOut() const { return pastEnd > 8; }
     // Drops the bits of a partly read byte; the rest of the buffer goes
@@ -305,37 +328,12 @@ bool decodeCodes(TBits& in, const TTables& tables, const uint8_t* outStart, uint
     uint64_t buf = in.buf;
     unsigned count = in.count;
     unsigned pastEnd = in.pastEnd;
-    constexpr uint64_t kLitMask = (1u << kLitBits) - 1;
-    constexpr uint64_t kDistMask = (1u << kDistBits) - 1;
     bool ok = false;
     for (;;) {
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            buf |= word << count;
-            p += (63 - count) >> 3;
-            count |= 56;
-        } else {
-            while (count <= 56) {
-                uint64_t b = 0;
-                if (p < end)
-                    b = *p++;
-                else
-                    ++pastEnd;
-                buf |= b << count;
-                count += 8;
-            }
-            if (pastEnd > 8)
-                break;
-        }
-        TEntry e = lit[buf & kLitMask];
-        if ((e.tag & kKindMask) == kSub) {
-            buf >>= kLitBits;
-            count -= kLitBits;
-            e = lit[e.value + (buf & ((1u << (e.tag & kLowMask)) - 1))];
-        }
-        buf >>= e.bits;
-        count -= e.bits;
+        refillBits(p, end, buf, count, pastEnd);
+        if (pastEnd > 8)
+            break;
+        const TEntry e = takeCode<kLitBits>(lit, buf, count);
         if (e.tag == kLiteral) {
             if (out == outEnd)
                 break;
@@ -349,24 +347,11 @@ bool decodeCodes(TBits& in, const TTables& tables, const uint8_t* outStart, uint
         }
         if (kind != kLength)
             break;
-        const unsigned extra = e.tag & kLowMask;
-        const unsigned length = e.value + unsigned(buf & ((uint64_t(1) << extra) - 1));
-        buf >>= extra;
-        count -= extra;
-        TEntry d = dist[buf & kDistMask];
-        if ((d.tag & kKindMask) == kSub) {
-            buf >>= kDistBits;
-            count -= kDistBits;
-            d = dist[d.value + (buf & ((1u << (d.tag & kLowMask)) - 1))];
-        }
-        buf >>= d.bits;
-        count -= d.bits;
+        const unsigned length = e.value + takeBits(buf, count, e.tag & kLowMask);
+        const TEntry d = takeCode<kDistBits>(dist, buf, count);
         if ((d.tag & kKindMask) != kDistance)
             break;
-        const unsigned dextra = d.tag & kLowMask;
-        const size_t distance = d.value + size_t(buf & ((uint64_t(1) << dextra) - 1));
-        buf >>= dextra;
-        count -= dextra;
+        const size_t distance = d.value + size_t(takeBits(buf, count, d.tag & kLowMask));
         if (distance > size_t(out - outStart) || length > size_t(outEnd - out))
             break;
         const uint8_t* from = out - distance;
