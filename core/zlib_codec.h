@@ -40,10 +40,10 @@ constexpr size_t kInflateAppendLimit = size_t(64) << 20;
                                size_t capacity);
 
 // Inflates one zlib stream that holds exactly size bytes, in one step into
-// output: true only when it ends there, with size bytes. The thread keeps
-// its inflater from call to call, and a stream known to fit needs no
-// sliding window, so a tile costs only its inflating. Output may be partly
-// written on false.
+// output: true only when it ends there, with size bytes. The whole-stream
+// decoder (decodeZlibExact) goes first; a stream it refuses goes to zlib on
+// an inflater the thread keeps, finishing in one call without a sliding
+// window. Output may be partly written on false.
 [[nodiscard]] bool zlibInflateExact(const void* data, size_t n, void* output, size_t size);
 
 // Inflates a zlib stream of unknown size and appends the result to out.

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> reference(kLimit);
     uLongf referenceSize = kLimit;
     const bool zlibOk = uncompress(reference.data(), &referenceSize, body, uLong(n)) == Z_OK;
-    size_t want = data[0] ? size_t(data[0]) * 97 : (zlibOk ? size_t(referenceSize) : 4096);
+    const size_t want = data[0] ? size_t(data[0]) * 97 : (zlibOk ? size_t(referenceSize) : 4096);
 
     constexpr size_t kGuard = 32;
     std::vector<uint8_t> out(want + kGuard, 0xA5);
