@@ -111,18 +111,9 @@ exact=0
 # ---- The Pen (the first brush) along y = 60.
 pos=$(where panel BrushListRow) || fail "no brush list row"
 read -r rx ry rw rh <<<"$pos"
-current_brush() { grep -E '^marrowlark: brush -?[0-9]+$' "$trace" | tail -n 1 | sed 's/.* //'; }
-choose_brush() {
-  focus_main
-  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
-  xdotool key Home
-  [ "$1" -gt 0 ] && xdotool key --repeat "$1" --delay 10 shift+Down
-  for _ in $(seq 100); do
-    [ "$(current_brush)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "cannot make brush $1 current"
-}
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
+choose_brush() { choose "$1" || fail "cannot make brush $1 current"; }
 choose_brush 0
 doc_drag 40 60 360 60
 save_as "$work/everyday.kvp"

@@ -9,15 +9,22 @@ brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9
 # click may land on another entry of a scrolled list, even on k itself, so
 # k counts only when it follows k - 1 (or for entry 0 and 1, where the
 # click cannot be k's, as the last line). A busy machine may take its time:
-# up to 60 s.
-choose() {
-  local k=$1 from
+# a try lasts while the trace grows, up to 20 s past its last line and
+# 2 minutes in all.
+# Keys have been seen to stop part way on a loaded two-core machine, the
+# program alive and the list answering the next click: the choice is tried
+# again then, up to three times, and each stop is told with what the trace
+# says of the entries and refusals.
+choose_once() {
+  local k=$1 from seen last quiet=0 turns=0
   from=$(($(wc -l <"$trace") + 1))
   focus_main
   xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
   xdotool key Home
   [ "$k" -gt 0 ] && xdotool key --repeat "$k" --delay 10 shift+Down
-  for _ in $(seq 600); do
+  last=$(wc -l <"$trace")
+  while [ "$quiet" -lt 200 ] && [ "$turns" -lt 1200 ]; do
+    turns=$((turns + 1))
     case $k in
       0) [ "$(grep -E '^marrowlark: brush ' "$trace" | tail -n 1)" = "marrowlark: brush 0" ] && return 0 ;;
       1) [ "$(brushes_since "$from" | tail -n 1)" = 1 ] && return 0 ;;
@@ -25,6 +32,16 @@ choose() {
     esac
     kill -0 $pid 2>/dev/null || fail "the program ended while choosing brush $k"
     sleep 0.1
+    seen=$(wc -l <"$trace")
+    if [ "$seen" -ne "$last" ]; then last=$seen quiet=0; else quiet=$((quiet + 1)); fi
+  done
+  echo "${scenario:-scenario}: choosing brush $k stopped at entry $(brushes_since "$from" | tail -n 1);" \
+    "refusals: $(tail -n +"$from" "$trace" | grep -c ' refused: ' || true)"
+  return 1
+}
+choose() {
+  for _ in 1 2 3; do
+    choose_once "$1" && return 0
   done
   return 1
 }

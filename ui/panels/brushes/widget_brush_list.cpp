@@ -250,8 +250,12 @@ void WidgetBrushList::useBrush(vemo::CBrushInfo* entry)
 
 bool WidgetBrushList::selectBrush(int entry)
 {
-    if (isBusy())
+    if (isBusy()) {
+        // Scenarios tell a refused choice from keys that never came.
+        if (startupTraceEnabled())
+            startupTrace(QStringLiteral("brush %1 refused: the canvas is drawing").arg(entry));
         return false;
+    }
     if (!m_list->select(entry))
         return false;
     useBrush(m_list->current());
