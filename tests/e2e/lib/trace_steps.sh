@@ -175,7 +175,7 @@ open_new_canvas_dialog() {
 # whose "TITLE: TEXT" matches it (a pattern the scenario expects) follows
 # the format question and is answered with its default button.
 save_as() {
-  local seen=0
+  local seen=0 turn
   [ -n "${2:-}" ] && seen=$(trace_count "^marrowlark: message ${2#^}")
   focus_main
   xdotool key --clearmodifiers ctrl+shift+s
@@ -197,22 +197,49 @@ save_as() {
     wait_trace "^marrowlark: message ${2#^}" $((seen + 1))
     xdotool key --clearmodifiers Return
   fi
-  for _ in $(seq 600); do
+  for turn in $(seq 600); do
     [ -s "$1" ] && break
+    case $turn in 150 | 350) press_again_in_save_dialogs ;; esac
     sleep 0.1
   done
   [ -s "$1" ] || fail "Save As wrote no $1"
   last_saved=$1
 }
 
+# A save that has written nothing after a while, its format question or
+# its file dialog still on the screen: the Return is pressed again there,
+# and told. (On a loaded machine the name's completion list can take a
+# Return for itself, and a question's Return has been seen to go nowhere.)
+press_again_in_save_dialogs() {
+  local title id
+  for title in '^Save Settings$' '^Save Image$'; do
+    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] || continue
+    xdotool windowfocus --sync "$id" 2>/dev/null || continue
+    echo "${scenario:-scenario}: the save had written nothing; Return again in '$title'"
+    xdotool key --clearmodifiers Return
+    return 0
+  done
+}
+
 # A PNG or JPEG save asks its format question first; OK takes the default.
+# A question that has not come within 15 s, or has not gone 10 s after its
+# Return, has the Return pressed again where it is wanted.
 answer_save_settings() {
-  local question
+  local question turn
   case "$1" in
     *.png|*.jpg)
-      question=$(visible_window '^Save Settings$') || fail "no save settings question"
+      if ! question=$(wait_limit=15 visible_window '^Save Settings$'); then
+        press_again_in_save_dialogs
+        question=$(visible_window '^Save Settings$') || fail "no save settings question"
+      fi
       xdotool windowfocus --sync "$question" 2>/dev/null || true
       xdotool key --clearmodifiers Return
+      for turn in $(seq 150); do
+        xdotool search --onlyvisible --name '^Save Settings$' >/dev/null 2>&1 || return 0
+        [ "$turn" = 100 ] && press_again_in_save_dialogs
+        sleep 0.1
+      done
       ;;
   esac
 }
