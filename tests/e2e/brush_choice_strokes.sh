@@ -103,7 +103,12 @@ echo "dot line $dpx,$dpy to $dqx,$dqy: $dark inked pixels, $grey grey, $long lon
 [ "$grey" = 0 ] || fail "the dot pen's line has $grey pixels between paper and ink: antialiased"
 [ "$dark" -ge $((long * 9 / 10)) ] || fail "the dot pen's line is broken: $dark inked pixels for $long"
 [ "$dark" -le $((long * 3 / 2 + 2)) ] || fail "the dot pen's line is wider than a pixel: $dark inked pixels for $long"
-screen_equals_document "$out/strokes.kvp" 20 dot
+# A line one pixel wide is a quarter of a screen pixel here, and where the
+# canvas's halving levels and the probe's average part it is by more than
+# the fuzz: 18 such pixels on a quiet machine, 22 once where a loaded one
+# took the drag in fewer samples. The line missing from the screen differs
+# in 109.
+screen_equals_document "$out/strokes.kvp" 40 dot
 
 finish
 echo "$scenario: a freehand stroke after Shift+Down, and $(cat "$out/dot.txt")"

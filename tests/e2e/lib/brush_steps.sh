@@ -16,12 +16,12 @@ brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9
 # again then, up to three times, and each stop is told with what the trace
 # says of the entries and refusals.
 choose_once() {
-  local k=$1 from seen last quiet=0 turns=0
+  local k=$1 from seen last quiet=0 turns=0 sent=0
   from=$(($(wc -l <"$trace") + 1))
   focus_main
-  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1
-  xdotool key Home
-  [ "$k" -gt 0 ] && xdotool key --repeat "$k" --delay 10 shift+Down
+  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1 || sent=$?
+  xdotool key Home || sent=$?
+  if [ "$k" -gt 0 ]; then xdotool key --repeat "$k" --delay 10 shift+Down || sent=$?; fi
   last=$(wc -l <"$trace")
   while [ "$quiet" -lt 200 ] && [ "$turns" -lt 1200 ]; do
     turns=$((turns + 1))
@@ -36,7 +36,7 @@ choose_once() {
     if [ "$seen" -ne "$last" ]; then last=$seen quiet=0; else quiet=$((quiet + 1)); fi
   done
   echo "${scenario:-scenario}: choosing brush $k stopped at entry $(brushes_since "$from" | tail -n 1);" \
-    "refusals: $(tail -n +"$from" "$trace" | grep -c ' refused: ' || true)"
+    "refusals: $(tail -n +"$from" "$trace" | grep -c ' refused: ' || true); xdotool's status $sent"
   return 1
 }
 choose() {
