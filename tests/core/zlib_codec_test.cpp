@@ -323,7 +323,6 @@ TEST(ZlibInflateAppend, FailuresLeaveTheArrayAsItWas)
 
 // ---- The whole-stream decoder
 
-
 Bytes pack(const Bytes& data, int level, int strategy, bool flushHalfway = false)
 {
     z_stream zs{};
@@ -477,7 +476,8 @@ TEST(ZlibDecode, AcceptsNoDamagedStreamThatZlibRefuses)
             ++refused;
         }
     };
-    for (const TSample& sample : samples()) {
+    const std::vector<TSample> all = samples();
+    for (const TSample& sample : all) {
         SCOPED_TRACE(sample.name);
         for (int level : {1, 6}) {
             const Bytes stream = pack(sample.data, level, Z_DEFAULT_STRATEGY);
@@ -512,7 +512,7 @@ TEST(ZlibDecode, AcceptsNoDamagedStreamThatZlibRefuses)
         EXPECT_FALSE(decodeGuarded(bent, 64 * 64 * 4));
     }
     EXPECT_GT(refused, 0);
-    EXPECT_GE(accepted, int(samples().size()) * 2); // the streams with bytes after them
+    EXPECT_GE(accepted, int(all.size()) * 2); // the streams with bytes after them
 }
 
 } // namespace
