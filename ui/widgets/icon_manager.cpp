@@ -61,8 +61,10 @@ QIcon tintedForTheme(const QIcon& icon)
 
 QIcon UIIconManager::iconFor(const QString& file, const QString& themeName) const
 {
-    const QIcon own = tintedForTheme(QIcon(file));
-    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    // A theme's icon is drawn light as well: theme icons are made for light
+    // buttons.
+    const QIcon own(file);
+    return tintedForTheme(themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own));
 }
 
 QAction* UIIconManager::createAction(const QString& path, const QString& text, QObject* parent,

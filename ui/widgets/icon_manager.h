@@ -44,7 +44,7 @@ public:
 public Q_SLOTS:
     // Makes style (lower case, empty for the default style) the selector's
     // one extra selector and sets every remembered action's icon again;
-    // with the dark theme on, the own icons are drawn light (tintIconImage).
+    // with the dark theme on, the icons are drawn light (tintIconImage).
     void updateIcons(const QString& style);
 
 private:
