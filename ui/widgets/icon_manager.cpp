@@ -2,9 +2,17 @@
 
 #include "core/ui_utils.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIconEngine>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+
+#include <utility>
 
 // The resource bundle lives in the static interface library, whose
 // registration a linker may drop: register it by hand once.
@@ -100,11 +108,58 @@ void UIIconManager::updateIcons(const QString& style)
 
 void updateIconsForStyle(const QString& styleName) { UIIconManager::instance().updateIcons(styleName); }
 
+namespace {
+
+// An icon drawn for the theme of the moment at every paint, so icons that
+// no one registers follow a style change as well.
+class TThemeFollowingIconEngine final : public QIconEngine {
+public:
+    TThemeFollowingIconEngine(QString file, QString themeName)
+        : m_file(std::move(file)), m_themeName(std::move(themeName))
+    {
+    }
+
+    QIconEngine* clone() const override { return new TThemeFollowingIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QIcon own(m_file);
+        const QIcon base = m_themeName.isEmpty() ? own : QIcon::fromTheme(m_themeName, own);
+        if (!isDarkTheme())
+            return base.pixmap(size, mode, state);
+        QImage image = base.pixmap(size, QIcon::Normal, state).toImage();
+        tintIconImage(image);
+        const QPixmap tinted = QPixmap::fromImage(image);
+        if (mode == QIcon::Normal)
+            return tinted;
+        // The style's own disabled or selected look, of the light drawing.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, tinted, &option);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QIcon own(m_file);
+        return (m_themeName.isEmpty() ? own : QIcon::fromTheme(m_themeName, own)).actualSize(size, mode, state);
+    }
+
+private:
+    QString m_file;
+    QString m_themeName;
+};
+
+} // namespace
+
 QIcon loadThemedIcon(const QString& path, const QString& themeName)
 {
     UIIconManager::instance(); // registers the resources on first use
-    const QIcon own(path + QStringLiteral(".svg"));
-    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    return QIcon(new TThemeFollowingIconEngine(path + QStringLiteral(".svg"), themeName));
 }
 
 void tintIconImage(QImage& image)
