@@ -21,6 +21,9 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 config=$XDG_DATA_HOME/Marrowlark/Marrowlark/Config.ini
 # shellcheck source=lib/screen_steps.sh
 source "$(dirname "$0")/lib/screen_steps.sh"
+# A colour in the history, so its buttons show enabled.
+mkdir -p "$(dirname "$config")"
+printf '[0]\nb=40\ng=120\nr=200\n' >"$(dirname "$config")/ColorHistory.ini"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 wait_trace '^marrowlark: layers 1 current 0'
