@@ -12,8 +12,6 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
-#include <utility>
-
 // The resource bundle lives in the static interface library, whose
 // registration a linker may drop: register it by hand once.
 static void registerUiResources() { Q_INIT_RESOURCE(marrowlark_ui); }
@@ -114,8 +112,10 @@ namespace {
 // no one registers follow a style change as well.
 class TThemeFollowingIconEngine final : public QIconEngine {
 public:
-    TThemeFollowingIconEngine(QString file, QString themeName)
-        : m_file(std::move(file)), m_themeName(std::move(themeName))
+    // The theme's icon, which follows a change of icon theme by itself,
+    // or the own one; read once, drawn for the theme at each paint.
+    TThemeFollowingIconEngine(const QString& file, const QString& themeName)
+        : m_base(themeName.isEmpty() ? QIcon(file) : QIcon::fromTheme(themeName, QIcon(file)))
     {
     }
 
@@ -128,11 +128,9 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        const QIcon own(m_file);
-        const QIcon base = m_themeName.isEmpty() ? own : QIcon::fromTheme(m_themeName, own);
         if (!isDarkTheme())
-            return base.pixmap(size, mode, state);
-        QImage image = base.pixmap(size, QIcon::Normal, state).toImage();
+            return m_base.pixmap(size, mode, state);
+        QImage image = m_base.pixmap(size, QIcon::Normal, state).toImage();
         tintIconImage(image);
         const QPixmap tinted = QPixmap::fromImage(image);
         if (mode == QIcon::Normal)
@@ -145,13 +143,11 @@ public:
 
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        const QIcon own(m_file);
-        return (m_themeName.isEmpty() ? own : QIcon::fromTheme(m_themeName, own)).actualSize(size, mode, state);
+        return m_base.actualSize(size, mode, state);
     }
 
 private:
-    QString m_file;
-    QString m_themeName;
+    QIcon m_base;
 };
 
 } // namespace
