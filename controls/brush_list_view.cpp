@@ -315,7 +315,10 @@ void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool h
     const CImage32* stroke = known ? m_model->brushStroke(brush) : nullptr;
     const bool dark = isDarkTheme();
     const std::wstring size = sizeText(look.size);
-    const uint32_t sizeColour = look.size != look.baseSize ? (dark ? 0xFFFF8080u : 0xFFFF0000u) : themeListText();
+    // A changed size is red; on the current row's light blue box a deep
+    // red, as the lighter reds vanish there.
+    const uint32_t changedColour = selected ? 0xFF700000u : (dark ? 0xFFFF8080u : 0xFFFF0000u);
+    const uint32_t sizeColour = look.size != look.baseSize ? changedColour : themeListText();
     TBlendParam32 over;
     over.op = kBlendNormalOver;
     over.opacity = 255;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -448,6 +451,47 @@ TEST_F(BrushListRender, AChangedSizeIsRedAndScrollingMovesTheRowsUp)
     bench.view.render(3 * kBrushRow);
     EXPECT_GT(reds(bench.view, 22, 0, 54, kBrushRow), 3) << "brush 1 in the first row";
     EXPECT_EQ(at(bench.view, 50, bench.y(2)), themeListBorder() | 0xFF000000u) << "nothing below the last";
+}
+
+// A changed size on the current row stands on the selection's box: in
+// both themes its strongest pixel reads there as text does, and it stays
+// red, apart from the list's plain text.
+TEST_F(BrushListRender, AChangedSizeReadsOnTheCurrentRowInBothThemes)
+{
+    const auto luminance = [](uint32_t p) {
+        const auto linear = [](uint32_t c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear((p >> 16) & 0xFF) + 0.7152 * linear((p >> 8) & 0xFF) + 0.0722 * linear(p & 0xFF);
+    };
+    for (const bool dark : {false, true}) {
+        setDarkTheme(dark);
+        LookingBrushes brushes(brushesUngrouped(2), {}, {0, 0});
+        brushes.resized = 1;
+        brushes.current = 1;
+        BrushListBench bench(brushes);
+        bench.view.render(2 * kBrushRow);
+        const uint32_t box = at(bench.view, 150, bench.y(1));
+        const double boxLight = luminance(box);
+        double best = 1.0;
+        uint32_t strongest = box;
+        for (int y = kBrushRow + 2; y < 2 * kBrushRow - 2; ++y)
+            for (int x = 22; x < 54; ++x) {
+                const uint32_t p = at(bench.view, x, y);
+                const double a = luminance(p), ratio = (std::max(a, boxLight) + 0.05) / (std::min(a, boxLight) + 0.05);
+                if (ratio > best) {
+                    best = ratio;
+                    strongest = p;
+                }
+            }
+        EXPECT_GE(best, 4.0) << (dark ? "dark" : "light") << ": the size's strongest pixel " << std::hex << strongest
+                             << " on the box " << box;
+        const int red = int((strongest >> 16) & 0xFF), green = int((strongest >> 8) & 0xFF);
+        EXPECT_GT(red - green, 60) << (dark ? "dark" : "light") << ": the changed size is not red: " << std::hex
+                                   << strongest;
+    }
+    setDarkTheme(false);
 }
 
 TEST_F(BrushListRender, AHeldBrushWashesTheListAndOutlinesWhereItWouldLand)

@@ -76,6 +76,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include <cstring>
 
@@ -471,6 +472,20 @@ void MainWindow::traceWidgetTree()
     }
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
         line("dock", dock);
+    // Every dock's icon buttons, by dock and place, for scenarios that look
+    // at them on the screen; a disabled one says so in its kind.
+    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        int place = 0;
+        for (const QToolButton* button : dock->findChildren<QToolButton*>())
+            if (!button->icon().isNull() && !button->objectName().startsWith(QLatin1String("qt_")))
+                startupTrace(QStringLiteral("widget %1 %2.%3 visible=%4 %5")
+                                 .arg(button->isEnabled() ? QLatin1String("dockbutton")
+                                                          : QLatin1String("dockbutton-disabled"))
+                                 .arg(dock->objectName())
+                                 .arg(place++)
+                                 .arg(button->isVisible() ? 1 : 0)
+                                 .arg(geometryText(button)));
+    }
     // The brush bar's shape and symmetry boxes, for scenarios that choose them.
     for (const char* name : {"brushShapeCheck", "brushTypeCombo", "brushSymmetryCheck"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))

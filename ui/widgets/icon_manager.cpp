@@ -2,9 +2,15 @@
 
 #include "core/ui_utils.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIconEngine>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 // The resource bundle lives in the static interface library, whose
 // registration a linker may drop: register it by hand once.
@@ -61,8 +67,10 @@ QIcon tintedForTheme(const QIcon& icon)
 
 QIcon UIIconManager::iconFor(const QString& file, const QString& themeName) const
 {
-    const QIcon own = tintedForTheme(QIcon(file));
-    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    // A theme's icon is drawn light as well: theme icons are made for light
+    // buttons.
+    const QIcon own(file);
+    return tintedForTheme(themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own));
 }
 
 QAction* UIIconManager::createAction(const QString& path, const QString& text, QObject* parent,
@@ -98,11 +106,56 @@ void UIIconManager::updateIcons(const QString& style)
 
 void updateIconsForStyle(const QString& styleName) { UIIconManager::instance().updateIcons(styleName); }
 
+namespace {
+
+// An icon drawn for the theme of the moment at every paint, so icons that
+// no one registers follow a style change as well.
+class TThemeFollowingIconEngine final : public QIconEngine {
+public:
+    // The theme's icon, which follows a change of icon theme by itself,
+    // or the own one; read once, drawn for the theme at each paint.
+    TThemeFollowingIconEngine(const QString& file, const QString& themeName)
+        : m_base(themeName.isEmpty() ? QIcon(file) : QIcon::fromTheme(themeName, QIcon(file)))
+    {
+    }
+
+    QIconEngine* clone() const override { return new TThemeFollowingIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (!isDarkTheme())
+            return m_base.pixmap(size, mode, state);
+        QImage image = m_base.pixmap(size, QIcon::Normal, state).toImage();
+        tintIconImage(image);
+        const QPixmap tinted = QPixmap::fromImage(image);
+        if (mode == QIcon::Normal)
+            return tinted;
+        // The style's own disabled or selected look, of the light drawing.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, tinted, &option);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_base.actualSize(size, mode, state);
+    }
+
+private:
+    QIcon m_base;
+};
+
+} // namespace
+
 QIcon loadThemedIcon(const QString& path, const QString& themeName)
 {
     UIIconManager::instance(); // registers the resources on first use
-    const QIcon own(path + QStringLiteral(".svg"));
-    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    return QIcon(new TThemeFollowingIconEngine(path + QStringLiteral(".svg"), themeName));
 }
 
 void tintIconImage(QImage& image)

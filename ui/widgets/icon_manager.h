@@ -44,7 +44,7 @@ public:
 public Q_SLOTS:
     // Makes style (lower case, empty for the default style) the selector's
     // one extra selector and sets every remembered action's icon again;
-    // with the dark theme on, the own icons are drawn light (tintIconImage).
+    // with the dark theme on, the icons are drawn light (tintIconImage).
     void updateIcons(const QString& style);
 
 private:
@@ -63,8 +63,9 @@ private:
 // The style switch's call: updateIcons on the one manager.
 void updateIconsForStyle(const QString& styleName);
 
-// An icon that ignores the style: the theme's icon of themeName where it
-// has one, else the own icon of path.
+// An icon no manager remembers: the theme's icon of themeName where it has
+// one, else the own icon of path, drawn light at every paint while the
+// theme is dark, so it follows a style change by itself.
 QIcon loadThemedIcon(const QString& path, const QString& themeName = QString());
 
 // Called with each modeless tool window when it is created (the logs, and

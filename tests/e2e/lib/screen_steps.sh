@@ -172,3 +172,24 @@ region_wait() {
 screen_pixel() {
   im_import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -oiE '#[0-9A-F]{6}' | head -n 1
 }
+
+# region_contrast PICTURE "X Y W H": how far the ink of that part of a
+# screenshot stands from its ground, as the contrast ratio of their
+# luminances (1 to 21) times 100. The ground is the median pixel; the ink
+# is the pixel 3 % of the way in from the end farther from it, so a stray
+# pixel or two does not count as a drawing.
+region_contrast() {
+  local x y w h
+  read -r x y w h <<<"$2"
+  im_convert "$1" -crop "${w}x$h+$x+$y" +repage -alpha off -depth 8 txt:- |
+    grep -oiE '#[0-9A-F]{6}' |
+    awk 'function hex(s) { return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+         function lin(c) { c /= 255; return c <= 0.03928 ? c / 12.92 : exp(2.4 * log((c + 0.055) / 1.055)) }
+         { s = toupper(substr($0, 2)); print 0.2126 * lin(hex(substr(s, 1, 2))) + 0.7152 * lin(hex(substr(s, 3, 2))) + 0.0722 * lin(hex(substr(s, 5, 2))) }' |
+    sort -g |
+    awk '{ l[NR] = $1 } END {
+           if (NR == 0) { print 0; exit }
+           k = int(NR * 0.03); g = l[int(NR / 2) + 1]
+           a = (l[NR - k] + 0.05) / (g + 0.05); b = (g + 0.05) / (l[1 + k] + 0.05)
+           print int(100 * (a > b ? a : b)) }'
+}

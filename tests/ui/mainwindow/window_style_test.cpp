@@ -1,24 +1,38 @@
 // The window style: the Style submenu's rows, the dark theme a name turns
-// on with the canvas surround that follows it, and "main/style" read and
-// written through the ticked row.
+// on with the canvas surround that follows it, "main/style" read and
+// written through the ticked row, and the docks' buttons that read in
+// every style the user switches to.
 #include "ui/mainwindow/window_style.h"
 
 #include "_manga/canvas_settings.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
+#include "main_window_fixture.h"
+#include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include <memory>
 
@@ -109,6 +123,143 @@ TEST_F(WindowStyle, TheTickedRowIsKeptAndTickedAgainAtTheNextStart)
     ticked = nullptr;
     loadWindowStyle(config, next, [&ticked](QAction* r) { ticked = r; });
     EXPECT_EQ(ticked, nullptr) << "a style this desktop lacks picks nothing";
+}
+
+// The relative luminance of a colour, and the contrast of two (1 to 21):
+// 3 is where a drawn shape starts to read on its ground.
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour an icon is drawn in: the mean of its solid pixels.
+QColor inkOf(const QImage& image)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.alpha() < 160)
+                continue;
+            r += p.redF();
+            g += p.greenF();
+            b += p.blueF();
+            ++n;
+        }
+    return n ? QColor::fromRgbF(r / n, g / n, b / n) : QColor();
+}
+
+class DockButtons : public mwtest::MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        applyWindowStyle(QStringLiteral("Default"));
+        MainWindowFixture::TearDown();
+        QIcon::setThemeName(m_themeName);
+        QIcon::setThemeSearchPaths(m_themePaths);
+    }
+    void checkEveryStyle();
+    // Every button of the docks and of the gradient editor that shows an
+    // icon (the bars' own overflow buttons are the style's).
+    QList<QToolButton*> buttons() const
+    {
+        QList<QToolButton*> all;
+        QList<QWidget*> owners;
+        for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+            owners << dock;
+        for (DialogGradEdit* editor : window->findChildren<DialogGradEdit*>())
+            owners << editor;
+        for (QWidget* owner : owners)
+            for (QToolButton* b : owner->findChildren<QToolButton*>())
+                if (!b->icon().isNull() && !b->objectName().startsWith(QLatin1String("qt_")))
+                    all << b;
+        return all;
+    }
+
+private:
+    const QString m_themeName = QIcon::themeName();
+    const QStringList m_themePaths = QIcon::themeSearchPaths();
+};
+
+// Default, Fusion (Dark), then Default again in one run: each time every
+// dock button's icon stands apart from the button's ground, clearly as it
+// shows enabled and still visibly as it shows disabled.
+void DockButtons::checkEveryStyle()
+{
+    window->resize(1280, 1000);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->docks()->showGradientEditor();
+    QCoreApplication::processEvents();
+    const QStringList styles{QStringLiteral("Default"), QStringLiteral("Fusion Dark"), QStringLiteral("Default")};
+    for (const QString& style : styles) {
+        applyWindowStyle(style);
+        QCoreApplication::processEvents();
+        const QList<QToolButton*> all = buttons();
+        ASSERT_GE(all.size(), 20) << qPrintable(style) << ": the docks' buttons are found";
+        for (QToolButton* b : all) {
+            const QString name = b->objectName().isEmpty() && b->defaultAction()
+                                     ? b->defaultAction()->toolTip()
+                                     : b->objectName();
+            const QString where = style + QStringLiteral(": ") + b->window()->objectName() + QLatin1Char('/') +
+                                  b->parentWidget()->objectName() + QLatin1Char('/') + name;
+            // Each button as it shows enabled and disabled, whichever it is
+            // now: most wait for a document or a choice.
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const bool enabled = mode == QIcon::Normal;
+                const QImage icon =
+                    b->icon().pixmap(b->iconSize(), mode, b->isChecked() ? QIcon::On : QIcon::Off).toImage();
+                const QColor ink = inkOf(icon);
+                ASSERT_TRUE(ink.isValid()) << qPrintable(where) << ": the icon has no solid pixel";
+                const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+                const double least = std::min(contrast(ink, b->palette().color(group, QPalette::Button)),
+                                              contrast(ink, b->palette().color(group, QPalette::Window)));
+                EXPECT_GE(least, enabled ? 3.0 : 1.5)
+                    << qPrintable(where) << (enabled ? " enabled" : " disabled") << ": ink "
+                    << qPrintable(ink.name()) << " on " << qPrintable(b->palette().color(group, QPalette::Button).name());
+            }
+        }
+    }
+}
+
+// The program's own icons, where no icon theme is installed.
+TEST_F(DockButtons, EveryOwnIconReadsOnItsButtonInEachStyleWithoutARestart) { checkEveryStyle(); }
+
+// A desktop theme whose icons are drawn black, as most are for light
+// buttons: in the dark style they are drawn light too.
+TEST_F(DockButtons, EveryThemeIconReadsOnItsButtonInEachStyleWithoutARestart)
+{
+    const QString folder = root.filePath(QStringLiteral("icons/inkblack"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/16x16/actions")));
+    QFile index(folder + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=inkblack\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nContext=Actions\nType=Fixed\n");
+    index.close();
+    QImage black(16, 16, QImage::Format_ARGB32);
+    black.fill(Qt::transparent);
+    for (int y = 3; y < 13; ++y)
+        for (int x = 3; x < 13; ++x)
+            black.setPixelColor(x, y, Qt::black);
+    // Every theme name the docks and the gradient editor ask for.
+    for (const char* name : {"color-picker", "document-new", "document-open", "document-save-as", "edit-clear",
+                             "edit-copy", "edit-delete", "folder-new", "go-down", "insert-image", "insert-object",
+                             "list-add", "list-remove", "object-flip-horizontal", "object-rotate-left",
+                             "object-rotate-right", "system-software-install", "view-refresh", "zoom-fit-best",
+                             "zoom-in", "zoom-out"})
+        ASSERT_TRUE(black.save(folder + QStringLiteral("/16x16/actions/") + QLatin1String(name) +
+                               QStringLiteral(".png")));
+    QIcon::setThemeSearchPaths({root.filePath(QStringLiteral("icons"))});
+    QIcon::setThemeName(QStringLiteral("inkblack"));
+    ASSERT_TRUE(QIcon::hasThemeIcon(QStringLiteral("list-add")));
+    checkEveryStyle();
 }
 
 } // namespace

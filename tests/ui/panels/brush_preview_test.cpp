@@ -186,6 +186,40 @@ struct THoldGuard {
 
 } // namespace
 
+// A row's stroke is drawn in the theme's colours: a change of theme while
+// the list shows draws it again in the new one, both ways.
+TEST_F(BrushPreviewPanel, TheListsStrokesFollowAChangeOfTheme)
+{
+    CBrushListData list;
+    addBuiltinBrushes(list);
+    WidgetBrushList view(&list, &paint);
+    view.resize(200, 6 * WidgetBrushList::iconSize().height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto fresh = [&list] {
+        CImage32 image;
+        EXPECT_TRUE(image.resize(WidgetBrushList::iconSize().width(), WidgetBrushList::iconSize().height()));
+        (void)renderBrushListIcon(*list.at(0), image, 0);
+        return pixelsOf(image);
+    };
+    const std::vector<uint32_t> light = fresh();
+    ASSERT_NE(view.entryStroke(0), nullptr);
+    ASSERT_EQ(pixelsOf(*view.entryStroke(0)), light);
+    struct TLightAgain {
+        ~TLightAgain() { setDarkTheme(false); }
+    } lightAgain;
+    for (const bool dark : {true, false}) {
+        setDarkTheme(dark);
+        view.viewport()->repaint();
+        const CImage32* shown = view.entryStroke(0);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(pixelsOf(*shown), fresh()) << (dark ? "dark" : "light again");
+        if (dark) {
+            EXPECT_NE(pixelsOf(*shown), light) << "the dark theme draws the stroke in other colours";
+        }
+    }
+}
+
 // At the program's start the preview's stroke and the list's row strokes
 // wait for the first paint, and come as soon as it has been: the preview
 // then holds the very stroke it draws without waiting.

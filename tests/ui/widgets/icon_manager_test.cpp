@@ -14,6 +14,7 @@
 #include <QtWidgets/QAction>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace vemo;
@@ -42,14 +43,16 @@ TEST(IconManager, ActionsRememberTheirIconFileUntilTheyGo)
 }
 
 // The drawn icons' strokes are dark: with the dark theme on, a style
-// switch draws them light, and the light theme brings them back.
+// switch draws them light, and the light theme brings them back; so does
+// an icon no manager remembers, made before the switch.
 TEST(IconManager, TheDarkThemeDrawsTheIconsLight)
 {
     uitest::application();
     auto action = std::unique_ptr<QAction>(
         UIIconManager::instance().createAction(":/images/tool_brush", "text", nullptr));
-    const auto darkest = [&action] {
-        const QImage image = action->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QIcon unregistered = loadThemedIcon(":/images/tool_brush");
+    const auto darkest = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         int least = 255;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -57,14 +60,23 @@ TEST(IconManager, TheDarkThemeDrawsTheIconsLight)
                     least = std::min(least, qGray(image.pixel(x, y)));
         return least;
     };
-    const int light = darkest();
-    ASSERT_LT(light, 128) << "the icon has dark strokes";
-    setDarkTheme(true);
-    updateIconsForStyle("fusion dark");
-    EXPECT_GE(darkest(), 200);
-    setDarkTheme(false);
-    updateIconsForStyle(QString());
-    EXPECT_EQ(darkest(), light);
+    const struct {
+        const char* what;
+        std::function<QIcon()> icon;
+    } cases[] = {
+        {"a manager's action", [&action] { return action->icon(); }},
+        {"an icon of loadThemedIcon", [&unregistered] { return unregistered; }},
+    };
+    for (const auto& c : cases) {
+        const int light = darkest(c.icon());
+        ASSERT_LT(light, 128) << c.what << ": the icon has dark strokes";
+        setDarkTheme(true);
+        updateIconsForStyle("fusion dark");
+        EXPECT_GE(darkest(c.icon()), 200) << c.what;
+        setDarkTheme(false);
+        updateIconsForStyle(QString());
+        EXPECT_EQ(darkest(c.icon()), light) << c.what;
+    }
 }
 
 TEST(IconManager, EveryIconOfTheTableIsInTheBundle)

@@ -381,6 +381,10 @@ QSize WidgetBrushList::iconSize()
 
 const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
 {
+    if (m_strokesDark != vemo::isDarkTheme()) {
+        m_strokes.clear();
+        m_strokesDark = vemo::isDarkTheme();
+    }
     const auto found = m_strokes.find(entry);
     if (found != m_strokes.end())
         return found->second.get();

@@ -179,6 +179,9 @@ private:
     bool m_largeRows = false;
     std::function<bool()> m_busy;
     std::unordered_map<int, std::unique_ptr<vemo::CImage32>> m_strokes;
+    // The theme the strokes were drawn in: a stroke is drawn in the theme's
+    // colours, so a change of theme draws them afresh.
+    bool m_strokesDark = vemo::isDarkTheme();
     // The rows' strokes wait for the program's first paint.
     bool m_strokesDue = false;
     DialogBrushEdit* m_editor = nullptr;

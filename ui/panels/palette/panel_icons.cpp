@@ -2,54 +2,115 @@
 
 #include "core/ui_utils.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIconEngine>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace vemo {
 
+namespace {
+
+void drawShape(QPainter& painter, TPanelIcon shape, int side)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int m = side / 4;
+    const int c = side / 2, e = side - m;
+    switch (shape) {
+    case TPanelIcon::Cross:
+        painter.drawLine(m, m, e, e);
+        painter.drawLine(m, e, e, m);
+        break;
+    case TPanelIcon::Square: painter.drawRect(m, m, e - m, e - m); break;
+    case TPanelIcon::Ring: painter.drawEllipse(QPoint(c, c), c - m, c - m); break;
+    case TPanelIcon::Left:
+    case TPanelIcon::Right: {
+        // A quarter arc with its arrowhead at the turning end.
+        const bool left = shape == TPanelIcon::Left;
+        painter.drawArc(m, m, e - m, e - m, left ? 90 * 16 : 0, 180 * 16);
+        const int x = left ? m : e;
+        painter.drawLine(x, c, x + (left ? 3 : -3), c - 3);
+        break;
+    }
+    case TPanelIcon::Flip:
+        painter.drawLine(c, m, c, e);
+        painter.drawLine(m, c, c - 2, m + 1);
+        painter.drawLine(m, c, c - 2, e - 1);
+        painter.drawLine(e, c, c + 2, m + 1);
+        painter.drawLine(e, c, c + 2, e - 1);
+        break;
+    default:
+        painter.drawLine(m, c, e, c);
+        if (shape == TPanelIcon::Plus)
+            painter.drawLine(c, m, c, e);
+    }
+}
+
+// Drawn at every paint in the application palette's button text, so the
+// icon reads on the buttons of whichever style is on now, with no button
+// to tell of a style change. A theme's icon is drawn in that colour too
+// while the theme is dark: theme icons are made for light buttons.
+class TPanelIconEngine final : public QIconEngine {
+public:
+    TPanelIconEngine(QString themeName, TPanelIcon shape) : m_themeName(std::move(themeName)), m_shape(shape) {}
+
+    QIconEngine* clone() const override { return new TPanelIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QColor ink = inkFor(mode);
+        if (!m_themeName.isEmpty() && QIcon::hasThemeIcon(m_themeName)) {
+            const QPixmap theme = QIcon::fromTheme(m_themeName).pixmap(size, mode, state);
+            if (!isDarkTheme())
+                return theme;
+            QImage image = theme.toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgba(ink.red(), ink.green(), ink.blue(), qAlpha(line[x]));
+            }
+            return QPixmap::fromImage(image);
+        }
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        // The strokes keep their small size in a larger slot.
+        const int side = std::min({size.width(), size.height(), scaleUi(16)});
+        QPainter painter(&drawn);
+        painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+        painter.setPen(QPen(ink, std::max(2, side / 8)));
+        drawShape(painter, m_shape, side);
+        return drawn;
+    }
+
+private:
+    static QColor inkFor(QIcon::Mode mode)
+    {
+        const QPalette palette = QGuiApplication::palette();
+        if (mode == QIcon::Disabled)
+            return palette.color(QPalette::Disabled, QPalette::ButtonText);
+        return palette.color(QPalette::Active, mode == QIcon::Selected ? QPalette::HighlightedText
+                                                                        : QPalette::ButtonText);
+    }
+
+    QString m_themeName;
+    TPanelIcon m_shape;
+};
+
+} // namespace
+
 QIcon panelIcon(const char* themeName, TPanelIcon fallback)
 {
-    const int side = scaleUi(16);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0x50, 0x50, 0x50), std::max(2, side / 8)));
-        const int m = side / 4;
-        const int c = side / 2, e = side - m;
-        switch (fallback) {
-        case TPanelIcon::Cross:
-            painter.drawLine(m, m, e, e);
-            painter.drawLine(m, e, e, m);
-            break;
-        case TPanelIcon::Square: painter.drawRect(m, m, e - m, e - m); break;
-        case TPanelIcon::Ring: painter.drawEllipse(QPoint(c, c), c - m, c - m); break;
-        case TPanelIcon::Left:
-        case TPanelIcon::Right: {
-            // A quarter arc with its arrowhead at the turning end.
-            const bool left = fallback == TPanelIcon::Left;
-            painter.drawArc(m, m, e - m, e - m, left ? 90 * 16 : 0, 180 * 16);
-            const int x = left ? m : e;
-            painter.drawLine(x, c, x + (left ? 3 : -3), c - 3);
-            break;
-        }
-        case TPanelIcon::Flip:
-            painter.drawLine(c, m, c, e);
-            painter.drawLine(m, c, c - 2, m + 1);
-            painter.drawLine(m, c, c - 2, e - 1);
-            painter.drawLine(e, c, c + 2, m + 1);
-            painter.drawLine(e, c, c + 2, e - 1);
-            break;
-        default:
-            painter.drawLine(m, c, e, c);
-            if (fallback == TPanelIcon::Plus)
-                painter.drawLine(c, m, c, e);
-        }
-    }
-    return QIcon::fromTheme(QLatin1String(themeName), QIcon(pixmap));
+    return QIcon(new TPanelIconEngine(QLatin1String(themeName), fallback));
 }
 
 } // namespace vemo

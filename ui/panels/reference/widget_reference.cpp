@@ -12,6 +12,7 @@
 #include "ui/texts/message_box.h"
 #include "ui/widgets/dropped_files.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/icon_manager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -450,9 +451,10 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         a->setCheckable(r.slot == 5 || r.slot == 9);
         m_actions[r.slot] = a;
     }
-    // The eyedropper's own drawn icon stands in where the theme has none.
-    m_actions[5]->setIcon(QIcon::fromTheme(QStringLiteral("color-picker"),
-                                           QIcon(QStringLiteral(":/images/tool_eyedropper.svg"))));
+    // The eyedropper's own drawn icon stands in where the theme has none;
+    // the icon manager draws it for each window style.
+    UIIconManager::instance().registerAction(m_actions[5], QStringLiteral(":/images/tool_eyedropper"),
+                                             QStringLiteral("color-picker"));
     m_fromFile = new QAction(dialogTexts(kDialogTextFromFile), this);
     m_fromClipboard = new QAction(dialogTexts(kDialogTextFromClipboard), this);
     m_fromFile->setObjectName(QStringLiteral("action_ReferenceFromFile"));
