@@ -223,8 +223,12 @@ void PageHost::end(Stop why, const QString& detail)
     if (m_process) {
         m_process->disconnect(this);
         if (m_process->state() != QProcess::NotRunning) {
+            // Reaped from the event loop: the system may take a while to
+            // free a large host's memory, and the interface goes on.
+            connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                    [this, why, detail] { Q_EMIT stopped(why, detail); });
             m_process->kill();
-            m_process->waitForFinished(5000);
+            return;
         }
     }
     Q_EMIT stopped(why, detail);

@@ -106,7 +106,8 @@ Q_SIGNALS:
     void brushAsked(int id, const QUrl& page);
     void linkClicked(const QUrl& url);
     void closeAsked();
-    // Once per host, after it has been killed and reaped.
+    // Once per host, after it has been killed and reaped (a turn of the
+    // event loop later).
     void stopped(vemo::PageHost::Stop why, const QString& detail);
 
 private:

@@ -479,6 +479,7 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     ASSERT_GT(pid, 0);
     const qint64 limit = vemo::kPageHostResidentBytes;
     qint64 largest = 0;
+    const LoopWatch watch;
     const bool done = QTest::qWaitFor(
         [&] {
             largest = std::max(largest, residentBytes(pid));
@@ -494,6 +495,8 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     // second, so the page adds up to 100 MB past the limit before it.
     EXPECT_LE(largest, limit + (256 << 20)) << "the host held " << (largest >> 20) << " MB";
     EXPECT_GT(largest, limit / 2) << "the page did not keep its memory";
+    // Ending a host of a gigabyte holds the interface no longer than any.
+    EXPECT_LE(watch.longestMs(), 100) << "the interface waited that long (ms)";
     EXPECT_TRUE(processGone(pid));
 }
 
