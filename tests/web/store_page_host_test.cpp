@@ -176,6 +176,8 @@ TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
         auto dialog = std::make_unique<DialogStore>();
         dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
         ASSERT_NE(dialog->host(), nullptr);
+        // Shorter than the program's own: the host is watched the same way.
+        dialog->host()->beatLimitMs = 1500;
         const qint64 pid = dialog->host()->processId();
         ASSERT_GT(pid, 0);
         dialog->show();
@@ -403,6 +405,8 @@ TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
             dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
             host = dialog->host();
             ASSERT_NE(host, nullptr);
+            if (c.hangs)
+                host->beatLimitMs = 1500;
             QSignalSpy loaded(host, &vemo::PageHost::loadFinished);
             ASSERT_TRUE(loaded.wait(kWaitMs));
         }
