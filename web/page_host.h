@@ -95,8 +95,8 @@ public:
     // Links closer together than this are dropped: a page clicking on a
     // timer starts no stream of browsers.
     int linkIntervalMs = 1000;
-    // The host's address space (what it sets as its own kernel limit) and
-    // the resident set the program lets it have; read at start.
+    // The host's address space (what it sets as its own kernel limit, read
+    // at start) and the resident set the program lets it have.
     qint64 addressLimitBytes = kPageHostAddressBytes;
     qint64 residentLimitBytes = kPageHostResidentBytes;
 
@@ -106,8 +106,8 @@ Q_SIGNALS:
     void brushAsked(int id, const QUrl& page);
     void linkClicked(const QUrl& url);
     void closeAsked();
-    // Once per host, after it has been killed and reaped (a turn of the
-    // event loop later).
+    // Once per host, after it has been killed and reaped (from the event
+    // loop: a host killed by the program is reaped there).
     void stopped(vemo::PageHost::Stop why, const QString& detail);
 
 private:
