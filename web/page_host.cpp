@@ -4,7 +4,10 @@
 #include "web/page_view.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <unistd.h>
 
 namespace vemo {
 
@@ -23,7 +26,13 @@ PageHost::PageHost(QObject* parent) : QObject(parent)
     // For queued receivers of stopped.
     qRegisterMetaType<PageHost::Stop>("vemo::PageHost::Stop");
     m_watch.setInterval(kPageHostBeatMs / 2);
-    connect(&m_watch, &QTimer::timeout, this, &PageHost::checkBeat);
+    connect(&m_watch, &QTimer::timeout, this, [this] {
+        checkBeat();
+        checkMemory();
+    });
+    m_readOn.setSingleShot(true);
+    m_readOn.setInterval(0);
+    connect(&m_readOn, &QTimer::timeout, this, &PageHost::readLines);
 }
 
 PageHost::~PageHost()
@@ -48,8 +57,11 @@ bool PageHost::start(const QString& program, const TPageHostStart& setup, QStrin
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &PageHost::readLines);
     connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            [this](int code, QProcess::ExitStatus) {
-                end(Stop::Ended, QStringLiteral("the page host ended (%1)").arg(code));
+            [this](int code, QProcess::ExitStatus status) {
+                // A host out of its memory limit dies of a signal.
+                end(Stop::Ended, status == QProcess::CrashExit
+                                     ? QStringLiteral("the page host died (out of memory, or a fault of its own)")
+                                     : QStringLiteral("the page host ended (%1)").arg(code));
             });
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
@@ -60,13 +72,20 @@ bool PageHost::start(const QString& program, const TPageHostStart& setup, QStrin
         QStringLiteral("--answer-bytes"), QString::number(setup.limits.answerBytes),
         QStringLiteral("--view-bytes"), QString::number(setup.limits.viewBytes),
         QStringLiteral("--answer-ms"), QString::number(setup.limits.answerTimeoutMs),
+        QStringLiteral("--address-bytes"), QString::number(addressLimitBytes),
     };
     if (!setup.ownWindowTitle.isEmpty())
         arguments << QStringLiteral("--own-window") << setup.ownWindowTitle;
     if (!setup.bridgeOrigin.isEmpty())
         arguments << QStringLiteral("--bridge-origin") << QString::fromLatin1(setup.bridgeOrigin.toEncoded());
-    // After "--" the page alone: an address is never read as an option.
-    arguments << QStringLiteral("--") << QString::fromLatin1(setup.page.toEncoded());
+    const QByteArray pageLine = pageHostPageLine(setup.page);
+    if (pageLine.isEmpty()) {
+        if (failure)
+            *failure = QStringLiteral("the page's address is too long");
+        delete m_process;
+        m_process = nullptr;
+        return false;
+    }
     m_sinceBeat.start();
     m_watch.start();
     m_process->start(program, arguments);
@@ -76,6 +95,8 @@ bool PageHost::start(const QString& program, const TPageHostStart& setup, QStrin
         end(Stop::Ended, m_process->errorString());
         return false;
     }
+    // The page on the host's input, where no other user sees it.
+    m_process->write(pageLine);
     return true;
 }
 
@@ -85,58 +106,86 @@ qint64 PageHost::processId() const { return running() ? m_process->processId() :
 
 void PageHost::readLines()
 {
-    while (!m_ended && m_process) {
-        const QByteArray chunk = m_process->read(kMaxPageHostLine);
-        if (chunk.isEmpty())
-            return;
-        m_pending += chunk;
-        int from = 0;
-        for (int newline = m_pending.indexOf('\n'); newline >= 0; newline = m_pending.indexOf('\n', from)) {
-            TPageHostMessage message;
-            if (!parsePageHostLine(m_pending.mid(from, newline - from), &message)) {
-                end(Stop::Broken, QStringLiteral("the page host wrote a line that is no message"));
+    if (m_ended || !m_process)
+        return;
+    // By the clock, whatever the lines: a host that writes no beat among
+    // them is hung even while it floods the channel.
+    checkBeat();
+    for (int lines = 0; !m_ended && lines < kPageHostLinesPerTurn;) {
+        const int newline = m_pending.indexOf('\n');
+        if (newline >= 0) {
+            const QByteArray line = m_pending.left(newline);
+            m_pending.remove(0, newline + 1);
+            ++lines;
+            if (!take(line))
                 return;
-            }
-            from = newline + 1;
-            switch (message.kind) {
-            case TPageHostMessage::Beat:
-                // Only a beat shows the host's page idle: a script looping
-                // on the bridge writes other lines.
-                m_sinceBeat.restart();
-                break;
-            case TPageHostMessage::Window:
-                // One page, one window: a host naming another wants some
-                // other window placed in the dialog.
-                if (m_windowNamed) {
-                    end(Stop::Broken, QStringLiteral("the page host named a second window"));
-                    return;
-                }
-                m_windowNamed = true;
-                Q_EMIT windowReady(message.window);
-                break;
-            case TPageHostMessage::Loaded:
-                Q_EMIT loadFinished(message.ok);
-                break;
-            case TPageHostMessage::Brush:
-                Q_EMIT brushAsked(message.id, message.url);
-                break;
-            case TPageHostMessage::Link:
-                Q_EMIT linkClicked(message.url);
-                break;
-            case TPageHostMessage::Close:
-                Q_EMIT closeAsked();
-                break;
-            }
-            // A receiver may have ended the host.
-            if (m_ended)
-                return;
+            continue;
         }
-        m_pending.remove(0, from);
         if (m_pending.size() >= kMaxPageHostLine) {
             end(Stop::Broken, QStringLiteral("the page host wrote a line longer than %1 bytes").arg(kMaxPageHostLine));
             return;
         }
+        const QByteArray chunk = m_process->read(kMaxPageHostLine - m_pending.size());
+        // All read: the next lines come with the next readyRead.
+        if (chunk.isEmpty())
+            return;
+        m_pending += chunk;
     }
+    if (m_ended)
+        return;
+    // More waits: the rest at the next turn, after the interface's own
+    // events. A host writing faster than that is flooding.
+    if (m_process->bytesAvailable() > kPageHostBacklogBytes) {
+        end(Stop::Broken, QStringLiteral("the page host wrote more than %1 bytes nobody has read yet")
+                              .arg(kPageHostBacklogBytes));
+        return;
+    }
+    m_readOn.start();
+}
+
+bool PageHost::take(const QByteArray& line)
+{
+    TPageHostMessage message;
+    if (!parsePageHostLine(line, &message)) {
+        end(Stop::Broken, QStringLiteral("the page host wrote a line that is no message"));
+        return false;
+    }
+    switch (message.kind) {
+    case TPageHostMessage::Beat:
+        // Only a beat shows the host's page idle: a script looping on the
+        // bridge writes other lines.
+        m_sinceBeat.restart();
+        break;
+    case TPageHostMessage::Window:
+        // One page, one window: a host naming another wants some other
+        // window placed in the dialog.
+        if (m_windowNamed) {
+            end(Stop::Broken, QStringLiteral("the page host named a second window"));
+            return false;
+        }
+        m_windowNamed = true;
+        Q_EMIT windowReady(message.window);
+        break;
+    case TPageHostMessage::Loaded:
+        Q_EMIT loadFinished(message.ok);
+        break;
+    case TPageHostMessage::Brush:
+        Q_EMIT brushAsked(message.id, message.url);
+        break;
+    case TPageHostMessage::Link:
+        // Each one starts a browser: the host asks for them after a click
+        // of the user's alone, and no more than once in a while is heard.
+        if (m_sinceLink.isValid() && m_sinceLink.elapsed() < linkIntervalMs)
+            break;
+        m_sinceLink.start();
+        Q_EMIT linkClicked(message.url);
+        break;
+    case TPageHostMessage::Close:
+        Q_EMIT closeAsked();
+        break;
+    }
+    // A receiver may have ended the host.
+    return !m_ended;
 }
 
 void PageHost::checkBeat()
@@ -148,17 +197,38 @@ void PageHost::checkBeat()
         end(Stop::Hung, QStringLiteral("the page host missed its beats for %1 ms").arg(m_sinceBeat.elapsed()));
 }
 
+void PageHost::checkMemory()
+{
+    if (m_ended || !m_process || residentLimitBytes <= 0)
+        return;
+    // The second field: pages resident.
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(m_process->processId()));
+    if (!statm.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> fields = statm.read(256).split(' ');
+    const qint64 resident = fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    if (resident > residentLimitBytes)
+        end(Stop::Memory, QStringLiteral("the page host held %1 MB, above its limit of %2 MB")
+                              .arg(resident >> 20)
+                              .arg(residentLimitBytes >> 20));
+}
+
 void PageHost::end(Stop why, const QString& detail)
 {
     if (m_ended)
         return;
     m_ended = true;
     m_watch.stop();
+    m_readOn.stop();
     if (m_process) {
         m_process->disconnect(this);
         if (m_process->state() != QProcess::NotRunning) {
+            // Reaped from the event loop: the system may take a while to
+            // free a large host's memory, and the interface goes on.
+            connect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+                    [this, why, detail] { Q_EMIT stopped(why, detail); });
             m_process->kill();
-            m_process->waitForFinished(5000);
+            return;
         }
     }
     Q_EMIT stopped(why, detail);

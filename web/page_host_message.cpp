@@ -6,10 +6,11 @@ namespace vemo {
 
 namespace {
 
-// A decimal number of digits alone, at most max.
+// A decimal number of digits alone, at most max, written as the host writes
+// it: no leading zero, so that a line read is the very line written again.
 bool decimal(const QByteArray& text, quint64 max, quint64* value)
 {
-    if (text.isEmpty() || text.size() > 20)
+    if (text.isEmpty() || text.size() > 20 || (text.size() > 1 && text[0] == '0'))
         return false;
     for (const char c : text) {
         if (c < '0' || c > '9')
@@ -95,6 +96,23 @@ QByteArray pageHostLine(const TPageHostMessage& message)
         break;
     }
     return line + '\n';
+}
+
+QByteArray pageHostPageLine(const QUrl& page)
+{
+    const QByteArray line = "page " + page.toEncoded() + '\n';
+    return line.size() > kMaxPageHostLine ? QByteArray() : line;
+}
+
+bool parsePageHostPageLine(const QByteArray& line, QUrl* page)
+{
+    if (!line.startsWith("page ") || line.size() >= kMaxPageHostLine)
+        return false;
+    for (const char c : line) {
+        if (c < 0x20 || c > 0x7e)
+            return false;
+    }
+    return encodedUrl(line.mid(5), page);
 }
 
 } // namespace vemo

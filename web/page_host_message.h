@@ -39,12 +39,20 @@ struct TPageHostMessage {
 constexpr int kPageHostBeatMs = 500;
 
 // The message of one line (without its newline); false for a line that is
-// none: an unknown word, a missing or extra field, a number out of range,
-// an address that is not a whole encoded URL, or a byte outside printable
-// ASCII.
+// none: an unknown word, a missing or extra field, a number out of range or
+// with a leading zero, an address that is not a whole encoded URL, or a
+// byte outside printable ASCII.
 bool parsePageHostLine(const QByteArray& line, TPageHostMessage* message);
 
 // The line for message, newline included, as the host writes it.
 QByteArray pageHostLine(const TPageHostMessage& message);
+
+// The one line the program writes to the host, first thing on its input:
+// the page to show. The page's address carries the installation's id, so
+// it never goes on the host's command line, which every local user sees.
+// Empty for an address too long for a line.
+QByteArray pageHostPageLine(const QUrl& page);
+// The page of that line (without its newline); false for anything else.
+bool parsePageHostPageLine(const QByteArray& line, QUrl* page);
 
 } // namespace vemo

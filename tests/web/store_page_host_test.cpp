@@ -12,16 +12,21 @@
 #include "support/store_dialog_fixture.h"
 #include "web/page_host.h"
 #include "web/page_host_message.h"
+#include "web/page_view.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtGui/QDesktopServices>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -30,6 +35,36 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// moc reaches no namespace named by a macro.
+namespace {
+
+// The system's URL opener, stubbed: every address the program opens is
+// counted, and each one starts a process, as a real opener does.
+class CountingBrowser : public QObject {
+    Q_OBJECT
+public:
+    CountingBrowser()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~CountingBrowser() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    int starts = 0;
+
+public Q_SLOTS:
+    void open(const QUrl&)
+    {
+        ++starts;
+        (void)QProcess::startDetached(QStringLiteral("/bin/true"), QStringList());
+    }
+};
+
+} // namespace
 
 namespace MARROWLARK_UNITY_ID {
 namespace {
@@ -61,6 +96,45 @@ bool waitResponsive(const std::function<bool()>& done, int* roundTrips)
         QTest::qWait(20);
     }
     return true;
+}
+
+// The interface thread's longest time between two turns of a 10 ms timer,
+// from its making on.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The resident bytes of process pid; 0 once it is gone.
+qint64 residentBytes(qint64 pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+QByteArray procFile(qint64 pid, const char* name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class StorePageHost : public vemo::test::StoreDialogFixture {
@@ -102,6 +176,8 @@ TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
         auto dialog = std::make_unique<DialogStore>();
         dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
         ASSERT_NE(dialog->host(), nullptr);
+        // Shorter than the program's own: the host is watched the same way.
+        dialog->host()->beatLimitMs = 1500;
         const qint64 pid = dialog->host()->processId();
         ASSERT_GT(pid, 0);
         dialog->show();
@@ -182,8 +258,9 @@ TEST_F(StorePageHost, TheHostEndsWithItsInputWhileItsPageLoops)
     });
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start(QStringLiteral(MARROWLARK_PAGE_HOST), {QStringLiteral("--"), server.base() + QStringLiteral("page")});
+    host.start(QStringLiteral(MARROWLARK_PAGE_HOST), QStringList());
     ASSERT_TRUE(host.waitForStarted(kWaitMs));
+    host.write(vemo::pageHostPageLine(QUrl(server.base() + QStringLiteral("page"))));
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests.isEmpty(); }, kWaitMs));
     // Its beats stop: the page's script runs.
     QTest::qWait(200);
@@ -207,11 +284,12 @@ TEST_F(StorePageHost, TheHostEndsWithTheProgramWhileItsPageLoops)
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const int input = ::open(fifo.constData(), O_RDWR);
     ASSERT_GE(input, 0);
+    const QByteArray pageLine = vemo::pageHostPageLine(QUrl(server.base() + QStringLiteral("page")));
+    ASSERT_EQ(::write(input, pageLine.constData(), size_t(pageLine.size())), pageLine.size());
     QProcess program;
     program.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("\"$0\" -- \"$1\" <\"$2\" & echo pid $!; wait"),
-                   QStringLiteral(MARROWLARK_PAGE_HOST), server.base() + QStringLiteral("page"),
-                   QFile::decodeName(fifo)});
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" <\"$1\" & echo pid $!; wait"),
+                   QStringLiteral(MARROWLARK_PAGE_HOST), QFile::decodeName(fifo)});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     qint64 pid = 0;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -243,6 +321,8 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
         const char* script;
         vemo::PageHost::Stop why;
         int windows; // windowReady signals before the stop
+        // Broken instead of hung: it may write faster than the program reads.
+        bool mayFlood = false;
     } cases[] = {
         {"silent after its window", "echo beat; echo window 5; exec sleep 60", vemo::PageHost::Stop::Hung, 1},
         {"silent from its start", "exec sleep 60", vemo::PageHost::Stop::Hung, 0},
@@ -251,7 +331,7 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
         {"a second window", "echo window 5; echo beat; echo window 6; exec sleep 60", vemo::PageHost::Stop::Broken, 1},
         {"a line without end", "head -c 5000 /dev/zero | tr '\\0' a; exec sleep 60", vemo::PageHost::Stop::Broken, 0},
         {"a beat flood of the bridge", "echo window 5; while :; do echo 'brush 7 http://a.test/'; done",
-         vemo::PageHost::Stop::Hung, 1},
+         vemo::PageHost::Stop::Hung, 1, true},
         {"ends", "echo window 5; exit 3", vemo::PageHost::Stop::Ended, 1},
     };
     for (const auto& c : cases) {
@@ -266,11 +346,211 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
         ASSERT_TRUE(host.start(fakeHost("host.sh", c.script), start));
         const qint64 pid = host.processId();
         ASSERT_TRUE(stopped.wait(kWaitMs));
-        EXPECT_EQ(stopped.first().at(0).value<vemo::PageHost::Stop>(), c.why) << qPrintable(stopped.first().at(1).toString());
+        const auto why = stopped.first().at(0).value<vemo::PageHost::Stop>();
+        if (!c.mayFlood || why != vemo::PageHost::Stop::Broken) {
+            EXPECT_EQ(why, c.why) << qPrintable(stopped.first().at(1).toString());
+        }
         EXPECT_EQ(windows.size(), c.windows);
         EXPECT_TRUE(processGone(pid));
         EXPECT_EQ(stopped.size(), 1);
     }
+}
+
+TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
+{
+    // A host of the program's writes a link only after a click of the
+    // user's, and a script clicks none: the browser never starts. A broken
+    // host may write any number, and the program hears one a second at
+    // most. A page or a host that writes no beat among its links is
+    // stopped at the beat limit, as any other.
+    const struct {
+        const char* what;
+        const char* host;   // a fake host's shell script, or
+        const char* script; // a script of the page shown by the real host
+        bool hangs;
+    } cases[] = {
+        {"a host writing links among its beats",
+         "echo beat; echo window 5; while :; do echo beat; echo link https://store.test/brush; done", nullptr, false},
+        {"a host writing links alone", "echo beat; echo window 5; while :; do echo link https://store.test/brush; done",
+         nullptr, true},
+        {"a page clicking a link on a timer", nullptr, "setInterval(function () { link.click(); }, 5);", false},
+        {"a page clicking a link in a loop", nullptr, "setTimeout(function () { while (true) link.click(); }, 300);",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingBrowser browser;
+        const QByteArray page = QByteArray("<html><body><a id='a' href='https://store.test/brush'>brush</a><script>"
+                                           "var link = document.getElementById('a');") +
+                                (c.script ? c.script : "") + "</script></body></html>";
+        ScriptedServer server([&page](const TSeenRequest&) {
+            return vemo::test::answer("200 OK", page, QByteArray(), "text/html");
+        });
+        std::unique_ptr<DialogStore> dialog;
+        std::unique_ptr<vemo::PageHost> fake;
+        vemo::PageHost* host = nullptr;
+        if (c.host) {
+            fake = std::make_unique<vemo::PageHost>();
+            fake->beatLimitMs = 1500;
+            QObject::connect(fake.get(), &vemo::PageHost::linkClicked, [](const QUrl& url) {
+                (void)vemo::openLinkOutside(url);
+            });
+            vemo::TPageHostStart start;
+            start.page = QUrl(server.base());
+            ASSERT_TRUE(fake->start(fakeHost("host.sh", c.host), start));
+            host = fake.get();
+        } else {
+            settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+            dialog = std::make_unique<DialogStore>();
+            dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+            host = dialog->host();
+            ASSERT_NE(host, nullptr);
+            if (c.hangs)
+                host->beatLimitMs = 1500;
+            QSignalSpy loaded(host, &vemo::PageHost::loadFinished);
+            ASSERT_TRUE(loaded.wait(kWaitMs));
+        }
+        QSignalSpy stopped(host, &vemo::PageHost::stopped);
+        QElapsedTimer clock;
+        clock.start();
+        const LoopWatch watch;
+        const int runMs = c.hangs ? kWaitMs : 3000;
+        (void)QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, runMs);
+        const qint64 longest = watch.longestMs();
+        const qint64 ranMs = clock.elapsed();
+        EXPECT_LE(browser.starts, c.host ? 1 + ranMs / 1000 : 0) << "in " << ranMs << " ms";
+        EXPECT_LE(longest, 100) << "the interface waited that long (ms)";
+        if (c.hangs) {
+            ASSERT_EQ(stopped.size(), 1);
+            // Hung, or broken when it wrote faster than the program reads.
+            EXPECT_NE(stopped.first().at(0).value<vemo::PageHost::Stop>(), vemo::PageHost::Stop::Ended)
+                << qPrintable(stopped.first().at(1).toString());
+            EXPECT_LE(ranMs, host->beatLimitMs + 5000) << "the hung host was stopped late";
+        }
+    }
+}
+
+TEST_F(StorePageHost, AFloodOfLinesNeverHoldsTheInterface)
+{
+    // Each line costs its receiver a little (as a download started for a
+    // brush does): the program reads a few a turn, and one that writes no
+    // beat among them is stopped at the beat limit all the same.
+    const struct {
+        const char* what;
+        const char* host;
+        bool hangs;
+    } cases[] = {
+        {"brushes among beats", "echo beat; echo window 5; while :; do echo beat; echo 'brush 7 http://a.test/'; done",
+         false},
+        {"brushes alone", "echo beat; echo window 5; while :; do echo 'brush 7 http://a.test/'; done", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vemo::PageHost host;
+        host.beatLimitMs = 1500;
+        QObject::connect(&host, &vemo::PageHost::brushAsked, [] { QThread::msleep(2); });
+        QSignalSpy stopped(&host, &vemo::PageHost::stopped);
+        vemo::TPageHostStart start;
+        start.page = QUrl(QStringLiteral("http://127.0.0.1:1/"));
+        ASSERT_TRUE(host.start(fakeHost("host.sh", c.host), start));
+        QElapsedTimer clock;
+        clock.start();
+        const LoopWatch watch;
+        (void)QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, c.hangs ? kWaitMs : 3000);
+        EXPECT_LE(watch.longestMs(), 100) << "the interface waited that long (ms)";
+        if (c.hangs) {
+            ASSERT_EQ(stopped.size(), 1);
+            EXPECT_LE(clock.elapsed(), host.beatLimitMs + 5000) << "the hung host was stopped late";
+        }
+    }
+}
+
+TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK",
+                                  "<script>var kept = []; setInterval(function () {"
+                                  " var a = new Uint8Array(20 << 20);"
+                                  " for (var i = 0; i < a.length; i += 4096) a[i] = 1;"
+                                  " kept.push(a); }, 50);</script>",
+                                  QByteArray(), "text/html");
+    });
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+    ASSERT_NE(dialog->host(), nullptr);
+    const qint64 pid = dialog->host()->processId();
+    ASSERT_GT(pid, 0);
+    const qint64 limit = vemo::kPageHostResidentBytes;
+    qint64 largest = 0;
+    const LoopWatch watch;
+    const bool done = QTest::qWaitFor(
+        [&] {
+            largest = std::max(largest, residentBytes(pid));
+            // Far past the limit the test ends the host itself, and fails.
+            if (largest > 2 * limit && dialog->host()->running())
+                ::kill(pid_t(pid), SIGKILL);
+            return !dialog->pageMessage().isEmpty();
+        },
+        kWaitMs);
+    ASSERT_TRUE(done) << "the page was not stopped; the host held " << (largest >> 20) << " MB";
+    EXPECT_EQ(dialog->pageMessage(), QStringLiteral("The store's page stopped responding and was closed."));
+    // Its sampled resident set: the program's watch looks four times a
+    // second, so the page adds up to 100 MB past the limit before it.
+    EXPECT_LE(largest, limit + (256 << 20)) << "the host held " << (largest >> 20) << " MB";
+    EXPECT_GT(largest, limit / 2) << "the page did not keep its memory";
+    // Ending a host of a gigabyte holds the interface no longer than any.
+    EXPECT_LE(watch.longestMs(), 100) << "the interface waited that long (ms)";
+    EXPECT_TRUE(processGone(pid));
+}
+
+TEST_F(StorePageHost, TheHostRunsBoundAndWithoutTheInstallationIdInSight)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<p>store</p>", QByteArray(), "text/html");
+    });
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    vemo::TStoreClient client;
+    client.installationId = QStringLiteral("{0e3c5a3e-1111-2222-3333-444455556666}");
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(settings.get(), client, QStringLiteral("Brush Store"), [](int) {});
+    ASSERT_NE(dialog->host(), nullptr);
+    QSignalSpy loaded(dialog->host(), &vemo::PageHost::loadFinished);
+    ASSERT_TRUE(loaded.wait(kWaitMs));
+    EXPECT_TRUE(loaded.first().at(0).toBool());
+    // The page the host asked for carries the id, ...
+    ASSERT_FALSE(server.requests.isEmpty());
+    EXPECT_TRUE(server.requests.first().target.contains("0e3c5a3e-1111-2222-3333-444455556666"));
+    // ... which no other user's ps shows.
+    const qint64 pid = dialog->host()->processId();
+    const QByteArray commandLine = procFile(pid, "cmdline");
+    ASSERT_FALSE(commandLine.isEmpty());
+    EXPECT_FALSE(commandLine.contains("0e3c5a3e")) << QByteArray(commandLine).replace('\0', ' ').constData();
+    EXPECT_FALSE(commandLine.contains("uuid")) << commandLine.constData();
+    EXPECT_TRUE(procFile(pid, "status").contains("NoNewPrivs:\t1"));
+    const QByteArray address = QByteArray::number(vemo::kPageHostAddressBytes);
+    bool limited = false;
+    for (const QByteArray& line : procFile(pid, "limits").split('\n')) {
+        if (line.startsWith("Max address space"))
+            limited = line.simplified() == "Max address space " + address + ' ' + address + " bytes";
+    }
+    EXPECT_TRUE(limited) << procFile(pid, "limits").constData();
+}
+
+TEST(PageHostLine, ThePageGoesToTheHostAsOneWholeAddress)
+{
+    const QUrl store(QStringLiteral("https://store.test/ml_material/?mode=brush&country=United%20States&uuid=%7Bab%7D"));
+    const QByteArray line = vemo::pageHostPageLine(store);
+    ASSERT_TRUE(line.endsWith('\n'));
+    QUrl read;
+    ASSERT_TRUE(vemo::parsePageHostPageLine(line.chopped(1), &read));
+    EXPECT_EQ(read, store);
+    for (const QByteArray& other : {QByteArray("page relative/page"), QByteArray("page https://a.test/ x"),
+                                    QByteArray("link https://a.test/"), QByteArray("page "), QByteArray("page")}) {
+        EXPECT_FALSE(vemo::parsePageHostPageLine(other, &read)) << other.constData();
+    }
+    EXPECT_TRUE(vemo::pageHostPageLine(QUrl(QStringLiteral("https://a.test/") + QString(vemo::kMaxPageHostLine, QLatin1Char('a'))))
+                    .isEmpty());
 }
 
 TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
@@ -295,6 +575,9 @@ TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
         {"window -5", false, {}},
         {"window 4294967296", false, {}},
         {"window 0x10", false, {}},
+        // One way to write a number: read back, it is the same line.
+        {"window 01", false, {}},
+        {"brush 007 http://a.test/", false, {}},
         {"loaded 2", false, {}},
         {"brush 7", false, {}},
         {"brush -7 http://a.test/", false, {}},
@@ -320,3 +603,5 @@ TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
 
 } // namespace
 } // namespace MARROWLARK_UNITY_ID
+
+#include "store_page_host_test.moc"

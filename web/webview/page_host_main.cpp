@@ -3,19 +3,29 @@
 // is the program's side). It writes its messages to its standard output
 // (web/page_host_message.h): a beat every half second from the thread the
 // page's scripts run on, the page's window, its load state, the brushes it
-// asks for and the links the user clicks. It ends when its standard input
-// ends (the program closed the channel or died), or on the parent's death
+// asks for and the links the user clicks. Its standard input brings the
+// page, one line (web/page_host_message.h), and ends when the program
+// closed the channel or died: the host ends then, or on the parent's death
 // signal, even while a script of the page still runs.
 //
+// A page is outside code: before it loads, the host takes no new
+// privileges (a program it might start gains none) and limits its own
+// address space, so that a page keeping ever more memory ends the host,
+// never the program or another of the user's. A link is written only
+// after a click or key of the user's in the page, one for each, so a
+// script clicking links on a timer opens nothing.
+//
 //   marrowlark_page_host [--zoom Z] [--answer-bytes N] [--view-bytes N]
-//                        [--answer-ms N] [--bridge-origin URL]
-//                        [--own-window TITLE] -- PAGE
+//                        [--answer-ms N] [--address-bytes N]
+//                        [--bridge-origin URL] [--own-window TITLE]
 #include "web/page_host_message.h"
 #include "web/page_network.h"
 #include "web/page_view.h"
 #include "web/web_service.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QShortcut>
 #include <QtWidgets/QWidget>
@@ -25,8 +35,10 @@
 #include <memory>
 #include <thread>
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 extern "C" vemo::PageView* marrowlark_create_page_view(int abi, const vemo::TPageViewSetup* setup);
@@ -74,6 +86,52 @@ private:
     vemo::PageView* m_view;
 };
 
+// The user's own clicks and keys, as the window system brings them: a
+// page's script makes none. Each one lets one link through, for a moment.
+class UserGesture : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->spontaneous()) {
+            const QEvent::Type type = event->type();
+            if (type == QEvent::MouseButtonRelease || type == QEvent::KeyPress || type == QEvent::TouchEnd)
+                m_since.start();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    // True once after each gesture, within a second of it.
+    bool take()
+    {
+        if (!m_since.isValid() || m_since.elapsed() > 1000)
+            return false;
+        m_since.invalidate();
+        return true;
+    }
+
+private:
+    QElapsedTimer m_since;
+};
+
+// The page's line, first on the input; read byte by byte, so that nothing
+// after it is taken from the input's watcher.
+bool readPage(QUrl* page)
+{
+    QByteArray line;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (c == '\n')
+            return vemo::parsePageHostPageLine(line, page);
+        if (line.size() >= vemo::kMaxPageHostLine)
+            return false;
+        line += c;
+    }
+}
+
 // Ends the process at the end of its input, whatever its main thread does.
 void endWithInput()
 {
@@ -92,19 +150,13 @@ struct TArguments {
     vemo::TPageLimits limits;
     QUrl bridgeOrigin;
     QString ownWindowTitle;
-    QUrl page;
+    qint64 addressBytes = 0;
 };
 
 bool readArguments(const QStringList& list, TArguments* a)
 {
     for (int i = 1; i < list.size(); ++i) {
         const QString& name = list[i];
-        if (name == QLatin1String("--")) {
-            if (i + 2 != list.size())
-                return false;
-            a->page = QUrl::fromEncoded(list[i + 1].toLatin1(), QUrl::StrictMode);
-            return a->page.isValid();
-        }
         if (i + 1 >= list.size())
             return false;
         const QString value = list[++i];
@@ -117,6 +169,8 @@ bool readArguments(const QStringList& list, TArguments* a)
             a->limits.viewBytes = value.toLongLong(&ok);
         else if (name == QLatin1String("--answer-ms"))
             a->limits.answerTimeoutMs = value.toInt(&ok);
+        else if (name == QLatin1String("--address-bytes"))
+            ok = (a->addressBytes = value.toLongLong(&ok)) >= 0 && ok;
         else if (name == QLatin1String("--own-window"))
             ok = !(a->ownWindowTitle = value).isEmpty();
         else if (name == QLatin1String("--bridge-origin"))
@@ -124,7 +178,7 @@ bool readArguments(const QStringList& list, TArguments* a)
         if (!ok)
             return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -135,14 +189,36 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         return 0;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        std::perror("marrowlark_page_host: no new privileges");
+        return 4;
+    }
+    // Two heaps, not eight a core: each reserves 64 MB of address space,
+    // which the limit below would count as the page's.
+    ::mallopt(M_ARENA_MAX, 2);
+    QUrl pageUrl;
+    if (!readPage(&pageUrl)) {
+        std::fprintf(stderr, "marrowlark_page_host: no page line on the input\n");
+        return 2;
+    }
     endWithInput();
     QApplication app(argc, argv);
     TArguments arguments;
     if (!readArguments(QCoreApplication::arguments(), &arguments)) {
         std::fprintf(stderr, "marrowlark_page_host: usage: [--zoom Z] [--answer-bytes N] [--view-bytes N] "
-                             "[--answer-ms N] [--bridge-origin URL] [--own-window TITLE] -- PAGE\n");
+                             "[--answer-ms N] [--address-bytes N] [--bridge-origin URL] [--own-window TITLE]\n");
         return 2;
     }
+    // Before the page: what it allocates past this fails in the host.
+    if (arguments.addressBytes > 0) {
+        const rlimit limit{rlim_t(arguments.addressBytes), rlim_t(arguments.addressBytes)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::perror("marrowlark_page_host: memory limit");
+            return 4;
+        }
+    }
+    UserGesture gesture;
+    app.installEventFilter(&gesture);
     QTimer beat;
     QObject::connect(&beat, &QTimer::timeout, [] { say(vemo::TPageHostMessage()); });
     beat.start(vemo::kPageHostBeatMs);
@@ -165,7 +241,9 @@ int main(int argc, char** argv)
         if (!origin.isEmpty() && vemo::isSameOrigin(page->pageUrl(), origin))
             page->addToJavaScriptWindowObject(QStringLiteral("dialogStore"), &bridge);
     });
-    view->setLinkHandler([](const QUrl& url) {
+    view->setLinkHandler([&gesture](const QUrl& url) {
+        if (!gesture.take())
+            return;
         vemo::TPageHostMessage message;
         message.kind = vemo::TPageHostMessage::Link;
         message.url = url;
@@ -198,7 +276,7 @@ int main(int argc, char** argv)
     named.window = quint64(window->winId());
     say(named);
     window->show();
-    view->load(arguments.page);
+    view->load(pageUrl);
     const int status = app.exec();
     // Quickly: the page's objects need no orderly end.
     std::fflush(stdout);
