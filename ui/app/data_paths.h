@@ -50,7 +50,9 @@ DataPaths makeDataPaths(const QString& dataFolder);
 // Removes the temporary files (and their lock files) that an earlier run,
 // killed while writing, left beside the settings and list files of the data
 // folder, and the "<file>.lock" an older version's settings writer left
-// there when no running program holds it. Nothing else there is touched.
+// there: a plain file of the user's, gone when no running program holds it
+// (its process ended, or it is older than that writer's 30 s), never
+// through a link. Nothing else there is touched.
 void removeLeftoverTemporaries(const DataPaths& paths);
 
 // What the main window does with the paths at construction: removes the
