@@ -97,9 +97,19 @@ void removeLeftoverTemporaries(const DataPaths& paths)
     }
 }
 
+namespace {
+bool g_dataFolderShared = false;
+}
+
+void setDataFolderShared(bool shared) { g_dataFolderShared = shared; }
+bool dataFolderShared() { return g_dataFolderShared; }
+
 bool prepareDataFolders(const DataPaths& paths)
 {
-    removeLeftoverTemporaries(paths);
+    // The instance a shared folder belongs to may be writing its
+    // temporaries there now.
+    if (!g_dataFolderShared)
+        removeLeftoverTemporaries(paths);
     for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture,
                                   &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
         QDir().mkpath(*folder);
@@ -107,6 +117,8 @@ bool prepareDataFolders(const DataPaths& paths)
     vemo::setBrushScriptFolder(paths.brushScript.toStdWString());
     vemo::setBrushTextureFolder(paths.brushTexture.toStdWString());
 
+    if (g_dataFolderShared)
+        return false;
     const bool markerFound = QFile::exists(paths.abortMarker);
     QFile marker(paths.abortMarker);
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -116,6 +128,8 @@ bool prepareDataFolders(const DataPaths& paths)
 
 void removeStartupMarker(const DataPaths& paths)
 {
+    if (g_dataFolderShared)
+        return;
     QFile::remove(paths.abortMarker);
 }
 

@@ -63,6 +63,16 @@ void removeLeftoverTemporaries(const DataPaths& paths);
 // was found.
 bool prepareDataFolders(const DataPaths& paths);
 
+// This run shares the data folder with a running instance of the program
+// (another instance holds the folder's lock, and this start opens its files
+// itself): what belongs to one run at a time there stays the other's. The
+// leftover temporaries are not removed (they may be the other's writes in
+// progress), the start-up marker is neither read as a failed start nor set
+// or removed, and the autosaves are not offered for recovery: they are
+// that instance's live ones. Set before the main window is made.
+void setDataFolderShared(bool shared);
+bool dataFolderShared();
+
 namespace vemo {
 struct TColorProfileSettings;
 }
@@ -74,5 +84,5 @@ struct TColorProfileSettings;
 // emptied first, so a second call does not list a file twice.
 void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists);
 
-// The start-up step's end: the marker goes.
+// The start-up step's end: the marker goes (unless the folder is shared).
 void removeStartupMarker(const DataPaths& paths);

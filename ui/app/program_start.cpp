@@ -103,6 +103,7 @@ int runProgram(int argc, char** argv)
                         : QStringLiteral("another instance runs but took no files; "
                                          "this start opens its %1 file(s) itself");
         startNote = startNote.arg(files.size());
+        setDataFolderShared(true);
     } else {
         if (!instance.listen())
             startNote = QStringLiteral("no socket for later starts: each opens its files itself");

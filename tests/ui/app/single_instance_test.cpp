@@ -11,6 +11,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 
 #include <cerrno>
@@ -170,7 +171,8 @@ private:
 
 // A running program whose socket is not there, or is another user's: a
 // later start given a file opens it itself and says why; nothing reaches
-// the other user, and the running program is not handed the file.
+// the other user, the running program is not handed the file, and what it
+// keeps in the data folder (its start-up marker, its autosaves) stays.
 TEST_F(SingleInstanceTest, WithoutASocketOfItsOwnUserALaterStartOpensItsFileItself)
 {
     struct Case {
@@ -200,12 +202,24 @@ TEST_F(SingleInstanceTest, WithoutASocketOfItsOwnUserALaterStartOpensItsFileItse
             ASSERT_TRUE(foreign->listening()) << c.name;
         }
 
+        // What the running program keeps in the folder they share: an
+        // autosave entry of its own, and its start-up marker while it starts.
+        const QString marker = dataFolder() + QStringLiteral("_Abort.dat");
+        const QString autosave = dataFolder() + QStringLiteral("autosave/123");
+        QFile markerFile(marker);
+        ASSERT_TRUE(markerFile.open(QIODevice::WriteOnly));
+        markerFile.close();
+        ASSERT_TRUE(QDir().mkpath(autosave));
+
         const QString file = QStringLiteral("/tmp/") + QLatin1String(c.foreignListener ? "a" : "b") +
                              QStringLiteral("-for-me.kvp");
         Program later(root());
         later.start({file});
         EXPECT_TRUE(later.waitForLine(QLatin1String(c.told))) << c.name << later.trace().constData();
         EXPECT_TRUE(later.waitForLine(QStringLiteral("open ") + file)) << c.name << later.trace().constData();
+        EXPECT_TRUE(later.waitForLine(QStringLiteral("ready"))) << c.name << later.trace().constData();
+        EXPECT_TRUE(QFile::exists(marker)) << c.name << ": the later start took the running one's marker";
+        EXPECT_TRUE(QFileInfo::exists(autosave)) << c.name << ": the later start took the running one's autosave";
         if (foreign) {
             EXPECT_TRUE(foreign->received().isEmpty()) << c.name << ": the other user got "
                                                        << foreign->received().constData();
@@ -215,6 +229,7 @@ TEST_F(SingleInstanceTest, WithoutASocketOfItsOwnUserALaterStartOpensItsFileItse
         first.process().terminate();
         EXPECT_EQ(first.waitForExit(), 0) << c.name;
         EXPECT_FALSE(first.trace().contains(("open " + file).toUtf8())) << c.name;
+        QFile::remove(marker);
     }
 }
 
