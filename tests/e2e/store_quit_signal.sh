@@ -66,7 +66,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if ! asked; then
-  still=$(xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && echo " with the store dialog shown" || true)
+  still=
+  if xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then still=" with the store dialog shown"; fi
   fail "no save question 5 s after the terminate signal$still"
 fi
 for _ in $(seq 50); do
@@ -74,13 +75,15 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && fail "the store dialog stays with the save question"
-# N is the question's No key; given again while the box shows (a busy
-# machine may take the key before the box has the focus).
+# N is the question's No key; given to the box, again while it shows (a
+# busy machine may take the key before the box has the focus).
 for _ in $(seq 60); do
   kill -0 $pid 2>/dev/null || break
   box=$(box_window)
-  [ -z "$box" ] || xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers n
+  if [ -n "$box" ]; then
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers n
+  fi
   for _ in $(seq 10); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 done
 reap "the program did not end after No to its save question"
