@@ -52,11 +52,10 @@ bool isOwnFolder(const QByteArray& path)
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// A socket's name must fit the address with its closing zero; the server
-// binds first under a temporary name a few letters longer beside it.
+// A socket's name must fit the address with its closing zero.
 bool fitsSocketAddress(const QString& path)
 {
-    return QFile::encodeName(path).size() + 16 < static_cast<int>(sizeof(sockaddr_un::sun_path));
+    return QFile::encodeName(path).size() < static_cast<int>(sizeof(sockaddr_un::sun_path));
 }
 
 // The listener at the other end of a connected socket runs as this user.

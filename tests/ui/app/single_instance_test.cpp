@@ -272,6 +272,15 @@ TEST_F(SingleInstanceTest, SocketLivesWhereOnlyItsUserReachesIt)
             EXPECT_EQ(path.toStdString(), inData.toStdString()) << c.name;
         EXPECT_FALSE(path.startsWith(QStringLiteral("/tmp/marrowlark-"))) << c.name;
     }
+    // A data folder too deep for a socket's address: the runtime folder
+    // still serves; without it there is no socket (and later starts open
+    // their files themselves).
+    const QString deep = root() + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(closed));
+    EXPECT_TRUE(SingleInstance::socketPath(deep).startsWith(closed + QStringLiteral("/marrowlark-")));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(SingleInstance::socketPath(deep).isEmpty()) << SingleInstance::socketPath(deep).toStdString();
     if (hadRuntime)
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
     else
