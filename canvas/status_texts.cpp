@@ -322,7 +322,12 @@ std::wstring windowStatusLine(const CMangaEvent& c, const std::wstring& flipText
     if (view && view->isMirrored())
         line += L" " + flipText;
     line += gap;
-    line += c.statusText + gap + c.secondStatusText;
+    line += c.statusText + gap;
+    // Why the last stroke's script stopped, until the next stroke: before
+    // the tool's hint, which a narrow window cuts off.
+    if (const CStrokeTool* tool = c.strokeTool(); tool && !tool->scriptMessage.empty())
+        line += tool->scriptMessage + gap;
+    line += c.secondStatusText;
     return line;
 }
 

@@ -27,6 +27,7 @@
 #include "core/numeric.h"
 #include "core/profiler.h"
 #include "core/random.h"
+#include "core/text_convert.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
 #include "image/ui_paint.h"
@@ -776,6 +777,8 @@ void CStrokeTool::endStroke()
 {
     strokeActive = false;
     if (CPaintState* paint = paintState()) {
+        const CBrushInfo* brush = paint->stroke().brush();
+        scriptMessage = brush && brush->isScript() ? utf8ToWString(paint->engine.scriptError()) : std::wstring();
         paint->stroke().clear();
         paint->engine.dirtyRect().clear();
         paint->engine.dirtyCells().clear();

@@ -194,6 +194,10 @@ public:
     uint32_t strokeSeed = 0;
     std::vector<TPenSample> acceptedSamples; // what the smoothing accepted, in order
     CStrokeSnap guideSnap; // the circle or curve ruler's guide of the stroke
+    // The message a script brush's last stroke ended with (a failed call, or
+    // its time run out, after which the stroke went on without the script);
+    // empty after any other stroke. The status line shows it.
+    std::wstring scriptMessage;
 
     bool isStrokeActive() const { return strokeActive; }
 

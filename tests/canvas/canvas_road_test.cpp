@@ -511,6 +511,11 @@ TEST(CanvasRoadTest, ASlowScriptsStrokeHoldsNeitherThisThreadNorTheWorkerForLong
     // uncapped stroke's.
     EXPECT_LT(strokeMs, 4000);
     EXPECT_EQ(paint.engine.scriptError(), "brush script stopped: the stroke ran too long");
+    // The status line says why the stroke went on without its script.
+    std::wstring line;
+    ASSERT_TRUE(road.core->buildStatusLine(L"", line));
+    EXPECT_NE(line.find(L"brush script stopped: the stroke ran too long"), std::wstring::npos)
+        << QString::fromStdWString(line).toStdString();
     // The dabs before the stop painted, and the stroke is one record.
     CRoad blank;
     EXPECT_NE(test::compareGrids(road.layer().grid32, blank.layer().grid32), "");

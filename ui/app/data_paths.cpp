@@ -11,6 +11,9 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString standardDataFolder()
 {
     const QStringList found = QStandardPaths::standardLocations(QStandardPaths::AppLocalDataLocation);
@@ -53,18 +56,28 @@ DataPaths makeDataPaths(const QString& dataFolder)
 
 namespace {
 
+// An older writer's lock is a few lines: process, program, machine.
+constexpr qint64 kMaxLockBytes = 4096;
+// That writer held its lock for one write and, as Qt's lock files do by
+// default, counted one older than this as stale whoever held it.
+constexpr int kOldWriterStaleMs = 30000;
+
 void removeStaleSettingsLock(const QString& file)
 {
     // An older version wrote its settings through a lock file beside them,
-    // "<file>.lock", and a killed run left it. It goes only when its owner
-    // is gone: a running older version still holds it. A file the lock
-    // cannot read stays.
+    // "<file>.lock", and a killed run left it. It goes when its process is
+    // gone or when it is older than its writer's own limit, whatever it
+    // holds (a write cut short leaves it empty or half written); a lock
+    // that a running older version holds now stays. Only a plain file of
+    // this user's, small as a lock is: never a link, whose target would be
+    // someone else's.
     const QString path = file + QStringLiteral(".lock");
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink())
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_size > kMaxLockBytes)
         return;
     QLockFile lock(path);
-    lock.setStaleLockTime(0);
+    lock.setStaleLockTime(kOldWriterStaleMs);
     if (lock.tryLock(0))
         lock.unlock(); // removes the file
 }
@@ -84,9 +97,19 @@ void removeLeftoverTemporaries(const DataPaths& paths)
     }
 }
 
+namespace {
+bool g_dataFolderShared = false;
+}
+
+void setDataFolderShared(bool shared) { g_dataFolderShared = shared; }
+bool dataFolderShared() { return g_dataFolderShared; }
+
 bool prepareDataFolders(const DataPaths& paths)
 {
-    removeLeftoverTemporaries(paths);
+    // The instance a shared folder belongs to may be writing its
+    // temporaries there now.
+    if (!g_dataFolderShared)
+        removeLeftoverTemporaries(paths);
     for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture,
                                   &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
         QDir().mkpath(*folder);
@@ -94,6 +117,8 @@ bool prepareDataFolders(const DataPaths& paths)
     vemo::setBrushScriptFolder(paths.brushScript.toStdWString());
     vemo::setBrushTextureFolder(paths.brushTexture.toStdWString());
 
+    if (g_dataFolderShared)
+        return false;
     const bool markerFound = QFile::exists(paths.abortMarker);
     QFile marker(paths.abortMarker);
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -103,6 +128,8 @@ bool prepareDataFolders(const DataPaths& paths)
 
 void removeStartupMarker(const DataPaths& paths)
 {
+    if (g_dataFolderShared)
+        return;
     QFile::remove(paths.abortMarker);
 }
 

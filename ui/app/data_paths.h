@@ -50,7 +50,9 @@ DataPaths makeDataPaths(const QString& dataFolder);
 // Removes the temporary files (and their lock files) that an earlier run,
 // killed while writing, left beside the settings and list files of the data
 // folder, and the "<file>.lock" an older version's settings writer left
-// there when no running program holds it. Nothing else there is touched.
+// there: a plain file of the user's, gone when no running program holds it
+// (its process ended, or it is older than that writer's 30 s), never
+// through a link. Nothing else there is touched.
 void removeLeftoverTemporaries(const DataPaths& paths);
 
 // What the main window does with the paths at construction: removes the
@@ -60,6 +62,16 @@ void removeLeftoverTemporaries(const DataPaths& paths);
 // and sets the start-up marker. Returns true when a marker of an earlier run
 // was found.
 bool prepareDataFolders(const DataPaths& paths);
+
+// This run shares the data folder with a running instance of the program
+// (another instance holds the folder's lock, and this start opens its files
+// itself): what belongs to one run at a time there stays the other's. The
+// leftover temporaries are not removed (they may be the other's writes in
+// progress), the start-up marker is neither read as a failed start nor set
+// or removed, and the autosaves are not offered for recovery: they are
+// that instance's live ones. Set before the main window is made.
+void setDataFolderShared(bool shared);
+bool dataFolderShared();
 
 namespace vemo {
 struct TColorProfileSettings;
@@ -72,5 +84,5 @@ struct TColorProfileSettings;
 // emptied first, so a second call does not list a file twice.
 void initColorProfiles(const DataPaths& paths, vemo::TColorProfileSettings& lists);
 
-// The start-up step's end: the marker goes.
+// The start-up step's end: the marker goes (unless the folder is shared).
 void removeStartupMarker(const DataPaths& paths);

@@ -10,6 +10,7 @@
 #include "ui/app/program_title.h"
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/texts/dialog_texts.h"
 #include "web/dialog_store.h"
@@ -82,15 +83,34 @@ int runProgram(int argc, char** argv)
     // second start never reads or writes this user's settings.
     SingleInstance instance(standardDataFolder());
     const QStringList files = commandLineFiles(QCoreApplication::arguments());
+    // Said in the Debug Log as well, once the window has one.
+    QString startNote;
     if (!instance.acquire()) {
-        const bool handed = files.isEmpty() || instance.handOver(files);
-        startupTrace(handed ? QStringLiteral("another instance runs; %1 file(s) handed over").arg(files.size())
-                            : QStringLiteral("another instance runs but took no files"));
-        return 0;
+        if (files.isEmpty()) {
+            startupTrace(QStringLiteral("another instance runs"));
+            return 0;
+        }
+        const SingleInstance::HandOver handed = instance.handOver(files);
+        if (handed == SingleInstance::HandOver::Taken) {
+            startupTrace(QStringLiteral("another instance runs; %1 file(s) handed over").arg(files.size()));
+            return 0;
+        }
+        // A file the user asked to open is never dropped: without a socket
+        // of this user's to take it, this start shows it itself.
+        startNote = handed == SingleInstance::HandOver::NotOurs
+                        ? QStringLiteral("another instance runs, but its socket belongs to another user; "
+                                         "this start opens its %1 file(s) itself")
+                        : QStringLiteral("another instance runs but took no files; "
+                                         "this start opens its %1 file(s) itself");
+        startNote = startNote.arg(files.size());
+        setDataFolderShared(true);
+    } else {
+        if (!instance.listen())
+            startNote = QStringLiteral("no socket for later starts: each opens its files itself");
+        startupTrace(QStringLiteral("instance lock taken"));
     }
-    if (!instance.listen())
-        startupTrace(QStringLiteral("no socket for later starts"));
-    startupTrace(QStringLiteral("instance lock taken"));
+    if (!startNote.isEmpty())
+        startupTrace(startNote);
     // The start-up step opens the command line's files half a second after
     // the first paint; a PSD among them is read and decoded meanwhile, on
     // workers, so that the step only has to show it.
@@ -118,6 +138,8 @@ int runProgram(int argc, char** argv)
     window.setCommandLineFiles(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
     closeOnQuitSignals(&window);
+    if (!startNote.isEmpty())
+        debugLog(startNote);
     watchFirstPaint(window, [] {
         if (startupTraceEnabled())
             startupTrace(QStringLiteral("first paint"));

@@ -9,8 +9,8 @@
 // its top-level windows are plain raster windows (no GL surface).
 void setApplicationAttributes();
 
-// The body of main. Returns 0 when another instance runs (after handing it
-// this start's files), otherwise the event loop's result.
+// The body of main. Returns 0 when another instance runs and has taken this
+// start's files (or none were given), otherwise the event loop's result.
 int runProgram(int argc, char** argv);
 
 // The files of the command line as the decoded argument list gives them

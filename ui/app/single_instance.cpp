@@ -3,12 +3,17 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,37 @@ bool readU32(const QByteArray& in, int& pos, quint32& v)
     return true;
 }
 
+// A folder this user owns and nobody else may enter or write: lstat, so a
+// link in its place does not count.
+bool isPrivateFolder(const QByteArray& path)
+{
+    struct stat st = {};
+    return !path.isEmpty() && path[0] == '/' && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+bool isOwnFolder(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// A socket's name must fit the address with its closing zero.
+bool fitsSocketAddress(const QString& path)
+{
+    return QFile::encodeName(path).size() < static_cast<int>(sizeof(sockaddr_un::sun_path));
+}
+
+// The listener at the other end of a connected socket runs as this user.
+bool listenerIsThisUser(const QLocalSocket& socket)
+{
+    struct ucred peer = {};
+    socklen_t length = sizeof peer;
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           length == sizeof peer && peer.uid == ::geteuid();
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
@@ -53,11 +89,24 @@ QString SingleInstance::lockFilePath(const QString& dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("instance.lock"));
 }
 
-QString SingleInstance::serverName(const QString& dataFolder)
+QString SingleInstance::socketPath(const QString& dataFolder)
 {
-    const QByteArray key = QDir(dataFolder).absolutePath().toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("marrowlark-") + QString::fromLatin1(hash);
+    const QString folder = QDir(dataFolder).absolutePath();
+    // The runtime folder is shared by every program of the session and may
+    // outlive a change of data folder: the name says whose it is.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime)) {
+        const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        const QString path = QFile::decodeName(runtime) + QStringLiteral("/marrowlark-") + QString::fromLatin1(hash);
+        if (fitsSocketAddress(path))
+            return path;
+    }
+    if (isOwnFolder(QFile::encodeName(folder))) {
+        const QString path = folder + QStringLiteral("/instance.socket");
+        if (fitsSocketAddress(path))
+            return path;
+    }
+    return QString();
 }
 
 bool SingleInstance::acquire()
@@ -77,38 +126,51 @@ bool SingleInstance::acquire()
 
 bool SingleInstance::listen()
 {
-    const QString name = serverName(m_dataFolder);
-    // We hold the lock, so a socket of that name belongs to a run that died.
-    QLocalServer::removeServer(name);
+    const QString path = socketPath(m_dataFolder);
+    if (path.isEmpty())
+        return false;
+    // We hold the lock, so a socket there belongs to a run that died; any
+    // other kind of file stays.
+    struct stat st = {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(encoded.constData());
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
-    return m_server->listen(name);
+    return m_server->listen(path);
 }
 
-bool SingleInstance::handOver(const QStringList& files, int timeoutMs) const
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& files, int timeoutMs) const
 {
+    const QString path = socketPath(m_dataFolder);
+    if (path.isEmpty())
+        return HandOver::NoSocket;
     const QByteArray message = encodeFiles(files);
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     for (;;) {
-        socket.connectToServer(serverName(m_dataFolder));
+        socket.connectToServer(path);
         if (socket.waitForConnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
             break;
         if (deadline.hasExpired())
-            return false;
+            return HandOver::NoSocket;
         QThread::msleep(50);
+    }
+    if (!listenerIsThisUser(socket)) {
+        socket.abort();
+        return HandOver::NotOurs;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (deadline.hasExpired() ||
             !socket.waitForBytesWritten(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
-            return false;
+            return HandOver::Failed;
     }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-    return true;
+    return HandOver::Taken;
 }
 
 QByteArray SingleInstance::encodeFiles(const QStringList& files)

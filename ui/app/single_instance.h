@@ -8,6 +8,14 @@
 // stale and taken over. The lock holder listens on a local socket, and a
 // later start hands its command-line files over and exits.
 //
+// The socket lives where only its user can reach it: the session's runtime
+// folder when that is the user's own and closed to others, else the data
+// folder. A later start hands files only to a socket whose listener runs as
+// its own user (the peer's credentials); a shared /tmp let another local
+// user take the name first and receive every file a double-click opened.
+// When no socket of its own user takes the files, the later start opens
+// them itself.
+//
 // Hand-over message: "MLK1", a 32-bit big-endian count of files, then per
 // file a 32-bit big-endian byte length and the path in UTF-8. The receiver
 // treats it as hostile: a wrong magic, a count above kMaxFiles, a length
@@ -41,16 +49,23 @@ public:
 
     // As the lock holder: listens for later starts, removing a socket that a
     // dead run left behind. False when the socket cannot be made; later
-    // starts then exit without handing their files over.
+    // starts then open their files themselves.
     bool listen();
 
+    enum class HandOver {
+        Taken,    // the lock holder has the files
+        NoSocket, // no socket answered within the time
+        NotOurs,  // the socket's listener runs as another user: nothing sent
+        Failed,   // connected, but the message did not go through
+    };
     // As a later start: sends the files (absolute paths) to the lock holder.
     // Retries the connection for up to timeoutMs, since the holder may take
-    // a moment between its lock and its socket. False when nobody took them.
-    bool handOver(const QStringList& files, int timeoutMs = 5000) const;
+    // a moment between its lock and its socket.
+    HandOver handOver(const QStringList& files, int timeoutMs = 5000) const;
 
     static QString lockFilePath(const QString& dataFolder);
-    static QString serverName(const QString& dataFolder);
+    // The socket's full path; empty when no folder fits a socket's name.
+    static QString socketPath(const QString& dataFolder);
 
     static QByteArray encodeFiles(const QStringList& files);
     enum class Decode { Incomplete, Complete, Bad };

@@ -395,7 +395,7 @@ void MainWindow::runStartupStep()
     for (const QString& file : m_commandLineFiles)
         openFileByExtension(file, true);
     m_commandLineFiles.clear();
-    if (DocumentWindows* windows = DocumentWindows::instance())
+    if (DocumentWindows* windows = DocumentWindows::instance(); windows && !dataFolderShared())
         windows->autosave().restore();
     removeStartupMarker(m_paths);
     // The server's announcements, when a server and its key are set.

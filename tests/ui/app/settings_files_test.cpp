@@ -346,7 +346,7 @@ TEST_F(SettingsFiles, TheNextStartRemovesWhatAKilledWriteLeft)
         {"autosave_backup/.123.kvp.e1e2e3", kLongAgo, true},
         {".Config.ini.n0wN0w.ini.lock", kNow, false},        // another run writing now
         {".Config.ini.n0wN0w", kNow, false},
-        {"Config.ini.lock", kLongAgo, false},                // not named as ours
+        {"Config.ini.lock", kLongAgo, true},                 // an older version's visible lock
         {".Config.ini.a1B2.ini.lock", kLongAgo, false},
         {".Config.ini.a1B2c3.lock.old", kLongAgo, false},
         {".Notes.ini.a1B2c3", kLongAgo, false},              // no file of the program
@@ -395,6 +395,64 @@ TEST_F(SettingsFiles, AStaleLockOfAnOlderVersionGoesAndAHeldOneStays)
     EXPECT_TRUE(QFileInfo::exists(paths.shortcut + QStringLiteral(".lock")));
     EXPECT_TRUE(QFileInfo::exists(paths.language + QStringLiteral(".lock")));
     held.unlock();
+}
+
+// The visible "<file>.lock" of an older version's writer, as a start finds
+// it: gone whatever it holds once its process has ended or it is older than
+// that writer's 30 s; kept when it is a link (the link and its target), a
+// file of another user's or too large for a lock.
+TEST_F(SettingsFiles, AnOlderVersionsVisibleLockGoesOnlyWhenItIsAStaleLockOfOurs)
+{
+    const QString data = path(QStringLiteral("data")) + QLatin1Char('/');
+    const DataPaths paths = makeDataPaths(data);
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString target = path(QStringLiteral("target.lock"));
+    writeFile(target, "999999999\nmarrowlark\n\n");
+    enum TKind { kPlain, kLink, kOtherUser };
+    const struct {
+        const QString* file;
+        QByteArray bytes;
+        bool old;
+        TKind kind;
+        bool removed;
+    } cases[] = {
+        {&paths.config, "left", true, kPlain, true},
+        {&paths.brush, "", true, kPlain, true},
+        {&paths.eraser, "999999999\nmarrowlark\nanother-machine\n", true, kPlain, true},
+        {&paths.brushGroup, "999999999\nmarrowlark\nanother-machine\n", false, kPlain, false},
+        {&paths.eraserGroup, QByteArray(8192, 'x'), true, kPlain, false},
+        {&paths.colorHistory, QByteArray(), true, kLink, false},
+        {&paths.newHistory, "left", true, kOtherUser, false},
+    };
+    for (const auto& c : cases) {
+        const QString lock = *c.file + QStringLiteral(".lock");
+        if (c.kind == kLink) {
+            ASSERT_TRUE(QFile::link(target, lock));
+        } else {
+            writeFile(lock, c.bytes);
+        }
+        if (c.kind == kOtherUser && ::geteuid() != 0) {
+            ASSERT_TRUE(QFile::remove(lock)); // only root makes another user's file here
+            continue;
+        }
+        if (c.kind == kOtherUser) {
+            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 65534, 65534), 0);
+        }
+        if (c.old) {
+            struct timespec times[2] = {{1000000, 0}, {1000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+        }
+    }
+    (void)prepareDataFolders(paths);
+    removeStartupMarker(paths);
+    for (const auto& c : cases) {
+        const QString lock = *c.file + QStringLiteral(".lock");
+        if (c.kind == kOtherUser && ::geteuid() != 0)
+            continue;
+        EXPECT_EQ(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink(), !c.removed) << lock.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(target));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // One program per user: a later start hands its files to the running one and
-// exits; a lock left by a killed run does not stop the next start; the
-// hand-over message is read as hostile bytes.
+// exits; a lock left by a killed run does not stop the next start; a start
+// that finds no socket of its own user's opens its files itself; the
+// socket lives where only its user reaches it; the hand-over message is
+// read as hostile bytes.
 #include "app_test_support.h"
 
 #include "ui/app/program_start.h"
@@ -9,7 +11,21 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using apptest::Program;
 
@@ -82,6 +98,193 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceGiveOneProgramWithBothFiles)
     EXPECT_TRUE(running.waitForLine(QStringLiteral("open /tmp/from-b.kvp")));
     running.process().terminate();
     EXPECT_EQ(running.waitForExit(), 0);
+}
+
+// A listener of another user at a socket path, as only root can make one
+// in a test: a child binds the path, becomes "nobody" and then listens, so
+// whoever connects finds nobody's credentials at the other end. Every byte
+// a connection brings goes back through a pipe.
+class ForeignListener {
+public:
+    explicit ForeignListener(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= static_cast<int>(sizeof address.sun_path) || ::pipe(m_pipe) != 0)
+            return;
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only system calls from here: the parent has threads.
+            ::close(m_pipe[0]);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const gid_t nobody = 65534;
+            const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                            ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, nobody) == 0 &&
+                            ::setresuid(nobody, nobody, nobody) == 0 && ::listen(fd, 8) == 0;
+            const char state = ok ? 'L' : 'F';
+            (void)!::write(m_pipe[1], &state, 1);
+            for (;;) {
+                const int client = ::accept(fd, nullptr, nullptr);
+                char buffer[4096];
+                ssize_t n = 0;
+                while (client >= 0 && (n = ::read(client, buffer, sizeof buffer)) > 0)
+                    (void)!::write(m_pipe[1], buffer, static_cast<size_t>(n));
+                ::close(client);
+            }
+        }
+        ::close(m_pipe[1]);
+        pollfd ready = {m_pipe[0], POLLIN, 0};
+        char state = 0;
+        m_listening = m_child > 0 && ::poll(&ready, 1, 30000) == 1 && ::read(m_pipe[0], &state, 1) == 1 &&
+                      state == 'L';
+        ::fcntl(m_pipe[0], F_SETFL, O_NONBLOCK);
+    }
+
+    ~ForeignListener()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        ::close(m_pipe[0]);
+    }
+
+    bool listening() const { return m_listening; }
+
+    QByteArray received()
+    {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(m_pipe[0], buffer, sizeof buffer)) > 0)
+            m_received.append(buffer, static_cast<int>(n));
+        return m_received;
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_listening = false;
+    QByteArray m_received;
+};
+
+// A running program whose socket is not there, or is another user's: a
+// later start given a file opens it itself and says why; nothing reaches
+// the other user, the running program is not handed the file, and what it
+// keeps in the data folder (its start-up marker, its autosaves) stays.
+TEST_F(SingleInstanceTest, WithoutASocketOfItsOwnUserALaterStartOpensItsFileItself)
+{
+    struct Case {
+        const char* name;
+        bool foreignListener;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"another user's socket", true,
+         "another instance runs, but its socket belongs to another user; this start opens its 1 file(s) itself"},
+        {"no socket", false, "another instance runs but took no files; this start opens its 1 file(s) itself"},
+    };
+    for (const Case& c : cases) {
+        if (c.foreignListener && ::geteuid() != 0) {
+            std::printf("%s: only root can make another user's listener; this row is not run\n", c.name);
+            continue;
+        }
+        Program first(root());
+        first.start();
+        ASSERT_TRUE(first.waitForLine(QStringLiteral("ready"))) << c.name << first.trace().constData();
+        const QString path = SingleInstance::socketPath(dataFolder());
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0) << c.name << ": " << std::strerror(errno);
+        std::unique_ptr<ForeignListener> foreign;
+        if (c.foreignListener) {
+            foreign = std::make_unique<ForeignListener>(path);
+            ASSERT_TRUE(foreign->listening()) << c.name;
+        }
+
+        // What the running program keeps in the folder they share: an
+        // autosave entry of its own, and its start-up marker while it starts.
+        const QString marker = dataFolder() + QStringLiteral("_Abort.dat");
+        const QString autosave = dataFolder() + QStringLiteral("autosave/123");
+        QFile markerFile(marker);
+        ASSERT_TRUE(markerFile.open(QIODevice::WriteOnly));
+        markerFile.close();
+        ASSERT_TRUE(QDir().mkpath(autosave));
+
+        const QString file = QStringLiteral("/tmp/") + QLatin1String(c.foreignListener ? "a" : "b") +
+                             QStringLiteral("-for-me.kvp");
+        Program later(root());
+        later.start({file});
+        EXPECT_TRUE(later.waitForLine(QLatin1String(c.told))) << c.name << later.trace().constData();
+        EXPECT_TRUE(later.waitForLine(QStringLiteral("open ") + file)) << c.name << later.trace().constData();
+        EXPECT_TRUE(later.waitForLine(QStringLiteral("ready"))) << c.name << later.trace().constData();
+        EXPECT_TRUE(QFile::exists(marker)) << c.name << ": the later start took the running one's marker";
+        EXPECT_TRUE(QFileInfo::exists(autosave)) << c.name << ": the later start took the running one's autosave";
+        if (foreign) {
+            EXPECT_TRUE(foreign->received().isEmpty()) << c.name << ": the other user got "
+                                                       << foreign->received().constData();
+        }
+        later.process().terminate();
+        EXPECT_EQ(later.waitForExit(), 0) << c.name;
+        first.process().terminate();
+        EXPECT_EQ(first.waitForExit(), 0) << c.name;
+        EXPECT_FALSE(first.trace().contains(("open " + file).toUtf8())) << c.name;
+        QFile::remove(marker);
+    }
+}
+
+// The socket's folder: the session's runtime folder only when it is this
+// user's own and closed to everyone else, else the data folder.
+TEST_F(SingleInstanceTest, SocketLivesWhereOnlyItsUserReachesIt)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const QString closed = root() + QStringLiteral("/run-closed");
+    const QString open = root() + QStringLiteral("/run-open");
+    const QString link = root() + QStringLiteral("/run-link");
+    ASSERT_TRUE(QDir().mkpath(closed) && QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_TRUE(QFile::link(closed, link));
+    const QString inData = QDir(dataFolder()).filePath(QStringLiteral("instance.socket"));
+    struct Case {
+        const char* name;
+        QString runtime; // empty: unset
+        bool inRuntime;
+    };
+    const Case cases[] = {
+        {"closed runtime folder", closed, true},
+        {"runtime folder others may enter", open, false},
+        {"runtime folder through a link", link, false},
+        {"relative runtime folder", QStringLiteral("run-closed"), false},
+        {"no runtime folder", QString(), false},
+    };
+    for (const Case& c : cases) {
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        const QString path = SingleInstance::socketPath(dataFolder());
+        if (c.inRuntime)
+            EXPECT_TRUE(path.startsWith(c.runtime + QStringLiteral("/marrowlark-"))) << c.name << ": " << path.toStdString();
+        else
+            EXPECT_EQ(path.toStdString(), inData.toStdString()) << c.name;
+        EXPECT_FALSE(path.startsWith(QStringLiteral("/tmp/marrowlark-"))) << c.name;
+    }
+    // A data folder too deep for a socket's address: the runtime folder
+    // still serves; without it there is no socket (and later starts open
+    // their files themselves).
+    const QString deep = root() + QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(closed));
+    EXPECT_TRUE(SingleInstance::socketPath(deep).startsWith(closed + QStringLiteral("/marrowlark-")));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(SingleInstance::socketPath(deep).isEmpty()) << SingleInstance::socketPath(deep).toStdString();
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(SingleInstanceTest, OnlyOneOfTwoLocksInTheSameFolderIsTaken)
