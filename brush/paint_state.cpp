@@ -105,6 +105,20 @@ void TColorProfileSettings::truncateDescriptions(size_t n)
         }
 }
 
+std::vector<std::string>
+TColorProfileSettings::sameNameFiles(const std::vector<std::string>& descriptions,
+                                     const std::vector<std::wstring>& paths)
+{
+    std::vector<std::string> files(descriptions.size());
+    for (size_t i = 0; i < descriptions.size() && i < paths.size(); ++i) {
+        const bool shared =
+            std::count(descriptions.begin(), descriptions.end(), descriptions[i]) > 1;
+        if (shared)
+            files[i] = QFileInfo(QString::fromStdWString(paths[i])).fileName().toStdString();
+    }
+    return files;
+}
+
 // ---- Brush images
 
 bool loadBrushImagesUnavailable(TBrushImageSet& set, CBrushInfo& brush)

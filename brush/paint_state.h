@@ -59,6 +59,11 @@ struct TColorProfileSettings {
     // characters followed by "...". Characters are counted in UTF-8, so a
     // cut never splits one.
     void truncateDescriptions(size_t n);
+    // For each entry of a list, its file name when another entry of the
+    // list has the same description, else empty: two profiles of one name
+    // (a system folder often holds such pairs) are told apart by their files.
+    static std::vector<std::string> sameNameFiles(const std::vector<std::string>& descriptions,
+                                                  const std::vector<std::wstring>& paths);
 };
 
 // The pictures of the current brush: tip-image cache i serves stroke i of a

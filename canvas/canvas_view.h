@@ -550,6 +550,9 @@ private:
     void buildTileList(double scale, int mag, double residual, const TRect& rect);
     void refreshTiles(double scale, int level);
     TRect composeScreen(const TRect& rect, int level, double scale, int mag);
+    // The document's last column and row in the work buffer repeated until
+    // each spans a screen pixel, so a document thinner than that is drawn.
+    void widenThinDocument(double scale, int mag, double residual);
     // The dirty list's mark without the mutex; the caller holds it.
     void markDirtyLocked(CImage32* image, const TRect& rect);
 

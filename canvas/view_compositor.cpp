@@ -727,14 +727,17 @@ void CViewCompositor::fillOutsideDocument(CImage32& target, const TRect& rect, d
     if (!doc)
         return;
     // Counted from the tile's own first pixel, so that a tile wholly beyond
-    // the edge is filled wholly.
+    // the edge is filled wholly. A document keeps one pixel of each level
+    // at least, so a 4000 x 1 picture still has a row to show when reduced.
     if (rect.right64() > doc->width()) {
-        const int start = int(std::trunc(scale * doc->width())) - floorToInt(rect.x * scale);
+        const int start =
+            std::max(1, int(std::trunc(scale * doc->width()))) - floorToInt(rect.x * scale);
         const int x = std::clamp(start, 0, target.width);
         (void)target.fillRect(x, 0, target.width - x, target.height, kOutsideColour);
     }
     if (rect.bottom64() > doc->height()) {
-        const int start = int(std::trunc(scale * doc->height())) - floorToInt(rect.y * scale);
+        const int start =
+            std::max(1, int(std::trunc(scale * doc->height()))) - floorToInt(rect.y * scale);
         const int y = std::clamp(start, 0, target.height);
         (void)target.fillRect(0, y, target.width, target.height - y, kOutsideColour);
     }

@@ -280,6 +280,7 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
         prof->end(kPhaseRefreshTiles);
         prof->begin(kPhaseComposeScreen);
         drawnOnWork = composeScreen(rect, level, mip.scale, mag);
+        widenThinDocument(mip.scale, mag, residual);
         prof->end(kPhaseComposeScreen);
     }
     // The grid and the snap-ruler lines lie on the canvas: drawn into the
@@ -520,6 +521,37 @@ TRect CCanvasView::composeScreen(const TRect& rect, int level, double scale, int
         drawn.unite(place);
     }
     return drawn;
+}
+
+void CCanvasView::widenThinDocument(double scale, int mag, double residual)
+{
+    // The final draw samples the work buffer at each screen pixel's centre:
+    // a band narrower than a screen pixel can fall between two centres.
+    const int need = int(std::ceil(1.0 / residual - 1e-9));
+    const double k = scale * mag;
+    const int w = std::max(1, int(m_document->width() * k));
+    const int h = std::max(1, int(m_document->height() * k));
+    if (w >= need && h >= need)
+        return;
+    const int x0 = m_workOriginX, y0 = m_workOriginY;
+    const int bw = m_workBuffer.width, bh = m_workBuffer.height;
+    const int shownW = std::max(w, need);
+    for (int y = std::max(y0, 0); y < std::min(y0 + h, bh); ++y) {
+        uint32_t* row = m_workBuffer.pixelPtr(0, y);
+        const int last = x0 + w - 1;
+        if (!row || last < 0 || last >= bw)
+            continue;
+        for (int x = std::max(last + 1, 0); x < std::min(x0 + shownW, bw); ++x)
+            row[x] = row[last];
+    }
+    const int last = y0 + h - 1;
+    if (last < 0 || last >= bh)
+        return;
+    const int from = std::max(x0, 0), to = std::min(x0 + shownW, bw);
+    const uint32_t* source = m_workBuffer.pixelPtr(0, last);
+    for (int y = std::max(last + 1, 0); y < std::min(y0 + need, bh) && source && from < to; ++y)
+        if (uint32_t* row = m_workBuffer.pixelPtr(0, y))
+            std::copy(source + from, source + to, row + from);
 }
 
 TRect CCanvasView::screenRectOf(int x, int y, int w, int h) const

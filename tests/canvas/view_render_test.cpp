@@ -290,6 +290,64 @@ TEST_F(ViewRender, ProfiledTilesKeptMatchTilesConvertedAnew)
     expectKeptMatchesAnew("switched off", true, before);
 }
 
+// A document thinner than a screen pixel at its zoom (a 4000 x 1 picture
+// fitted into a window) is still drawn a pixel thick along its whole
+// length, wherever the scroll leaves its edges between two pixel centres,
+// and at every reduction level, rotated or not.
+TEST(ViewRenderThin, ADocumentThinnerThanAPixelIsDrawnAlongItsLength)
+{
+    struct TCase {
+        int width, height;
+        double zoom, degrees;
+        bool unsmoothed; // the final draw samples the nearest pixel
+    };
+    const TCase cases[] = {
+        {1000, 1, 0.1646, 0, false}, {1000, 1, 0.6, 0, false},  {1000, 3, 0.1, 0, false},
+        {1, 900, 0.3, 0, false},     {2, 900, 0.2, 0, false},   {1000, 1, 0.1646, 90, false},
+        {1000, 1, 0.1646, 0, true},  {1000, 1, 0.6, 0, true},   {1, 900, 0.3, 0, true},
+    };
+    for (const TCase& c : cases)
+        for (int step = 0; step < 8; ++step) { // 0 to 2.8 screen pixels
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom
+                                            << " rotation " << c.degrees << " unsmoothed "
+                                            << c.unsmoothed << " shifted by " << step * 0.4
+                                            << " pixel");
+            CTestDoc doc({{k32, kTopLevel, 0}}, c.width, c.height);
+            doc->setCheckerBackground(false);
+            doc.parts.canvasSettings.noSmoothing = c.unsmoothed ? 1 : 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    doc.layer(0).grid32.setPixel(x, y, 0xFFFF0000u);
+            updateLayerCaches(doc.layer(0));
+            CCanvasView view(doc.doc.get());
+            view.resize(300, 300);
+            CViewTransform& t = *view.transform();
+            t.setZoom(c.zoom);
+            t.setRotation(c.degrees * kPi / 180.0);
+            const double shift = step * 0.4 / c.zoom;
+            // Across the document's thin side only, so its length stays put.
+            const bool wide = c.width > c.height;
+            view.centerOn(c.width / 2.0 + (wide ? 0.0 : shift), c.height / 2.0 + (wide ? shift : 0.0));
+            view.updateViewDirty();
+            // The screen's rows (a tall document: columns) that the
+            // document's length crosses, each of which must show it.
+            const CImage32& screen = view.screenImage();
+            const bool alongX = wide == (c.degrees == 0);
+            const int length = std::min(int(std::max(c.width, c.height) * c.zoom) - 2, 296);
+            const int first = 150 - length / 2;
+            int shown = 0;
+            for (int i = first; i < first + length; ++i) {
+                bool found = false;
+                for (int j = 0; j < 300 && !found; ++j) {
+                    const uint32_t p = alongX ? screen.getPixel(i, j) : screen.getPixel(j, i);
+                    found = p != kViewBackground;
+                }
+                shown += found ? 1 : 0;
+            }
+            EXPECT_EQ(shown, length);
+        }
+}
+
 TEST(ViewRenderInterpolation, SmoothingFollowsRotationZoomAndSettings)
 {
     CTestDoc doc({{k32, kTopLevel, 0}}, 64, 64);

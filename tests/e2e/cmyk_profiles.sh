@@ -5,11 +5,13 @@
 # own per-user folder is empty here. The new canvas dialog's Comic page has
 # the CMYK profile box: opened, its list must hold more than the "select"
 # row, which is all it held when only the program's own folder was read.
+# Then, on the new canvas, File > Export (CMYK) warns that the soft proof
+# is off and says where it is made available.
 #
 #   cmyk_profiles.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=cmyk_profiles.sh
-seconds=30
+seconds=40
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 [ -s /usr/share/color/icc/ghostscript/default_cmyk.icc ] ||
@@ -60,5 +62,16 @@ done
 echo "the opened list: ${bh} pixels tall" >"$out/list.txt"
 [ "$bh" -ge 90 ] || fail "the CMYK list holds only its select row after 50 settled takes (${bh} pixels changed)"
 xdotool key --clearmodifiers Escape
+# ---- A CMYK export before the soft proof can be on: the warning says
+# where the profile is chosen and colour management enabled, since View >
+# CMYK Soft Proof stays greyed out until then.
+xdotool key --clearmodifiers Return
+wait_trace '^marrowlark: document Untitled$'
+warning='^: Please activate "CMYK Soft Proof" from the "View" menu and perform CMYK preview +"CMYK Soft Proof" can be chosen once a CMYK profile is selected and "Enable" is ticked in "Color Management Settings\.\.\." of the "View" menu\.$'
+expect_message "$warning"
+menu_pick menu_File action_FileExportCMYK
+wait_trace "^marrowlark: message ${warning#^}"
+im_import -window root "$out/cmyk_warning.png" || true
+answer_box
 finish
 echo "$scenario: $(cat "$out/list.txt")"

@@ -8,7 +8,7 @@
 # tabbed with another. A new canvas with six layers: the screen shows five
 # rows of the layer list at least, and no fewer once Window > Reference has
 # shown the reference dock under the layers, with the window still inside
-# the screen.
+# the screen and the navigator still showing the canvas in its overview.
 #
 #   dock_columns.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -79,5 +79,14 @@ read -r _ sy _ sh <<<"$pos"
 [ $((sy + sh)) -le 800 ] || fail "with the reference dock the window reaches below the screen (status bar at $pos); see $out/reference.png"
 shown=$(layer_rows "$out/reference.png")
 [ "$shown" -ge 5 ] || fail "with the reference dock the layer list shows $shown rows on the screen; see $out/reference.png"
+# The navigator above keeps its overview, not only its tool bar: the new
+# canvas's light checkerboard shows down the overview's middle for 40
+# rows at least.
+pos=$(where panel NaviMain) || fail "no navigator overview traced"
+read -r nx ny nw nh <<<"$pos"
+[ "$nh" -ge 50 ] || fail "with the reference dock the navigator's overview is ${nw}x$nh; see $out/reference.png"
+light=$(im_convert "$out/reference.png" -crop "1x$nh+$((nx + nw / 2))+$ny" +repage -colorspace gray -threshold 80% txt:- |
+  grep -ciE '#FFFFFF|white' || true)
+[ "$light" -ge 40 ] || fail "with the reference dock the navigator shows the canvas $light rows tall; see $out/reference.png"
 finish discard
-echo "$scenario: $rows layer rows, $shown with the reference dock"
+echo "$scenario: $rows layer rows, $shown with the reference dock beside a navigator overview $nh high"

@@ -42,7 +42,9 @@ void traceCanvasPlace(QWidget& canvas, const vemo::CCanvasCore& core)
         }
     const QPoint origin = canvas.mapToGlobal(QPoint(0, 0));
     const int x0 = firstPixel(left), y0 = firstPixel(top);
-    const int x1 = firstPixel(right), y1 = firstPixel(bottom);
+    // The view draws a document thinner than a pixel a pixel thick.
+    const int x1 = std::max(firstPixel(right), x0 + 1);
+    const int y1 = std::max(firstPixel(bottom), y0 + 1);
     const vemo::CCanvasSettings defaults;
     const vemo::CCanvasSettings& s = doc.canvasSettings() ? *doc.canvasSettings() : defaults;
     const QString text =

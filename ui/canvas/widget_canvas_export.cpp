@@ -49,7 +49,6 @@ constexpr int kSaveMessageIcoTooLarge = 17;
 constexpr int kSaveMessageApngCaption = 15;
 constexpr int kSaveMessageGifCaption = 16;
 constexpr int kSaveMessageCmykCaption = 8;
-constexpr int kSaveMessageCmykNeedsProof = 9;
 constexpr int kGeneralTextFileExists = 93;
 constexpr int kGeneralTextTransparentQuestion = 95;
 const QString kExportFolderKey = QStringLiteral("main/exportFolder");
@@ -135,7 +134,7 @@ bool WidgetCanvas::exportCmykPsd()
     if (!doc)
         return false;
     if (!vemo::canExportCmyk(*doc)) {
-        exportWarn(this, vemo::saveMessageTexts(kSaveMessageCmykNeedsProof));
+        exportWarn(this, vemo::cmykNeedsProofText());
         return false;
     }
     const QString path = runSaveFileDialog(this, vemo::saveMessageTexts(kSaveMessageCmykCaption),

@@ -99,6 +99,11 @@ QString memoryPressureText(qint64 mebibytes)
                          QString::number(mebibytes) + QStringLiteral(" MB"));
 }
 
+QString cmykNeedsProofText()
+{
+    return withBlankLine(kSaveMessageCmykNeedsProof, saveMessageTexts(kSaveMessageWhereProofIsSet));
+}
+
 QString documentLimitText(int openDocuments)
 {
     return saveMessageTexts(kSaveMessageDocumentLimit).arg(openDocuments);

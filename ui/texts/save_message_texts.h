@@ -3,7 +3,7 @@
 // captions and small labels. Every message box that shows them has an empty
 // title (see message_box.h).
 //
-// Ids 0 to 26 (no 1) and 30 to 42. 0 asks to save before closing; 2, 8, 12,
+// Ids 0 to 26 (no 1) and 30 to 43. 0 asks to save before closing; 2, 8, 12,
 // 15, 16, 18 and 21 are file-dialog captions; 3 reports a failed save; 4
 // warns that a flat format loses the layers; 5 and 26 are memory warnings;
 // 11 lists layers whose data is missing; 23 to 25 label the time-lapse
@@ -11,7 +11,8 @@
 // report a video that could not be made; 32 to 36 and 38 say why a file did
 // not open (32 takes the PSD file's bits per channel for its "%1"); 37 says
 // that every document slot is in use; 39 and 40 say why a write failed, 41
-// that the file there before is kept, 42 that the settings were not saved.
+// that the file there before is kept, 42 that the settings were not saved;
+// 43 says where the CMYK soft proof of 9 is made available.
 #pragma once
 
 #include <QtCore/QString>
@@ -25,6 +26,7 @@ namespace vemo {
 enum TSaveMessageId : int {
     kSaveMessageSaveBeforeClose = 0,
     kSaveMessageSaveFailed = 3,
+    kSaveMessageCmykNeedsProof = 9,
     kSaveMessageDeleteCropped = 10, // the trim's question
     kSaveMessageLayerDataMissing = 11,
     kSaveMessageFrames = 23,
@@ -44,6 +46,7 @@ enum TSaveMessageId : int {
     kSaveMessageNoPermission = 40,
     kSaveMessagePreviousKept = 41,
     kSaveMessageSettingsFailed = 42,
+    kSaveMessageWhereProofIsSet = 43,
 };
 
 // The text of id in the current interface language, English where that
@@ -85,6 +88,11 @@ QString missingLayerDataText(const QStringList& layerNames);
 // The warning after the memory probe before a save failed: text 26, a blank
 // line, the probed size in whole mebibytes and " MB".
 QString memoryPressureText(qint64 mebibytes);
+
+// The warning of a CMYK export without the soft proof: text 9, a blank line
+// and text 43, since the proof cannot be switched on before a CMYK profile
+// is chosen and colour management enabled.
+QString cmykNeedsProofText();
 
 // Why no document can be opened or made: text 37 with the number of open
 // documents for its "%1".

@@ -1,6 +1,7 @@
 // The new canvas dialog: its pages' size handling, templates and history,
 // the settings kept across starts, and what OK and Cancel give.
 #include "support/offscreen_application.h"
+#include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/new_canvas/dialog_new.h"
 #include "ui/dialogs/new_canvas/widget_bg.h"
 #include "ui/dialogs/new_canvas/widget_new_anime.h"
@@ -8,6 +9,7 @@
 #include "ui/dialogs/new_canvas/widget_new_standard.h"
 #include "ui/dialogs/new_canvas/widget_select_color_profile.h"
 
+#include "brush/paint_state.h"
 #include "color/color_manager.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +312,46 @@ TEST_F(NewCanvas, ProfilesReachOnlyTheSlotOfTheirColourSpace)
     picker.updateLabels();
     EXPECT_EQ(picker.rgbLabel()->text(), QStringLiteral("-----"));
     EXPECT_NE(picker.cmykLabel()->text(), QStringLiteral("-----"));
+}
+
+// A system folder may hold two profiles of one description (one file a
+// copy or a variant of the other): the rows of both profile boxes, the new
+// canvas dialog's and Color Management Settings', tell them apart by their
+// file names; a description of its own shows alone.
+TEST_F(NewCanvas, ProfilesOfOneNameAreToldApartByTheirFiles)
+{
+    vemo::TColorProfileSettings lists;
+    lists.cmykPaths = {L"/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                       L"/usr/share/color/icc/ghostscript/gray_to_k.icc",
+                       L"/usr/share/color/icc/ghostscript/ps_cmyk.icc"};
+    lists.cmykDescriptions = {"Artifex CMYK SWOP Profile", "Artifex PS CMYK Profile",
+                              "Artifex PS CMYK Profile"};
+    const std::string longName(40, 'r');
+    lists.rgbPaths = {L"/a/wide.icc", L"/b/wide.icm", L"/c/srgb.icc"};
+    lists.rgbDescriptions = {longName, longName, "sRGB"};
+    const QString cut = QString::fromStdString(longName).left(30) + QStringLiteral("...");
+    const QStringList cmykRows = {QStringLiteral("Artifex CMYK SWOP Profile"),
+                                  QStringLiteral("Artifex PS CMYK Profile (gray_to_k.icc)"),
+                                  QStringLiteral("Artifex PS CMYK Profile (ps_cmyk.icc)")};
+    const QStringList rgbPickerRows = {cut + QStringLiteral(" (wide.icc)"),
+                                       cut + QStringLiteral(" (wide.icm)"), QStringLiteral("sRGB")};
+    const QStringList rgbCmsRows = {QString::fromStdString(longName) + QStringLiteral(" (wide.icc)"),
+                                    QString::fromStdString(longName) + QStringLiteral(" (wide.icm)"),
+                                    QStringLiteral("sRGB")};
+    const auto rows = [](const QComboBox* box) {
+        QStringList texts;
+        for (int i = 2; i < box->count(); ++i) // after the caption and "-----"
+            texts << box->itemText(i);
+        return texts;
+    };
+    WidgetSelectColorProfile picker(nullptr, &lists);
+    EXPECT_EQ(rows(picker.cmykBox()), cmykRows);
+    EXPECT_EQ(rows(picker.rgbBox()), rgbPickerRows) << "the file follows the shortened name";
+    EXPECT_EQ(picker.cmykBox()->itemData(3).toString(), QStringLiteral("Artifex PS CMYK Profile"));
+    vemo::CColorManager manager;
+    DialogCMS settings(manager, lists, [] {}, QString());
+    EXPECT_EQ(rows(settings.cmykBox()), cmykRows);
+    EXPECT_EQ(rows(settings.rgbBox()), rgbCmsRows);
 }
 
 TEST_F(NewCanvas, SwatchColourTurnsTheBackgroundToColour)

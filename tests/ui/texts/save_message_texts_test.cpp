@@ -60,6 +60,9 @@ const Row kRows[] = {
     {26, "Main memory is under pressure. Memory was released in emergency processing. Please "
          "save again.",
      kJaOnly},
+    {43, "\"CMYK Soft Proof\" can be chosen once a CMYK profile is selected and \"Enable\" is "
+         "ticked in \"Color Management Settings...\" of the \"View\" menu.",
+     kCjk},
 };
 
 struct Text {
@@ -82,6 +85,8 @@ const Text kTexts[] = {
     {5, "fr", "Memory Error (lack of memory).\nThere is a possibility the image is too large."},
     {9, "ko", "\"보기\" 메뉴에서 CMYK 소프트 프루프를 활성화하고, CMYK 미리보기를 실행하십시오."},
     {9, "ja", "「表示」メニューからCMYKソフトプルーフを有効にし、CMYKプレビューを行ってください"},
+    {43, "zh_Hant",
+     "在「View」選單的「Color Management Settings...」中選擇CMYK描述檔並勾選「Enable」後，即可選擇CMYK軟式打樣。"},
     {13, "zh_Hans", "要统合文字图层吗？ \n\n(若想再继续编辑文字图层，请保存KVP形式)"},
     {20, "zh_Hant", "已有相同名為\"%1\"檔案，要覆寫嗎？"},
     {22, "ko",
@@ -156,6 +161,12 @@ TEST_F(SaveMessageTexts, ComposedMessages)
     EXPECT_EQ(vemo::memoryPressureText(1536),
               QStringLiteral("Main memory is under pressure. Memory was released in emergency "
                              "processing. Please save again.\n\n1536 MB"));
+    // The CMYK export's warning says where the soft proof is made possible.
+    EXPECT_EQ(vemo::cmykNeedsProofText(),
+              QStringLiteral("Please activate \"CMYK Soft Proof\" from the \"View\" menu and perform "
+                             "CMYK preview\n\n\"CMYK Soft Proof\" can be chosen once a CMYK profile is "
+                             "selected and \"Enable\" is ticked in \"Color Management Settings...\" of "
+                             "the \"View\" menu."));
     EXPECT_EQ(vemo::timeLapseSourceLine(QStringLiteral("/r/rec.apng")),
               QStringLiteral("Source File  /r/rec.apng"));
     EXPECT_EQ(vemo::timeLapseLengthLine(120, 12.04), QStringLiteral("120 frames  12.0 sec"));

@@ -70,15 +70,23 @@ QLabel* profileLabel(QWidget* parent)
     return label;
 }
 
-QComboBox* profileBox(int title, const std::vector<std::string>& descriptions, QWidget* parent)
+QComboBox* profileBox(int title, const std::vector<std::string>& descriptions,
+                      const std::vector<std::wstring>& paths, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setMaximumWidth(kLabelWidth);
     box->setMaxVisibleItems(30);
     box->addItem(QStringLiteral("[ ") + dialogTexts(title) + QStringLiteral(" ]"));
     box->addItem(kNoProfile);
-    for (const std::string& d : descriptions)
-        box->addItem(QString::fromStdString(d));
+    // Two profiles of one name are told apart by their files.
+    const std::vector<std::string> files =
+        TColorProfileSettings::sameNameFiles(descriptions, paths);
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        QString text = QString::fromStdString(descriptions[i]);
+        if (!files[i].empty())
+            text += QStringLiteral(" (") + QString::fromStdString(files[i]) + QLatin1Char(')');
+        box->addItem(text);
+    }
     return box;
 }
 
@@ -90,8 +98,8 @@ DialogCMS::DialogCMS(CColorManager& manager, const TColorProfileSettings& lists,
       m_folder(std::move(folder)), m_enable(new QCheckBox(dialogTexts(kTextEnable), this)),
       m_proof(new QCheckBox(dialogTexts(kTextProof), this)), m_rgbLabel(profileLabel(this)),
       m_cmykLabel(profileLabel(this)), m_displayLabel(profileLabel(this)),
-      m_rgbCombo(profileBox(kTextSelectRgb, lists.rgbDescriptions, this)),
-      m_cmykCombo(profileBox(kTextSelectCmyk, lists.cmykDescriptions, this)),
+      m_rgbCombo(profileBox(kTextSelectRgb, lists.rgbDescriptions, lists.rgbPaths, this)),
+      m_cmykCombo(profileBox(kTextSelectCmyk, lists.cmykDescriptions, lists.cmykPaths, this)),
       m_monitor(new QCheckBox(dialogTexts(kTextMonitor), this)), m_intent(new QComboBox(this)),
       m_blackPoint(new QCheckBox(dialogTexts(kTextBlackPoint), this))
 {

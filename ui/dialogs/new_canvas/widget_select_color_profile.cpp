@@ -44,18 +44,26 @@ void showProfile(QLabel* label, const QString& path, bool cmyk)
     }
 }
 
-void fillBox(QComboBox* box, int captionId, const std::vector<std::string>* descriptions)
+void fillBox(QComboBox* box, int captionId, const std::vector<std::string>* descriptions,
+             const std::vector<std::wstring>* paths)
 {
     box->addItem(QStringLiteral("[ ") + vemo::newImageTexts(captionId) + QStringLiteral(" ]"),
                  QString());
     box->addItem(WidgetSelectColorProfile::noProfileText(), QString());
-    if (descriptions)
-        for (const std::string& d : *descriptions) {
-            const QString whole = QString::fromStdString(d);
-            box->addItem(WidgetSelectColorProfile::shortenProfileName(whole), whole);
-        }
     box->setMaxVisibleItems(30);
     box->view()->setFixedWidth(480);
+    if (!descriptions || !paths)
+        return;
+    // Two profiles of one name are told apart by their files.
+    const std::vector<std::string> files =
+        vemo::TColorProfileSettings::sameNameFiles(*descriptions, *paths);
+    for (size_t i = 0; i < descriptions->size(); ++i) {
+        const QString whole = QString::fromStdString((*descriptions)[i]);
+        QString text = WidgetSelectColorProfile::shortenProfileName(whole);
+        if (!files[i].empty())
+            text += QStringLiteral(" (") + QString::fromStdString(files[i]) + QLatin1Char(')');
+        box->addItem(text, whole);
+    }
 }
 
 // The path the entry stands for; false for the caption entry.
@@ -119,8 +127,10 @@ WidgetSelectColorProfile::WidgetSelectColorProfile(QWidget* parent,
     row(new QLabel(newImageTexts(kNewImageCmykProfile)), m_cmykLabel);
     row(new QLabel, m_cmykBox);
 
-    fillBox(m_rgbBox, kNewImageSelectRgbProfile, lists ? &lists->rgbDescriptions : nullptr);
-    fillBox(m_cmykBox, kNewImageSelectCmykProfile, lists ? &lists->cmykDescriptions : nullptr);
+    fillBox(m_rgbBox, kNewImageSelectRgbProfile, lists ? &lists->rgbDescriptions : nullptr,
+            lists ? &lists->rgbPaths : nullptr);
+    fillBox(m_cmykBox, kNewImageSelectCmykProfile, lists ? &lists->cmykDescriptions : nullptr,
+            lists ? &lists->cmykPaths : nullptr);
     updateLabels();
 
     const auto activated = QOverload<int>::of(&QComboBox::activated);

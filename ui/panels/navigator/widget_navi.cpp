@@ -31,6 +31,11 @@ namespace vemo {
 
 namespace {
 
+// The least height of the overview, before the interface scale: beside the
+// layer and reference docks on a laptop's screen the dock would otherwise
+// keep only its tool bar.
+constexpr int kMinOverviewHeight = 50;
+
 int navigatorButton(Qt::MouseButton b)
 {
     if (b == Qt::RightButton)
@@ -378,6 +383,7 @@ WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUp
     box->addWidget(m_panel, 1);
     box->addWidget(m_sliders, 1);
     box->addWidget(m_main, 100);
+    m_main->setMinimumHeight(scaleUi(kMinOverviewHeight));
     // Until the pointer comes over the navigator, the overview has the room.
     m_sliders->showBars(false, false);
 }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Scenario: dialogs open centred over the main window, and again at the same
+# place, under a window manager that frames them.
+#
+# Starts a window manager (openbox) on the virtual screen, then the program
+# with a new canvas. Opens File > Export (a dialog made without a parent)
+# and File > New three times each, closing each with Escape: the first
+# opening must be centred over the main window, and every later one must
+# open where the first did, so that a second click finds the same control.
+# A place kept with the window manager's frame and given back without it
+# moved the dialog up by the title bar at each opening, and the export
+# dialog, having no parent, opened where the window manager put it.
+#
+#   dialog_places.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+scenario=dialog_places.sh
+needs="openbox"
+seconds=60
+# The window manager decides the window's size; no resize is waited for.
+window_size=
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+openbox --sm-disable >"$out/openbox.txt" 2>&1 &
+wm=$!
+for _ in $(seq 600); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  kill -0 $wm 2>/dev/null || { echo "$scenario: the window manager ended"; cat "$out/openbox.txt"; exit 1; }
+  sleep 0.1
+done
+# shellcheck source=lib/canvas_scenario.sh
+source "$(dirname "$0")/lib/canvas_scenario.sh"
+trap 'kill -KILL $pid 2>/dev/null || true; kill -TERM $wm 2>/dev/null || true' EXIT
+
+# "X Y W H" of a window's own area on the screen.
+window_area() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+# open_export: File > Export shown; its window in dialog.
+open_export() {
+  menu_pick menu_File action_FileExport
+  dialog=$(visible_window '^Export Settings$') || fail "no export dialog"
+}
+
+for kind in export new; do
+  case $kind in
+    export) title='^Export Settings$' ;;
+    new) title='^Create New Image$' ;;
+  esac
+  first=
+  for turn in 1 2 3; do
+    focus_main
+    if [ "$kind" = export ]; then open_export; else open_new_canvas_dialog; fi
+    # Under the window manager the dialog is framed after it shows: its
+    # place is read once two looks agree.
+    place=
+    for _ in $(seq 50); do
+      now=$(window_area "$dialog")
+      [ "$now" = "$place" ] && break
+      place=$now
+      sleep 0.1
+    done
+    im_import -window root "$out/$kind-$turn.png" || true
+    read -r dx dy dw dh <<<"$place"
+    if [ -z "$first" ]; then
+      first=$place
+      read -r mx my mw mh <<<"$(window_area "$window")"
+      ox=$((dx + dw / 2 - (mx + mw / 2)))
+      oy=$((dy + dh / 2 - (my + mh / 2)))
+      [ "${ox#-}" -le 3 ] && [ "${oy#-}" -le 3 ] ||
+        fail "the $kind dialog at $place is not centred over the main window at $mx $my $mw $mh (off by $ox, $oy); see $out/$kind-1.png"
+    else
+      [ "$place" = "$first" ] ||
+        fail "the $kind dialog opens at $place at its opening $turn, at $first at its first; see $out/$kind-$turn.png"
+    fi
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    xdotool key --clearmodifiers Escape
+    wait_closed "$title"
+  done
+  echo "$kind: $first" >>"$out/places.txt"
+done
+finish
+kill -TERM $wm 2>/dev/null || true
+echo "$scenario: $(tr '\n' ';' <"$out/places.txt")"
