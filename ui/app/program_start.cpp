@@ -10,7 +10,6 @@
 #include "ui/app/program_title.h"
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
-#include "ui/dialogs/logs/debug_log.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/texts/dialog_texts.h"
 #include "web/dialog_store.h"
@@ -139,7 +138,7 @@ int runProgram(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
     closeOnQuitSignals(&window);
     if (!startNote.isEmpty())
-        debugLog(startNote);
+        window.noteStart(startNote);
     watchFirstPaint(window, [] {
         if (startupTraceEnabled())
             startupTrace(QStringLiteral("first paint"));

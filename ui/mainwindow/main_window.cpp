@@ -37,6 +37,7 @@
 #include "ui/commands/snap_commands.h"
 #include "ui/commands/tool_commands.h"
 #include "ui/dialogs/about/dialog_about.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/material_koma/dialog_material_koma.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/mainwindow/log_window_hooks.h"
@@ -414,6 +415,11 @@ void MainWindow::runStartupStep()
         m_layoutWatch = new vemo::LayoutSaveWatch(*this, [this] { saveLayoutNow(); });
     startupTrace(QStringLiteral("ready"));
     traceWidgetTree();
+}
+
+void MainWindow::noteStart(const QString& note)
+{
+    debugLog(note);
 }
 
 void MainWindow::openHandedOverFiles(const QStringList& files)

@@ -106,6 +106,8 @@ public:
 
     // The command line's files, opened by the start-up step.
     void setCommandLineFiles(const QStringList& files) { m_commandLineFiles = files; }
+    // Why this start opens its files itself, kept in the Debug Log.
+    void noteStart(const QString& note);
     // Files a later start handed over: the window comes to the front and
     // opens them.
     void openHandedOverFiles(const QStringList& files);
