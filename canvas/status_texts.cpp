@@ -292,9 +292,8 @@ std::wstring toolHintText(const CMangaEvent& c)
     return text;
 }
 
-std::wstring windowStatusLine(const CMangaEvent& c, const std::wstring& flipText)
+std::wstring heldKeysText()
 {
-    static const std::wstring gap = L"   ";
     std::wstring keys;
     if (isKeyDown(VK_SPACE))
         keys += L"[Space] ";
@@ -304,6 +303,13 @@ std::wstring windowStatusLine(const CMangaEvent& c, const std::wstring& flipText
         keys += L"[Shift] ";
     if (isKeyDown(VK_MENU))
         keys += L"[Alt] ";
+    return keys;
+}
+
+std::wstring windowStatusLine(const CMangaEvent& c, const std::wstring& flipText)
+{
+    static const std::wstring gap = L"   ";
+    std::wstring keys = heldKeysText();
     if (!keys.empty())
         keys += gap;
     const CMangaDoc* doc = c.document();

@@ -34,6 +34,10 @@ std::wstring pixelInfoText(const CMangaEvent& controller);
 // The hint for the current tool, or an empty text.
 std::wstring toolHintText(const CMangaEvent& controller);
 
+// The held keys as the status line starts with them: "[Space] ", "[Ctrl] ",
+// "[Shift] ", "[Alt] " for those down, in that order; empty for none.
+std::wstring heldKeysText();
+
 // The status line of a document window: the held keys, the document's size
 // in pixels and centimetres, its resolution, the zoom (and "(Flip)"), then
 // the controller's two texts, every part but the last followed by three

@@ -4,11 +4,14 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QWindow>
 
 #include <atomic>
 #include <unordered_map>
+#include <utility>
 
 namespace vemo {
 
@@ -115,10 +118,12 @@ constexpr int kVkCount = 256;
 // Keys the tracker has seen down; read from any thread.
 std::atomic<bool> g_down[kVkCount];
 
-void setDown(int vk, bool down)
+// True when the key's state changed.
+bool setDown(int vk, bool down)
 {
-    if (vk > 0 && vk < kVkCount)
-        g_down[vk].store(down, std::memory_order_relaxed);
+    if (vk <= 0 || vk >= kVkCount)
+        return false;
+    return g_down[vk].exchange(down, std::memory_order_relaxed) != down;
 }
 
 void releaseAll()
@@ -127,10 +132,17 @@ void releaseAll()
         d.store(false, std::memory_order_relaxed);
 }
 
+// Told after the tracker's view of the held keys changed; GUI thread only.
+TKeyChangeListener& keyChangeListener()
+{
+    static TKeyChangeListener listener;
+    return listener;
+}
+
 // Shift, Ctrl and Alt as the latest input event from the window system
 // carried them (each event holds the modifiers of its own moment, a
-// modifier key's own event those after it), or -1 when none has come since
-// the program was last active. Written by the tracker, read from any thread.
+// modifier key's own event those after it), or -1 before the first one.
+// Written by the tracker, read from any thread.
 // A pen stroke asks for the modifiers several times per sample; asking the
 // window system is a round trip to the display server each time, which on
 // a busy machine waits for the server's turn.
@@ -164,69 +176,122 @@ bool carriesModifiers(QEvent::Type type)
 // Passes every event on.
 class KeyTracker : public QObject {
 public:
-    using QObject::QObject;
+    explicit KeyTracker(QObject* parent) : QObject(parent)
+    {
+        m_check.setSingleShot(true);
+        m_check.setInterval(kModifierCheckMs);
+        connect(&m_check, &QTimer::timeout, this, &KeyTracker::checkHeldModifiers);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        bool changed = false;
         // Only the window system's own events: one the program makes up
         // (a replayed or forwarded move) need not say what is held.
-        if (event->spontaneous() && carriesModifiers(event->type()))
-            g_eventModifiers.store(
-                int(static_cast<QInputEvent*>(event)->modifiers()) & kTrackedModifiers,
-                std::memory_order_relaxed);
+        if (event->spontaneous() && carriesModifiers(event->type())) {
+            const int held = int(static_cast<QInputEvent*>(event)->modifiers()) & kTrackedModifiers;
+            changed = g_eventModifiers.exchange(held, std::memory_order_relaxed) != held;
+        }
         switch (event->type()) {
         case QEvent::KeyPress:
         // A key that triggers a shortcut reaches us only as ShortcutOverride.
         case QEvent::ShortcutOverride:
-            press(*static_cast<QKeyEvent*>(event));
+            changed |= press(*static_cast<QKeyEvent*>(event));
             break;
         case QEvent::KeyRelease:
-            release(*static_cast<QKeyEvent*>(event));
+            changed |= release(*static_cast<QKeyEvent*>(event));
             break;
         case QEvent::ApplicationStateChange:
-            // Releases made while another program has the keyboard never
-            // reach us; forget everything rather than keep keys stuck down.
             if (static_cast<QApplicationStateChangeEvent*>(event)->applicationState()
-                != Qt::ApplicationActive) {
-                releaseAll();
-                m_byScanCode.clear();
-                g_eventModifiers.store(-1, std::memory_order_relaxed);
-            }
+                != Qt::ApplicationActive)
+                keyboardMoved();
             break;
         default:
             break;
         }
+        if (changed)
+            tell();
         return QObject::eventFilter(watched, event);
     }
 
-private:
-    void press(const QKeyEvent& e)
+    // The keyboard went to another window of the program or to another
+    // program. The keys held so far were held for the window that had it;
+    // their releases go where the keyboard is now, or are dropped (a
+    // window a dialog blocks gets no keys, another program's never reach
+    // us), so they are forgotten: nothing is held until the next input
+    // event says what is.
+    void keyboardMoved()
     {
-        if (e.isAutoRepeat())
-            return;
-        const int vk = qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
-        if (vk == 0)
-            return;
-        setDown(vk, true);
-        if (e.nativeScanCode() != 0)
-            m_byScanCode[e.nativeScanCode()] = vk;
+        releaseAll();
+        m_byScanCode.clear();
+        g_eventModifiers.store(0, std::memory_order_relaxed);
+        tell();
     }
 
-    void release(const QKeyEvent& e)
+private:
+    // How often a modifier believed held is asked of the window system.
+    static constexpr int kModifierCheckMs = 250;
+
+    void tell()
+    {
+        armCheck();
+        if (const TKeyChangeListener& listener = keyChangeListener())
+            listener();
+    }
+
+    void armCheck()
+    {
+        if (g_eventModifiers.load(std::memory_order_relaxed) > 0 && !m_check.isActive())
+            m_check.start();
+    }
+
+    // A modifier's release may be dropped on its way, and no later event
+    // would say it is up: the key events of a window that a dialog blocks
+    // are thrown away before they are events, and the window system may
+    // still send them there just after the dialog took the keyboard. So
+    // while a modifier is believed held the window system is asked now and
+    // then (one round trip to the display every quarter second).
+    void checkHeldModifiers()
+    {
+        if (g_eventModifiers.load(std::memory_order_relaxed) <= 0)
+            return;
+        const int held = int(QGuiApplication::queryKeyboardModifiers()) & kTrackedModifiers;
+        if (g_eventModifiers.exchange(held, std::memory_order_relaxed) != held)
+            tell();
+        else
+            armCheck();
+    }
+
+    bool press(const QKeyEvent& e)
     {
         if (e.isAutoRepeat())
-            return;
+            return false;
+        const int vk = qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+        if (vk == 0)
+            return false;
+        if (e.nativeScanCode() != 0)
+            m_byScanCode[e.nativeScanCode()] = vk;
+        return setDown(vk, true);
+    }
+
+    bool release(const QKeyEvent& e)
+    {
+        if (e.isAutoRepeat())
+            return false;
+        bool changed = false;
         // The release may name another key than the press (a modifier changed
         // in between); the scan code finds the key that went down.
         auto it = m_byScanCode.find(e.nativeScanCode());
         if (e.nativeScanCode() != 0 && it != m_byScanCode.end()) {
-            setDown(it->second, false);
+            changed = setDown(it->second, false);
             m_byScanCode.erase(it);
         }
-        setDown(qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier)), false);
+        return setDown(qtKeyToVirtualKey(e.key(), e.modifiers().testFlag(Qt::KeypadModifier)), false)
+               || changed;
     }
 
     std::unordered_map<quint32, int> m_byScanCode;
+    QTimer m_check;
 };
 
 QPointer<KeyTracker> g_tracker; // GUI thread only
@@ -407,7 +472,19 @@ bool installKeyTracker()
     releaseAll();
     g_tracker = new KeyTracker(qGuiApp);
     qGuiApp->installEventFilter(g_tracker);
+    // A dialog taking the keyboard, or giving it back, moves it as well as
+    // another program does; the application stays active meanwhile.
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, g_tracker.data(),
+                     [](QWindow*) {
+                         if (g_tracker)
+                             g_tracker->keyboardMoved();
+                     });
     return true;
+}
+
+TKeyChangeListener setKeyChangeListener(TKeyChangeListener listener)
+{
+    return std::exchange(keyChangeListener(), std::move(listener));
 }
 
 } // namespace vemo

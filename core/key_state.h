@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 
 namespace vemo {
 
@@ -87,11 +88,12 @@ constexpr int VK_OEM_102 = 0xE2;    // the extra key of 102-key keyboards
 // True while the key is held: stands in for the high bit of GetKeyState.
 // Asks the installed provider. The default one answers Shift, Ctrl and Alt
 // (either side) with the modifiers of the latest input event the window
-// system delivered (asking the window system itself before the first one
-// and after the program was last inactive), and other keys with what the
-// key tracker last saw; it says false without a QGuiApplication, for an
-// unknown key, or for any other key before the tracker is installed. May be
-// called from any thread.
+// system delivered (asking the window system itself before the first one),
+// and other keys with what the key tracker last saw; once the keyboard
+// moves to another window or program, nothing is held until the next input
+// event says what is. It says
+// false without a QGuiApplication, for an unknown key, or for any other key
+// before the tracker is installed. May be called from any thread.
 bool isKeyDown(int virtualKey);
 bool isKeyPressed(int virtualKey); // the same test, the name the list widgets use
 
@@ -100,6 +102,15 @@ bool isKeyPressed(int virtualKey); // the same test, the name the list widgets u
 // QGuiApplication exists; later calls do nothing. False when there is no
 // QGuiApplication or this is not its thread.
 bool installKeyTracker();
+
+// Told on the GUI thread after the tracker's view of the held keys changed:
+// a key went down or up, an input event brought other modifiers, or the
+// keyboard moved to another window or program (which forgets what was
+// held). Whatever shows the held keys refreshes from it, since a release
+// may reach a dialog or another program and never the window that shows
+// them. An empty one removes it; returns the one before.
+using TKeyChangeListener = std::function<void()>;
+TKeyChangeListener setKeyChangeListener(TKeyChangeListener listener);
 
 // True when none of the keys a canvas cares about is down now: the letters,
 // the digits, F1..F10, Backspace, Tab, Clear, Return, Shift, Ctrl, Alt, Esc,

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 // qt_handleKeyEvent (declared by QtTest) feeds a key event through the
@@ -220,6 +221,66 @@ TEST_F(KeyState, ModifiersHeldAreThoseOfTheLatestWindowSystemEvent)
     qt_handleKeyEvent(&window, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     EXPECT_FALSE(vemo::isKeyDown(vemo::VK_SHIFT));
     EXPECT_FALSE(heldElsewhere(vemo::VK_SHIFT));
+}
+
+// Whatever shows the held keys is told of every change, also of the ones
+// no key event brings: the keyboard going to another window forgets what
+// was held, and a modifier whose release a dialog's blocked window dropped
+// is found up by asking the window system.
+TEST_F(KeyState, HeldKeysAreToldAlsoWhenTheirReleaseIsLost)
+{
+    int told = 0;
+    const vemo::TKeyChangeListener before = vemo::setKeyChangeListener([&told] { ++told; });
+    QWindow canvas;
+    canvas.resize(20, 20);
+    canvas.show();
+    canvas.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &canvas);
+    qt_handleKeyEvent(&canvas, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool spaceDown;
+        bool ctrlDown;
+    };
+    QWindow dialog;
+    dialog.resize(10, 10);
+    dialog.setModality(Qt::ApplicationModal);
+    const Step steps[] = {
+        {"Space pressed", [&] { send(QEvent::KeyPress, Qt::Key_Space); }, true, false},
+        {"Ctrl pressed",
+         [&] { qt_handleKeyEvent(&canvas, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); }, true, true},
+        {"a dialog takes the keyboard",
+         [&] {
+             dialog.show();
+             dialog.requestActivate();
+             QTRY_COMPARE(QGuiApplication::focusWindow(), &dialog);
+         },
+         false, false},
+        {"Ctrl pressed in the dialog",
+         [&] { qt_handleKeyEvent(&dialog, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); }, false, true},
+        // The window system still sends the release to the window behind,
+        // which the dialog blocks: Qt drops it before it is an event.
+        {"Ctrl let go in the blocked window",
+         [&] {
+             qt_handleKeyEvent(&canvas, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+             QTRY_VERIFY_WITH_TIMEOUT(!vemo::isKeyDown(vemo::VK_CONTROL), 5000);
+         },
+         false, false},
+    };
+    for (const Step& step : steps) {
+        const int toldBefore = told;
+        step.act();
+        EXPECT_EQ(vemo::isKeyDown(vemo::VK_SPACE), step.spaceDown) << step.name;
+        EXPECT_EQ(vemo::isKeyDown(vemo::VK_CONTROL), step.ctrlDown) << step.name;
+        EXPECT_GT(told, toldBefore) << step.name << ": nobody was told";
+    }
+    const int toldAfter = told;
+    send(QEvent::KeyRelease, Qt::Key_Space); // up already: no news
+    EXPECT_EQ(told, toldAfter);
+    dialog.hide();
+    vemo::setKeyChangeListener(before);
 }
 
 TEST_F(KeyState, OutOfRangeKeysAreUp)

@@ -6,10 +6,12 @@
 # new canvas, picks a red from the palette dock's built-in colours (entry
 # 56, 0xFF1408, in the rows a small dock shows), paints a stroke, drags in the navigator, saves as kvp and checks with
 # the engine's reader (kvp_probe, which also writes the flattened picture)
-# that the stroke has that colour. Leaves a screenshot of the docks beside the file.
+# that the stroke has that colour; then swaps the colours with X and finds
+# the colour dock's R, G and B fields showing the new foreground. Leaves a
+# screenshot of the docks beside the file.
 #
 # Needs the trace lines
-#   marrowlark: widget panel PaletteList|NaviMain visible=1 WxH+X+Y
+#   marrowlark: widget panel PaletteList|NaviMain|ColorRed|ColorGreen visible=1 WxH+X+Y
 # (screen coordinates) and a document window named "canvas".
 #
 #   color_docks.sh PROGRAM OUTPUT_FOLDER
@@ -127,6 +129,24 @@ probe=$("$KVP_PROBE" "$saved" "$out/flat.png") || fail "the saved file does not 
 echo "$probe" >"$out/probe.txt"
 red=$(im_convert "$out/flat.png" txt:- | grep -ciE '#FF1408(FF)? ' || true)
 [ "$red" -ge 20 ] || fail "the stroke is not red ($red red pixels): $probe"
+
+# X swaps the red (255, 20, 8) with the white background, and the colour
+# dock's fields follow: G and B (reading 20 and 8) change their look as
+# they come to read 255; a second X brings both back to their old look.
+# The B field lies below G as G lies below R (rows of one height).
+pos=$(where panel ColorRed) || fail "no R field"
+read -r rx ry rw rh <<<"$pos"
+pos=$(where panel ColorGreen) || fail "no G field"
+read -r gx gy _ _ <<<"$pos"
+green="$gx $gy $rw $rh" blue="$((2 * gx - rx)) $((2 * gy - ry)) $rw $rh"
+region_shot green-field-red "$green"
+region_shot blue-field-red "$blue"
+key x
+region_wait green-field-swapped "$green" differs "$out/green-field-red.png"
+region_wait blue-field-swapped "$blue" differs "$out/blue-field-red.png"
+key x
+region_wait green-field-back "$green" same "$out/green-field-red.png"
+region_wait blue-field-back "$blue" same "$out/blue-field-red.png"
 
 finish
 echo "color_docks.sh: $red red pixels"

@@ -7,7 +7,8 @@
 # canvas's place on the screen and its zoom make it. Then picks the divide,
 # the eyedropper and the lasso tools in turn: after the next move over the
 # canvas the status bar gives each tool's own hint, and the brush's hint is
-# gone.
+# gone. Last, Ctrl held over the canvas shows in the status bar until it is
+# let go in the file dialog that Ctrl+O opened.
 #
 #   status_bar.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -75,5 +76,23 @@ hint_after() {
 hint_after divToolAction 'Divide horizontally and vertically by dragging'
 hint_after spoitToolAction 'Get (canvas|active layer) color with \+Shift'
 hint_after lassoToolAction 'Add by holding down Shift\. Delete by holding down Ctrl\.'
+
+# Ctrl held over the canvas shows "[Ctrl]". Ctrl+O opens the file dialog,
+# which takes the keyboard, and Ctrl is let go there: the release never
+# reaches the canvas, yet the status bar drops "[Ctrl]" while the dialog
+# is still open.
+focus_main
+xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2))
+xdotool keydown ctrl
+xdotool mousemove $(((x0 + x1) / 2 + 3)) $(((y0 + y1) / 2 + 2))
+wait_status '^\[Ctrl\] +[0-9]+ \* '
+xdotool key o
+dialog=$(visible_window '^Open') || { xdotool keyup ctrl; fail "Ctrl+O opened no file dialog"; }
+xdotool keyup ctrl
+wait_status '^[0-9]+ \* [0-9]+ pixel'
+xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || fail "the file dialog closed before the check"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key Escape
+wait_closed '^Open'
 finish
-echo "$scenario: the status bar follows the pointer and the tool"
+echo "$scenario: the status bar follows the pointer, the tool and the held keys"

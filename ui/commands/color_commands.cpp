@@ -117,6 +117,23 @@ void colorCommandsSetEnabled(ActionRegistry& registry, const char* id, bool on)
         a->setEnabled(on);
 }
 
+// After the menu changed the colours: the colour dock's picker and fields,
+// the palette's marked swatch, an open gradient editor and the gradient
+// bar's preview all show them (the refresh word only repaints the swatches).
+void syncColorPanels(TCommandContext& context)
+{
+    if (CommandDocks* docks = context.docks()) {
+        if (WidgetColor* color = docks->colorPanel())
+            color->syncColor();
+        if (WidgetPalette* palette = docks->palettePanel())
+            palette->syncPalette();
+        if (docks->isGradientEditorVisible())
+            docks->showGradientEditor();
+    }
+    if (QToolBar* bar = context.host.optionBar("GradBar"))
+        updateGradPreview(*bar, *context.app.paintState());
+}
+
 } // namespace
 
 TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook)
@@ -135,17 +152,24 @@ bool swapPaintColors(CPaintState& paint)
 TUpdateFlags onColorTrans(TCommandContext& context)
 {
     context.app.paintState()->foreTransparent = context.checked;
+    if (CommandDocks* docks = context.docks())
+        if (WidgetColor* color = docks->colorPanel())
+            color->syncColor();
     return update_flag::COLOR;
 }
 
 TUpdateFlags onColorSwap(TCommandContext& context)
 {
-    return swapPaintColors(*context.app.paintState()) ? update_flag::COLOR : 0;
+    if (!swapPaintColors(*context.app.paintState()))
+        return 0;
+    syncColorPanels(context);
+    return update_flag::COLOR;
 }
 
 TUpdateFlags onColorInitialize(TCommandContext& context)
 {
     context.app.paintState()->resetColors();
+    syncColorPanels(context);
     return update_flag::COLOR;
 }
 

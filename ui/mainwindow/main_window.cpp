@@ -2,8 +2,10 @@
 
 #include "commands/canvas_commands.h"
 #include "brush/paint_state.h"
+#include "canvas/status_texts.h"
 #include "commands/program_defaults.h"
 #include "history/update_flags.h"
+#include "core/key_state.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
@@ -109,6 +111,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     if (startupTraceEnabled())
         connect(statusBar(), &QStatusBar::messageChanged, this,
                 [](const QString& text) { startupTrace(QStringLiteral("status ") + text); });
+    // The status line names the held keys: it follows them wherever their
+    // press or release went (a dialog, another program).
+    vemo::setKeyChangeListener([this] {
+        if (vemo::heldKeysText() != m_statusKeys)
+            updateStatusText();
+    });
     g_instance = this;
     vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
     installLogWindowHooks(*this);
@@ -164,6 +172,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    if (g_instance == this)
+        vemo::setKeyChangeListener(nullptr);
     // The canvas windows call their host as they go, so they go while the
     // whole window still stands.
     delete m_central;

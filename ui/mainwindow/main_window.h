@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -276,6 +277,8 @@ private:
     DataPaths m_paths;
     bool m_startupMarkerFound = false;
     int m_languageIndex = 0;
+    // The held keys the status line was last built with.
+    std::wstring m_statusKeys;
     WidgetCentral* m_central = nullptr;
     QToolBar* m_mainToolBar = nullptr;
     QToolBar* m_nullBar = nullptr;

@@ -11,6 +11,7 @@
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/status_texts.h"
 #include "canvas/modifier_keys.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
@@ -432,6 +433,7 @@ void MainWindow::updateSnapButton()
 
 void MainWindow::updateStatusText()
 {
+    m_statusKeys = vemo::heldKeysText();
     WidgetCanvas* canvas = currentCanvas();
     if (!canvas) {
         AppState::instance()->setStatusText(QString());

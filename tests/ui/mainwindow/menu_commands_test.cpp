@@ -131,10 +131,20 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     paint.foreTransparent = false;
     refresh("onColorMenu");
     EXPECT_FALSE(action("action_ColorTrans")->isChecked());
+    // The colour dock's R, G and B fields, as they read.
+    const auto fields = [this] {
+        QStringList texts;
+        for (const char* name : {"ColorRed", "ColorGreen", "ColorBlue"}) {
+            const auto* edit = window->findChild<QLineEdit*>(QLatin1String(name));
+            texts << (edit ? edit->text() : QStringLiteral("none"));
+        }
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
 
     action("action_ColorSwap")->trigger();
     EXPECT_EQ(paint.foreColor(), 0xFF445566u);
     EXPECT_EQ(paint.backColor(), 0xFF112233u);
+    EXPECT_EQ(fields(), "68 85 102");
 
     action("action_ColorTrans")->trigger(); // checks it: the foreground erases
     EXPECT_TRUE(paint.foreTransparent);
@@ -147,6 +157,7 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     EXPECT_EQ(paint.foreColor(), 0xFF000000u);
     EXPECT_EQ(paint.backColor(), 0xFFFFFFFFu);
     EXPECT_FALSE(paint.foreTransparent);
+    EXPECT_EQ(fields(), "0 0 0");
     refresh("onColorMenu");
     EXPECT_FALSE(action("action_ColorTrans")->isChecked());
     paint.setForeColor(fore);

@@ -35,7 +35,9 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -834,6 +836,64 @@ TEST_F(BrushDock, TheBottomBarsAddMenuAndButtonsFollowTheList)
     ASSERT_TRUE(dock.brushList()->setMode(WidgetBrushList::kBrushMode));
     ASSERT_TRUE(dock.brushList()->selectCurrent());
     EXPECT_TRUE(bar->deleteAction()->isEnabled()) << "the brush list has entries";
+}
+
+// A plain brush opens in the editor as it is added: Cancel there takes the
+// add back, the entry before it current again; any other way out of the
+// editor, or Cancel once another brush was shown, keeps it.
+TEST_F(BrushDock, CancelInTheEditorTakesBackTheBrushJustAdded)
+{
+    using TEnd = std::function<void(WidgetBrushList&, QDialogButtonBox&)>;
+    const auto press = [](QDialogButtonBox::StandardButton which) {
+        return [which](WidgetBrushList&, QDialogButtonBox& box) { box.button(which)->click(); };
+    };
+    struct Case {
+        const char* name;
+        TEnd end;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Cancel", press(QDialogButtonBox::Cancel), false},
+        {"OK", press(QDialogButtonBox::Ok), true},
+        {"Esc", [](WidgetBrushList& l, QDialogButtonBox&) { l.editor()->reject(); }, true},
+        {"another brush shown, then Cancel",
+         [](WidgetBrushList& l, QDialogButtonBox& box) {
+             l.selectBrush(2);
+             box.button(QDialogButtonBox::Cancel)->click();
+         },
+         true},
+        {"OK, then opened again and Cancel",
+         [](WidgetBrushList& l, QDialogButtonBox& box) {
+             box.button(QDialogButtonBox::Ok)->click();
+             l.editBrush();
+             box.button(QDialogButtonBox::Cancel)->click();
+         },
+         true},
+    };
+    use(0);
+    for (const Case& c : cases) {
+        CBrushListData list;
+        loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+        WidgetBrush dock(&list, &paint, folders());
+        WidgetBrushList& panel = *dock.brushList();
+        panel.selectBrush(3);
+        const std::vector<std::wstring> before = names(list);
+        dock.bottomBar()->addNormalAction()->trigger();
+        ASSERT_EQ(list.count(), kBuiltinBrushCount + 1) << c.name;
+        ASSERT_TRUE(panel.isEditorVisible()) << c.name;
+        auto* box = panel.editor()->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(box) << c.name;
+        c.end(panel, *box);
+        EXPECT_FALSE(panel.isEditorVisible()) << c.name;
+        if (c.kept) {
+            ASSERT_EQ(list.count(), kBuiltinBrushCount + 1) << c.name;
+            EXPECT_EQ(list.at(4)->name, L"NONAME") << c.name;
+        } else {
+            EXPECT_EQ(names(list), before) << c.name << ": the added entry stays";
+            EXPECT_EQ(list.currentIndex(), 3) << c.name;
+            EXPECT_EQ(&paint.currentBrush(), list.at(3)) << c.name << ": the stroke draws with the entry before";
+        }
+    }
 }
 
 // What the list shows is the row logic's picture: each row's kind mark in

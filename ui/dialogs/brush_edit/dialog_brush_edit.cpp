@@ -12,6 +12,7 @@
 #include "formats/kvp/brush_documents.h"
 #include "formats/kvp/tip_documents.h"
 #include "ui/app/app_state.h"
+#include "ui/app/widget_trace.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option2.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_pp.h"
@@ -29,6 +30,7 @@
 #include "_manga/tool_state.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QCheckBox>
@@ -698,11 +700,20 @@ void DialogBrushEdit::onReject()
 {
     onRevert();
     hide();
+    Q_EMIT cancelled();
 }
 
 void DialogBrushEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // For the scenarios: where the buttons are, once placed and laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (const auto* box = findChild<QDialogButtonBox*>()) {
+            traceWidget(QStringLiteral("brushedit"), QStringLiteral("Ok"), box->button(QDialogButtonBox::Ok));
+            traceWidget(QStringLiteral("brushedit"), QStringLiteral("Cancel"),
+                        box->button(QDialogButtonBox::Cancel));
+        }
+    });
     if (g_geometry.kept) {
         move(g_geometry.rect.topLeft());
         resize(g_geometry.rect.size());

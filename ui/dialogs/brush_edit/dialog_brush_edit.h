@@ -93,7 +93,7 @@ public:
     // "2000"); text that is no number changes nothing.
     void onEditWidthUp();
     void onRevert();
-    // Cancel: revert, then hide.
+    // Cancel: revert, then hide, then cancelled.
     void onReject();
     // The brush leaves the dialog (it is about to go away): nothing is
     // written to it any more and a pending option store is dropped.
@@ -161,6 +161,8 @@ Q_SIGNALS:
     // The edited brush changed: the brush preview, list and control panels
     // show it again.
     void brushApplied();
+    // Cancel reverted the edits and hid the dialog.
+    void cancelled();
 
 protected:
     void showEvent(QShowEvent* event) override;

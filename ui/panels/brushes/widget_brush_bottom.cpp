@@ -172,7 +172,7 @@ void WidgetBrushBottom::onAdd()
 void WidgetBrushBottom::onAddNormal()
 {
     if (const unsigned flags = vemo::brushAddAfterCurrent(*m_list, vemo::CBrushInfo())) {
-        m_list->showInEditor(m_list->list()->current());
+        m_list->showAddedInEditor();
         Q_EMIT changed(flags);
     }
 }

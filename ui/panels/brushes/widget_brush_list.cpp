@@ -24,6 +24,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -268,8 +269,11 @@ bool WidgetBrushList::selectBrush(int entry)
     }
     Q_EMIT brushSelected(entry);
     // An open editor follows the brush in use.
-    if (isEditorVisible())
+    if (isEditorVisible()) {
+        if (m_list->current() != m_addedInEditor)
+            m_addedInEditor = nullptr;
         m_editor->getBrushInfo(m_list->current(), true);
+    }
     return true;
 }
 
@@ -286,7 +290,24 @@ DialogBrushEdit* WidgetBrushList::editor()
         return false;
     });
     connect(m_editor, &DialogBrushEdit::brushApplied, this, &WidgetBrushList::brushEdited);
+    // OK, Esc and the close button keep an added entry.
+    connect(m_editor, &QDialog::finished, this, [this] { m_addedInEditor = nullptr; });
+    connect(m_editor, &DialogBrushEdit::cancelled, this, &WidgetBrushList::takeBackAdded);
     return m_editor;
+}
+
+void WidgetBrushList::takeBackAdded()
+{
+    const vemo::CBrushInfo* added = std::exchange(m_addedInEditor, nullptr);
+    if (!added || !m_editor || m_editor->brush() != added)
+        return;
+    for (int entry = 0; entry < m_list->count(); ++entry)
+        if (m_list->at(entry) == added) {
+            // Added right after the entry that was current then.
+            if (removeBrush(entry) && entry > 0)
+                selectBrush(entry - 1);
+            return;
+        }
 }
 
 bool WidgetBrushList::isEditorVisible() const
@@ -301,6 +322,7 @@ void WidgetBrushList::editBrush()
         return;
     }
     vemo::CBrushInfo* brush = m_list->current();
+    m_addedInEditor = nullptr;
     if (!brush)
         return;
     editor()->getBrushInfo(brush, true);
@@ -311,11 +333,20 @@ void WidgetBrushList::editBrush()
 
 void WidgetBrushList::showInEditor(vemo::CBrushInfo* brush)
 {
+    m_addedInEditor = nullptr;
     if (!brush)
         return;
     editor()->getBrushInfo(brush, true);
     if (!m_editor->isVisible())
         m_editor->show();
+}
+
+void WidgetBrushList::showAddedInEditor()
+{
+    vemo::CBrushInfo* added = m_list->current();
+    showInEditor(added);
+    if (added)
+        m_addedInEditor = added;
 }
 
 int WidgetBrushList::duplicateBrush(int entry)
@@ -353,6 +384,8 @@ bool WidgetBrushList::removeBrush(int entry)
     // The stroke must not keep drawing with a brush that is gone.
     if (m_list->at(entry) == &m_paint->currentBrush())
         useBrush(nullptr);
+    if (m_addedInEditor == m_list->at(entry))
+        m_addedInEditor = nullptr;
     if (m_editor && m_list->at(entry))
         m_editor->forgetBrush(m_list->at(entry));
     if (!m_list->remove(entry))

@@ -132,6 +132,10 @@ public:
     void editBrush();
     // The editor shows that entry of the list, opened when hidden.
     void showInEditor(vemo::CBrushInfo* brush);
+    // The same for the current entry, just added: Cancel in the editor
+    // takes the add back (the entry goes, the one before it is current
+    // again); OK, Esc, the close button or another brush shown keep it.
+    void showAddedInEditor();
     bool isEditorVisible() const;
 
 Q_SIGNALS:
@@ -163,6 +167,8 @@ private:
     // The refresh after a group change: the rows again, and the owner told.
     void groupsChanged();
     void traceGroups();
+    // The editor's Cancel: the entry showAddedInEditor showed goes again.
+    void takeBackAdded();
     void traceHeaders();
 
     // The rows' gear, its side before scaling and the colour it was made in.
@@ -185,6 +191,9 @@ private:
     // The rows' strokes wait for the program's first paint.
     bool m_strokesDue = false;
     DialogBrushEdit* m_editor = nullptr;
+    // The entry showAddedInEditor showed, until the editor leaves it; only
+    // compared, never followed (it may have left the list meanwhile).
+    const vemo::CBrushInfo* m_addedInEditor = nullptr;
     TAskName m_askName = nullptr;
     QMenu* m_groupMenu = nullptr;
     QAction* m_groupActions[kGroupEntries] = {};
