@@ -56,7 +56,7 @@ struct Installed {
 bool downloadOnce(vemo::StoreDownloads& downloads, const QUrl& url)
 {
     QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
-    if (!downloads.start(url))
+    if (downloads.start(url) != vemo::TStoreAsk::Started)
         return false;
     return finished.wait(20000) && finished.last().at(0).toBool();
 }
@@ -167,12 +167,12 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
         SCOPED_TRACE(c.what);
         CannedServer server(c.response);
         Installed installed;
-        vemo::StoreDownloads downloads([&installed](const QString& path, const QString& name) {
+        vemo::StoreDownloads downloads([&installed](const vemo::TStoreDelivery& delivery) {
             ++installed.calls;
-            QFile file(path);
+            QFile file(delivery.path);
             if (file.open(QIODevice::ReadOnly))
                 installed.bytes = file.readAll();
-            installed.name = name;
+            installed.name = delivery.name;
         });
         downloads.setMaxBytes(1024);
         EXPECT_EQ(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))), c.kept);
@@ -185,17 +185,56 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
     }
 }
 
+TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "brush", "Content-Disposition: attachment; filename=\"F.kvb\"\r\n");
+    });
+    const QUrl url(server.base() + QStringLiteral("ml_request?id=7"));
+    QList<vemo::TStoreDelivery> handed;
+    vemo::StoreDownloads downloads([&handed](const vemo::TStoreDelivery& delivery) { handed << delivery; });
+    const auto asks = [&downloads, &url](quint64 visit, int count) {
+        QList<vemo::TStoreAsk> result;
+        for (int i = 0; i < count; ++i)
+            result << downloads.start(url, visit);
+        return result;
+    };
+    const auto drained = [&downloads] { return QTest::qWaitFor([&downloads] { return downloads.pendingCount() == 0; }, 20000); };
+    using A = vemo::TStoreAsk;
+    const quint64 page = downloads.beginVisit();
+    // One runs, a few wait, the rest of a burst is dropped.
+    EXPECT_EQ(asks(page, 6), (QList<A>{A::Started, A::Waiting, A::Waiting, A::Waiting, A::Dropped, A::Dropped}));
+    ASSERT_TRUE(drained());
+    ASSERT_EQ(server.requests.size(), 4);
+    ASSERT_EQ(handed.size(), 4);
+    for (int i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].visit, page);
+        EXPECT_EQ(handed[i].earlier, i) << "the visit's earlier files";
+    }
+    // Another page's first file is its first; the minute's rate is shared.
+    const quint64 next = downloads.beginVisit();
+    EXPECT_EQ(asks(next, 3), (QList<A>{A::Started, A::Waiting, A::Dropped}));
+    // The page's end drops what waits; what runs finishes; it asks no more.
+    EXPECT_EQ(downloads.endVisit(next), 1);
+    EXPECT_EQ(downloads.start(url, next), A::Closed);
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(server.requests.size(), 5);
+    ASSERT_EQ(handed.size(), 5);
+    EXPECT_EQ(handed.last().visit, next);
+    EXPECT_EQ(handed.last().earlier, 0);
+}
+
 TEST_F(BrushStore, AFloodWhileTheInterfaceIsBusyStaysNearTheCap)
 {
     for (const vemo::test::TFlood& c : vemo::test::floods()) {
         SCOPED_TRACE(c.what);
         vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
         int calls = 0;
-        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
         QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
         ASSERT_TRUE(vemo::test::resetPeakMemory());
         const qint64 before = vemo::test::processStatusBytes("VmRSS");
-        ASSERT_NE(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), nullptr);
+        ASSERT_EQ(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), vemo::TStoreAsk::Started);
         ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, 60000));
         // The interface thread does something else while the body comes.
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -222,7 +261,7 @@ TEST_F(BrushStore, AStalledDownloadEndsAtTheTimeLimit)
         SCOPED_TRACE(c.what);
         vemo::test::FloodServer server(vemo::test::FloodServer::Stalled, c.head, c.body);
         int calls = 0;
-        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
         downloads.setTimeoutMs(300);
         EXPECT_FALSE(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))));
         EXPECT_EQ(calls, 0);
@@ -238,9 +277,9 @@ TEST_F(BrushStore, OnlyWebAddressesAreFetched)
     local.write("bytes");
     local.close();
     int calls = 0;
-    vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
-    EXPECT_EQ(downloads.start(QUrl::fromLocalFile(local.fileName())), nullptr);
-    EXPECT_EQ(downloads.start(QUrl(QStringLiteral("qrc:/web/pages/store.html"))), nullptr);
+    vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
+    EXPECT_EQ(downloads.start(QUrl::fromLocalFile(local.fileName())), vemo::TStoreAsk::NotWeb);
+    EXPECT_EQ(downloads.start(QUrl(QStringLiteral("qrc:/web/pages/store.html"))), vemo::TStoreAsk::NotWeb);
     EXPECT_EQ(downloads.pendingCount(), 0);
     EXPECT_EQ(calls, 0);
 }

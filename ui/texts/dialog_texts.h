@@ -2,9 +2,9 @@
 // of their own: 0 and 1 the questions before the brushes and the gradients
 // are put back, 23 the web dialogs' page when their view library did not
 // load, 24 to 26 the store dialog's page when it stopped, has no host or a
-// window of its own, 100 to 103 the export dialog, 800 to 816 the colour
-// management settings, 900 and 901 the brush size
-// list's dialog, 1700 and 1701 the PSD save question, 1800 to 1804 the grid
+// window of its own, 27 the question before a store page adds another
+// brush, 100 to 103 the export dialog, 800 to 816 the colour management
+// settings, 900 and 901 the brush size list's dialog, 1700 and 1701 the PSD save question, 1800 to 1804 the grid
 // dialog, 2200 the suffix of the global-setting labels, 2201 and 2205 to
 // 2207 the brush control panel's global-or-own choices, 2300 and 2301 the
 // colour panel's Copy and Paste, 2500 and 2501 the preset brush dialog, 2600
@@ -26,6 +26,7 @@ enum TDialogTextId : int {
     kDialogTextStorePageStopped = 24,
     kDialogTextStoreNoPageHost = 25,
     kDialogTextStoreOwnWindow = 26,
+    kDialogTextStoreAnotherBrush = 27,
     kDialogTextExportTitle = 100,
     kDialogTextExportFit = 101,
     kDialogTextExportFormat = 102,
