@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -34,6 +36,23 @@ using vemo::test::ScriptedServer;
 using vemo::test::TSeenRequest;
 
 namespace {
+
+const char* askName(vemo::TStoreAsk ask)
+{
+    switch (ask) {
+    case vemo::TStoreAsk::Started:
+        return "started";
+    case vemo::TStoreAsk::Waiting:
+        return "waiting";
+    case vemo::TStoreAsk::Dropped:
+        return "dropped";
+    case vemo::TStoreAsk::Closed:
+        return "closed";
+    case vemo::TStoreAsk::NotWeb:
+        return "not web";
+    }
+    return "?";
+}
 
 vemo::TStoreClient client()
 {
@@ -194,16 +213,16 @@ TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
     QList<vemo::TStoreDelivery> handed;
     vemo::StoreDownloads downloads([&handed](const vemo::TStoreDelivery& delivery) { handed << delivery; });
     const auto asks = [&downloads, &url](quint64 visit, int count) {
-        QList<vemo::TStoreAsk> result;
+        std::vector<std::string> result;
         for (int i = 0; i < count; ++i)
-            result << downloads.start(url, visit);
+            result.push_back(askName(downloads.start(url, visit)));
         return result;
     };
     const auto drained = [&downloads] { return QTest::qWaitFor([&downloads] { return downloads.pendingCount() == 0; }, 20000); };
-    using A = vemo::TStoreAsk;
+    using S = std::vector<std::string>;
     const quint64 page = downloads.beginVisit();
     // One runs, a few wait, the rest of a burst is dropped.
-    EXPECT_EQ(asks(page, 6), (QList<A>{A::Started, A::Waiting, A::Waiting, A::Waiting, A::Dropped, A::Dropped}));
+    EXPECT_EQ(asks(page, 6), (S{"started", "waiting", "waiting", "waiting", "dropped", "dropped"}));
     ASSERT_TRUE(drained());
     ASSERT_EQ(server.requests.size(), 4);
     ASSERT_EQ(handed.size(), 4);
@@ -213,10 +232,10 @@ TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
     }
     // Another page's first file is its first; the minute's rate is shared.
     const quint64 next = downloads.beginVisit();
-    EXPECT_EQ(asks(next, 3), (QList<A>{A::Started, A::Waiting, A::Dropped}));
+    EXPECT_EQ(asks(next, 3), (S{"started", "waiting", "dropped"}));
     // The page's end drops what waits; what runs finishes; it asks no more.
     EXPECT_EQ(downloads.endVisit(next), 1);
-    EXPECT_EQ(downloads.start(url, next), A::Closed);
+    EXPECT_EQ(asks(next, 1), S{"closed"});
     ASSERT_TRUE(drained());
     EXPECT_EQ(server.requests.size(), 5);
     ASSERT_EQ(handed.size(), 5);

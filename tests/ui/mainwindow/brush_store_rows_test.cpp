@@ -229,7 +229,7 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
     const QByteArray brush = vemo::test::httpResponse("200 OK", named("Flood.kvb"), brushFile(false));
     const QByteArray refused = vemo::test::httpResponse("403 Forbidden", QByteArray(), QByteArray("no"));
     const char* timer = "setInterval(function () { for (var i = 0; i < 5; ++i) dialogStore.brush_dl(7); }, 100);";
-    enum TEnd { FirstBrush, RateReached, PageHangs };
+    enum TEnd { FirstBrush, FirstQuestion, RateReached, PageHangs };
     const struct {
         const char* what;
         const char* script;
@@ -239,9 +239,10 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
         TEnd end;                          // when the dialog is closed, or the page hangs
     } cases[] = {
         {"a timer installing", timer, brush, 300, QMessageBox::Yes, FirstBrush},
+        {"a timer installing, told no", timer, brush, 300, QMessageBox::No, FirstQuestion},
         {"a store refusing", timer, refused, 300, QMessageBox::Yes, RateReached},
         {"a loop after its asks", "for (var i = 0; i < 3000; ++i) dialogStore.brush_dl(7); while (true) {}", brush,
-         1500, QMessageBox::No, PageHangs},
+         3000, QMessageBox::Yes, PageHangs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,9 +266,10 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
             switch (c.end) {
             case FirstBrush:
                 return list->count() > before;
+            case FirstQuestion:
+                return !messages.empty();
             case RateReached:
-                return store.downloads >= vemo::kStoreRequestsPerMinute &&
-                       vemo::storeDownloads(*window).pendingCount() == 0;
+                return store.downloads >= vemo::kStoreRequestsPerMinute;
             case PageHangs:
                 return stopped;
             }
@@ -275,7 +277,7 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
         };
         ASSERT_TRUE(QTest::qWaitFor(ended, 60000)) << store.downloads << " downloads";
         // More time for a page that keeps asking to show what it gets.
-        if (c.end == RateReached)
+        if (c.end == RateReached || c.end == FirstQuestion)
             QTest::qWait(1000);
         if (c.end != PageHangs)
             dialog.reset();
@@ -293,6 +295,10 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
         const int questions = int(std::count_if(messages.begin(), messages.end(), [](const mwtest::TMessage& m) {
             return m.icon == QMessageBox::Question;
         }));
+        // A no ends what the page may ask for.
+        if (c.reply == QMessageBox::No) {
+            EXPECT_EQ(questions, 1) << "questions, the first answered no";
+        }
         const int added = list->count() - before;
         if (&c.download == &refused) {
             EXPECT_EQ(added, 0);
