@@ -218,7 +218,9 @@ TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
             result.push_back(askName(downloads.start(url, visit)));
         return result;
     };
-    const auto drained = [&downloads] { return QTest::qWaitFor([&downloads] { return downloads.pendingCount() == 0; }, 20000); };
+    const auto drained = [&downloads] {
+        return QTest::qWaitFor([&downloads] { return downloads.pendingCount() == 0; }, 20000);
+    };
     using S = std::vector<std::string>;
     const quint64 page = downloads.beginVisit();
     // One runs, a few wait, the rest of a burst is dropped.
@@ -245,24 +247,34 @@ TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
 
 TEST_F(BrushStore, AFloodWhileTheInterfaceIsBusyStaysNearTheCap)
 {
+    // A cap of the test's own: the bounded read takes a body at a few MB a
+    // second, so the shipped cap would cost seconds a case to reach. The
+    // flood is four times the cap and its allowance below: downloads that
+    // held the body whole would pass the bound as plainly as with a
+    // gigabyte.
+    constexpr qint64 kCap = 1024 * 1024;
+    constexpr qint64 kAllowance = 16 * 1024 * 1024;
+    constexpr qint64 kFlood = 4 * (kCap + kAllowance);
     for (const vemo::test::TFlood& c : vemo::test::floods()) {
         SCOPED_TRACE(c.what);
-        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        vemo::test::FloodServer server(c.kind, c.head, kFlood);
         int calls = 0;
         vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
+        downloads.setMaxBytes(kCap);
         QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
         ASSERT_TRUE(vemo::test::resetPeakMemory());
         const qint64 before = vemo::test::processStatusBytes("VmRSS");
         ASSERT_EQ(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), vemo::TStoreAsk::Started);
         ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, 60000));
-        // The interface thread does something else while the body comes.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The interface thread does something else while the body comes:
+        // long enough for the loopback to carry the whole flood.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() == 1; }, 60000));
         EXPECT_FALSE(finished.first().at(0).toBool());
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(downloads.pendingCount(), 0);
         const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
-        EXPECT_LE(peak, vemo::kMaxStoreBrushBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+        EXPECT_LE(peak, kCap + kAllowance) << "sent " << server.sentBytes();
     }
 }
 
