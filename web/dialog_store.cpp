@@ -105,6 +105,7 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
         qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
         showMessage(vemo::stoppedText() ? vemo::stoppedText()()
                                             : QStringLiteral("The store's page stopped responding and was closed."));
+        Q_EMIT pageStopped();
     });
     const QString program = vemo::pageHostProgram();
     QString failure;
@@ -180,16 +181,3 @@ void DialogStore::setPageWidget(QWidget* widget)
     m_layout->addWidget(m_page);
     m_page->show();
 }
-
-namespace vemo {
-
-void runStoreDialog(QWidget* parent, const QSettings* settings, const TStoreClient& client, const QString& title,
-                    StoreBridge::TDownload download)
-{
-    auto* dialog = new DialogStore(parent);
-    dialog->setup(settings, client, title, std::move(download));
-    dialog->exec();
-    delete dialog;
-}
-
-} // namespace vemo

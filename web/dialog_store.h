@@ -76,6 +76,11 @@ public Q_SLOTS:
     // server is heard (ids below 1 the bridge drops).
     void onBrushAsked(int id, const QUrl& page);
 
+Q_SIGNALS:
+    // The page's host stopped (its page hung, it broke or it ended): the
+    // page asks for nothing more.
+    void pageStopped();
+
 private:
     void showPageWindow(quint64 window);
     void showMessage(const QString& text);
@@ -87,9 +92,3 @@ private:
     vemo::PageHost* m_host = nullptr;
     vemo::StoreBridge* m_bridge = nullptr;
 };
-
-namespace vemo {
-// The dialog, modal, gone when it returns.
-void runStoreDialog(QWidget* parent, const QSettings* settings, const TStoreClient& client,
-                    const QString& title, StoreBridge::TDownload download);
-} // namespace vemo

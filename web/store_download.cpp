@@ -13,6 +13,8 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 
+#include <algorithm>
+
 namespace vemo {
 
 namespace {
@@ -93,33 +95,95 @@ StoreDownloads::StoreDownloads(TInstall install, QObject* parent)
     : QObject(parent), m_install(std::move(install)), m_manager(new BoundedNetworkManager(this))
 {
     connect(m_manager, &QNetworkAccessManager::finished, this, &StoreDownloads::onFinished);
+    m_clock.start();
 }
 
 StoreDownloads::~StoreDownloads() = default;
 
-QNetworkReply* StoreDownloads::start(const QUrl& url)
+quint64 StoreDownloads::beginVisit()
+{
+    m_visits[++m_lastVisit] = TVisit();
+    return m_lastVisit;
+}
+
+int StoreDownloads::endVisit(quint64 visit)
+{
+    const auto found = m_visits.find(visit);
+    if (found == m_visits.end())
+        return 0;
+    found->second.open = false;
+    const auto before = m_waiting.size();
+    m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                   [visit](const TWaiting& w) { return w.visit == visit; }),
+                    m_waiting.end());
+    forgetVisitIfDone(visit);
+    return int(before - m_waiting.size());
+}
+
+void StoreDownloads::forgetVisitIfDone(quint64 visit)
+{
+    const auto found = m_visits.find(visit);
+    if (found != m_visits.end() && !found->second.open && !(m_running && m_runningVisit == visit))
+        m_visits.erase(found);
+}
+
+TStoreAsk StoreDownloads::start(const QUrl& url, quint64 visit)
 {
     if (!isWebAddress(url))
-        return nullptr;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        return TStoreAsk::NotWeb;
+    if (visit != 0) {
+        const auto found = m_visits.find(visit);
+        if (found == m_visits.end() || !found->second.open)
+            return TStoreAsk::Closed;
+    }
+    const qint64 now = m_clock.elapsed();
+    while (!m_taken.empty() && now - m_taken.front() >= kStoreRequestWindowMs)
+        m_taken.pop_front();
+    if (int(m_taken.size()) >= kStoreRequestsPerMinute)
+        return TStoreAsk::Dropped;
+    if (m_running && int(m_waiting.size()) >= kMaxWaitingStoreDownloads)
+        return TStoreAsk::Dropped;
+    m_taken.push_back(now);
+    if (m_running) {
+        m_waiting.push_back({url, visit});
+        return TStoreAsk::Waiting;
+    }
+    send({url, visit});
+    return TStoreAsk::Started;
+}
+
+void StoreDownloads::send(const TWaiting& request)
+{
+    QNetworkRequest get(request.url);
+    get.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     // The server answers itself or not at all, and no more than a brush.
-    prepareBoundedRequest(request);
-    QNetworkReply* reply = m_manager->get(request);
-    ++m_pending;
-    boundReply(reply, m_maxBytes, m_timeoutMs);
-    return reply;
+    prepareBoundedRequest(get);
+    m_running = m_manager->get(get);
+    m_runningVisit = request.visit;
+    boundReply(m_running, m_maxBytes, m_timeoutMs);
 }
 
 void StoreDownloads::onFinished(QNetworkReply* reply)
 {
-    --m_pending;
-    const bool installed = keepAndInstall(reply);
+    if (reply != m_running) {
+        reply->deleteLater();
+        return;
+    }
+    const quint64 visit = m_runningVisit;
+    const bool installed = keepAndInstall(reply, visit);
     reply->deleteLater();
+    m_running = nullptr;
+    m_runningVisit = 0;
+    forgetVisitIfDone(visit);
+    if (!m_waiting.empty()) {
+        const TWaiting next = m_waiting.front();
+        m_waiting.pop_front();
+        send(next);
+    }
     Q_EMIT downloadFinished(installed);
 }
 
-bool StoreDownloads::keepAndInstall(QNetworkReply* reply)
+bool StoreDownloads::keepAndInstall(QNetworkReply* reply, quint64 visit)
 {
     if (reply->error() != QNetworkReply::NoError)
         return false;
@@ -138,8 +202,15 @@ bool StoreDownloads::keepAndInstall(QNetworkReply* reply)
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
         return false;
     file.close();
+    TStoreDelivery delivery{path, storeBrushName(reply->rawHeader("Content-Disposition")), visit, 0};
+    if (visit != 0) {
+        // The count goes up before the install runs: a question it asks
+        // lets events in, and the next file must know of this one.
+        TVisit& counted = m_visits[visit];
+        delivery.earlier = counted.handed++;
+    }
     if (m_install)
-        m_install(path, storeBrushName(reply->rawHeader("Content-Disposition")));
+        m_install(delivery);
     return true;
 }
 

@@ -6,15 +6,19 @@
 // only up to kMaxStoreBrushBytes and within its time limit (the bounds of
 // web/bounded_reply.h); anything else is dropped, never handed on.
 // What a kept file becomes (it is read through the brush import, which asks
-// before a carried script is installed) is the caller's business.
+// before a carried script is installed) is the caller's business; how many
+// a page may ask for is not (below).
 #pragma once
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include <deque>
 #include <functional>
+#include <map>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -54,21 +58,59 @@ constexpr qint64 kMaxStoreBrushBytes = 32 * 1024 * 1024;
 // A download not done by then is dropped.
 constexpr int kDefaultStoreTimeoutMs = 120 * 1000;
 
+// What a store page may ask of the downloads: at most one download runs at
+// a time, at most kMaxWaitingStoreDownloads wait behind it, and no more
+// than kStoreRequestsPerMinute are taken in any minute. A page that asks
+// for more has the rest dropped: a script repeating its request must cost
+// the server, the brush list and the interface nothing.
+constexpr int kMaxWaitingStoreDownloads = 3;
+constexpr int kStoreRequestsPerMinute = 6;
+constexpr int kStoreRequestWindowMs = 60 * 1000;
+
+// What became of a request.
+enum class TStoreAsk {
+    Started,
+    Waiting,
+    // Over the rate or behind a full queue.
+    Dropped,
+    // Its page visit has ended.
+    Closed,
+    // The address is not http or https.
+    NotWeb,
+};
+
+// A kept download handed to the install: its file (in a folder of its own
+// that goes once the call returns), the brush name from the reply's header,
+// the page visit that asked for it, and how many files that visit was
+// handed before this one (0 outside any visit).
+struct TStoreDelivery {
+    QString path;
+    QString name;
+    quint64 visit = 0;
+    int earlier = 0;
+};
+
 class StoreDownloads : public QObject {
     Q_OBJECT
 public:
-    // Gets the kept file's path (in a folder of its own that goes once the
-    // call returns) and the brush name from the reply's header.
-    using TInstall = std::function<void(const QString& path, const QString& name)>;
+    using TInstall = std::function<void(const TStoreDelivery& delivery)>;
 
     explicit StoreDownloads(TInstall install, QObject* parent = nullptr);
     ~StoreDownloads() override;
 
-    // Starts a download; null, nothing started, for an address that is not
-    // http or https. The reply belongs to the downloads and goes once it is
-    // handled.
-    QNetworkReply* start(const QUrl& url);
-    int pendingCount() const { return m_pending; }
+    // One showing of a store page: its requests are counted together and
+    // end together. Visit 0 is none.
+    quint64 beginVisit();
+    // The visit's waiting downloads are dropped and its later requests
+    // refused; one already running finishes and is handed on. Gives the
+    // number dropped.
+    int endVisit(quint64 visit);
+
+    // Asks for the download at url for visit. The reply belongs to the
+    // downloads and goes once it is handed on.
+    TStoreAsk start(const QUrl& url, quint64 visit = 0);
+    // Running and waiting.
+    int pendingCount() const { return (m_running ? 1 : 0) + int(m_waiting.size()); }
     // A test's cap instead of kMaxStoreBrushBytes.
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     // The time limit of the downloads started from now on.
@@ -79,14 +121,34 @@ Q_SIGNALS:
     void downloadFinished(bool installed);
 
 private:
+    struct TWaiting {
+        QUrl url;
+        quint64 visit;
+    };
+    struct TVisit {
+        int handed = 0;
+        bool open = true;
+    };
+
+    void send(const TWaiting& request);
     void onFinished(QNetworkReply* reply);
-    bool keepAndInstall(QNetworkReply* reply);
+    bool keepAndInstall(QNetworkReply* reply, quint64 visit);
+    void forgetVisitIfDone(quint64 visit);
 
     TInstall m_install;
     QNetworkAccessManager* m_manager;
     qint64 m_maxBytes = kMaxStoreBrushBytes;
     int m_timeoutMs = kDefaultStoreTimeoutMs;
-    int m_pending = 0;
+    // The one download running, held until its install returned (which
+    // may ask the user, and run events meanwhile).
+    QNetworkReply* m_running = nullptr;
+    quint64 m_runningVisit = 0;
+    std::deque<TWaiting> m_waiting;
+    // When each request of the last window was taken.
+    QElapsedTimer m_clock;
+    std::deque<qint64> m_taken;
+    quint64 m_lastVisit = 0;
+    std::map<quint64, TVisit> m_visits;
 };
 
 } // namespace vemo

@@ -428,9 +428,18 @@ TEST_F(WebClient, RepliesLargerThanTheLimitAreRefusedEarly)
 TEST_F(WebClient, AFloodWhileTheInterfaceIsBusyStaysNearTheLimit)
 {
     init();
+    // A limit of the test's own: the bounded read takes a body at a few MB
+    // a second, so the shipped limit would cost a second a case to reach.
+    // The flood is four times the limit and its allowance below: a client
+    // that held the body whole would pass the bound as plainly as with a
+    // gigabyte.
+    constexpr qint64 kLimit = 1024 * 1024;
+    constexpr qint64 kAllowance = 16 * 1024 * 1024;
+    constexpr qint64 kFlood = 4 * (kLimit + kAllowance);
+    httpClient().maxReplyBytes = kLimit;
     for (const vemo::test::TFlood& c : vemo::test::floods()) {
         SCOPED_TRACE(c.what);
-        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        vemo::test::FloodServer server(c.kind, c.head, kFlood);
         ASSERT_TRUE(vemo::test::resetPeakMemory());
         const qint64 before = vemo::test::processStatusBytes("VmRSS");
         QNetworkReply* reply = httpClient().get(server.base() + QStringLiteral("flood"));
@@ -438,13 +447,15 @@ TEST_F(WebClient, AFloodWhileTheInterfaceIsBusyStaysNearTheLimit)
         LarkNet::pushPending(LarkNet::SKETCH_POST, reply);
         failures.clear();
         ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, kWaitMs));
-        // The interface thread does something else while the body comes.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The interface thread does something else while the body comes:
+        // long enough for the loopback to carry the whole flood.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         ASSERT_TRUE(settled());
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_TRUE(failures[0].contains(QStringLiteral("larger than 4194304 bytes"))) << qPrintable(failures[0]);
+        EXPECT_TRUE(failures[0].contains(QStringLiteral("larger than %1 bytes").arg(kLimit)))
+            << qPrintable(failures[0]);
         const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
-        EXPECT_LE(peak, kMaxReplyBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+        EXPECT_LE(peak, kLimit + kAllowance) << "sent " << server.sentBytes();
     }
 }
 

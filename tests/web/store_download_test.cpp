@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -34,6 +36,23 @@ using vemo::test::ScriptedServer;
 using vemo::test::TSeenRequest;
 
 namespace {
+
+const char* askName(vemo::TStoreAsk ask)
+{
+    switch (ask) {
+    case vemo::TStoreAsk::Started:
+        return "started";
+    case vemo::TStoreAsk::Waiting:
+        return "waiting";
+    case vemo::TStoreAsk::Dropped:
+        return "dropped";
+    case vemo::TStoreAsk::Closed:
+        return "closed";
+    case vemo::TStoreAsk::NotWeb:
+        return "not web";
+    }
+    return "?";
+}
 
 vemo::TStoreClient client()
 {
@@ -56,7 +75,7 @@ struct Installed {
 bool downloadOnce(vemo::StoreDownloads& downloads, const QUrl& url)
 {
     QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
-    if (!downloads.start(url))
+    if (downloads.start(url) != vemo::TStoreAsk::Started)
         return false;
     return finished.wait(20000) && finished.last().at(0).toBool();
 }
@@ -167,12 +186,12 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
         SCOPED_TRACE(c.what);
         CannedServer server(c.response);
         Installed installed;
-        vemo::StoreDownloads downloads([&installed](const QString& path, const QString& name) {
+        vemo::StoreDownloads downloads([&installed](const vemo::TStoreDelivery& delivery) {
             ++installed.calls;
-            QFile file(path);
+            QFile file(delivery.path);
             if (file.open(QIODevice::ReadOnly))
                 installed.bytes = file.readAll();
-            installed.name = name;
+            installed.name = delivery.name;
         });
         downloads.setMaxBytes(1024);
         EXPECT_EQ(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))), c.kept);
@@ -185,26 +204,77 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
     }
 }
 
+TEST_F(BrushStore, DownloadsRunOneAtATimeWithinARateAndEndWithTheirPage)
+{
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "brush", "Content-Disposition: attachment; filename=\"F.kvb\"\r\n");
+    });
+    const QUrl url(server.base() + QStringLiteral("ml_request?id=7"));
+    QList<vemo::TStoreDelivery> handed;
+    vemo::StoreDownloads downloads([&handed](const vemo::TStoreDelivery& delivery) { handed << delivery; });
+    const auto asks = [&downloads, &url](quint64 visit, int count) {
+        std::vector<std::string> result;
+        for (int i = 0; i < count; ++i)
+            result.push_back(askName(downloads.start(url, visit)));
+        return result;
+    };
+    const auto drained = [&downloads] {
+        return QTest::qWaitFor([&downloads] { return downloads.pendingCount() == 0; }, 20000);
+    };
+    using S = std::vector<std::string>;
+    const quint64 page = downloads.beginVisit();
+    // One runs, a few wait, the rest of a burst is dropped.
+    EXPECT_EQ(asks(page, 6), (S{"started", "waiting", "waiting", "waiting", "dropped", "dropped"}));
+    ASSERT_TRUE(drained());
+    ASSERT_EQ(server.requests.size(), 4);
+    ASSERT_EQ(handed.size(), 4);
+    for (int i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].visit, page);
+        EXPECT_EQ(handed[i].earlier, i) << "the visit's earlier files";
+    }
+    // Another page's first file is its first; the minute's rate is shared.
+    const quint64 next = downloads.beginVisit();
+    EXPECT_EQ(asks(next, 3), (S{"started", "waiting", "dropped"}));
+    // The page's end drops what waits; what runs finishes; it asks no more.
+    EXPECT_EQ(downloads.endVisit(next), 1);
+    EXPECT_EQ(asks(next, 1), S{"closed"});
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(server.requests.size(), 5);
+    ASSERT_EQ(handed.size(), 5);
+    EXPECT_EQ(handed.last().visit, next);
+    EXPECT_EQ(handed.last().earlier, 0);
+}
+
 TEST_F(BrushStore, AFloodWhileTheInterfaceIsBusyStaysNearTheCap)
 {
+    // A cap of the test's own: the bounded read takes a body at a few MB a
+    // second, so the shipped cap would cost seconds a case to reach. The
+    // flood is four times the cap and its allowance below: downloads that
+    // held the body whole would pass the bound as plainly as with a
+    // gigabyte.
+    constexpr qint64 kCap = 1024 * 1024;
+    constexpr qint64 kAllowance = 16 * 1024 * 1024;
+    constexpr qint64 kFlood = 4 * (kCap + kAllowance);
     for (const vemo::test::TFlood& c : vemo::test::floods()) {
         SCOPED_TRACE(c.what);
-        vemo::test::FloodServer server(c.kind, c.head, vemo::test::kFloodBytes);
+        vemo::test::FloodServer server(c.kind, c.head, kFlood);
         int calls = 0;
-        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
+        downloads.setMaxBytes(kCap);
         QSignalSpy finished(&downloads, &vemo::StoreDownloads::downloadFinished);
         ASSERT_TRUE(vemo::test::resetPeakMemory());
         const qint64 before = vemo::test::processStatusBytes("VmRSS");
-        ASSERT_NE(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), nullptr);
+        ASSERT_EQ(downloads.start(QUrl(server.base() + QStringLiteral("ml_request?id=1"))), vemo::TStoreAsk::Started);
         ASSERT_TRUE(QTest::qWaitFor([&server] { return server.sentBytes() > 0; }, 60000));
-        // The interface thread does something else while the body comes.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The interface thread does something else while the body comes:
+        // long enough for the loopback to carry the whole flood.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
         ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() == 1; }, 60000));
         EXPECT_FALSE(finished.first().at(0).toBool());
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(downloads.pendingCount(), 0);
         const qint64 peak = vemo::test::processStatusBytes("VmHWM") - before;
-        EXPECT_LE(peak, vemo::kMaxStoreBrushBytes + 16 * 1024 * 1024) << "sent " << server.sentBytes();
+        EXPECT_LE(peak, kCap + kAllowance) << "sent " << server.sentBytes();
     }
 }
 
@@ -222,7 +292,7 @@ TEST_F(BrushStore, AStalledDownloadEndsAtTheTimeLimit)
         SCOPED_TRACE(c.what);
         vemo::test::FloodServer server(vemo::test::FloodServer::Stalled, c.head, c.body);
         int calls = 0;
-        vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
+        vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
         downloads.setTimeoutMs(300);
         EXPECT_FALSE(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))));
         EXPECT_EQ(calls, 0);
@@ -238,9 +308,9 @@ TEST_F(BrushStore, OnlyWebAddressesAreFetched)
     local.write("bytes");
     local.close();
     int calls = 0;
-    vemo::StoreDownloads downloads([&calls](const QString&, const QString&) { ++calls; });
-    EXPECT_EQ(downloads.start(QUrl::fromLocalFile(local.fileName())), nullptr);
-    EXPECT_EQ(downloads.start(QUrl(QStringLiteral("qrc:/web/pages/store.html"))), nullptr);
+    vemo::StoreDownloads downloads([&calls](const vemo::TStoreDelivery&) { ++calls; });
+    EXPECT_EQ(downloads.start(QUrl::fromLocalFile(local.fileName())), vemo::TStoreAsk::NotWeb);
+    EXPECT_EQ(downloads.start(QUrl(QStringLiteral("qrc:/web/pages/store.html"))), vemo::TStoreAsk::NotWeb);
     EXPECT_EQ(downloads.pendingCount(), 0);
     EXPECT_EQ(calls, 0);
 }

@@ -21,6 +21,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtCore/QLocale>
 
+#include <memory>
+
 namespace vemo {
 
 namespace {
@@ -60,19 +62,38 @@ bool installStoreBrush(WidgetBrush& dock, const QString& path, const QString& na
     return true;
 }
 
+namespace {
+
+bool askForAnotherStoreBrush(const QString& name, QWidget* parent)
+{
+    return execMessageBox(parent, QMessageBox::Question,
+                          dialogTexts(kDialogTextStoreAnotherBrush) + QStringLiteral("\n\n") + name,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
 StoreDownloads& storeDownloads(CommandHost& window)
 {
     if (StoreDownloads* downloads = window.frame().findChild<StoreDownloads*>())
         return *downloads;
     CommandHost* host = &window;
     auto* downloads = new StoreDownloads(
-        [host](const QString& path, const QString& name) {
-            debugLog(QStringLiteral("Brush Store: ") + name);
+        [host](const TStoreDelivery& delivery) {
+            debugLog(QStringLiteral("Brush Store: ") + delivery.name);
             WidgetBrush* dock = host->commandDocks() ? host->commandDocks()->brushPanel() : nullptr;
             if (!dock)
                 return;
+            // One brush per visit the page may add by itself; it asks for
+            // any more in the user's name, so the user is asked. A no ends
+            // what the page may ask for until the store is opened again.
+            if (delivery.earlier > 0 && !askForAnotherStoreBrush(delivery.name, &host->frame())) {
+                const int dropped = storeDownloads(*host).endVisit(delivery.visit);
+                debugLog(QStringLiteral("Brush Store: another brush refused; %1 waiting dropped").arg(dropped));
+                return;
+            }
             const TCursorHandle cursor = beginWaitCursor();
-            (void)installStoreBrush(*dock, path, name, &host->frame());
+            (void)installStoreBrush(*dock, delivery.path, delivery.name, &host->frame());
             restoreCursor(cursor);
         },
         &window.frame());
@@ -80,16 +101,50 @@ StoreDownloads& storeDownloads(CommandHost& window)
     return *downloads;
 }
 
+std::unique_ptr<DialogStore> makeStoreDialog(CommandHost& window)
+{
+    CommandHost* host = &window;
+    const quint64 visit = storeDownloads(window).beginVisit();
+    // The page's requests past the limits, traced at 1, 10, 100, ... so
+    // that a flood writes a few lines, not one each.
+    auto dropped = std::make_shared<qint64>(0);
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(window.settings(), storeClient(window), dialogTexts(kDialogTextStoreTitle),
+                  [host, visit, dropped](int id) {
+                      const QUrl url = storeDownloadUrl(host->settings(), storeClient(*host), id);
+                      switch (storeDownloads(*host).start(url, visit)) {
+                      case TStoreAsk::Started:
+                      case TStoreAsk::Waiting:
+                          return;
+                      case TStoreAsk::NotWeb:
+                          debugLog(QStringLiteral("Brush Store: no server for the download"));
+                          return;
+                      case TStoreAsk::Dropped:
+                      case TStoreAsk::Closed:
+                          break;
+                      }
+                      ++*dropped;
+                      for (qint64 step = 1; step <= *dropped; step *= 10)
+                          if (step == *dropped)
+                              debugLog(QStringLiteral("Brush Store: %1 requests of the page dropped").arg(*dropped));
+                  });
+    // The visit ends with the page: its host stopped, or the dialog went.
+    const auto end = [host, visit] {
+        const int waiting = storeDownloads(*host).endVisit(visit);
+        if (waiting > 0)
+            debugLog(QStringLiteral("Brush Store: %1 waiting downloads dropped with the page").arg(waiting));
+    };
+    QObject::connect(dialog.get(), &DialogStore::pageStopped, &window.frame(), end);
+    QObject::connect(dialog.get(), &QObject::destroyed, &window.frame(), end);
+    return dialog;
+}
+
 TUpdateFlags onBrushStore(TCommandContext& context)
 {
     CommandHost& window = context.host;
     window.endFloating(true);
-    CommandHost* host = &window;
-    runStoreDialog(nullptr, window.settings(), storeClient(window), dialogTexts(kDialogTextStoreTitle),
-                   [host](int id) {
-                       if (!storeDownloads(*host).start(storeDownloadUrl(host->settings(), storeClient(*host), id)))
-                           debugLog(QStringLiteral("Brush Store: no server for the download"));
-                   });
+    std::unique_ptr<DialogStore> dialog = makeStoreDialog(window);
+    dialog->exec();
     return 0;
 }
 

@@ -7,6 +7,9 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
+class DialogStore;
 class QWidget;
 class WidgetBrush;
 
@@ -22,12 +25,18 @@ struct TStoreClient;
 // its country, the installation id and the window style.
 TStoreClient storeClient(const CommandHost& window);
 
-// Commits floating work, then runs the store's dialog over the window. Its
-// downloads go on after the dialog closed.
+// Commits floating work, then runs the store's dialog over the window. A
+// download running when it closes goes on.
 TUpdateFlags onBrushStore(TCommandContext& context);
 
+// The store's dialog for the window, set up, not yet shown: its page is one
+// visit of the window's downloads, which ends when the page's host stops or
+// the dialog goes (the requests still waiting are dropped then).
+std::unique_ptr<DialogStore> makeStoreDialog(CommandHost& window);
+
 // The window's one set of store downloads, made on first use; each kept
-// file is installed into the window's brush dock.
+// file is installed into the window's brush dock. The first of a visit is
+// installed at once, each further one only when the user agrees.
 StoreDownloads& storeDownloads(CommandHost& window);
 
 // The downloaded brush file at path after the dock's current brush, named
