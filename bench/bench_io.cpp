@@ -11,6 +11,7 @@
 #include "core/file_stream.h"
 #include "core/file_system.h"
 #include "core/parallel_for.h"
+#include "core/zlib_codec.h"
 #include "formats/gif/gif_encoder.h"
 #include "formats/png/apng_writer.h"
 #include "formats/tiff/tiff_reader.h"
@@ -55,6 +56,8 @@ constexpr int kPsdLayers = 10;
 // random bytes do, and a folder for the files.
 struct TBenchFiles : bench::TBenchFolder {
     CImage32 image{kSide, kSide};
+    // The exported picture of the sheet's PNG row.
+    CImage32 picture{4000, 3000};
 
     TBenchFiles()
     {
@@ -62,6 +65,9 @@ struct TBenchFiles : bench::TBenchFolder {
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x)
                 image.setPixel(x, y, bench::noisyPixel(x, y, seed));
+        for (int y = 0; y < picture.height; ++y)
+            std::memcpy(picture.data + size_t(y) * size_t(picture.width), image.data + size_t(y) * size_t(kSide),
+                        size_t(picture.width) * sizeof(uint32_t));
     }
 };
 
@@ -87,6 +93,19 @@ void BM_WritePng(benchmark::State& state)
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The PNG export of a 4000 by 3000 picture; "file_MB" is what it wrote.
+void BM_WritePng4000x3000(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::wstring path = f.file("picture.png");
+    for (auto _ : state)
+        if (!savePng(path, f.picture))
+            state.SkipWithError("write failed");
+    setPixelRate(state, int64_t(f.picture.width) * f.picture.height);
+    state.counters["file_MB"] = double(fileSize(path)) / 1e6;
+}
+BENCHMARK(BM_WritePng4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_ReadPng(benchmark::State& state)
 {
     TBenchFiles& f = files();
@@ -106,47 +125,70 @@ void BM_ReadPng(benchmark::State& state)
 BENCHMARK(BM_ReadPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #ifdef MARROWLARK_HAVE_LIBPNG
-// libpng with our writer's settings: RGBA 8-bit, filter None, zlib default.
+// libpng with our writer's settings: RGBA 8-bit, filter None, the writer's
+// deflate level.
+bool libpngWrite(const std::string& path, const CImage32& image)
+{
+    std::vector<uint8_t> row(size_t(image.width) * 4);
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!fp || !png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (fp)
+            std::fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, kZlibDeflateLevel);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* src = image.data + size_t(y) * size_t(image.width);
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t p = src[x];
+            row[size_t(x) * 4] = uint8_t(p >> 16);
+            row[size_t(x) * 4 + 1] = uint8_t(p >> 8);
+            row[size_t(x) * 4 + 2] = uint8_t(p);
+            row[size_t(x) * 4 + 3] = uint8_t(p >> 24);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(fp) == 0;
+}
+
 void BM_PeerLibpngWrite(benchmark::State& state)
 {
     TBenchFiles& f = files();
     const std::string path = QString::fromStdWString(f.file("libpng.png")).toStdString();
-    std::vector<uint8_t> row(size_t(kSide) * 4);
-    for (auto _ : state) {
-        FILE* fp = std::fopen(path.c_str(), "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (!fp || !png || !info || setjmp(png_jmpbuf(png))) {
+    for (auto _ : state)
+        if (!libpngWrite(path, f.image)) {
             state.SkipWithError("libpng write failed");
-            png_destroy_write_struct(&png, &info);
-            if (fp)
-                std::fclose(fp);
             return;
         }
-        png_init_io(png, fp);
-        png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
-        png_write_info(png, info);
-        for (int y = 0; y < kSide; ++y) {
-            const uint32_t* src = f.image.data + size_t(y) * size_t(kSide);
-            for (int x = 0; x < kSide; ++x) {
-                const uint32_t p = src[x];
-                row[size_t(x) * 4] = uint8_t(p >> 16);
-                row[size_t(x) * 4 + 1] = uint8_t(p >> 8);
-                row[size_t(x) * 4 + 2] = uint8_t(p);
-                row[size_t(x) * 4 + 3] = uint8_t(p >> 24);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
-    }
     setPixelRate(state, int64_t(kSide) * kSide);
 }
 BENCHMARK(BM_PeerLibpngWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// libpng writing the same 4000 by 3000 picture at the same level.
+void BM_PeerLibpng4000x3000(benchmark::State& state)
+{
+    TBenchFiles& f = files();
+    const std::wstring wpath = f.file("libpng_picture.png");
+    const std::string path = QString::fromStdWString(wpath).toStdString();
+    for (auto _ : state)
+        if (!libpngWrite(path, f.picture)) {
+            state.SkipWithError("libpng write failed");
+            return;
+        }
+    setPixelRate(state, int64_t(f.picture.width) * f.picture.height);
+    state.counters["file_MB"] = double(fileSize(wpath)) / 1e6;
+}
+BENCHMARK(BM_PeerLibpng4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // libpng reading our file into ARGB rows.
 void BM_PeerLibpngRead(benchmark::State& state)

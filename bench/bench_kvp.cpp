@@ -1,11 +1,13 @@
 // The native document file: the full save, the fast save of one changed
 // layer, the open (with and without pixels) and the verification of a
 // 4000 by 4000 document of 20 layers, with two peers on the same bytes:
-// deflating every stored tile on one thread at the writer's zlib level (the
-// encoder's share of a zlib save, which the writer spreads over cores; also
-// on as many threads as the writer uses, the fair limit) and
-// copying the saved file (the disk's share); and inflating the same tiles on
-// as many threads as the reader uses, the open's fair limit. Byte rates count the layers'
+// deflating every stored tile with libdeflate on one thread at the writer's
+// level (the encoder's share of a zlib save, which the writer spreads over
+// cores; also on as many threads as the writer uses, the fair limit) and
+// copying the saved file (the disk's share); and inflating the same tiles
+// with libdeflate on as many threads as the reader uses, the open's fair
+// limit. Each peer thread keeps its own compressor or decompressor, as the
+// writer's and reader's workers do. Byte rates count the layers'
 // raw tile bytes; "file_MB" is what the save wrote.
 //
 // The layers hold paint-like pixels in about half of their tiles, a few
@@ -15,13 +17,13 @@
 #include "bench/bench_documents.h"
 #include "core/file_system.h"
 #include "core/parallel_for.h"
+#include "core/zlib_codec.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 
 #include <benchmark/benchmark.h>
 
-
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <atomic>
 #include <cstdint>
@@ -128,9 +130,9 @@ void BM_VerifyKvp(benchmark::State& state)
 BENCHMARK(BM_VerifyKvp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every stored tile of the document: its pixels and their byte count.
-std::vector<std::pair<const void*, uLong>> storedTiles(const TBenchDoc& b)
+std::vector<std::pair<const void*, size_t>> storedTiles(const TBenchDoc& b)
 {
-    std::vector<std::pair<const void*, uLong>> tiles;
+    std::vector<std::pair<const void*, size_t>> tiles;
     for (int i = 0; i < b.doc->layerCount(); ++i) {
         const CMangaLayer* layer = b.doc->layerAt(i);
         const bool gray = layer->is8bpp();
@@ -139,7 +141,7 @@ std::vector<std::pair<const void*, uLong>> storedTiles(const TBenchDoc& b)
             const void* data = gray ? static_cast<const void*>(layer->grid8.tileAt(k) ? layer->grid8.tileAt(k)->data : nullptr)
                                     : static_cast<const void*>(layer->grid32.tileAt(k) ? layer->grid32.tileAt(k)->data : nullptr);
             if (data)
-                tiles.emplace_back(data, uLong(gray ? 128 * 128 : 128 * 128 * 4));
+                tiles.emplace_back(data, size_t(gray ? 128 * 128 : 128 * 128 * 4));
         }
     }
     return tiles;
@@ -159,17 +161,17 @@ void onThreads(int threads, Work work)
 
 // Deflates the tiles at the writer's level on `threads` threads, each taking
 // the next tile not yet taken.
-void deflateTiles(const std::vector<std::pair<const void*, uLong>>& tiles, int threads)
+void deflateTiles(const std::vector<std::pair<const void*, size_t>>& tiles, int threads)
 {
     std::atomic<size_t> next{0};
     onThreads(threads, [&] {
-        std::vector<uint8_t> out(compressBound(128 * 128 * 4));
+        libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
+        std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, 128 * 128 * 4));
         for (size_t k = next++; k < tiles.size(); k = next++) {
-            uLongf n = uLongf(out.size());
-            compress2(out.data(), &n, static_cast<const Bytef*>(tiles[k].first), tiles[k].second,
-                      Z_DEFAULT_COMPRESSION);
+            const size_t n = libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, out.data(), out.size());
             benchmark::DoNotOptimize(n);
         }
+        libdeflate_free_compressor(c);
     });
 }
 
@@ -205,23 +207,25 @@ void BM_PeerInflateTilesThreaded(benchmark::State& state)
     TBenchDoc& b = benchDoc();
     const auto tiles = storedTiles(b);
     std::vector<std::vector<uint8_t>> packed(tiles.size());
+    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
     for (size_t k = 0; k < tiles.size(); ++k) {
-        uLongf n = compressBound(tiles[k].second);
-        packed[k].resize(n);
-        compress2(packed[k].data(), &n, static_cast<const Bytef*>(tiles[k].first), tiles[k].second,
-                  Z_DEFAULT_COMPRESSION);
-        packed[k].resize(n);
+        packed[k].resize(libdeflate_zlib_compress_bound(c, tiles[k].second));
+        packed[k].resize(
+            libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, packed[k].data(), packed[k].size()));
     }
+    libdeflate_free_compressor(c);
     const int threads = threadCount();
     for (auto _ : state) {
         std::atomic<size_t> next{0};
         onThreads(threads, [&] {
+            libdeflate_decompressor* d = libdeflate_alloc_decompressor();
             std::vector<uint8_t> out(128 * 128 * 4);
             for (size_t k = next++; k < packed.size(); k = next++) {
-                uLongf n = tiles[k].second;
-                uncompress(out.data(), &n, packed[k].data(), uLong(packed[k].size()));
-                benchmark::DoNotOptimize(n);
+                const auto rc = libdeflate_zlib_decompress(d, packed[k].data(), packed[k].size(), out.data(),
+                                                           tiles[k].second, nullptr);
+                benchmark::DoNotOptimize(rc);
             }
+            libdeflate_free_decompressor(d);
         });
     }
     setRates(state, b, std::wstring());

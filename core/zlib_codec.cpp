@@ -1,9 +1,8 @@
 #include "core/zlib_codec.h"
 
-#include "core/zlib_decode.h"
-
 #include "core/byte_array.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -34,6 +33,24 @@ void refillInput(z_stream& zs, const uint8_t*& in, size_t& inLeft)
     }
 }
 
+// A compressor and a decompressor a thread: their tables take longer to set up
+// than a tile takes to pack, and no two threads may share one.
+struct TDeflateCompressor {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
+    TDeflateCompressor() = default;
+    ~TDeflateCompressor() { libdeflate_free_compressor(c); }
+    TDeflateCompressor(const TDeflateCompressor&) = delete;
+    TDeflateCompressor& operator=(const TDeflateCompressor&) = delete;
+};
+
+struct TDeflateDecompressor {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    TDeflateDecompressor() = default;
+    ~TDeflateDecompressor() { libdeflate_free_decompressor(d); }
+    TDeflateDecompressor(const TDeflateDecompressor&) = delete;
+    TDeflateDecompressor& operator=(const TDeflateDecompressor&) = delete;
+};
+
 struct TInflater {
     z_stream zs{};
     bool open = false;
@@ -54,7 +71,7 @@ bool zlibDeflate(const void* data, size_t n, void* output, size_t* outLength, si
     size_t unused = 0;
     size_t& length = outLength ? *outLength : unused;
     length = 0;
-    // qCompress turns no input into its length prefix alone: an empty stream.
+    // No input gives an empty stream, as qCompress gives its length prefix alone.
     if (n == 0)
         return true;
     if (!data || n > std::numeric_limits<size_t>::max() / 2)
@@ -62,32 +79,32 @@ bool zlibDeflate(const void* data, size_t n, void* output, size_t* outLength, si
     if (!output)
         capacity = 0;
 
-    const uLong bound = compressBound(uLong(n));
+    thread_local TDeflateCompressor compressor;
+    if (!compressor.c)
+        return false;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, n);
     if (bound <= capacity) {
-        uLongf written = uLongf(capacity);
-        if (compress2(static_cast<Bytef*>(output), &written, static_cast<const Bytef*>(data),
-                      uLong(n), Z_DEFAULT_COMPRESSION)
-            != Z_OK)
-            return false;
-        length = size_t(written);
-        return true;
+        length = libdeflate_zlib_compress(compressor.c, data, n, output, capacity);
+        return length > 0;
     }
 
-    // The capacity may still hold the stream: compress aside to learn its length.
-    std::unique_ptr<Bytef, decltype(&std::free)> block(static_cast<Bytef*>(std::malloc(bound)),
-                                                        &std::free);
+    // The capacity may still hold the stream: compress aside to learn its
+    // length, so that nothing is written into an output it does not fit.
+    std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::malloc(bound)),
+                                                          &std::free);
     if (!block)
         return false;
-    uLongf written = bound;
-    if (compress2(block.get(), &written, static_cast<const Bytef*>(data), uLong(n),
-                  Z_DEFAULT_COMPRESSION)
-        != Z_OK)
-        return false;
-    length = size_t(written);
-    if (length > capacity)
+    length = libdeflate_zlib_compress(compressor.c, data, n, block.get(), bound);
+    if (length == 0 || length > capacity)
         return false;
     std::memcpy(output, block.get(), length);
     return true;
+}
+
+size_t zlibDeflateBound(size_t n)
+{
+    // The bound depends on the input's size alone: any compressor answers it.
+    return libdeflate_zlib_compress_bound(nullptr, n);
 }
 
 bool zlibInflate(const void* data, size_t n, void* output, size_t* outLength, size_t capacity)
@@ -155,23 +172,16 @@ bool zlibInflate(const void* data, size_t n, void* output, size_t* outLength, si
 
 bool zlibInflateExact(const void* data, size_t n, void* output, size_t size)
 {
-    if (!data || !output || n == 0 || n > UINT_MAX || size > UINT_MAX)
+    if (!data || !output || n == 0)
         return false;
-    // The whole-stream decoder is the faster; zlib has the last word on a
-    // stream it refuses, so a readable tile is never lost to it.
-    if (decodeZlibExact(static_cast<const uint8_t*>(data), n, static_cast<uint8_t*>(output), size))
-        return true;
-    thread_local TInflater inflater;
-    if (!inflater.open || inflateReset(&inflater.zs) != Z_OK)
+    thread_local TDeflateDecompressor decompressor;
+    if (!decompressor.d)
         return false;
-    z_stream& zs = inflater.zs;
-    zs.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data));
-    zs.avail_in = uInt(n);
-    zs.next_out = static_cast<Bytef*>(output);
-    zs.avail_out = uInt(size);
-    // Finishing in one call keeps no window: a stream that needs more room
-    // than size stops with Z_BUF_ERROR, a broken one with its error.
-    return inflate(&zs, Z_FINISH) == Z_STREAM_END && zs.total_out == size;
+    // With no place for the actual length, libdeflate succeeds only when the
+    // stream holds exactly size bytes and its Adler-32 matches; it writes
+    // nothing past size, so a bomb stops at the tile's end.
+    return libdeflate_zlib_decompress(decompressor.d, data, n, output, size, nullptr)
+           == LIBDEFLATE_SUCCESS;
 }
 
 bool zlibInflateAppend(const void* data, size_t n, CByteArray& out)

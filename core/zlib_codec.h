@@ -17,13 +17,24 @@ constexpr size_t kInflateCountLimit = size_t(256) << 20;
 // Largest result zlibInflateAppend accepts.
 constexpr size_t kInflateAppendLimit = size_t(64) << 20;
 
-// Compresses n bytes into a zlib stream (RFC 1950, no prefix) at the default level.
+// The level of every whole-buffer deflate: tiles, container chunks and PNG
+// data. libdeflate's 6 packs painted tiles within a percent of zlib's default
+// level in under half its time.
+constexpr int kZlibDeflateLevel = 6;
+
+// Compresses n bytes into a zlib stream (RFC 1950, no prefix) at
+// kZlibDeflateLevel, with libdeflate on a compressor the thread keeps.
 // *outLength always receives the stream's length; copies and returns true only when it fits capacity.
-// The bytes are those of qCompress without its four-byte length prefix; as
-// there, no input gives an empty stream (length 0). A compressor failure
-// gives false with length 0; a null output only learns the length.
+// The stream is standard zlib (zlib's uncompress and qUncompress read it);
+// no input gives an empty stream (length 0), as qCompress gives its prefix
+// alone. A compressor failure gives false with length 0; a null output only
+// learns the length.
 [[nodiscard]] bool zlibDeflate(const void* data, size_t n, void* output, size_t* outLength,
                                size_t capacity);
+
+// Room that zlibDeflate needs for n bytes to compress straight into its
+// output.
+[[nodiscard]] size_t zlibDeflateBound(size_t n);
 
 // Inflates one zlib stream into output; never writes or allocates more than capacity (+ a fixed scratch block).
 // True when the whole stream fits; *outLength receives its length.
@@ -40,10 +51,10 @@ constexpr size_t kInflateAppendLimit = size_t(64) << 20;
                                size_t capacity);
 
 // Inflates one zlib stream that holds exactly size bytes, in one step into
-// output: true only when it ends there, with size bytes. The whole-stream
-// decoder (decodeZlibExact) goes first; a stream it refuses goes to zlib on
-// an inflater the thread keeps, finishing in one call without a sliding
-// window. Output may be partly written on false.
+// output, with libdeflate on a decompressor the thread keeps: true only when
+// it ends there, with size bytes and its Adler-32. Bytes after the stream are
+// ignored; nothing is written past size. Output may be partly written on
+// false.
 [[nodiscard]] bool zlibInflateExact(const void* data, size_t n, void* output, size_t size);
 
 // Inflates a zlib stream of unknown size and appends the result to out.

@@ -1,12 +1,14 @@
 #include "formats/png/png_encoder.h"
 
 #include "core/byte_array.h"
+#include "core/zlib_codec.h"
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -61,6 +63,46 @@ void packRow(const CImage8& image, int x, int y, int n, uint8_t* out)
         out[i] = src[i];
 }
 
+// Largest filtered frame deflated in one call; a larger one, or one whose
+// two copies memory cannot hold, streams through zlib a row at a time.
+constexpr size_t kWholeFrameLimit = size_t(256) << 20;
+
+// The whole frame's rows packed into one buffer and deflated in one call,
+// which is several times as fast as zlib's stream at the same size. The
+// outcome is written to *ok; false, with nothing handed to the sink, when the
+// frame is too large or memory for the two copies is short, so the caller
+// streams instead.
+template <class TImage>
+bool encodeWhole(const TImage& image, const TRect& rect, size_t pieceSize, size_t rowBytes,
+                 const TPngPieceSink& sink, bool* ok)
+{
+    const size_t total = rowBytes * size_t(rect.height);
+    if (total > kWholeFrameLimit)
+        return false;
+    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[total]);
+    const size_t capacity = zlibDeflateBound(total);
+    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[capacity]);
+    if (!rows || !packed)
+        return false;
+    for (int j = 0; j < rect.height; ++j) {
+        uint8_t* row = rows.get() + size_t(j) * rowBytes;
+        row[0] = 0; // no filter
+        packRow(image, rect.x, rect.y + j, rect.width, row + 1);
+    }
+    size_t length = 0;
+    if (!zlibDeflate(rows.get(), total, packed.get(), &length, capacity) || length == 0)
+        return false; // nothing has reached the sink: the stream can still go
+
+    rows.reset();
+    for (size_t at = 0; at < length; at += pieceSize)
+        if (!sink(packed.get() + at, std::min(pieceSize, length - at))) {
+            *ok = false;
+            return true;
+        }
+    *ok = true;
+    return true;
+}
+
 template <class TImage>
 bool encodeRows(const TImage& image, const TRect& rect, size_t pieceSize, int bytesPerPixel,
                 const TPngPieceSink& sink)
@@ -70,6 +112,9 @@ bool encodeRows(const TImage& image, const TRect& rect, size_t pieceSize, int by
         || int64_t(rect.y) + rect.height > image.height || pieceSize == 0 || pieceSize > (1u << 30))
         return false;
     const size_t rowBytes = size_t(rect.width) * size_t(bytesPerPixel) + 1;
+    bool wholeOk = false;
+    if (encodeWhole(image, rect, pieceSize, rowBytes, sink, &wholeOk))
+        return wholeOk;
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[rowBytes]);
     std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[pieceSize]);
     TDeflater deflater;

@@ -1,8 +1,9 @@
 // The image data of a PNG frame: rows of a rectangle, each a filter byte 0
 // and the pixels (8-bit grey, 8-bit RGBA or 16-bit big-endian RGBA), deflated
-// by zlib at its default level as one stream. The stream is produced while
-// the rows are built and handed out in pieces of a fixed size, so a frame of
-// any size costs one row and one piece of memory.
+// as one zlib stream and handed out in pieces of a fixed size. A frame of up
+// to 256 MiB of rows is packed whole and deflated in one call (zlibDeflate);
+// a larger one, or one whose two copies memory cannot hold, is deflated by
+// zlib while the rows are built, costing one row and one piece of memory.
 #pragma once
 
 #include "core/rect.h"

@@ -1,7 +1,5 @@
 #include "core/zlib_codec.h"
 
-#include "core/zlib_decode.h"
-
 #include "core/byte_array.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +8,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,28 +89,42 @@ Bytes zeroStream(size_t zeros)
     return out;
 }
 
-TEST(ZlibDeflate, SameBytesAsQCompressWithoutPrefix)
+// The writer's streams are standard zlib: zlib's own uncompress and
+// qUncompress read them, whether they went straight into the output or
+// through the block that learns their length.
+TEST(ZlibDeflate, StreamsAreStandardZlibWhateverTheRoom)
 {
     const Bytes inputs[] = {Bytes(), Bytes{'a'}, Bytes(1000, 0), textBytes(70000),
                             randomBytes(100000, 1), randomBytes(3, 2)};
     for (const Bytes& in : inputs) {
         SCOPED_TRACE(in.size());
-        const QByteArray q = qCompress(in.data(), int(in.size()));
-        ASSERT_GE(q.size(), 4);
-        const Bytes expected(q.begin() + 4, q.end());
-
-        // Room for compressBound: straight into the output.
-        Bytes big(compressBound(uLong(in.size())) + 1, 0xEE);
+        Bytes big(vemo::zlibDeflateBound(in.size()), 0xEE);
         size_t length = 12345;
         ASSERT_TRUE(vemo::zlibDeflate(in.data(), in.size(), big.data(), &length, big.size()));
-        EXPECT_EQ(Bytes(big.begin(), big.begin() + long(length)), expected);
+        const Bytes stream(big.begin(), big.begin() + long(length));
+        if (in.empty()) {
+            EXPECT_EQ(length, 0u);
+            continue;
+        }
+        Bytes back(in.size() + 1);
+        uLongf backLength = uLongf(back.size());
+        ASSERT_EQ(uncompress(back.data(), &backLength, stream.data(), uLong(stream.size())), Z_OK);
+        ASSERT_EQ(backLength, in.size());
+        EXPECT_TRUE(std::equal(in.begin(), in.end(), back.begin()));
 
-        // Exactly the stream's size: through the temporary block.
-        Bytes exact(expected.size() + 1, 0xEE);
+        QByteArray prefixed(4, 0);
+        for (int k = 0; k < 4; ++k)
+            prefixed[k] = char(uint8_t(in.size() >> (24 - 8 * k)));
+        prefixed.append(reinterpret_cast<const char*>(stream.data()), int(stream.size()));
+        const QByteArray q = qUncompress(prefixed);
+        EXPECT_EQ(Bytes(q.begin(), q.end()), in);
+
+        // Exactly the stream's size: the same bytes, nothing past them.
+        Bytes exact(stream.size() + 1, 0xEE);
         length = 12345;
-        ASSERT_TRUE(vemo::zlibDeflate(in.data(), in.size(), exact.data(), &length, expected.size()));
-        ASSERT_EQ(length, expected.size());
-        EXPECT_EQ(Bytes(exact.begin(), exact.begin() + long(length)), expected);
+        ASSERT_TRUE(vemo::zlibDeflate(in.data(), in.size(), exact.data(), &length, stream.size()));
+        ASSERT_EQ(length, stream.size());
+        EXPECT_EQ(Bytes(exact.begin(), exact.end() - 1), stream);
         EXPECT_EQ(exact.back(), 0xEE);
     }
 }
@@ -384,7 +399,7 @@ Bytes periodBytes(size_t n, size_t period)
 bool decodeGuarded(const Bytes& stream, size_t size, Bytes* result = nullptr)
 {
     Bytes out(size + 40, 0xA5);
-    const bool ok = vemo::decodeZlibExact(stream.data(), stream.size(), out.data(), size);
+    const bool ok = vemo::zlibInflateExact(stream.data(), stream.size(), out.data(), size);
     for (size_t i = size; i < out.size(); ++i)
         if (out[i] != 0xA5) {
             ADD_FAILURE() << "wrote past its output at " << i - size;
@@ -394,6 +409,27 @@ bool decodeGuarded(const Bytes& stream, size_t size, Bytes* result = nullptr)
     if (result)
         *result = out;
     return ok;
+}
+
+// Zlib's refusal of a stream, or null when it takes it.
+const char* zlibRefusal(const Bytes& stream)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return "no inflater";
+    Bytes out(size_t(1) << 16);
+    zs.next_in = const_cast<Bytef*>(stream.data());
+    zs.avail_in = uInt(stream.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = out.data();
+        zs.avail_out = uInt(out.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+    }
+    static thread_local std::string message;
+    message = rc == Z_STREAM_END ? std::string() : (zs.msg ? zs.msg : "cut short");
+    inflateEnd(&zs);
+    return message.empty() ? nullptr : message.c_str();
 }
 
 // What zlib makes of the stream at exactly this size.
@@ -429,7 +465,7 @@ std::vector<TSample> samples()
     };
 }
 
-TEST(ZlibDecode, DecodesWhatEveryLevelAndStrategyWrites)
+TEST(ZlibInflate, ExactDecodesWhatEveryLevelAndStrategyWrites)
 {
     const struct {
         int level;
@@ -457,9 +493,12 @@ TEST(ZlibDecode, DecodesWhatEveryLevelAndStrategyWrites)
 }
 
 // Damaged streams: cut anywhere, a bit turned anywhere, a header or check
-// changed. The decoder never writes past its output, and whatever it
-// accepts zlib accepts with the same bytes.
-TEST(ZlibDecode, AcceptsNoDamagedStreamThatZlibRefuses)
+// changed. The inflate never writes past its output, and whatever it
+// accepts zlib accepts with the same bytes, but for the two leniencies of
+// libdeflate's: it reads distance symbols 30 and 31 as 29 and takes up to
+// 288 literal and 32 distance codes, where zlib stops. A stream it takes
+// that way still ends with its own Adler-32 over the bytes it gave.
+TEST(ZlibInflate, ExactAcceptsNoDamagedStreamThatZlibRefuses)
 {
     std::mt19937 rng(11);
     int accepted = 0;
@@ -470,8 +509,17 @@ TEST(ZlibDecode, AcceptsNoDamagedStreamThatZlibRefuses)
         const bool ok = decodeGuarded(stream, size, &ours);
         if (ok) {
             ++accepted;
-            ASSERT_TRUE(zlibDecodes(stream, size, &theirs));
-            ASSERT_EQ(ours, theirs);
+            if (zlibDecodes(stream, size, &theirs)) {
+                ASSERT_EQ(ours, theirs);
+                return;
+            }
+            const char* refusal = zlibRefusal(stream);
+            ASSERT_TRUE(refusal && (std::strcmp(refusal, "invalid distance code") == 0
+                                    || std::strcmp(refusal, "too many length or distance symbols") == 0))
+                << (refusal ? refusal : "zlib took it at another size");
+            uLong sum = adler32(1, ours.data(), uInt(ours.size()));
+            for (int k = 1; k <= 4; ++k, sum >>= 8)
+                ASSERT_EQ(stream[stream.size() - size_t(k)], uint8_t(sum));
         } else {
             ++refused;
         }
@@ -513,6 +561,33 @@ TEST(ZlibDecode, AcceptsNoDamagedStreamThatZlibRefuses)
     }
     EXPECT_GT(refused, 0);
     EXPECT_GE(accepted, int(all.size()) * 2); // the streams with bytes after them
+}
+
+// Every worker of an open and a save packs and unpacks tiles at once, each on
+// the codec its thread keeps: on many threads the results are each thread's
+// own bytes, and a refused stream on one thread leaves the others' codecs
+// working.
+TEST(ZlibInflate, SeveralThreadsPackAndUnpackAtOnce)
+{
+    const int threads = 8;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t, &failures] {
+            for (int round = 0; round < 20; ++round) {
+                const Bytes tile = pixelBytes(64, uint32_t(t * 100 + round));
+                const Bytes stream = deflate(tile);
+                Bytes out(tile.size());
+                if (!vemo::zlibInflateExact(stream.data(), stream.size(), out.data(), out.size()) || out != tile)
+                    ++failures;
+                const Bytes cut(stream.begin(), stream.end() - 3);
+                if (vemo::zlibInflateExact(cut.data(), cut.size(), out.data(), out.size()))
+                    ++failures;
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace

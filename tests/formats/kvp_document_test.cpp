@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 
@@ -193,6 +195,29 @@ TEST_F(KvpDocument, EverythingRoundTripsBitForBit)
     EXPECT_NE(p1.xml, p2.xml); // the revision moved on
     auto again = open(second);
     EXPECT_EQ(compareDocuments(*original, **again, options), "");
+}
+
+// A file the earlier writer saved, when tiles were deflated by zlib itself
+// (tests/formats/data/sample_zlib_writer.kvp, the sample document at every
+// depth; MARROWLARK_WRITE_SAMPLE_KVP=PATH writes it again), opens to the
+// sample's pixels and everything else it holds.
+TEST_F(KvpDocument, AFileTheZlibWriterSavedOpensToTheSameDocument)
+{
+    CSampleDoc original;
+    if (const char* out = std::getenv("MARROWLARK_WRITE_SAMPLE_KVP")) {
+        save(*original, QString::fromLocal8Bit(out).toStdWString());
+        return;
+    }
+    // A save leaves the sample's tiles compacted, as they are in the file.
+    save(*original, path("today.kvp"));
+    const std::wstring file =
+        QStringLiteral(MARROWLARK_TEST_SOURCE "/formats/data/sample_zlib_writer.kvp").toStdWString();
+    TKvpLoadParam loadParam;
+    auto back = open(file, &loadParam);
+    EXPECT_TRUE(loadParam.missingLayers.empty());
+    TDocCompareOptions options;
+    options.currentLayer = true;
+    EXPECT_EQ(compareDocuments(*original, **back, options), "");
 }
 
 TEST_F(KvpDocument, WithoutTheAddedRecordsAFileOpensAsBefore)

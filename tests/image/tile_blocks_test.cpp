@@ -242,7 +242,8 @@ TEST(TileBlocks, TransparentColoursAreCleanedOnReadButWrittenAsTheyAre)
 // The bytes of a block do not depend on the threads that wrote it: the
 // parallel writer's output equals the serial writer's for every thread
 // count, and a checksum of it taken from the writer as it stood before the
-// work was shared out in pieces (a change of zlib or Snappy would move it).
+// work was shared out in pieces, and for zlib records the compressor as it
+// stood when libdeflate took over (a change of either library would move it).
 TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
 {
     // 64 tiles of 64-bit pixels, and a 32-bit layer of 25 tiles (few enough
@@ -280,7 +281,7 @@ TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
                          return readTileBlock32(back, b.data(), b.size()) && stateOf(back) == stateOf(small);
                      }};
     };
-    const TCase cases[] = {deepCase(true, 0x1cec7c1cu), deepCase(false, 0xcbd6560eu), smallCase(true, 0xf2907329u),
+    const TCase cases[] = {deepCase(true, 0xe25fb9c3u), deepCase(false, 0xcbd6560eu), smallCase(true, 0x8a936ac5u),
                           smallCase(false, 0x0cb927c4u)};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +298,53 @@ TEST(TileBlocks, BlocksAreTheSameBytesWhateverTheThreadCount)
             EXPECT_TRUE(parallel == serial);
         }
         setThreadCount(0);
+    }
+}
+
+// Every zlib record the writer makes, on one thread or many, is a standard
+// stream that zlib's own uncompress turns back into exactly the tile's bytes:
+// files the writer saves open in any build that reads zlib.
+TEST(TileBlocks, EveryZlibRecordIsAStreamZlibReads)
+{
+    CImageTile32 colour(700, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; x += 1 + y % 3)
+            colour.setPixel(x, y, Depth<CImageTile32>::pixel(x, y));
+    colour.setTileUniform(4, 3, Depth<CImageTile32>::fill()); // written as a full tile
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        setThreadCount(threads);
+        Bytes block;
+        ASSERT_TRUE(writeToBytes(0, [&](int, CFileStream& f) { return writeTileBlock32(colour, f, true); }, block));
+        setThreadCount(0);
+        auto word = [&](size_t at) {
+            uint32_t v = 0;
+            std::memcpy(&v, block.data() + at, 4);
+            return v;
+        };
+        ASSERT_GE(block.size(), 8u);
+        const uint32_t count = word(0);
+        size_t at = 8;
+        for (uint32_t i = 0; i < count; ++i) {
+            ASSERT_LE(at + 16, block.size());
+            const int col = int(word(at)), row = int(word(at + 4));
+            const uint32_t n = word(at + 12);
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+            ASSERT_EQ(word(at + 8), uint32_t(kTileBlockZlib));
+            ASSERT_LE(at + 16 + n, block.size());
+            Bytes tile(128 * 128 * 4 + 1);
+            uLongf length = uLongf(tile.size());
+            ASSERT_EQ(uncompress(tile.data(), &length, block.data() + at + 16, n), Z_OK);
+            ASSERT_EQ(length, 128u * 128u * 4u);
+            uint32_t want[128 * 128];
+            if (const auto* t = colour.tile(col, row))
+                std::memcpy(want, t->data, sizeof(want));
+            else
+                std::fill(std::begin(want), std::end(want), colour.fillValue(col, row));
+            EXPECT_EQ(std::memcmp(tile.data(), want, sizeof(want)), 0);
+            at += 16 + n + (4 - n % 4) % 4;
+        }
+        EXPECT_EQ(count, uint32_t(colour.cols * colour.rows));
     }
 }
 
