@@ -88,9 +88,12 @@ QString settingsNotSavedText(const QString& file, int systemError)
     return text + QStringLiteral("\n\n") + saveMessageTexts(kSaveMessagePreviousKept);
 }
 
-QString missingLayerDataText(const QStringList& layerNames)
+QString missingLayerDataText(const QStringList& layerNames, bool savesWhereAsked)
 {
-    return withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));
+    QString text = withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));
+    if (savesWhereAsked)
+        text += QStringLiteral("\n\n") + saveMessageTexts(kSaveMessageSaveAsksWhere);
+    return text;
 }
 
 QString memoryPressureText(qint64 mebibytes)
