@@ -45,9 +45,10 @@ QString saveReasonText(int systemError)
     case ENOSPC:
     case EDQUOT:
         return saveMessageTexts(kSaveMessageDiskFull);
+    case EROFS:
+        return saveMessageTexts(kSaveMessageReadOnly);
     case EACCES:
     case EPERM:
-    case EROFS:
         return saveMessageTexts(kSaveMessageNoPermission);
     default:
         return qt_error_string(systemError);
