@@ -230,6 +230,7 @@ TEST_F(DocumentFiles, AKvpWithADamagedLayerOpensAndIsNotWrittenOverUnasked)
     }
     const QString path = QDir::toNativeSeparators(file("sky.kvp"));
     const QByteArray before = uitest::readFile(path);
+    ASSERT_TRUE(uitest::writeFile(file("sky-copy.kvp"), before));
     MessageRecorder messages;
     WidgetCanvas* canvas = m_windows->openFile(path, true);
     ASSERT_TRUE(canvas) << messages.joined().toStdString();
@@ -287,6 +288,15 @@ TEST_F(DocumentFiles, AKvpWithADamagedLayerOpensAndIsNotWrittenOverUnasked)
     EXPECT_TRUE(dialog.proposals.isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
     setSaveFileDialogHook(previous);
+
+    // Opened as layers, the same file brings its layers and says it is damaged.
+    EXPECT_EQ(canvas->openFilesAsLayers({file("sky-copy.kvp")}), 1);
+    EXPECT_EQ(doc.layerCount(), 4);
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_EQ(messages.texts.first().toStdString(),
+              (QDir::toNativeSeparators(file("sky-copy.kvp"))
+               + QStringLiteral("\n\nThe file is damaged, cut short or not a picture of its kind"))
+                  .toStdString());
 }
 
 TEST_F(DocumentFiles, ADamagedLayeredPsdOpensWithWhatWasReadAndSaysItIsDamagedNamingTheFile)
