@@ -82,7 +82,9 @@ int importKvpLayers(CMangaEvent* controller, const std::wstring& path, TProgress
     if (!openKvp(*c.doc, path, param, progress))
         return kLayerImportNothing;
     flags = finishRecordedChange(c.controller, kUndoDocument);
-    return kLayerImported;
+    // Layers whose pixels were damaged or missing came in with what could
+    // be read: the user hears of it.
+    return param.missingLayers.empty() ? kLayerImported : kLayerImportedDamaged;
 }
 
 } // namespace

@@ -115,11 +115,18 @@ bool resolvePath(const std::wstring& path, QByteArray& out)
 }
 
 // Whether the user may write at path, as the kernel and the mode bits say
-// (see the header on files without write bits).
-bool mayWrite(const QByteArray& path, const struct stat& st, int how)
+// (see the header on files without write bits); when not, why: EROFS for a
+// read-only file system, else EACCES.
+bool mayWrite(const QByteArray& path, const struct stat& st, int how, int& why)
 {
-    return (st.st_mode & kWriteBits) != 0
-           && ::faccessat(AT_FDCWD, path.constData(), how, AT_EACCESS) == 0;
+    why = EACCES;
+    if ((st.st_mode & kWriteBits) == 0)
+        return false;
+    if (::faccessat(AT_FDCWD, path.constData(), how, AT_EACCESS) == 0)
+        return true;
+    if (errno == EROFS)
+        why = EROFS;
+    return false;
 }
 
 struct TTargetState {
@@ -147,11 +154,12 @@ bool checkTarget(const QByteArray& target, TTargetState& state)
     if (name.isEmpty() || name == "." || name == "..")
         return refuse(state, kReplaceNotAFile, EISDIR);
     struct stat st;
+    int why = 0;
     if (::lstat(target.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return refuse(state, kReplaceNotAFile, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        if (!mayWrite(target, st, W_OK))
-            return refuse(state, kReplaceReadOnlyFile, EACCES);
+        if (!mayWrite(target, st, W_OK, why))
+            return refuse(state, kReplaceReadOnlyFile, why);
         state.mode = st.st_mode & 0777;
     } else if (errno == ENOENT) {
         state.mode = 0666 & ~currentUmask();
@@ -162,8 +170,8 @@ bool checkTarget(const QByteArray& target, TTargetState& state)
         return refuse(state, kReplaceNoFolder, errno);
     if (!S_ISDIR(st.st_mode))
         return refuse(state, kReplaceNoFolder, ENOTDIR);
-    if (!mayWrite(state.folder, st, W_OK | X_OK))
-        return refuse(state, kReplaceReadOnlyFolder, EACCES);
+    if (!mayWrite(state.folder, st, W_OK | X_OK, why))
+        return refuse(state, kReplaceReadOnlyFolder, why);
     return true;
 }
 

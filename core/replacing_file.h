@@ -53,7 +53,8 @@ enum TReplaceError : int {
 
 // The last replacement on this thread that failed: why, the system's error
 // number of the failed step (errno; EACCES for a target refused as
-// read-only, ENOENT for a missing folder) and the target. A writer that
+// read-only, EROFS when that is because its file system is, ENOENT for a
+// missing folder) and the target. A writer that
 // reports only false leaves its reason here for the caller to show.
 struct TReplaceFailure {
     TReplaceError error = kReplaceOk;

@@ -3,6 +3,9 @@
 // the block, applied to a small tile image (3 by 2 tiles) that already holds
 // a tile and a fill. A failed read must leave the image exactly as it was;
 // after a successful one the row-record writer must cope with the result.
+// The salvaging read of the same block must succeed, find damage exactly
+// when the plain read failed, and without damage leave what the plain read
+// left.
 #include "image/tile_blocks.h"
 
 #include <cstdint>
@@ -13,11 +16,11 @@ namespace {
 
 using namespace vemo;
 
-bool readBlock(CImageTile1& im, const uint8_t* d, size_t n) { return readTileBlock1(im, d, n); }
-bool readBlock(CImageTile8& im, const uint8_t* d, size_t n) { return readTileBlock8(im, d, n); }
-bool readBlock(CImageTile16& im, const uint8_t* d, size_t n) { return readTileBlock16(im, d, n); }
-bool readBlock(CImageTile32& im, const uint8_t* d, size_t n) { return readTileBlock32(im, d, n); }
-bool readBlock(CImageTile64& im, const uint8_t* d, size_t n) { return readTileBlock64(im, d, n); }
+bool readBlock(CImageTile1& im, const uint8_t* d, size_t n, size_t* bad = nullptr) { return readTileBlock1(im, d, n, bad); }
+bool readBlock(CImageTile8& im, const uint8_t* d, size_t n, size_t* bad = nullptr) { return readTileBlock8(im, d, n, bad); }
+bool readBlock(CImageTile16& im, const uint8_t* d, size_t n, size_t* bad = nullptr) { return readTileBlock16(im, d, n, bad); }
+bool readBlock(CImageTile32& im, const uint8_t* d, size_t n, size_t* bad = nullptr) { return readTileBlock32(im, d, n, bad); }
+bool readBlock(CImageTile64& im, const uint8_t* d, size_t n, size_t* bad = nullptr) { return readTileBlock64(im, d, n, bad); }
 bool writeRows(const CImageTile1& im, CMemoryStream& s) { return writeTileRows1(im, s); }
 bool writeRows(const CImageTile8& im, CMemoryStream& s) { return writeTileRows8(im, s); }
 bool writeRows(const CImageTile16&, CMemoryStream&) { return true; } // no row form
@@ -42,21 +45,32 @@ std::string stateOf(const Img& im)
 }
 
 template <class Img>
-void run(const uint8_t* data, size_t size)
+bool prepare(Img& im)
 {
-    Img im(300, 200);
     if (im.width != 300)
-        return;
+        return false;
     im.setPixel(5, 7, typename Img::Pixel(1));
     im.setTileUniform(2, 1, typename Img::Pixel(1));
-    const std::string before = stateOf(im);
-    if (!readBlock(im, data, size)) {
-        if (stateOf(im) != before)
-            std::abort(); // a failed read changed the image
+    return true;
+}
+
+template <class Img>
+void run(const uint8_t* data, size_t size)
+{
+    Img im(300, 200), salvaged(300, 200);
+    if (!prepare(im) || !prepare(salvaged))
         return;
-    }
+    const std::string before = stateOf(im);
+    const bool read = readBlock(im, data, size);
+    if (!read && stateOf(im) != before)
+        std::abort(); // a failed read changed the image
+    size_t damaged = 0;
+    if (!readBlock(salvaged, data, size, &damaged))
+        std::abort(); // nothing but memory running out fails a salvaging read
+    if ((damaged == 0) != read || (read && stateOf(salvaged) != stateOf(im)))
+        std::abort(); // salvaging found damage the plain read did not, or read otherwise
     CMemoryStream rows(1 << 16);
-    (void)writeRows(im, rows);
+    (void)writeRows(read ? im : salvaged, rows);
 }
 
 } // namespace

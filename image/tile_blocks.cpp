@@ -664,6 +664,10 @@ struct TBlockDecode {
     typename CMipmap<T>::CLevelFeed* feed = nullptr;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
+    // Salvaging: a record whose data does not decode leaves its position
+    // as it was and is counted here instead of failing the block.
+    bool salvage = false;
+    std::atomic<size_t> damaged{0};
 };
 
 } // namespace tile_block_read
@@ -679,22 +683,40 @@ constexpr size_t kDecodeStep = 4;
 
 // Decodes record i: the staying record of a position into a new tile,
 // compacted as the image would compact it; any other one only to check it.
+// False when the block fails: out of memory, or, unless salvaging, a record
+// that does not decode.
 template <class T>
-bool decodeOne(const TBlockDecode<T>& d, size_t i, uint8_t*& scratch)
+bool decodeOne(TBlockDecode<T>& d, size_t i, uint8_t*& scratch)
 {
     using Image = CImageTile<T, 128>;
     constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     const TBlockRecord& r = (*d.records)[i];
     const uint8_t* body = d.data + r.offset;
+    auto damaged = [&]() {
+        if (!d.salvage)
+            return false;
+        d.damaged.fetch_add(1);
+        // The position keeps what it had; an empty image fed to its levels
+        // still has it fed, so the feed ends complete.
+        if (r.last && d.direct)
+            d.feed->baseTileWritten(*d.direct, r.col, r.row);
+        return true;
+    };
     if (!r.last) {
         if (!scratch)
             scratch = static_cast<uint8_t*>(imageMalloc(kBytes));
-        return scratch && decodeRecord(r.kind, body, r.n, scratch, kBytes);
+        if (!scratch)
+            return false;
+        return decodeRecord(r.kind, body, r.n, scratch, kBytes) || damaged();
     }
     T* t = Image::newUnfilledTile();
-    if (!t || !tileFits(*t) || !decodeRecord(r.kind, body, r.n, tileBytes(*t), kBytes)) {
+    if (!t || !tileFits(*t)) {
         delete t;
         return false;
+    }
+    if (!decodeRecord(r.kind, body, r.n, tileBytes(*t), kBytes)) {
+        delete t;
+        return damaged();
     }
     typename Image::Pixel v = 0;
     if (d.direct) {
@@ -783,9 +805,15 @@ TBlockHead readBlockHead(const uint8_t* data, size_t length, int32_t& count, int
 // image is not touched. A position named twice takes its last record; the
 // earlier ones are decoded all the same, since a broken one breaks the
 // block. lastOf gets, per cell, the index of its record or -1.
+//
+// With damaged given (salvaging), a record whose framing is broken ends the
+// list there instead of failing it, keeping the records before it, and a
+// record that cannot hold a tile is left out; each such break counts one.
+// False then only when memory runs out.
 template <class T>
 bool listBlockRecords(const CImageTile<T, 128>& image, const uint8_t* data, size_t length,
-                      int32_t count, std::vector<TBlockRecord>& records, std::vector<int32_t>& lastOf)
+                      int32_t count, std::vector<TBlockRecord>& records, std::vector<int32_t>& lastOf,
+                      size_t* damaged = nullptr)
 {
     constexpr size_t kBytes = TBlockTraits<T>::kBytes;
     try {
@@ -793,10 +821,16 @@ bool listBlockRecords(const CImageTile<T, 128>& image, const uint8_t* data, size
     } catch (const std::bad_alloc&) {
         return false;
     }
+    auto broken = [&]() {
+        if (!damaged)
+            return false;
+        ++*damaged;
+        return true;
+    };
     size_t pos = 8;
     for (int32_t i = 0; i < count; ++i) {
         if (length - pos < 16)
-            return false;
+            return broken();
         const int32_t col = int32_t(readU32(data + pos));
         const int32_t row = int32_t(readU32(data + pos + 4));
         const int32_t kind = int32_t(readU32(data + pos + 8));
@@ -804,7 +838,7 @@ bool listBlockRecords(const CImageTile<T, 128>& image, const uint8_t* data, size
         pos += 16;
         if (n < 0 || size_t(n) > length - pos
             || unsigned(col) >= unsigned(image.cols) || unsigned(row) >= unsigned(image.rows))
-            return false;
+            return broken();
         const size_t offset = pos;
         // The last record's padding may be missing; nothing follows it.
         pos += std::min(size_t(n) + padOf(size_t(n)), length - pos);
@@ -817,8 +851,11 @@ bool listBlockRecords(const CImageTile<T, 128>& image, const uint8_t* data, size
             || (kind == kTileBlockSnappy
                 && !(snappy::GetUncompressedLength(reinterpret_cast<const char*>(data + offset),
                                                    size_t(n), &stated)
-                     && stated == kBytes)))
-            return false;
+                     && stated == kBytes))) {
+            if (!broken())
+                return false;
+            continue;
+        }
         const size_t cell = size_t(row) * size_t(image.cols) + size_t(col);
         try {
             if (lastOf[cell] >= 0)
@@ -857,28 +894,41 @@ void undoDirectDecode(TBlockDecode<T>& d)
     d.feed->reset();
 }
 
+// With damaged given, salvages what it can (see readTileBlock32): every
+// damaged record or break counts one there, and false means only that
+// memory ran out (the image is then as it was).
 template <class T>
 bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
-               typename CMipmap<T>::CLevelFeed* feed = nullptr)
+               typename CMipmap<T>::CLevelFeed* feed = nullptr, size_t* damaged = nullptr)
 {
     int32_t count = 0, tileSize = 0;
     switch (readBlockHead(data, length, count, tileSize)) {
     case TBlockHead::kEmpty:
         return true;
     case TBlockHead::kBroken:
-        return false;
+        if (!damaged)
+            return false;
+        ++*damaged; // nothing to be told from it: the image stays as it was
+        return true;
     case TBlockHead::kOther:
-        return readOtherSize(image, data, length, count, tileSize);
+        // Read whole or not at all: not worth salvaging a form no writer
+        // of ours makes.
+        if (readOtherSize(image, data, length, count, tileSize))
+            return true;
+        if (!damaged)
+            return false;
+        ++*damaged;
+        return true;
     case TBlockHead::kRecords:
         break;
     }
 
     // 1. Check the framing of every record; the image is not touched until
     // every record has decoded, so a malformed block leaves it exactly as it
-    // was.
+    // was (salvaging: the records before a break are kept).
     std::vector<TBlockRecord> records;
     std::vector<int32_t> lastOf;
-    if (!listBlockRecords(image, data, length, count, records, lastOf))
+    if (!listBlockRecords(image, data, length, count, records, lastOf, damaged))
         return false;
 
     // 2. Decode, on several threads when there is enough to share. An
@@ -887,6 +937,7 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
     TBlockDecode<T> d;
     d.data = data;
     d.records = &records;
+    d.salvage = damaged != nullptr;
     std::vector<TStagedTile<T>> staged;
     if (feed && feed->active() && isBlank(image)) {
         decodeDirectly(d, image, *feed, lastOf);
@@ -907,6 +958,8 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
             undoDirectDecode(d);
         return false;
     }
+    if (damaged)
+        *damaged += d.damaged.load();
     if (d.direct)
         return true;
 
@@ -918,7 +971,7 @@ bool readBlock(CImageTile<T, 128>& image, const uint8_t* data, size_t length,
         TStagedTile<T>& t = staged[i];
         if (t.uniform)
             image.setTileUniform(r.col, r.row, t.value);
-        else if (image.adoptTile(r.col, r.row, t.tile))
+        else if (t.tile && image.adoptTile(r.col, r.row, t.tile)) // none: damaged, kept as it was
             t.tile = nullptr;
     }
     for (TStagedTile<T>& t : staged)
@@ -1335,15 +1388,20 @@ CSharedTileBlockRead32::CSharedTileBlockRead32() = default;
 CSharedTileBlockRead32::~CSharedTileBlockRead32() = default;
 
 CSharedTileBlockRead32::TStart CSharedTileBlockRead32::start(CImageTile32& image, const uint8_t* data,
-                                                             size_t length, CMipmap32::CLevelFeed& feed)
+                                                             size_t length, CMipmap32::CLevelFeed& feed,
+                                                             bool salvage)
 {
     m.reset();
+    m_framingDamage = 0;
     int32_t count = 0, tileSize = 0;
     switch (readBlockHead(data, length, count, tileSize)) {
     case TBlockHead::kEmpty:
         return TStart::kDone;
     case TBlockHead::kBroken:
-        return TStart::kBroken;
+        if (!salvage)
+            return TStart::kBroken;
+        m_framingDamage = 1; // nothing to be told from it: the image stays as it was
+        return TStart::kDone;
     case TBlockHead::kOther:
         return TStart::kAlone;
     case TBlockHead::kRecords:
@@ -1353,10 +1411,13 @@ CSharedTileBlockRead32::TStart CSharedTileBlockRead32::start(CImageTile32& image
         return TStart::kAlone;
     std::unique_ptr<TState> state(new (std::nothrow) TState);
     std::vector<int32_t> lastOf;
-    if (!state || !listBlockRecords(image, data, length, count, state->records, lastOf))
+    if (!state
+        || !listBlockRecords(image, data, length, count, state->records, lastOf,
+                             salvage ? &m_framingDamage : nullptr))
         return TStart::kBroken;
     state->d.data = data;
     state->d.records = &state->records;
+    state->d.salvage = salvage;
     decodeDirectly(state->d, image, feed, lastOf);
     if (state->records.empty())
         return TStart::kDone;
@@ -1396,6 +1457,11 @@ bool CSharedTileBlockRead32::decodeSome()
 bool CSharedTileBlockRead32::failed() const
 {
     return m && m->d.failed.load();
+}
+
+size_t CSharedTileBlockRead32::damaged() const
+{
+    return m_framingDamage + (m ? m->d.damaged.load() : 0);
 }
 
 bool writeTileBlock1(const CImageTile1& image, CFileStream& out, bool zlib)
@@ -1467,31 +1533,31 @@ void encodeTileBlocksTask64(void* param)
     encodeTask<CImage64>(param);
 }
 
-bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length)
+bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length, size_t* damaged)
 {
-    return readBlock(image, data, length);
+    return readBlock(image, data, length, nullptr, damaged);
 }
-bool readTileBlock8(CImageTile8& image, const uint8_t* data, size_t length)
+bool readTileBlock8(CImageTile8& image, const uint8_t* data, size_t length, size_t* damaged)
 {
-    return readBlock(image, data, length);
+    return readBlock(image, data, length, nullptr, damaged);
 }
-bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length)
+bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length, size_t* damaged)
 {
-    return readBlock(image, data, length);
+    return readBlock(image, data, length, nullptr, damaged);
 }
-bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length)
+bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length, size_t* damaged)
 {
-    return readBlock(image, data, length);
+    return readBlock(image, data, length, nullptr, damaged);
 }
-bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length)
+bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length, size_t* damaged)
 {
-    return readBlock(image, data, length);
+    return readBlock(image, data, length, nullptr, damaged);
 }
 
 bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
-                            CMipmap32::CLevelFeed& feed)
+                            CMipmap32::CLevelFeed& feed, size_t* damaged)
 {
-    return readBlock(image, data, length, &feed);
+    return readBlock(image, data, length, &feed, damaged);
 }
 
 void compactTileImage1(CImageTile1& image)

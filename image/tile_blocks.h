@@ -115,11 +115,24 @@ void encodeTileBlocksTask64(void* param);
 // or oversized length, a position outside the grid (tile size 128), data
 // that does not decode to exactly one tile, a tile size out of range, or an
 // allocation failure. A failed read leaves the image exactly as it was.
-[[nodiscard]] bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length);
-[[nodiscard]] bool readTileBlock8(CImageTile8& image, const uint8_t* data, size_t length);
-[[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length);
-[[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length);
-[[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length);
+//
+// With damaged given, the read salvages what a damaged block still holds,
+// for a picture that is worth more than its one bad tile: a record whose
+// data does not decode to exactly one tile leaves its position as it was,
+// a break in the framing ends the block there keeping the records before
+// it, a header that cannot be read (or a block of another tile size that
+// does not read whole) changes nothing; each adds one to *damaged. False
+// then only when memory ran out, and the image is as it was.
+[[nodiscard]] bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length,
+                                  size_t* damaged = nullptr);
+[[nodiscard]] bool readTileBlock8(CImageTile8& image, const uint8_t* data, size_t length,
+                                  size_t* damaged = nullptr);
+[[nodiscard]] bool readTileBlock16(CImageTile16& image, const uint8_t* data, size_t length,
+                                   size_t* damaged = nullptr);
+[[nodiscard]] bool readTileBlock32(CImageTile32& image, const uint8_t* data, size_t length,
+                                   size_t* damaged = nullptr);
+[[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length,
+                                   size_t* damaged = nullptr);
 
 // readTileBlock32 that also feeds the image's levels (feed begun for the
 // image's size and default fill): when the image holds nothing but its
@@ -128,9 +141,10 @@ void encodeTileBlocksTask64(void* param);
 // without a record is fed too, so the feed ends complete. Otherwise (the
 // image has content, another tile size) it reads as readTileBlock32 and
 // the feed is left incomplete. A failed read leaves the image as it was;
-// the feed is then of no use.
+// the feed is then of no use. With damaged given it salvages as
+// readTileBlock32 does.
 [[nodiscard]] bool readTileBlockFeeding32(CImageTile32& image, const uint8_t* data, size_t length,
-                                          CMipmap32::CLevelFeed& feed);
+                                          CMipmap32::CLevelFeed& feed, size_t* damaged = nullptr);
 
 // A 32-bit tile block read on several threads at once, beside other
 // blocks: an open shares the tiles of all its layers out this way, so that
@@ -146,15 +160,17 @@ public:
         kDone,   // nothing to decode: read, and the feed is complete
         kAlone,  // not for sharing (the image has content, the feed is not
                  // active, another tile size): read it with readTileBlockFeeding32
-        kBroken, // malformed, or no memory: the image is as it was
+        kBroken, // malformed (unless salvaging), or no memory: the image is as it was
     };
     CSharedTileBlockRead32();
     ~CSharedTileBlockRead32();
     CSharedTileBlockRead32(const CSharedTileBlockRead32&) = delete;
     CSharedTileBlockRead32& operator=(const CSharedTileBlockRead32&) = delete;
 
+    // With salvage, damage is read past as readTileBlock32 does with its
+    // damaged count, which damaged() then holds.
     [[nodiscard]] TStart start(CImageTile32& image, const uint8_t* data, size_t length,
-                               CMipmap32::CLevelFeed& feed);
+                               CMipmap32::CLevelFeed& feed, bool salvage = false);
     // Whether records are left for decodeSome to take.
     bool hasWork() const;
     // Decodes the next few records; true for the one call that completed
@@ -162,10 +178,14 @@ public:
     // image was made empty again and the feed reset.
     bool decodeSome();
     bool failed() const;
+    // Records and breaks read past so far by a salvaging read; the whole
+    // count once the block is done.
+    size_t damaged() const;
 
 private:
     struct TState;
     std::unique_ptr<TState> m;
+    size_t m_framingDamage = 0;
 };
 
 // The clean-up before a block is written, with the result of

@@ -32,11 +32,12 @@ bool writeBlock(const CImageTile16& g, CFileStream& out, bool zlib) { return wri
 bool writeBlock(const CImageTile8& g, CFileStream& out, bool zlib) { return writeTileBlock8(g, out, zlib); }
 bool writeBlock(const CImageTile1& g, CFileStream& out, bool zlib) { return writeTileBlock1(g, out, zlib); }
 
-bool readBlock(CImageTile64& g, const uint8_t* d, size_t n) { return readTileBlock64(g, d, n); }
-bool readBlock(CImageTile32& g, const uint8_t* d, size_t n) { return readTileBlock32(g, d, n); }
-bool readBlock(CImageTile16& g, const uint8_t* d, size_t n) { return readTileBlock16(g, d, n); }
-bool readBlock(CImageTile8& g, const uint8_t* d, size_t n) { return readTileBlock8(g, d, n); }
-bool readBlock(CImageTile1& g, const uint8_t* d, size_t n) { return readTileBlock1(g, d, n); }
+// Salvaging reads: what a damaged block still holds is kept, and counted.
+bool readBlock(CImageTile64& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock64(g, d, n, &bad); }
+bool readBlock(CImageTile32& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock32(g, d, n, &bad); }
+bool readBlock(CImageTile16& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock16(g, d, n, &bad); }
+bool readBlock(CImageTile8& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock8(g, d, n, &bad); }
+bool readBlock(CImageTile1& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock1(g, d, n, &bad); }
 
 bool decodeRows(CImageTile64& g, const void* d, size_t n) { return decodeRowBlocks64(g, d, n); }
 bool decodeRows(CImageTile32& g, const void* d, size_t n) { return decodeRowBlocks32(g, d, n); }
@@ -73,20 +74,26 @@ TChunkRead locatePixelChunk(CPacReader* reader, const std::string& name, TPacHea
     return header.rawSize == 0 ? TChunkRead::kMissing : TChunkRead::kFound;
 }
 
-// Reads and decodes the chunk into the layer's grid; false when the chunk
-// cannot be read or does not decode (the grid is then as it was).
-bool decodePixels(const CLayerPixelReads::TRead& r)
+// Reads and decodes the chunk into the read's layer, setting its ok and
+// noMemory. A damaged tile block keeps every tile that still decodes; a
+// chunk that cannot be read, or row blocks that do not decode, leave the
+// grid as it was.
+void decodePixels(CLayerPixelReads::TRead& r)
 {
-    bool ok = false;
+    r.ok = false;
     (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
         TChunkData chunk;
         if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data) || !chunk.data)
             return;
         const size_t size = r.header.rawSize;
-        ok = r.rowBlocks ? decodeRows(grid, chunk.data, size)
-                         : readBlock(grid, static_cast<const uint8_t*>(chunk.data), size);
+        if (r.rowBlocks) {
+            r.ok = decodeRows(grid, chunk.data, size);
+            return;
+        }
+        size_t damaged = 0;
+        r.noMemory = !readBlock(grid, static_cast<const uint8_t*>(chunk.data), size, damaged);
+        r.ok = !r.noMemory && damaged == 0;
     });
-    return ok;
 }
 
 void finishLevels(const CLayerPixelReads::TRead& r)
@@ -122,9 +129,10 @@ struct TSharedRun {
     uint64_t published = 0; // takes done, under lock
 };
 
-void completeRead(TSharedRead& s, bool ok)
+void completeRead(TSharedRead& s, bool ok, bool noMemory = false)
 {
     s.read->ok = ok;
+    s.read->noMemory = noMemory;
     s.read->ms += int32_t(uint32_t(elapsedMs()) - s.started);
     std::free(s.chunk.data);
     s.chunk.data = nullptr;
@@ -153,7 +161,9 @@ bool takeRead(TSharedRead& s)
 {
     s.started = uint32_t(elapsedMs());
     const CLayerPixelReads::TRead& r = *s.read;
-    bool fed = false, ok = false, shared = false;
+    // read: the grid holds what the chunk gave (the feed may be used);
+    // ok: and nothing of it was damaged.
+    bool fed = false, read = false, ok = false, shared = false, noMemory = false;
     (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
         if constexpr (std::is_same_v<std::decay_t<decltype(grid)>, CImageTile32>) {
             if (r.rowBlocks || !r.buildCaches || !s.feed.begin(grid.width, grid.height, grid.defaultFill))
@@ -162,17 +172,23 @@ bool takeRead(TSharedRead& s)
             if (!r.reader->readChunkDataAt(r.header, r.dataOffset, s.chunk.data) || !s.chunk.data)
                 return;
             const auto* data = static_cast<const uint8_t*>(s.chunk.data);
-            switch (s.block.start(grid, data, r.header.rawSize, s.feed)) {
+            switch (s.block.start(grid, data, r.header.rawSize, s.feed, true)) {
             case CSharedTileBlockRead32::TStart::kShared:
                 shared = true;
                 return;
             case CSharedTileBlockRead32::TStart::kDone:
-                ok = true;
+                read = true;
+                ok = s.block.damaged() == 0;
                 break;
-            case CSharedTileBlockRead32::TStart::kAlone:
-                ok = readTileBlockFeeding32(grid, data, r.header.rawSize, s.feed);
+            case CSharedTileBlockRead32::TStart::kAlone: {
+                size_t damaged = 0;
+                read = readTileBlockFeeding32(grid, data, r.header.rawSize, s.feed, &damaged);
+                noMemory = !read;
+                ok = read && damaged == 0;
                 break;
-            case CSharedTileBlockRead32::TStart::kBroken:
+            }
+            case CSharedTileBlockRead32::TStart::kBroken: // salvaging: no memory
+                noMemory = true;
                 return;
             }
         } else {
@@ -181,15 +197,19 @@ bool takeRead(TSharedRead& s)
     });
     if (shared)
         return true;
+    // A damaged layer still opens: its levels are made from what it holds.
     if (fed) {
-        if (ok)
+        if (read)
             finishFed(s);
-    } else {
-        ok = decodePixels(r);
-        if (ok)
+        else
             finishLevels(r);
+    } else {
+        decodePixels(*s.read);
+        ok = r.ok;
+        noMemory = r.noMemory;
+        finishLevels(r);
     }
-    completeRead(s, ok);
+    completeRead(s, ok, noMemory);
     return false;
 }
 
@@ -209,10 +229,14 @@ void sharedReadWorker(void* param)
     for (;;) {
         if (TSharedRead* s = layerToHelp(run)) {
             if (s->block.decodeSome()) {
-                const bool ok = !s->block.failed();
-                if (ok)
+                // Failed: out of memory, the grid empty again and the feed
+                // reset; damaged: the feed still went over every position.
+                const bool failed = s->block.failed();
+                if (failed)
+                    finishLevels(*s->read);
+                else
                     finishFed(*s);
-                completeRead(*s, ok);
+                completeRead(*s, !failed && s->block.damaged() == 0, failed);
             }
             continue;
         }
@@ -340,17 +364,21 @@ bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string
         CProfiler* prof = profiler();
         if (!text)
             prof->begin(kSlotDecodePixels);
-        // Both decoders leave the grid as it was when they fail.
-        ok = decodePixels(read);
+        // A damaged chunk is no reason to lose the rest of the picture: the
+        // layer keeps what could be read and is named, like a missing one.
+        // Memory running out is no damage of the file: that refuses it.
+        decodePixels(read);
+        if (!read.ok)
+            param.missingLayers.push_back(layer.name());
+        ok = !read.noMemory;
         if (!text)
             prof->end(kSlotDecodePixels);
     } else {
-        ok = false;
-    }
-    if (got != TChunkRead::kFound || !ok)
+        // Missing: named and empty. Broken here means a size out of range
+        // or unlike the grid's, which refuses the file.
         param.missingLayers.push_back(layer.name());
-    if (got == TChunkRead::kMissing)
-        ok = true;
+        ok = got == TChunkRead::kMissing;
+    }
     resetLayerLevels(layer);
     if (buildCaches) {
         CProfiler* prof = profiler();
@@ -369,9 +397,12 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
         if (r.layer != &layer || r.done)
             continue;
         r.done = true;
-        if (!runShared({&r}))
+        if (!runShared({&r})) {
             r.ok = false;
-        return r.ok;
+            r.noMemory = true;
+            finishLevels(r);
+        }
+        return !r.noMemory; // damage is told by runAll, and opens all the same
     }
     return true;
 }
@@ -395,16 +426,19 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
     prof->end(kSlotDecodePixels);
     for (TRead* r : batch) {
         r->done = true;
-        if (!ran)
+        if (!ran) {
             r->ok = false;
+            r->noMemory = true;
+            finishLevels(*r);
+        }
     }
 
     bool ok = true;
     for (const TRead& r : m_reads) {
-        if (!r.ok) {
-            ok = false;
+        if (!r.ok)
             param.missingLayers.push_back(r.layer->name());
-        }
+        if (r.noMemory)
+            ok = false;
         if (r.timesIndex < param.layerTimes.size())
             param.layerTimes[r.timesIndex].first += r.ms;
     }

@@ -49,12 +49,15 @@ class CMangaLayer;
 // turns buildCaches on); a text layer's 32-bit grid is sized here.
 //
 // A missing chunk, or one without data, leaves the pixels empty, lists the
-// layer's name in missingLayers and is no failure. False, the name listed
-// too and the pixels left empty, when the size is out of range or does not
-// match the grid, or the chunk is there but cannot be read or decoded
-// (broken compression, a malformed tile block, row blocks cut short): the
-// file is damaged and the loader should not open it as if it were whole.
-// The reader is optional (null reads as a missing chunk).
+// layer's name in missingLayers and is no failure. So is a chunk that is
+// there but damaged: a tile block keeps every tile that still decodes
+// (the others stay as they were), a chunk that cannot be read at all or
+// row blocks that do not decode leave the pixels empty; the layer is
+// listed all the same, and the caller that shows the document must not
+// treat it as its file's whole picture. False, the name listed too, when
+// the size is out of range or does not match the grid (the pixels left
+// empty), or when memory ran out while decoding (the document is not to be
+// opened). The reader is optional (null reads as a missing chunk).
 //
 // With later, the chunk of a raster layer that is there is only looked up:
 // reading, decoding and the levels wait for later.runAll, which does them
@@ -84,14 +87,17 @@ public:
     bool empty() const { return m_reads.empty(); }
 
     // Runs the layer's read now, if it has one waiting, for a step that
-    // needs its pixels before the others are read. False when it failed.
+    // needs its pixels before the others are read. False when memory ran
+    // out; a damaged layer is told by runAll.
     [[nodiscard]] bool runNow(const CMangaLayer& layer);
 
-    // Runs every read still waiting. False when any read failed: its
-    // layer's pixels were damaged (the document is not to be opened); the
-    // failed layers' names go to missingLayers, in the order they were
-    // queued. Each layer's time goes into its layerTimes entry. Nothing is
-    // left waiting afterwards.
+    // Runs every read still waiting. The names of the layers whose pixels
+    // were damaged (kept as far as they could be read, as readLayerTiles
+    // says) go to missingLayers, in the order they were queued; the load
+    // goes on. False when memory ran out (the document is not to be
+    // opened). Each layer's
+    // time goes into its layerTimes entry. Nothing is left waiting
+    // afterwards.
     [[nodiscard]] bool runAll(TKvpLoadParam& param);
 
     // One read (its worker is internal).
@@ -103,7 +109,8 @@ public:
         bool rowBlocks = false;  // an older writer's row blocks, else a tile block
         bool buildCaches = false;
         bool done = false;
-        bool ok = true;
+        bool ok = true;          // read whole
+        bool noMemory = false;   // memory ran out on it
         int32_t ms = 0;
         size_t timesIndex = 0;   // the layer's layerTimes entry, once there
     };

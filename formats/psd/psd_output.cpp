@@ -5,6 +5,7 @@
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace vemo {
@@ -28,11 +29,23 @@ bool CPsdOutput::write(const void* data, size_t n)
         return false;
     if (n == 0)
         return true;
-    if (m_device->write(static_cast<const char*>(data), qint64(n)) != qint64(n))
+    if (m_device->write(static_cast<const char*>(data), qint64(n)) != qint64(n)) {
         m_failed = true;
-    else if (m_handle >= 0)
+        noteFailure(errno);
+    } else if (m_handle >= 0)
         writeBehind();
     return !m_failed;
+}
+
+void CPsdOutput::noteFailure(int systemError)
+{
+    auto* file = qobject_cast<QFileDevice*>(m_device);
+    if (!file || m_systemError)
+        return;
+    // Qt's own word for a full disk, whatever errno has become since.
+    if (file->error() == QFileDevice::ResourceError)
+        systemError = ENOSPC;
+    m_systemError = systemError ? systemError : EIO;
 }
 
 void CPsdOutput::writeBehind()
@@ -47,6 +60,7 @@ void CPsdOutput::writeBehind()
     auto* file = static_cast<QFileDevice*>(m_device);
     if (!file->flush()) {
         m_failed = true; // what the device still held could not be written
+        noteFailure(errno);
         return;
     }
 #ifdef SYNC_FILE_RANGE_WRITE
@@ -98,8 +112,10 @@ bool CPsdOutput::seek(int64_t position)
 {
     if (m_failed)
         return false;
-    if (!m_device->seek(qint64(position)))
+    if (!m_device->seek(qint64(position))) {
         m_failed = true;
+        noteFailure(errno);
+    }
     return !m_failed;
 }
 

@@ -37,17 +37,25 @@ public:
     bool patchU32(int64_t position, uint32_t v);
 
     bool failed() const { return m_failed; }
+    // Why the first write, flush or seek of a file failed: the system's
+    // error number taken right after the failing call, ENOSPC whenever Qt
+    // says the disk ran out of room; 0 while none failed, and for a device
+    // that is not a file. The writes may run on another thread than the
+    // save's, which reads it once they are done.
+    int systemError() const { return m_systemError; }
     void fail() { m_failed = true; }
 
 private:
     // On a file: starts the disk writes of what has been written so far
     // once enough has gathered (see write).
     void writeBehind();
+    void noteFailure(int systemError);
 
     QIODevice* m_device;
     bool m_failed;
     int m_handle = -1;          // the file's descriptor, or -1 (not a file)
     int64_t m_flushedTo = 0;    // end of the last range handed to the disk
+    int m_systemError = 0;
 };
 
 } // namespace vemo

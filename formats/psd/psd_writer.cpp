@@ -8,6 +8,7 @@
 #include "blend/pixel_color.h"
 #include "color/color_manager.h"
 #include "core/byte_array.h"
+#include "core/file_stream.h"
 #include "core/parallel_for.h"
 #include "core/replacing_file.h"
 #include "formats/psd/psd_channel_codec.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -993,9 +995,16 @@ bool writePsd(const std::wstring& path, CMangaDoc& document, const TPsdWriteOpti
         CPsdOutput out(&file);
         CPsdWriter writer(out, document, options, thumbnail, encoder, progress, layer);
         ok = writer.write();
+        // The save's message tells why (the writes may have run on a thread
+        // of their own).
+        if (out.systemError())
+            noteFileWriteError(out.systemError());
     }
     document.clearMergedCache();
-    ok = ok && file.flush();
+    if (ok && !file.flush()) {
+        noteFileWriteError(file.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+        ok = false;
+    }
     file.close();
     return ok && target.commit();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,6 +272,30 @@ TEST_F(ReplacingFile, AFailureLeavesTheSystemsReasonForTheCaller)
         EXPECT_EQ(lastReplaceFailure().systemError, c.reason);
     }
     setMode(path("locked"), 0755);
+}
+
+// A file system mounted read-only is told as such, not as a permission the
+// user lacks: for a file there and for a new one. Needs root for the mount.
+TEST_F(ReplacingFile, AReadOnlyFileSystemIsToldAsSuch)
+{
+    makeFolder("ro");
+    const QByteArray folder = QFile::encodeName(QString::fromStdWString(path("ro")));
+    if (::geteuid() != 0 || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    writeAll(path("ro/doc.kvp"), kOld);
+    const bool readOnly =
+        ::mount("tmpfs", folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k,mode=0755") == 0;
+    for (const std::wstring& target : {path("ro/doc.kvp"), path("ro/new.kvp")}) {
+        if (!readOnly)
+            break;
+        SCOPED_TRACE(QString::fromStdWString(target).toStdString());
+        clearLastReplaceFailure();
+        EXPECT_FALSE(replace(target, kNew));
+        EXPECT_EQ(lastReplaceFailure().systemError, EROFS);
+    }
+    EXPECT_EQ(readAll(path("ro/doc.kvp")), kOld);
+    (void)::umount2(folder.constData(), MNT_DETACH);
+    EXPECT_TRUE(readOnly) << "the tmpfs could not be made read-only";
 }
 
 TEST_F(ReplacingFile, AnAbandonedFileLeavesNothing)

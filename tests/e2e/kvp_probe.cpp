@@ -74,6 +74,16 @@
 //   stroke 1 selected 0 samples 11 from 320,280 to 520,280
 // one line per stroke of every pen layer, bottom first.
 //
+//   kvp_probe --make-damaged GOOD.kvp DAMAGED.kvp deflate|checksum
+//   damaged tile 128 0
+// writes the damaged-document scenario's file whole as GOOD.kvp and with one
+// tile of its layer 1 damaged as DAMAGED.kvp: 600 by 400 at 72 dpi, the
+// white "Paper" under "Sky" (blue rows over the top half, a lighter band
+// every 16 rows) under "Ground" (green columns over the bottom quarter).
+// The tile is the first that Sky's pixel chunk stores; its zlib stream is
+// garbled in its second half (deflate) or only the last byte of its
+// Adler-32 is wrong (checksum). Prints the tile's top-left pixel.
+//
 //   kvp_probe --make-masked-psd OUT.psd
 // writes the navigator scenario's PSD with the engine's writer: 400 by 300,
 // a white layer under a layer holding a black band across (rows 140 to
@@ -438,6 +448,80 @@ int makeObjects(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+int makeDamaged(const char* goodPath, const char* damagedPath, const std::string& kind)
+{
+    if (kind != "deflate" && kind != "checksum") {
+        std::fprintf(stderr, "kvp_probe: no damage named %s\n", kind.c_str());
+        return 2;
+    }
+    {
+        vemo::TPartsBundle parts;
+        vemo::CMangaDoc doc{&parts};
+        if (!startScenarioDoc(doc))
+            return 1;
+        doc.layerAt(0)->setName(L"Paper");
+        int pos = 1;
+        vemo::CMangaLayer* sky = doc.addLayer32(pos, false, false);
+        pos = 2;
+        vemo::CMangaLayer* ground = sky ? doc.addLayer32(pos, false, false) : nullptr;
+        if (!ground)
+            return 1;
+        sky->setName(L"Sky");
+        ground->setName(L"Ground");
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 600; ++x)
+                sky->grid32.setPixel(x, y, y % 16 < 4 ? 0xFF80A0FFu : 0xFF2040C0u + uint32_t(x % 64));
+        for (int y = 300; y < 400; ++y)
+            for (int x = 0; x < 600; x += 3)
+                ground->grid32.setPixel(x, y, 0xFF30A040u);
+        doc.setCurrentLayer(2);
+        vemo::TKvpSaveParam param;
+        param.zlibTiles = 1; // the damage is done to a zlib stream
+        if (!vemo::saveKvpFile(doc, QString::fromLocal8Bit(goodPath).toStdWString(), param)) {
+            std::fprintf(stderr, "kvp_probe: cannot write %s\n", goodPath);
+            return 1;
+        }
+    }
+    std::FILE* in = std::fopen(goodPath, "rb");
+    if (!in)
+        return 1;
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(in);
+    // The chunk header ends in its 64-byte name; the tile block follows it.
+    const std::string name("layer1img", 10); // with its terminating zero
+    const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+    auto word = [&](size_t i) {
+        return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16
+               | uint32_t(bytes[i + 3]) << 24;
+    };
+    const size_t block = size_t(at - bytes.begin()) + 64;
+    if (at == bytes.end() || block + 24 > bytes.size() || word(block) == 0 || word(block + 16) != 0) {
+        std::fprintf(stderr, "kvp_probe: no zlib tile in Sky's chunk\n");
+        return 1;
+    }
+    const size_t data = block + 24, n = word(block + 20);
+    if (data + n > bytes.size() || n < 8)
+        return 1;
+    if (kind == "deflate") {
+        for (size_t k = n / 2; k < n - 4; ++k)
+            bytes[data + k] ^= 0x5A;
+    } else {
+        bytes[data + n - 1] ^= 0x01;
+    }
+    std::FILE* out = std::fopen(damagedPath, "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+        if (out)
+            std::fclose(out);
+        return 1;
+    }
+    if (std::fclose(out) != 0)
+        return 1;
+    std::printf("damaged tile %u %u\n", unsigned(word(block + 8)) * 128, unsigned(word(block + 12)) * 128);
+    return 0;
+}
+
 int makeMaskedPsd(const char* path)
 {
     vemo::TPartsBundle parts;
@@ -614,6 +698,8 @@ int main(int argc, char** argv)
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")
         return printPen(argv[2]);
+    if (argc == 5 && std::string(argv[1]) == "--make-damaged")
+        return makeDamaged(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--make-masked-psd")
         return makeMaskedPsd(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--make-materials")

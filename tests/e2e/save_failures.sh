@@ -8,9 +8,12 @@
 # untouched; a.kvp is its old self.
 #
 # Round 2 (root, where a private mount is allowed): the same on a small
-# tmpfs filled up after the first save: the warning says the disk is full.
-# Without a private mount the round cannot run, and the scenario says it
-# was skipped (exit 77) rather than passed.
+# tmpfs filled up after the first save: the warning says the disk is full;
+# so does the warning of a Save As PSD there, and no c.psd is left.
+# Round 3: that tmpfs made read-only, Ctrl+S: the warning says the disk or
+# folder is read-only (not that there is no permission). Without a private
+# mount rounds 2 and 3 cannot run, and the scenario says they were skipped
+# (exit 77) rather than passed.
 #
 #   save_failures.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -62,6 +65,37 @@ failed_save() {
     fail "a temporary file stayed beside $file"
 }
 
+# Save As $1 (a new file) that fails: its format question answered, then
+# one warning whose text matches $2 (after the file's name), answered; no
+# file left at $1.
+failed_save_as() {
+  local file=$1 reason=$2 seen pattern turn question
+  pattern="^: Failed to save .* +${file//./\\.} +$reason( +Error Code = [0-9]+)?\$"
+  expect_message "$pattern"
+  seen=$(trace_count '^marrowlark: message : Failed to save')
+  focus_main
+  xdotool key --clearmodifiers ctrl+shift+s
+  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$file"
+  xdotool key Return
+  for turn in $(seq 600); do
+    [ "$(trace_count '^marrowlark: message : Failed to save')" -gt "$seen" ] && break
+    question=$(xdotool search --onlyvisible --name '^Save PSD Settings$' 2>/dev/null | head -n 1) || true
+    if [ -n "$question" ]; then
+      xdotool windowfocus --sync "$question" 2>/dev/null || true
+      xdotool key --clearmodifiers Return
+    fi
+    [ "$turn" = 150 ] && press_again_in_save_dialogs
+    sleep 0.1
+  done
+  grep '^marrowlark: message : Failed to save' "$trace" | tail -n 1 | sed 's/^marrowlark: message //' |
+    grep -qE "$pattern" || fail "the warning for $file does not say why"
+  answer_box
+  [ ! -e "$file" ] || fail "the failed Save As left $file"
+}
+
 # ---- Round 1: a read-only file in a read-only folder
 ro=$out/readonly
 rm -rf "$ro"
@@ -87,6 +121,11 @@ head -c 4000000 /dev/zero >"$full/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$full" | tail -n 1)" -lt 4096 ] || fail "the disk did not fill up"
 stroke
 failed_save "$full/b.kvp" 'The disk is full\.'
+failed_save_as "$full/c.psd" 'The disk is full\.'
 rm -f "$full/filler"
+
+# ---- Round 3: a read-only disk
+mount -o remount,ro "$full" || fail "the tmpfs could not be made read-only"
+failed_save "$full/b.kvp" 'The disk or folder is read-only\.'
 finish discard
 echo "$scenario: passed"

@@ -8,6 +8,7 @@
 #include "core/pac_container.h"
 #include "formats/kvp/document_xml.h"
 #include "history/doc_compare.h"
+#include "kvp_chunk_test_support.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
 
@@ -261,13 +262,8 @@ TEST_F(KvpHostile, DamagedRecordsAreRefused)
 TEST_F(KvpHostile, DamagedChunksAndDeepXmlAreRefused)
 {
     const TKvpPieces good = savedPieces();
-    // A tile count far beyond the chunk in the raster layer's pixels.
-    TKvpPieces count = good;
-    const int img = count.bin.indexOf("layer1img");
-    const int data = img - (kPacHeaderSize - 64) + kPacHeaderSize;
-    const uint32_t many = 0x40000000u;
-    std::memcpy(count.bin.data() + data, &many, 4);
-    expectRefused(joinKvp(count), "tile count");
+    const int img = good.bin.indexOf("layer1img");
+    ASSERT_GE(img, 0);
 
     // A chunk header whose size runs past the end of the file.
     TKvpPieces size = good;
@@ -297,10 +293,10 @@ TEST_F(KvpHostile, DamagedChunksAndDeepXmlAreRefused)
 }
 
 // The layers' pixels are decoded together, after every record has been
-// read; one that fails among them must still sink the whole open, whether
-// it was decoded with the others or on its own (a layer off the tile grid is
-// decoded before it is moved into place).
-TEST_F(KvpHostile, OneLayerThatFailsToDecodeAmongManyRefusesTheFile)
+// read; one damaged among them opens with what it still holds and is named,
+// every other layer whole, whether it was decoded with the others or on its
+// own (a layer off the tile grid is decoded before it is moved into place).
+TEST_F(KvpHostile, OneDamagedLayerAmongManyIsNamedAndEveryOtherTileKept)
 {
     constexpr int kLayers = 12;
     TOwnDoc doc;
@@ -325,27 +321,57 @@ TEST_F(KvpHostile, OneLayerThatFailsToDecodeAmongManyRefusesTheFile)
     const struct {
         int layer;
         bool offGrid;
-    } cases[] = {{5, false}, {kLayers - 1, false}, {0, false}, {5, true}};
+        bool count; // else the first tile
+    } cases[] = {{5, false, false}, {kLayers - 1, false, false}, {0, false, false},
+                 {5, true, false}, {3, false, true}};
     for (const auto& c : cases) {
-        const std::string what = "layer " + std::to_string(c.layer) + (c.offGrid ? " off the grid" : "");
+        const std::string what = "layer " + std::to_string(c.layer) + (c.offGrid ? " off the grid" : "")
+                                 + (c.count ? " count" : "");
         TKvpPieces p = good;
         const QByteArray name = QByteArray("layer") + QByteArray::number(c.layer) + "img";
         const int at = p.bin.indexOf(name + '\0');
         ASSERT_GE(at, 0) << what;
-        // The first record of the chunk's tile block: its framing stays
-        // sound, the second half of its zlib stream is garbled.
         const int data = at - (kPacHeaderSize - 64) + kPacHeaderSize;
         ASSERT_GE(wordAt(p.bin, data), 1u) << what;
-        const uint32_t n = wordAt(p.bin, data + 8 + 12);
-        ASSERT_GT(n, 8u) << what;
-        for (uint32_t k = n / 2; k < n; ++k)
-            p.bin[data + 8 + 16 + int(k)] = char(p.bin[data + 8 + 16 + int(k)] ^ 0x5A);
+        TOwnDoc expected;
+        copyDocument(*doc, *expected);
+        CImageTile32& lost = expected->layerAt(c.layer)->grid32;
+        if (c.count) {
+            // A tile count far beyond the chunk: nothing of the block can
+            // be trusted, the layer opens empty.
+            const uint32_t many = 0x40000000u;
+            std::memcpy(p.bin.data() + data, &many, 4);
+            lost.clear();
+        } else {
+            // The first record of the chunk's tile block: its framing stays
+            // sound, the second half of its zlib stream is garbled. Only
+            // its tile is lost.
+            const uint32_t n = wordAt(p.bin, data + 8 + 12);
+            ASSERT_GT(n, 8u) << what;
+            for (uint32_t k = n / 2; k < n; ++k)
+                p.bin[data + 8 + 16 + int(k)] = char(p.bin[data + 8 + 16 + int(k)] ^ 0x5A);
+            lost.setTileUniform(int(wordAt(p.bin, data + 8)), int(wordAt(p.bin, data + 12)), 0);
+        }
         if (c.offGrid) {
             const QByteArray bin = "bin=\"" + name + "\"";
             ASSERT_GE(p.xml.indexOf(bin), 0) << what;
             p.xml.replace(bin, "ofsx=\"5\" " + bin);
         }
-        expectRefused(joinKvp(p), what);
+        const std::wstring file = write("damaged.kvp", joinKvp(p));
+        TOwnDoc back;
+        TKvpLoadParam param;
+        ASSERT_TRUE(openKvp(*back, file, param, nullptr)) << what;
+        EXPECT_EQ(param.missingLayers, (std::vector<std::wstring>{doc->layerAt(c.layer)->name()})) << what;
+        if (!c.offGrid) {
+            EXPECT_EQ(compareDocuments(*expected, *back), "") << what;
+            continue;
+        }
+        ASSERT_EQ(back->layerCount(), kLayers) << what;
+        for (int i = 0; i < kLayers; ++i)
+            if (i != c.layer) {
+                EXPECT_TRUE(test::gridState(back->layerAt(i)->grid32) == test::gridState(doc->layerAt(i)->grid32))
+                    << what << ", layer " << i;
+            }
     }
 }
 

@@ -561,13 +561,14 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
             EXPECT_TRUE(layerLevelsState(layer) == built) << threads[k] << " threads, layer " << i;
         }
 
-    // One layer's first tile damaged: the open fails, while the other
-    // layers decode beside it, and the document opened into is left as it
-    // was.
-    for (const char* name : {"layer3img", "layer0img"}) {
-        SCOPED_TRACE(name);
+    // One layer's first tile damaged, while the other layers decode beside
+    // it: the open names that layer and keeps every other one exactly, and
+    // the damaged layer's levels, built as its tiles came in, are still
+    // those a rebuild gives. (Chunks are named by stack index.)
+    for (const int damagedLayer : {3, 0}) {
+        SCOPED_TRACE(damagedLayer);
         QByteArray bytes = readAll(file);
-        const QByteArray chunk = storedChunk(file, name);
+        const QByteArray chunk = storedChunk(file, "layer" + std::to_string(damagedLayer) + "img");
         const int at = bytes.indexOf(chunk);
         ASSERT_TRUE(at > 0 && chunk.size() > 64);
         for (int k = 30; k < 40; ++k)
@@ -575,10 +576,23 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
         const std::wstring damaged = path("damaged.kvp");
         writeAll(damaged, bytes);
         setThreadCount(8);
+        TOwnDoc back;
         TKvpLoadParam param;
-        EXPECT_FALSE(openKvp(**opened[1], damaged, param, nullptr));
+        EXPECT_TRUE(openKvp(*back, damaged, param, nullptr));
         setThreadCount(0);
-        EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
+        ASSERT_EQ(back->layerCount(), int(std::size(kinds)));
+        EXPECT_EQ(param.missingLayers, (std::vector<std::wstring>{original->layerAt(damagedLayer)->name()}));
+        for (int i = 0; i < int(std::size(kinds)); ++i)
+            if (i != damagedLayer) {
+                EXPECT_TRUE(layerGridState(*back->layerAt(i)) == layerGridState(*original->layerAt(i)))
+                    << "layer " << i;
+            }
+        EXPECT_FALSE(layerGridState(*back->layerAt(damagedLayer))
+                     == layerGridState(*original->layerAt(damagedLayer)));
+        CMangaLayer& hurt = *back->layerAt(damagedLayer);
+        const std::string built = layerLevelsState(hurt);
+        rebuildLayerLevels(hurt);
+        EXPECT_TRUE(layerLevelsState(hurt) == built);
     }
 
     // Memory running out at any point of the threaded open, from the

@@ -67,6 +67,22 @@ bool firstLevelHasContent(const CMangaLayer& l)
     }
 }
 
+// The first reduced levels of the layer's kind, tile for tile.
+std::string levelsState(const CMangaLayer& l)
+{
+    std::string s;
+    for (unsigned k = 1; k <= 3; ++k) {
+        switch (l.type()) {
+        case kLayerType64Bit: s += gridState(*l.mip64.level(k)); break;
+        case kLayerType32Bit: s += gridState(*l.mip32.level(k)); break;
+        case kLayerType8Bit: s += gridState(*l.mip8.level(k)); break;
+        case kLayerType1Bit: s += gridState(*l.mip1.level(k)); break;
+        default: break;
+        }
+    }
+    return s;
+}
+
 void paintKindGrid(CMangaLayer& l)
 {
     switch (l.type()) {
@@ -237,7 +253,9 @@ TEST_F(KvpLayerChunks, MissingOrEmptyChunkLeavesTheLayerEmptyAndListsIt)
     EXPECT_FALSE(layer->grid32.hasContent());
 }
 
-TEST_F(KvpLayerChunks, DamagedChunksFailListTheLayerAndLeaveItEmpty)
+// A chunk of which nothing can be read leaves the layer empty and names it;
+// the load goes on. A size out of range or unlike the grid's still fails.
+TEST_F(KvpLayerChunks, UnreadableChunksListTheLayerAndLeaveItEmpty)
 {
     auto good = makeLayer(kLayerType32Bit, 300, 140);
     paint(good->grid32);
@@ -259,27 +277,30 @@ TEST_F(KvpLayerChunks, DamagedChunksFailListTheLayerAndLeaveItEmpty)
         const char* chunkName;
         const char* binType;
         int width, height;
+        bool loads;
     };
     const TCase cases[] = {
-        {"junk", "2", 300, 140},
-        {"shortRows", "1", 300, 140},
-        {"outside", "2", 300, 140},
-        {"good", "2", 301, 140},  // not the grid's size
-        {"good", "2", 0, 140},    // out of range
-        {"good", "2", 70000, 140},
+        {"junk", "2", 300, 140, true},
+        {"shortRows", "1", 300, 140, true},
+        {"outside", "2", 300, 140, true},
+        {"good", "2", 301, 140, false},  // not the grid's size
+        {"good", "2", 0, 140, false},    // out of range
+        {"good", "2", 70000, 140, false},
     };
     for (const TCase& c : cases) {
         auto layer = makeLayer(kLayerType32Bit, 300, 140);
         TKvpLoadParam load;
-        EXPECT_FALSE(readLayerTiles(*layer, c.width, c.height, c.chunkName, c.binType, reader(),
-                                    load, true))
+        EXPECT_EQ(readLayerTiles(*layer, c.width, c.height, c.chunkName, c.binType, reader(), load,
+                                 true),
+                  c.loads)
             << c.chunkName << " " << c.width;
         EXPECT_EQ(load.missingLayers, (std::vector<std::wstring>{L"L4"})) << c.chunkName;
         EXPECT_FALSE(layer->grid32.hasContent()) << c.chunkName;
     }
 }
 
-TEST_F(KvpLayerChunks, TruncatedTileBlockFails)
+// Cut short inside its last record: every record before the cut is kept.
+TEST_F(KvpLayerChunks, TruncatedTileBlockKeepsTheTilesBeforeTheCut)
 {
     auto good = makeLayer(kLayerType64Bit, 300, 140);
     paint(good->grid64);
@@ -297,8 +318,103 @@ TEST_F(KvpLayerChunks, TruncatedTileBlockFails)
     ASSERT_TRUE(cut.open(cutPath));
     auto layer = makeLayer(kLayerType64Bit, 300, 140);
     TKvpLoadParam load;
-    EXPECT_FALSE(readLayerTiles(*layer, 300, 140, "cut", "2", &cut, load, true));
-    EXPECT_FALSE(layer->grid64.hasContent());
+    EXPECT_TRUE(readLayerTiles(*layer, 300, 140, "cut", "2", &cut, load, true));
+    EXPECT_EQ(load.missingLayers, (std::vector<std::wstring>{layer->name()}));
+    // The records go row by row: the last is the bottom right tile.
+    good->grid64.setTileUniform(good->grid64.cols - 1, good->grid64.rows - 1, 0);
+    EXPECT_TRUE(gridState(layer->grid64) == gridState(good->grid64));
+}
+
+// Offsets of a tile block's records: position, and where its data lies.
+struct TRecordAt {
+    int col, row;
+    size_t data, n;
+};
+std::vector<TRecordAt> recordsOf(const TBytes& block)
+{
+    auto word = [&](size_t at) {
+        return uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16
+               | uint32_t(block[at + 3]) << 24;
+    };
+    std::vector<TRecordAt> out;
+    size_t pos = 8;
+    for (uint32_t i = 0, count = word(0); i < count; ++i) {
+        const size_t n = word(pos + 12);
+        out.push_back({int(word(pos)), int(word(pos + 4)), pos + 16, n});
+        pos += 16 + (n + 3) / 4 * 4;
+    }
+    return out;
+}
+
+// One damaged tile among good ones, at every depth and on both roads a
+// load takes (at once; later, shared out with the others): the layer loads
+// and is named, every other tile exact, the damaged position as it was, and
+// the reduced levels are those its pixels give.
+TEST_F(KvpLayerChunks, ADamagedTileLosesOnlyItsOwnPixels)
+{
+    struct TDamage {
+        const char* name;
+        void (*apply)(TBytes& block, const TRecordAt& r);
+    };
+    const TDamage damages[] = {
+        {"checksum", [](TBytes& b, const TRecordAt& r) { b[r.data + r.n - 1] ^= 0x01; }},
+        {"deflate data", [](TBytes& b, const TRecordAt& r) { b[r.data + 2] = 0xFF; }}, // reserved block type
+    };
+    const int kinds[] = {kLayerType64Bit, kLayerType32Bit, kLayerType8Bit, kLayerType1Bit};
+    for (int kind : kinds) {
+        auto good = makeLayer(kind, 300, 140);
+        paintKindGrid(*good);
+        const std::string name = "good" + std::to_string(kind);
+        ASSERT_TRUE(writeLayerTiles(writer(), name, *good, TKvpSaveParam()));
+    }
+    CPacWriter damaged;
+    const std::wstring damagedPath = path("damaged.bin");
+    ASSERT_TRUE(damaged.open(damagedPath));
+    for (int kind : kinds)
+        for (const TDamage& d : damages) {
+            TPacHeader h;
+            TBytes block;
+            ASSERT_TRUE(chunk("good" + std::to_string(kind), h, block));
+            const std::vector<TRecordAt> records = recordsOf(block);
+            ASSERT_GE(records.size(), 3u);
+            d.apply(block, records[1]);
+            ASSERT_TRUE(damaged.writeChunk(block.data(), block.size(), std::to_string(kind) + d.name, kPacStored));
+        }
+    ASSERT_TRUE(damaged.close());
+    CPacReader in;
+    ASSERT_TRUE(in.open(damagedPath));
+
+    for (int kind : kinds)
+        for (const TDamage& d : damages)
+            for (const bool later : {false, true}) {
+                const std::string what = std::to_string(kind) + " " + d.name + (later ? " later" : " at once");
+                TPacHeader h;
+                TBytes block;
+                ASSERT_TRUE(chunk("good" + std::to_string(kind), h, block));
+                const TRecordAt lost = recordsOf(block)[1];
+
+                // What the layer should hold: the original without that tile.
+                auto expected = makeLayer(kind, 300, 140);
+                TKvpLoadParam plain;
+                ASSERT_TRUE(readLayerTiles(*expected, 300, 140, "good" + std::to_string(kind), "2",
+                                           reader(), plain, true));
+                visitGrid(expected->rasterGrid(), [&](auto& g) { g.setTileUniform(lost.col, lost.row, 0); });
+                rebuildLayerLevels(*expected);
+
+                auto layer = makeLayer(kind, 300, 140);
+                TKvpLoadParam load;
+                CLayerPixelReads reads;
+                ASSERT_TRUE(readLayerTiles(*layer, 300, 140, std::to_string(kind) + d.name, "2", &in,
+                                           load, true, later ? &reads : nullptr))
+                    << what;
+                if (later) {
+                    ASSERT_TRUE(reads.runAll(load)) << what;
+                }
+                EXPECT_EQ(load.missingLayers, (std::vector<std::wstring>{layer->name()})) << what;
+                EXPECT_TRUE(kindGridState(*layer) == kindGridState(*expected)) << what;
+                EXPECT_TRUE(levelsState(*layer) == levelsState(*expected)) << what;
+                EXPECT_EQ(layer->contentBounds, expected->contentBounds) << what;
+            }
 }
 
 TEST_F(KvpLayerChunks, NothingIsReadWhilePixelLoadingIsOff)

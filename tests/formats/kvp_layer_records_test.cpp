@@ -313,7 +313,7 @@ TEST_F(KvpLayerRecords, AMissingPixelChunkIsListedAndTheLoadGoesOn)
     EXPECT_EQ(doc->layerAt(0)->grid32.tile(0, 0), nullptr);
 }
 
-TEST_F(KvpLayerRecords, ALayerWhosePixelsDoNotDecodeFailsTheOpenAndIsNamed)
+TEST_F(KvpLayerRecords, ALayerWhosePixelsDoNotDecodeIsNamedAndTheOthersOpen)
 {
     TOwnDoc original;
     original->resetWithSize(256, 256);
@@ -339,8 +339,16 @@ TEST_F(KvpLayerRecords, ALayerWhosePixelsDoNotDecodeFailsTheOpenAndIsNamed)
 
     TOwnDoc doc;
     TKvpLoadParam param;
-    EXPECT_FALSE(openKvp(*doc, file, param, nullptr));
+    ASSERT_TRUE(openKvp(*doc, file, param, nullptr));
     EXPECT_EQ(param.missingLayers, (std::vector<std::wstring>{L"broken"}));
+    ASSERT_EQ(doc->layerCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CMangaLayer& layer = *doc->layerAt(i);
+        if (layer.name() == L"good")
+            EXPECT_EQ(layer.grid32.getPixel(10, 10), 0xFF102030u);
+        else
+            EXPECT_FALSE(layer.grid32.hasContent()); // its one record lay outside it
+    }
 }
 
 TEST_F(KvpLayerRecords, AStackHoldsAtMost1024Layers)

@@ -8,6 +8,7 @@
 #include "color/color_manager.h"
 #include "core/parallel_for.h"
 #include "formats/psd/psd_input.h"
+#include "formats/psd/psd_output.h"
 #include "formats/psd/psd_packbits.h"
 #include "formats/psd/psd_reader.h"
 #include "image/image_base.h"
@@ -19,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 
 #include <lcms2.h>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -601,6 +604,35 @@ TEST_F(PsdWriter, FailedSaveLeavesThePreviousFile)
     EXPECT_FALSE(writePsd(path("huge.psd"), *huge, TPsdWriteOption(), nullptr, nullptr, nullptr));
     EXPECT_FALSE(QFile::exists(QString::fromStdWString(path("huge.psd"))));
     EXPECT_FALSE(writePsd(path("no/such/folder.psd"), *doc, TPsdWriteOption(), nullptr, nullptr, nullptr));
+}
+
+// A disk that takes no more: the output keeps the system's reason for the
+// save's message, whether a large write or the buffer of small ones met it.
+TEST(PsdOutputFull, AWriteThatFailsLeavesItsReason)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    const struct {
+        const char* name;
+        bool (*write)(CPsdOutput& out);
+    } cases[] = {
+        {"one large write", [](CPsdOutput& out) { return out.writeZeros(size_t(1) << 20); }},
+        {"small writes", [](CPsdOutput& out) {
+             for (int i = 0; i < 100000; ++i)
+                 if (!out.writeU32(uint32_t(i)))
+                     return false;
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        QFile file(QStringLiteral("/dev/full"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+        CPsdOutput out(&file);
+        EXPECT_EQ(out.systemError(), 0) << c.name;
+        EXPECT_FALSE(c.write(out)) << c.name;
+        EXPECT_TRUE(out.failed()) << c.name;
+        EXPECT_EQ(out.systemError(), ENOSPC) << c.name;
+    }
 }
 
 } // namespace

@@ -257,7 +257,10 @@ public:
 
     // ---- Opening and saving (widget_canvas_io.cpp)
 
-    // Under the document's name; an untitled one goes to saveAs.
+    // Under the document's name; an untitled one goes to saveAs, and so
+    // does one opened from a damaged file until it has been saved under a
+    // name: writing over that file would lose what could not be read,
+    // unless the user chooses it again and confirms the replacement.
     bool save();
     // Asks for a path; false when the dialog was cancelled.
     bool saveAs();
@@ -286,7 +289,13 @@ public:
     // The same two, false when the file could not be read (the document
     // is then as it was, and the reader's own message was shown). A kvp
     // that failed on a layer's pixels names that layer in brokenLayers.
+    // One whose layers were damaged or missing opens with what could be
+    // read, names them in a warning, is marked modified and saves as
+    // save() says.
     bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr);
+    // Whether the document came from a file that was not read whole and
+    // has not been saved under a name since.
+    bool isFromDamagedFile() const { return m_fromDamagedFile; }
     bool openPsdDocument(const std::wstring& path);
     // File > Open as Layer: the files chosen in the open dialog, in order,
     // through openFilesAsLayers.
@@ -460,6 +469,7 @@ private:
     bool m_ready = false;
     bool m_tabletContact = false;
     bool m_askToSave = false;
+    bool m_fromDamagedFile = false;
     bool m_colorSettingsChanged = false;
     bool m_pointerInside = false;
     bool m_rightButton = false;

@@ -54,6 +54,16 @@ void ioWarn(QWidget* parent, const QString& text)
     vemo::execMessageBox(parent, QMessageBox::Warning, text);
 }
 
+// Whether both paths name one file (links followed where it exists).
+bool isSameFile(const QString& a, const QString& b)
+{
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+    if (!cx.isEmpty() && !cy.isEmpty())
+        return cx == cy;
+    return x.absoluteFilePath() == y.absoluteFilePath();
+}
+
 // The busy state and the wait cursor around one long read or write.
 class BusyScope {
 public:
@@ -86,7 +96,7 @@ bool WidgetCanvas::save()
     if (!doc)
         return false;
     const QString name = QString::fromStdWString(doc->name());
-    if (name == kIoUntitled)
+    if (name == kIoUntitled || m_fromDamagedFile)
         return saveAs();
     return askAndSaveDocument(name, false, true);
 }
@@ -95,6 +105,15 @@ bool WidgetCanvas::saveAs()
 {
     const QString path = askSavePath();
     if (path.isEmpty())
+        return false;
+    // The dialog proposes the name without its suffix, so its own question
+    // before replacing a file does not come for the file the document
+    // came from: a damaged one asks here.
+    if (m_fromDamagedFile && isSameFile(path, QString::fromStdWString(document()->name()))
+        && vemo::execMessageBox(this, QMessageBox::Question,
+                                vemo::saveMessageTexts(vemo::kSaveMessageOverDamaged),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
         return false;
     return askAndSaveDocument(QDir::toNativeSeparators(path), true, true);
 }
@@ -193,6 +212,8 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
         m_host->addMruFile(path);
     m_colorSettingsChanged = false;
     m_askToSave = false;
+    if (adoptPath)
+        m_fromDamagedFile = false;
     if (m_host)
         m_host->dropCanvasAutosave(this);
     m_autosave.clearPending();
@@ -246,9 +267,14 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* broken
     QStringList names;
     for (const std::wstring& name : param.missingLayers)
         names << QString::fromStdWString(name);
-    if (opened && !names.isEmpty())
-        ioWarn(this, vemo::missingLayerDataText(names));
-    else if (!opened && brokenLayers)
+    if (opened && !names.isEmpty()) {
+        // What is shown is not the file's whole picture: closing asks,
+        // and Save does not write over the file unasked.
+        doc->setModified();
+        m_askToSave = true;
+        m_fromDamagedFile = true;
+        ioWarn(this, vemo::missingLayerDataText(names, true));
+    } else if (!opened && brokenLayers)
         *brokenLayers = names;
     return opened;
 }

@@ -45,9 +45,10 @@ QString saveReasonText(int systemError)
     case ENOSPC:
     case EDQUOT:
         return saveMessageTexts(kSaveMessageDiskFull);
+    case EROFS:
+        return saveMessageTexts(kSaveMessageReadOnly);
     case EACCES:
     case EPERM:
-    case EROFS:
         return saveMessageTexts(kSaveMessageNoPermission);
     default:
         return qt_error_string(systemError);
@@ -88,9 +89,12 @@ QString settingsNotSavedText(const QString& file, int systemError)
     return text + QStringLiteral("\n\n") + saveMessageTexts(kSaveMessagePreviousKept);
 }
 
-QString missingLayerDataText(const QStringList& layerNames)
+QString missingLayerDataText(const QStringList& layerNames, bool savesWhereAsked)
 {
-    return withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));
+    QString text = withBlankLine(kSaveMessageLayerDataMissing, layerNames.join(QStringLiteral(", ")));
+    if (savesWhereAsked)
+        text += QStringLiteral("\n\n") + saveMessageTexts(kSaveMessageSaveAsksWhere);
+    return text;
 }
 
 QString memoryPressureText(qint64 mebibytes)

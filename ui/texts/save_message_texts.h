@@ -3,16 +3,18 @@
 // captions and small labels. Every message box that shows them has an empty
 // title (see message_box.h).
 //
-// Ids 0 to 26 (no 1) and 30 to 43. 0 asks to save before closing; 2, 8, 12,
+// Ids 0 to 26 (no 1) and 30 to 48. 0 asks to save before closing; 2, 8, 12,
 // 15, 16, 18 and 21 are file-dialog captions; 3 reports a failed save; 4
 // warns that a flat format loses the layers; 5 and 26 are memory warnings;
 // 11 lists layers whose data is missing; 23 to 25 label the time-lapse
 // conversion; 20 holds a "%1" that the table leaves in place; 30 and 31
 // report a video that could not be made; 32 to 36 and 38 say why a file did
 // not open (32 takes the PSD file's bits per channel for its "%1"); 37 says
-// that every document slot is in use; 39 and 40 say why a write failed, 41
-// that the file there before is kept, 42 that the settings were not saved;
-// 43 says where the CMYK soft proof of 9 is made available.
+// that every document slot is in use; 39, 40 and 47 say why a write failed,
+// 41 that the file there before is kept, 42 that the settings were not
+// saved; 43 says where the CMYK soft proof of 9 is made available; 46 that
+// a document not read whole is saved where the user says, 48 asks before
+// it is saved over the file it came from.
 #pragma once
 
 #include <QtCore/QString>
@@ -47,6 +49,9 @@ enum TSaveMessageId : int {
     kSaveMessagePreviousKept = 41,
     kSaveMessageSettingsFailed = 42,
     kSaveMessageWhereProofIsSet = 43,
+    kSaveMessageSaveAsksWhere = 46,
+    kSaveMessageReadOnly = 47,
+    kSaveMessageOverDamaged = 48,
 };
 
 // The text of id in the current interface language, English where that
@@ -57,9 +62,9 @@ QString saveMessageTexts(int id);
 // document's name.
 QString saveBeforeCloseText(const QString& documentName);
 
-// Why a write failed, in the user's words: text 39 for a full disk, 40 for
-// a write the system refused, the system's own text for any other error
-// number, "" for 0 (no reason known).
+// Why a write failed, in the user's words: text 39 for a full disk, 44 for
+// a read-only disk or folder, 40 for a write the system refused, the
+// system's own text for any other error number, "" for 0 (no reason known).
 QString saveReasonText(int systemError);
 
 // The warning after a failed write: text 3, a blank line and the file's
@@ -82,8 +87,9 @@ QString failedSaveText(const QString& path, uint32_t code = 0);
 QString settingsNotSavedText(const QString& file, int systemError);
 
 // The warning after opening a document with layers whose data is missing:
-// text 11, a blank line and the layer names separated by ", ".
-QString missingLayerDataText(const QStringList& layerNames);
+// text 11, a blank line and the layer names separated by ", "; with
+// savesWhereAsked, a blank line and text 43 after them.
+QString missingLayerDataText(const QStringList& layerNames, bool savesWhereAsked = false);
 
 // The warning after the memory probe before a save failed: text 26, a blank
 // line, the probed size in whole mebibytes and " MB".

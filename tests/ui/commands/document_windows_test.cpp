@@ -14,6 +14,7 @@
 #include "image/image32.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
+#include "ui/canvas/save_file_dialog.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/apng_open/dialog_open_apng.h"
 #include "ui/document_file_fixtures.h"
@@ -24,6 +25,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -138,24 +140,6 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         std::memset(kvp.data() + vemo::kKvpHeaderSize, 'x', 16);
         ASSERT_TRUE(uitest::writeFile(file("scrambled.kvp"), kvp));
     }
-    {
-        // A layer whose record says one tile a side while its pixels reach
-        // the second column: the open fails on that layer, named "Sky".
-        uitest::TSampleDoc sample;
-        sample.doc->resetWithSize(256, 256);
-        int pos = 0;
-        vemo::CMangaLayer* sky = sample.doc->addLayer32(pos, false, false);
-        ASSERT_TRUE(sky);
-        sky->setName(L"Sky");
-        sky->grid32.setPixel(200, 200, 0xFF405060u);
-        vemo::TKvpSaveParam param;
-        ASSERT_TRUE(vemo::saveKvpFile(*sample.doc, file("sky.kvp").toStdWString(), param));
-        QByteArray kvp = uitest::readFile(file("sky.kvp"));
-        const QByteArray from = R"(name="Sky" width="256" height="256")";
-        ASSERT_TRUE(kvp.contains(from));
-        kvp.replace(from, R"(name="Sky" width="128" height="128")"); // the same length
-        ASSERT_TRUE(uitest::writeFile(file("sky.kvp"), kvp));
-    }
     ASSERT_TRUE(uitest::writeFile(file("cut.tif"), QByteArray("II*\0", 4)));
     ASSERT_TRUE(uitest::writeFile(file("big.tif"), QByteArray("II+\0\x08\0\x08\0\0\0\0\0\0\0\0\0", 16)));
     ASSERT_TRUE(uitest::writeFile(file("notes.xcf"), "gimp xcf v011"));
@@ -179,7 +163,6 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         {truncated(file("good.kvp"), "short.kvp", 0.5), "Invalid KVP file", nullptr},
         {truncated(file("good.kvp"), "tiny.kvp", 0.0), "Invalid KVP file", nullptr},
         {file("scrambled.kvp"), "Invalid KVP file", nullptr},
-        {file("sky.kvp"), "Invalid KVP file", nullptr},
         {truncated(file("whole.psd"), "short.psd", 0.05), "Failed to open", "Not a valid PSD file"},
         {psdWith("deep.psd", 23, 16), "Failed to open", "16-bit PSD files are not supported"},
         {psdWith("deeper.psd", 23, 32), "Failed to open", "32-bit PSD files are not supported"},
@@ -207,9 +190,8 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
             EXPECT_TRUE(messages.texts.first().startsWith(QString::fromUtf8(c.message)))
                 << messages.joined().toStdString();
         }
-        // Only the file whose layer broke names a layer, and names it.
-        EXPECT_EQ(messages.texts.first().contains(QStringLiteral("Layer data is missing\n\nSky")),
-                  c.path == file("sky.kvp"))
+        // None of them opened far enough to tell of a layer.
+        EXPECT_FALSE(messages.texts.first().contains(QStringLiteral("Layer data is missing")))
             << messages.joined().toStdString();
         ASSERT_EQ(m_windows->canvasWindows().size(), 1);
         EXPECT_EQ(m_windows->canvasWindows().first(), open);
@@ -217,6 +199,104 @@ TEST_F(DocumentFiles, ADamagedOrUnknownFileShowsItsMessageAndTouchesNoOpenDocume
         EXPECT_EQ(open->document()->layerCount(), 1);
         EXPECT_FALSE(open->document()->isModified());
     }
+}
+
+// A kvp with a damaged layer opens with what could be read and names the
+// layer; Save then goes through the Save As dialog, and writing over the
+// damaged file itself needs a Yes. Once saved under a name, Save is plain.
+TEST_F(DocumentFiles, AKvpWithADamagedLayerOpensAndIsNotWrittenOverUnasked)
+{
+    {
+        // A layer whose record says one tile a side while its pixels reach
+        // the second column: that tile cannot be placed, the layer is
+        // damaged. Ground is whole.
+        uitest::TSampleDoc sample;
+        sample.doc->resetWithSize(256, 256);
+        int pos = 0;
+        vemo::CMangaLayer* ground = sample.doc->addLayer32(pos, false, false);
+        vemo::CMangaLayer* sky = sample.doc->addLayer32(pos, false, false);
+        ASSERT_TRUE(sky && ground);
+        sky->setName(L"Sky");
+        ground->setName(L"Ground");
+        sky->grid32.setPixel(200, 200, 0xFF405060u);
+        ground->grid32.setPixel(20, 30, 0xFF102030u);
+        vemo::TKvpSaveParam param;
+        ASSERT_TRUE(vemo::saveKvpFile(*sample.doc, file("sky.kvp").toStdWString(), param));
+        QByteArray kvp = uitest::readFile(file("sky.kvp"));
+        const QByteArray from = R"(name="Sky" width="256" height="256")";
+        ASSERT_TRUE(kvp.contains(from));
+        kvp.replace(from, R"(name="Sky" width="128" height="128")"); // the same length
+        ASSERT_TRUE(uitest::writeFile(file("sky.kvp"), kvp));
+    }
+    const QString path = QDir::toNativeSeparators(file("sky.kvp"));
+    const QByteArray before = uitest::readFile(path);
+    ASSERT_TRUE(uitest::writeFile(file("sky-copy.kvp"), before));
+    MessageRecorder messages;
+    WidgetCanvas* canvas = m_windows->openFile(path, true);
+    ASSERT_TRUE(canvas) << messages.joined().toStdString();
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_EQ(messages.texts.first().toStdString(),
+              "Layer data is missing\n\nSky\n\nSave asks where to save it, so that the file is not "
+              "written over unasked.");
+    vemo::CMangaDoc& doc = *canvas->document();
+    ASSERT_EQ(doc.layerCount(), 2);
+    bool groundSeen = false;
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (doc.layerAt(i)->name() == L"Ground") {
+            groundSeen = true;
+            EXPECT_EQ(doc.layerAt(i)->grid32.getPixel(20, 30), 0xFF102030u);
+        }
+    EXPECT_TRUE(groundSeen);
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_TRUE(canvas->needsSaveQuestion());
+    EXPECT_TRUE(canvas->isFromDamagedFile());
+
+    // Save: the Save As dialog, proposing the file's own name. Cancelled,
+    // or that file chosen and the question answered No: nothing is written.
+    struct {
+        QStringList proposals;
+        QString answer;
+    } dialog;
+    const TSaveFileDialogHook previous =
+        setSaveFileDialogHook([&dialog](const QString&, const QString& proposal, const QStringList&) {
+            dialog.proposals << proposal;
+            return dialog.answer;
+        });
+    EXPECT_FALSE(canvas->save());
+    ASSERT_EQ(dialog.proposals.size(), 1);
+    EXPECT_EQ(dialog.proposals.first(), vemo::cutFileSuffix(path));
+    messages.texts.clear();
+    messages.setAnswer(QMessageBox::No);
+    dialog.answer = path;
+    EXPECT_FALSE(canvas->save());
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_EQ(messages.texts.first().toStdString(),
+              "This file was not read whole: saving over it keeps only what could be read. Save over it?");
+    EXPECT_EQ(uitest::readFile(path), before);
+    EXPECT_TRUE(canvas->isFromDamagedFile());
+
+    // Yes: written over, with what was read; from then on Save writes
+    // there at once.
+    messages.setAnswer(QMessageBox::Yes);
+    EXPECT_TRUE(canvas->save());
+    EXPECT_NE(uitest::readFile(path), before);
+    EXPECT_FALSE(canvas->isFromDamagedFile());
+    EXPECT_FALSE(doc.isModified());
+    dialog.proposals.clear();
+    messages.texts.clear();
+    EXPECT_TRUE(canvas->save());
+    EXPECT_TRUE(dialog.proposals.isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.joined().toStdString();
+    setSaveFileDialogHook(previous);
+
+    // Opened as layers, the same file brings its layers and says it is damaged.
+    EXPECT_EQ(canvas->openFilesAsLayers({file("sky-copy.kvp")}), 1);
+    EXPECT_EQ(doc.layerCount(), 4);
+    ASSERT_EQ(messages.texts.size(), 1) << messages.joined().toStdString();
+    EXPECT_EQ(messages.texts.first().toStdString(),
+              (QDir::toNativeSeparators(file("sky-copy.kvp"))
+               + QStringLiteral("\n\nThe file is damaged, cut short or not a picture of its kind"))
+                  .toStdString());
 }
 
 TEST_F(DocumentFiles, ADamagedLayeredPsdOpensWithWhatWasReadAndSaysItIsDamagedNamingTheFile)

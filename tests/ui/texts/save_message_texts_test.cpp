@@ -188,7 +188,7 @@ TEST_F(SaveMessageTexts, ComposedMessages)
         {EDQUOT, false, 0, QStringLiteral("\n\nThe disk is full.")},
         {EACCES, true, 100, QStringLiteral("\n\nThere is no permission to write there.") + kept
                                 + QStringLiteral("\n\nError Code = 100")},
-        {EROFS, false, 0, QStringLiteral("\n\nThere is no permission to write there.")},
+        {EROFS, false, 0, QStringLiteral("\n\nThe disk or folder is read-only.")},
         {EIO, false, 200, QStringLiteral("\n\n") + qt_error_string(EIO) + QStringLiteral("\n\nError Code = 200")},
         {0, true, 0, kept},
     };
