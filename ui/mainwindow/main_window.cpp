@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/canvas_commands.h"
+#include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "commands/program_defaults.h"
 #include "history/update_flags.h"
@@ -316,6 +317,9 @@ void MainWindow::loadSettings()
     vemo::loadWindowStyle(*config, *this, [this](QAction* row) { onWindowStyle(row); });
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
+    // What a settings file without the key leaves: the start's values, not
+    // those a test or an earlier window left in the shared record.
+    AppState::instance()->canvasSettings()->applyStartDefaults();
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::applyRulersCheck(*m_registry);
     vemo::loadOptionBarSettings(*config, *this);
