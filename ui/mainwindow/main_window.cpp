@@ -131,6 +131,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     TransformStripLink::install(*this, *m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
+    // A document window that comes and goes between two panel ticks (Ctrl+W
+    // right after File > New) still leaves its mark: the next tick refreshes
+    // the panels whatever window it finds, none included.
+    connect(m_central->mdiArea(), &QMdiArea::subWindowActivated, this, [this] { m_lastCanvasSeen = this; });
     // An animated PNG can be opened as its frames or turned into a GIF.
     m_documentWindows->setApngConverter(
         [this](const QString& path) { (void)WidgetCanvas::exportTimeLapseGif(this, path.toStdWString()); });
