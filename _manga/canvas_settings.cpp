@@ -2,6 +2,18 @@
 
 namespace vemo {
 
+void CCanvasSettings::applyStartDefaults()
+{
+    showRulers = 0;
+    grid.setVisible(false);
+    selectionDisplay = 3;
+    invertZoomDirection = 0;
+    rotateStep = 30;
+    rightButtonEyedropper = 1;
+    zoomDragMode = 1;
+    newFolderType = 1;
+}
+
 void CCanvasSettings::buildZoomSteps()
 {
     // Below 1 the powers of two alternate with 1.33 times each; from 1 on

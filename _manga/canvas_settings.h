@@ -32,7 +32,7 @@ public:
     int32_t selectErase = 0;       // 1 for the selection eraser, 0 for the selection pen
     uint32_t selectionMaskColor = 0xFFFF0000u;
     uint8_t selectionMaskOpacity = 96;
-    int32_t selectionDisplay = 1; // 1 outline, 3 outline and tint
+    int32_t selectionDisplay = 1; // 1 outline, 3 outline and tint; a start takes 3
     uint32_t selectionTintColor = 0xFF77ABD3u;
     uint8_t selectionTintOpacity = 128;
     uint32_t checkerColor1 = 0xFFF8F8F8u;
@@ -96,6 +96,12 @@ public:
         buildZoomSteps();
     }
 
+    // The values a program start takes before its settings file is read,
+    // so they are the ones a file without the key keeps: rulers and grid
+    // hidden, the outside of a selection highlighted, the wheel's zoom not
+    // inverted, turns of 30 degrees, the right button picking colours, the drag
+    // zoom continuous and new folders blending normal.
+    void applyStartDefaults();
     // The 25 zoom steps, ascending from 1/64 to 64.
     void buildZoomSteps();
     // 0 stores 600.

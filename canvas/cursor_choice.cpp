@@ -55,9 +55,10 @@ bool brushStages(const TCursorInputs& in, int& code)
     if (t.isBrushGroup() || in.selectionPenMode) {
         if (in.zOnly)
             code = kCodeStraight;
-        // Every layer but a raster one refuses the brush here, pen layers
-        // too.
-        if (!in.layerRaster && !in.brushErasesThrough && in.brushKind != kBrushKindLiquify
+        // A pen layer takes a brush stroke as a stroke of its own, so it
+        // is a brush target as much as a raster layer.
+        const bool paintable = in.layerRaster || in.layerPen;
+        if (!paintable && !in.brushErasesThrough && in.brushKind != kBrushKindLiquify
             && !in.selectionPenMode && !in.maskEdited)
             code = kCodeRefused;
     }
@@ -450,6 +451,7 @@ TCursorInputs cursorInputsOf(const CMangaEvent& c)
     in.layerRaster = layer->isRaster();
     in.layerVector = layer->isVector();
     in.layerFolder = layer->isFolder();
+    in.layerPen = layer->isPen();
     in.layerPixelsEdited = !layer->isEditingMask();
     in.maskEdited = layer->isEditingMask() && layer->isMaskEnabled();
     in.penRendering = layer->isPenRendering();

@@ -121,6 +121,7 @@ struct TCursorInputs {
     bool layerRaster = false;
     bool layerVector = false;
     bool layerFolder = false;
+    bool layerPen = false;
     bool layerPixelsEdited = true; // the layer's pixels, not its mask, are edited
     bool maskEdited = false;       // an enabled mask is being edited
     bool penRendering = false;

@@ -1,5 +1,6 @@
 #include "controls/core_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -56,6 +57,15 @@ double lineExtractExponent(int black, int middle, int white)
     return f < 0.5 ? 2.0 * f : (f - 0.5) * 8.0 + 1.0;
 }
 
+void resetCanvasDefaults(CCanvasSettings& settings, CPaintState* paint)
+{
+    settings.applyStartDefaults();
+    settings.grid.setPixelGridVisible(false);
+    settings.pickSkipsClipping = 1;
+    if (paint)
+        paint->pressureInputMode = true;
+}
+
 CCoreCommands::CCoreCommands() = default;
 CCoreCommands::~CCoreCommands() = default;
 
@@ -64,6 +74,8 @@ bool CCoreCommands::init(CCanvasAppServices* services)
     m_services = services;
     if (!services)
         return false;
+    if (CCanvasSettings* settings = services->canvasSettings())
+        resetCanvasDefaults(*settings, services->paintState());
     m_canvas = std::make_unique<CCanvasCore>(services);
     if (!m_canvas->isValid() || !m_canvas->initDocument(kStartWidth, kStartHeight, kLayerType32Bit, kStartDpi))
         return false;

@@ -24,6 +24,7 @@ namespace vemo {
 class CBrushInfo;
 class CCanvasAppServices;
 class CCanvasCore;
+class CCanvasSettings;
 class CImage32;
 class CMangaDoc;
 class CMangaLayer;
@@ -53,6 +54,12 @@ inline void setStrokeBrush(CPaintState& paint, CBrushInfo* brush) { (void)paint.
 // to 5 as the middle moves from black to white.
 double lineExtractExponent(int black, int middle, int white);
 
+// The start defaults of the canvas settings (applyStartDefaults), and for a
+// driver without windows: raw tablet positions on (as "env/huion" off), the
+// pixel grid hidden and multi-layer picks leaving clipping layers out. The
+// paint state may be null.
+void resetCanvasDefaults(CCanvasSettings& settings, CPaintState* paint);
+
 class CCoreCommands {
 public:
     CCoreCommands();
@@ -60,9 +67,10 @@ public:
     CCoreCommands(const CCoreCommands&) = delete;
     CCoreCommands& operator=(const CCoreCommands&) = delete;
 
-    // The canvas core over services (which must outlive this object) with
-    // a 500 x 700 document of one 32-bit layer at 350 dpi, the navigator
-    // sized 128 x 128, the grid hidden. False when the core has no slot or
+    // The canvas defaults reset (resetCanvasDefaults), then the canvas core
+    // over services (which must outlive this object) with a 500 x 700
+    // document of one 32-bit layer at 350 dpi, the navigator sized
+    // 128 x 128, the grid hidden. False when the core has no slot or
     // the document cannot be made.
     bool init(CCanvasAppServices* services);
 

@@ -94,7 +94,10 @@ TEST(CursorChoice, TheBrushStagesFollowTheBrushLayerSnapAndPointer)
              in.layerRaster = false;
              in.maskEdited = true;
          }, 13},
-        {"pen layer", [](TCursorInputs& in) { in.layerRaster = false; }, 1},
+        {"pen layer", [](TCursorInputs& in) {
+             in.layerRaster = false;
+             in.layerPen = true;
+         }, 13},
         {"selection pen on a vector layer", [](TCursorInputs& in) {
              in.layerRaster = false;
              in.layerVector = true;
@@ -520,9 +523,9 @@ TEST(CursorChoice, TheBrushOnARealControllerFollowsLayerKeysPenAndSelection)
 
     TCursorRig vector({{kVector, kTopLevel, kCurrent}});
     EXPECT_EQ(vector.at(50, 50), 1);
-    // A pen layer is no raster layer: the brush is refused there too.
+    // A pen layer takes the brush's strokes as strokes of its own.
     TCursorRig pen({{kPen, kTopLevel, kCurrent}});
-    EXPECT_EQ(pen.at(50, 50), 1);
+    EXPECT_EQ(pen.at(50, 50), 13);
 
     TCursorRig none(std::vector<TLayerSpec>{});
     EXPECT_EQ(none.at(50, 50), 0);

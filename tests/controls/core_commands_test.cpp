@@ -2,6 +2,7 @@
 // with undo, the canvas turns, a filter and the line extraction's exponent.
 #include "controls/core_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
@@ -16,9 +17,20 @@ namespace {
 TEST(CoreCommands, StartsOnTheirOwnDocumentAndForwardEachCommand)
 {
     test::CCanvasServices services;
-    services.parts.canvasSettings.grid.setVisible(true);
+    CCanvasSettings& settings = services.parts.canvasSettings;
+    settings.grid.setVisible(true);
+    settings.grid.setPixelGridVisible(true);
+    settings.showRulers = 1;
     CCoreCommands core;
     ASSERT_TRUE(core.init(&services));
+    // The canvas defaults of a start, and those a driver without windows
+    // takes besides.
+    EXPECT_EQ(settings.selectionDisplay, 3);
+    EXPECT_EQ(settings.showRulers, 0);
+    EXPECT_EQ(settings.rightButtonEyedropper, 1);
+    EXPECT_FALSE(settings.grid.isPixelGridVisible());
+    EXPECT_EQ(settings.pickSkipsClipping, 1);
+    EXPECT_TRUE(services.parts.paintState.pressureInputMode);
     CMangaDoc* doc = core.document();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->width(), 500);

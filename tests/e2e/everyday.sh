@@ -141,7 +141,9 @@ look layer $exact
 
 # ---- A rectangle selected (M) and filled with the bucket (G) on the new
 # layer. The selection's marching ants run round its outline on the
-# screen: a line of at most two pixels along its 2 x (80 + 60) length.
+# screen: a line of at most two pixels along its 2 x (80 + 60) length,
+# with the highlight of the outside switched off.
+highlight_off
 key m
 doc_drag 60 180 140 240
 key g

@@ -25,6 +25,8 @@ scenario=transform_box.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
+# The screen is compared with the saved pictures while a selection shows.
+highlight_off
 
 # The move tool and the rectangle selection on the left tool bar.
 move_tool() { press tool moveToolAction; }

@@ -18,23 +18,6 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 [ -x "${CURSOR_PROBE:-}" ] || fail "CURSOR_PROBE names no program"
-
-# The cursor at a screen point once it has settled: the same picture read
-# twice in a row (10 s at most).
-cursor_at() {
-  local was now deadline=$((SECONDS + 10))
-  xdotool mousemove "$1" "$2"
-  was=$("$CURSOR_PROBE") || fail "cursor_probe read no cursor"
-  while :; do
-    sleep 0.2
-    now=$("$CURSOR_PROBE") || fail "cursor_probe read no cursor"
-    [ "$now" = "$was" ] && break
-    [ "$SECONDS" -lt "$deadline" ] || fail "the cursor at $1,$2 did not settle"
-    was=$now
-  done
-  echo "$now" | tee -a "$out/cursors.txt" >&2
-  echo "$now"
-}
 # Fails unless the cursors of two places differ.
 differ() {
   [ "$2" != "$4" ] || fail "the cursor is the same $1 and $3: $2"
@@ -46,8 +29,8 @@ press tool selectToolAction
 wait_trace '^marrowlark: tool selectToolAction$'
 drag $((cx - 80)) $((cy - 60)) $((cx + 80)) $((cy + 60)) 10
 
-over=$(cursor_at "$cx" "$cy" 2>>"$out/cursors.log")
-beside=$(cursor_at $((cx + 150)) $((cy - 100)) 2>>"$out/cursors.log")
+over=$(cursor_at "$cx" "$cy")
+beside=$(cursor_at $((cx + 150)) $((cy - 100)))
 differ "over the selection" "$over" "beside it" "$beside"
 
 shown=$(trace_count '^marrowlark: transform handles')
@@ -75,10 +58,10 @@ done
 IFS=, read -r ex ey <<<"$top"
 [ "$ex,$ey" != "$kx,$ky" ] || fail "no edge handle apart from the corner: ${handles[*]}"
 
-corner=$(cursor_at "$kx" "$ky" 2>>"$out/cursors.log")
-edge=$(cursor_at "$ex" "$ey" 2>>"$out/cursors.log")
-inside=$(cursor_at $((cx + 30)) $((cy + 25)) 2>>"$out/cursors.log")
-outside=$(cursor_at $((kx - 40)) $((ky - 40)) 2>>"$out/cursors.log")
+corner=$(cursor_at "$kx" "$ky")
+edge=$(cursor_at "$ex" "$ey")
+inside=$(cursor_at $((cx + 30)) $((cy + 25)))
+outside=$(cursor_at $((kx - 40)) $((ky - 40)))
 differ "over a corner" "$corner" "inside the box" "$inside"
 differ "over an edge" "$edge" "inside the box" "$inside"
 differ "over a corner" "$corner" "over an edge" "$edge"

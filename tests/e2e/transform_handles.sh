@@ -24,6 +24,8 @@ scenario=transform_handles.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
+# The screen is compared with the saved pictures while a selection shows.
+highlight_off
 
 # Three pen strokes across the middle of the canvas.
 for row in -30 0 30; do

@@ -21,6 +21,10 @@ bool documentAllows(const TRuleContext& c, TCommandRule rule)
 // circle, curve and 3D perspective.
 bool snapKindHasSettings(int kind) { return kind == 1 || (kind >= 3 && kind <= 7); }
 
+// The kinds whose ruler a document stores: those above but 3D perspective,
+// whose guide is a layer of its own.
+bool snapKindIsStored(int kind) { return kind == 1 || (kind >= 3 && kind <= 6); }
+
 constexpr int kSnapKindCurve = 6;
 
 const char* const kEnableNames[kEnableRuleCount] = {
@@ -28,7 +32,7 @@ const char* const kEnableNames[kEnableRuleCount] = {
     "documentSlotFree", "severalLayers",   "notRecordingLapse",     "recordingLapse",
     "canUndo",         "canRedo",          "documentSelection",     "documentClipboard",
     "documentAlways",  "recentFiles",      "recentFolders",         "snapSettings",
-    "snapCurveDraw",
+    "snapCurveDraw",   "snapSave",
 };
 
 } // namespace
@@ -70,6 +74,8 @@ bool enableAllowed(TEnableRule rule, const TRuleContext& c)
         return c.recentFolderCount >= 1;
     case kEnableSnapSettings:
         return c.doc && !c.snapSettingMode && snapKindHasSettings(c.snapKind);
+    case kEnableSnapSave:
+        return c.doc && !c.snapSettingMode && snapKindIsStored(c.snapKind);
     case kEnableSnapCurveDraw:
         return c.doc && c.snapKind == kSnapKindCurve && c.snapCurvePoints >= 1 && c.doc->currentLayer() &&
                c.doc->currentLayer()->isRaster();

@@ -57,6 +57,7 @@ enum TEnableRule : int {
     kEnableRecentFolders,
     kEnableSnapSettings,           // a document, not placing, a kind with a guide
     kEnableSnapCurveDraw,          // the curve kind with a point, a raster layer current
+    kEnableSnapSave,               // a document, not placing, a kind with a ruler to store
     kEnableRuleCount
 };
 

@@ -261,7 +261,7 @@ const TActionRow kRows[] = {
     actionRow(kGroupSnapMenu, "action_SnapAdd3D").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 13, "Add 3D Perspective").enable(kEnableDocument).run(RUN(onSnapAdd3D)),
     actionRow(kGroupSnapMenu, "action_SnapDraw").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 9, "Draw Curve").key("SnapDrawCurve", 74).enable(kEnableSnapCurveDraw).run(RUN(onSnapDrawRow)),
     actionRow(kGroupSnapMenu, "action_SnapDrawFade").inMenu(kMenuSnap).text(kTextTableMenuSnap, 10, "Draw Curve (Fade In/Out)").key("SnapDrawCurveFade", 75).enable(kEnableSnapCurveDraw).parameter(1).run(RUN(onSnapDrawRow)),
-    actionRow(kGroupSnapMenu, "action_SnapSave").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 8, "Save Snap...").enable(kEnableDocument).run(RUN(onSnapSave)),
+    actionRow(kGroupSnapMenu, "action_SnapSave").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 8, "Save Snap...").enable(kEnableSnapSave).run(RUN(onSnapSave)),
     actionRow(kGroupSnapRecord, "action_Snap0").inMenu(kMenuSnap).separatorBefore().text("0").enable(kEnableDocument).visible(kVisibleSnapRecord).run(RUN(onSavedSnapRow)),
     actionRow(kGroupSnapRecord, "action_Snap1").inMenu(kMenuSnap).text("1").enable(kEnableDocument).visible(kVisibleSnapRecord).parameter(1).run(RUN(onSavedSnapRow)),
     actionRow(kGroupSnapRecord, "action_Snap2").inMenu(kMenuSnap).text("2").enable(kEnableDocument).visible(kVisibleSnapRecord).parameter(2).run(RUN(onSavedSnapRow)),

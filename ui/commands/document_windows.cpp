@@ -39,6 +39,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
 
 namespace {
 
@@ -209,6 +210,12 @@ void DocumentWindows::addCanvasWindow(WidgetCanvas* canvas, const QString& name)
         vemo::drawEveryThumbnail(*doc);
     QMdiSubWindow* sub = m_area->addSubWindow(canvas, Qt::Window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own menu closes with the system's close key, Ctrl+W
+    // here, which File > Close holds in every focus: two holders make Qt
+    // refuse the key as ambiguous. The menu keeps its rows, without keys.
+    if (QMenu* own = sub->systemMenu())
+        for (QAction* row : own->actions())
+            row->setShortcuts({});
     sub->showMaximized();
     if (canvas->document())
         vemo::nameDocument(*canvas->document(), name.toStdWString());

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
+#include "ui/app/program_title.h"
 #include "ui/app/settings_io.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
@@ -119,8 +120,12 @@ TUpdateFlags onSelectBorder(TCommandContext& context)
 
 TUpdateFlags onSelectHighlight(TCommandContext& context)
 {
-    if (CCanvasSettings* settings = context.app.canvasSettings())
+    if (CCanvasSettings* settings = context.app.canvasSettings()) {
         selectMenuHighlight(*settings, context.checked);
+        // Scenarios wait on this before they look at the screen.
+        if (startupTraceEnabled())
+            startupTrace(QStringLiteral("selection display %1").arg(settings->selectionDisplay));
+    }
     return update_flag::CHILD;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window.h"
 
 #include "commands/canvas_commands.h"
+#include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "canvas/status_texts.h"
 #include "commands/program_defaults.h"
@@ -140,6 +141,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     TransformStripLink::install(*this, *m_central);
     m_documentWindows = DocumentWindows::install(this, m_central->mdiArea(), m_paths.dataFolder, m_paths.config);
     m_documentWindows->setCanvasHost(this);
+    // A document window that comes and goes between two panel ticks (Ctrl+W
+    // right after File > New) still leaves its mark: the next tick refreshes
+    // the panels whatever window it finds, none included.
+    connect(m_central->mdiArea(), &QMdiArea::subWindowActivated, this, [this] { m_lastCanvasSeen = this; });
     // An animated PNG can be opened as its frames or turned into a GIF.
     m_documentWindows->setApngConverter(
         [this](const QString& path) { (void)WidgetCanvas::exportTimeLapseGif(this, path.toStdWString()); });
@@ -328,6 +333,9 @@ void MainWindow::loadSettings()
     vemo::loadWindowStyle(*config, *this, [this](QAction* row) { onWindowStyle(row); });
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
+    // What a settings file without the key leaves: the start's values, not
+    // those a test or an earlier window left in the shared record.
+    AppState::instance()->canvasSettings()->applyStartDefaults();
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::applyRulersCheck(*m_registry);
     vemo::loadOptionBarSettings(*config, *this);

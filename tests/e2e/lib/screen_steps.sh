@@ -193,3 +193,22 @@ region_contrast() {
            a = (l[NR - k] + 0.05) / (g + 0.05); b = (g + 0.05) / (l[1 + k] + 0.05)
            print int(100 * (a > b ? a : b)) }'
 }
+
+# The cursor the X server shows at a screen point once it has settled: the
+# same picture read twice in a row (10 s at most), as cursor_probe's line;
+# each reading is kept in $out/cursors.txt.
+cursor_at() {
+  local was now deadline=$((SECONDS + 10))
+  [ -x "${CURSOR_PROBE:-}" ] || fail "CURSOR_PROBE names no program"
+  xdotool mousemove "$1" "$2"
+  was=$("$CURSOR_PROBE") || fail "cursor_probe read no cursor"
+  while :; do
+    sleep 0.2
+    now=$("$CURSOR_PROBE") || fail "cursor_probe read no cursor"
+    [ "$now" = "$was" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || fail "the cursor at $1,$2 did not settle"
+    was=$now
+  done
+  echo "$1,$2 $now" >>"$out/cursors.txt"
+  echo "$now"
+}

@@ -159,6 +159,15 @@ open_popup() {
   wait_trace "^marrowlark: popup $name open\$" $((before + 1))
 }
 
+# Select > Highlight Outside switched off (a start has it on), so that a
+# selection shows as its ants alone over what the document holds.
+highlight_off() {
+  local seen
+  seen=$(trace_count '^marrowlark: selection display 1$')
+  menu_pick menu_Select action_SelectHighlight
+  wait_trace '^marrowlark: selection display 1$' $((seen + 1))
+}
+
 # File > New (Ctrl+N): the new canvas dialog shown and focused, its window
 # in dialog.
 open_new_canvas_dialog() {

@@ -168,22 +168,33 @@ TEST_F(Registry, ToolAndSnapChecksFollowTheState)
     EXPECT_FALSE(registry.action("snapSettingAction")->isCheckable());
 }
 
-TEST_F(Registry, SnapSettingsNeedADocumentAndAKindWithAGuide)
+TEST_F(Registry, SnapSettingsAndSaveSnapNeedADocumentAndAKindWithAGuide)
 {
     CTestDoc doc({});
-    const std::vector<std::tuple<bool, int, bool, bool>> cases = {
-        // document, kind, placing, enabled
-        {false, 1, false, false}, {true, 0, false, false}, {true, 1, false, true},
-        {true, 2, false, false},  {true, 7, false, true},  {true, 8, false, false},
-        {true, 5, true, false},
+    // The tool bar's settings button places the 3D perspective too; Save
+    // Snap takes only the five rulers a document stores.
+    const struct {
+        bool hasDoc;
+        int kind;
+        bool placing;
+        bool settings;
+        bool save;
+    } cases[] = {
+        {false, 1, false, false, false}, {true, 0, false, false, false}, {true, 1, false, true, true},
+        {true, 2, false, false, false},  {true, 3, false, true, true},   {true, 4, false, true, true},
+        {true, 5, false, true, true},    {true, 6, false, true, true},   {true, 7, false, true, false},
+        {true, 8, false, false, false},  {true, 5, true, false, false},
     };
-    for (const auto& [hasDoc, kind, placing, enabled] : cases) {
-        TRuleContext c;
-        c.doc = hasDoc ? doc.doc.get() : nullptr;
-        c.snapKind = kind;
-        c.snapSettingMode = placing;
-        registry.refresh(c);
-        EXPECT_EQ(registry.action("snapSettingAction")->isEnabled(), enabled) << kind;
+    for (const auto& c : cases) {
+        TRuleContext context;
+        context.doc = c.hasDoc ? doc.doc.get() : nullptr;
+        context.snapKind = c.kind;
+        context.snapSettingMode = c.placing;
+        registry.refresh(context);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.hasDoc ? "" : ", no document")
+                                        << (c.placing ? ", placing" : ""));
+        EXPECT_EQ(registry.action("snapSettingAction")->isEnabled(), c.settings);
+        EXPECT_EQ(registry.action("action_SnapSave")->isEnabled(), c.save);
     }
 }
 

@@ -4,6 +4,7 @@
 // filter dialog's preview reaches the canvas while the dialog is open.
 #include "main_window_fixture.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
@@ -13,6 +14,7 @@
 #include "history/update_flags.h"
 #include "render/layer_compositor.h"
 #include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
@@ -98,6 +100,9 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // The start highlights what lies outside a selection, over the
+        // document's pixels; here the canvas is to show those alone.
+        AppState::instance()->canvasSettings()->selectionDisplay = 1;
         window->resize(800, 600);
         window->show();
     }

@@ -1,5 +1,6 @@
 // File > New through the main window: the new canvas dialog runs, Enter
 // accepts it and the document is built to its choice; Escape makes nothing.
+// Over the new canvas window Ctrl+W has one holder, File > Close.
 #include "_manga/manga_doc.h"
 #include "ui/actions/action_registry.h"
 #include "ui/dialogs/new_canvas/dialog_new.h"
@@ -62,6 +63,21 @@ const NewCase kNewCases[] = {
     {"ComicEnter", DialogNew::kTabComic, Qt::Key_Enter, true},
     {"Escape", DialogNew::kTabStandard, Qt::Key_Escape, false},
 };
+
+TEST_F(FileNewDialog, OverTheNewCanvasOnlyFileCloseHoldsCtrlW)
+{
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    window->actionRegistry()->action(QStringLiteral("action_FileNew"))->trigger();
+    ASSERT_EQ(window->canvasWindows().size(), 1u);
+    // Qt refuses a key two actions of one window hold, the document
+    // window's own menu included.
+    const QKeySequence close(Qt::CTRL + Qt::Key_W);
+    QStringList holders;
+    for (const QAction* a : window->findChildren<QAction*>())
+        if (a->shortcuts().contains(close))
+            holders << (a->objectName().isEmpty() ? a->text() : a->objectName());
+    EXPECT_EQ(holders.join(QStringLiteral(", ")).toStdString(), "action_FileClose");
+}
 
 INSTANTIATE_TEST_SUITE_P(Keys, FileNewDialog, ::testing::ValuesIn(kNewCases),
                          [](const ::testing::TestParamInfo<NewCase>& info) { return std::string(info.param.name); });

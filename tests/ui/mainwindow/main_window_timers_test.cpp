@@ -116,6 +116,20 @@ TEST_F(MainWindowTimers, ALongCommandOrABusyAreaHoldsEveryTickUntilItEnds)
     }
 }
 
+// A document window closed before the panels' next tick saw it (Ctrl+W
+// right after File > New) still takes its status line and panels along.
+TEST_F(MainWindowTimers, ADocumentWindowGoneBetweenTwoTicksLeavesNothingOfItShown)
+{
+    window->show();
+    runEventsForAWhile(); // the ticks have seen no document window
+    WidgetCanvas* canvas = addCanvas();
+    canvas->setReady(true);
+    window->updateStatusText(); // as the new document's own refresh does
+    delete area().subWindowList().back();
+    runEventsForAWhile();
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "");
+}
+
 // A stroke saved at once (the save clears the layers' unsaved mark before
 // the layer has rested) still reaches the layer list's thumbnail.
 TEST_F(MainWindowTimers, ALayerSavedRightAfterItsChangeStillGetsItsThumbnail)

@@ -1,10 +1,13 @@
 // The File and Edit menus' states as the main window computes them over the
-// current document when a menu opens, after undo and redo, and before a key.
+// current document when a menu opens, after undo and redo, and before a key;
+// the Select menu's highlight as a start leaves it, and Save Snap over every
+// snap kind.
 #include "main_window_fixture.h"
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/snap_state.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
@@ -97,6 +100,28 @@ TEST_F(MenuRules, OpeningAMenuComputesItsRowsOverTheCurrentDocument)
             c.states);
         EXPECT_FALSE(action("action_FileExportMP4")->isVisible());
     }
+}
+
+TEST_F(MenuRules, HighlightOutsideStartsCheckedAndSaveSnapNeedsARulerADocumentKeeps)
+{
+    // A settings file without the choice: the start's, highlighted.
+    openMenu("menu_Select");
+    EXPECT_TRUE(action("action_SelectHighlight")->isEnabled());
+    EXPECT_TRUE(action("action_SelectHighlight")->isChecked());
+
+    CSnapState& snap = *AppState::instance()->snapState();
+    snap.setSnapKind(CSnapState::kParallel);
+    expectEnabledAfter([&] { openMenu("menu_Snap"); }, {{"action_SnapSave", false}});
+    addCanvas();
+    for (int kind = CSnapState::kOff; kind <= CSnapState::kGrid; ++kind) {
+        SCOPED_TRACE(kind);
+        snap.setSnapKind(kind);
+        const bool stored = kind == CSnapState::kParallel || kind == CSnapState::kFourPoint
+                            || kind == CSnapState::kRadial || kind == CSnapState::kCircle
+                            || kind == CSnapState::kCurve;
+        expectEnabledAfter([&] { openMenu("menu_Snap"); }, {{"action_SnapSave", stored}});
+    }
+    snap.setSnapKind(CSnapState::kOff);
 }
 
 TEST_F(MenuRules, UndoAndRedoRefreshTheEditMenu)
