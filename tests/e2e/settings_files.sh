@@ -94,7 +94,9 @@ if [ -z "${SETTINGS_FILES_NAMESPACE:-}" ]; then
 fi
 rm -rf "$data"
 mkdir -p "$data"
-mount -t tmpfs -o size=1m,mode=0700 tmpfs "$data" || fail "no tmpfs could be mounted"
+# Room for what a first run writes (the brush presets' textures among them,
+# 2.6 MB, which a quick run may finish before its close).
+mount -t tmpfs -o size=16m,mode=0700 tmpfs "$data" || fail "no tmpfs could be mounted"
 old_files
 # Everything the program needs at start goes in before the disk is filled:
 # a first run, closed the ordinary way, makes its folders and files.
@@ -102,7 +104,7 @@ start_named first
 finish
 pid=
 old_files
-head -c 2000000 /dev/zero >"$data/filler" 2>/dev/null || true
+head -c 20000000 /dev/zero >"$data/filler" 2>/dev/null || true
 [ "$(df --output=avail -B1 "$data" | tail -n 1)" -lt 4096 ] || fail "the disk did not fill up"
 for f in "$data"/*.ini "$data"/*.xml; do cp "$f" "$out/$(basename "$f").old"; done
 start_named full
