@@ -307,7 +307,10 @@ std::wstring readAutoSaveIndex(const std::wstring& indexPath)
         parseUntrustedXml(xml, text, bytes.size(), kMaxXmlDepth) ? xml.FirstChildElement("Kviapp") : nullptr;
     if (!root)
         return kUntitled;
-    return xmlAttrW(root, "path");
+    // No path holds a zero character (an empty character reference reads as
+    // one), and the index written again would cut the path there.
+    const std::wstring documentPath = xmlAttrW(root, "path");
+    return documentPath.find(L'\0') == std::wstring::npos ? documentPath : kUntitled;
 }
 
 } // namespace vemo

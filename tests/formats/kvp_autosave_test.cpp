@@ -337,6 +337,10 @@ TEST_F(KvpAutoSave, TheIndexNamesTheDocument)
     EXPECT_EQ(readAutoSaveIndex(index), L"");
     writeAll(index, "<Kviapp path=");
     EXPECT_EQ(readAutoSaveIndex(index), L"Untitled");
+    // A character reference of no number reads as a zero character, which
+    // no path holds and no write could keep.
+    writeAll(index, "<Kviapp path=\"/a&#; /b.kvp\"/>");
+    EXPECT_EQ(readAutoSaveIndex(index), L"Untitled");
 }
 
 } // namespace
