@@ -19,17 +19,14 @@ scenario=store_page_links.sh
 seconds=60
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-here=$(cd "$(dirname "$0")" && pwd)
-data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-store=$out/store
-mkdir -p "$data" "$store" "$out/bin"
+mkdir -p "$out/bin"
 
 # The browser: a stub that notes what it was asked to open.
 printf '#!/bin/sh\necho "$@" >>"%s/opened.txt"\n' "$out" >"$out/bin/xdg-open"
 chmod +x "$out/bin/xdg-open"
 export PATH=$out/bin:$PATH
 
-cat >"$store/page.html" <<'PAGE'
+cat >"$out/page.html" <<'PAGE'
 <html><body style="background: #fafafa; margin: 0">
 <a id="go" href="https://store.test/brush/7" style="display: block; height: 200px; font-size: 40px;
  color: #202020; border: 3px solid #202020">Open this brush</a>
@@ -45,24 +42,9 @@ document.getElementById('hang').onclick = function () { while (true) go.click();
 </script>
 </body></html>
 PAGE
-python3 "$here/store_server.py" "$store" "$store/page.html" &
-server=$!
-trap 'kill -TERM $server 2>/dev/null || true' EXIT
-for _ in $(seq 600); do [ -s "$store/port" ] && break; sleep 0.1; done
-[ -s "$store/port" ] || { echo "$scenario: the local store did not start"; exit 1; }
-printf '[web]\nserviceBaseUrl=http://127.0.0.1:%s/\n' "$(cat "$store/port")" >"$data/Config.ini"
+# shellcheck source=lib/store_start.sh
+source "$(dirname "$0")/lib/store_start.sh" program_start.sh
 
-# shellcheck source=lib/screen_steps.sh
-source "$(dirname "$0")/lib/screen_steps.sh"
-# shellcheck source=lib/page_steps.sh
-source "$(dirname "$0")/lib/page_steps.sh"
-# shellcheck source=lib/program_start.sh
-source "$(dirname "$0")/lib/program_start.sh"
-# The program's own exit trap replaced the server's: end both.
-trap 'kill -KILL $pid 2>/dev/null || true; kill -TERM $server 2>/dev/null || true' EXIT
-
-title='^Brush Store$'
-hosts() { ps --ppid "$pid" -o comm= | grep -c '^marrowlark_page' || true; }
 starts() { [ -f "$out/opened.txt" ] && wc -l <"$out/opened.txt" || echo 0; }
 # The page's timer clicks as the server last heard of them (0 before).
 clicks() {
@@ -80,12 +62,9 @@ more_clicks() {
 }
 
 # ---- The page's timer clicks its link: no browser.
-menu_pick menu_Brush action_BrushStore
-dialog=$(visible_window "$title") || fail "no store dialog"
-rect=$(window_rect "$dialog")
+open_store store-page
 read -r x y w _ <<<"$rect"
-page_wait store-page "$rect" page
-[ "$(hosts)" = 1 ] || fail "the page is not shown by a page host of the program's"
+[ "$(page_hosts)" = 1 ] || fail "the page is not shown by a page host of the program's"
 more_clicks 400
 [ "$(starts)" = 0 ] || fail "the page's script started the browser $(starts) times"
 
@@ -102,7 +81,7 @@ xdotool mousemove $((x + w / 2)) $((y + 300)) click 1
 wait_limit=20 wait_reason="the page's loop was not stopped at the beats' limit" \
   wait_trace '^marrowlark: the store page stopped: the page host missed its beats'
 page_wait store-stopped "$rect" message
-[ "$(hosts)" = 0 ] || fail "the hung page host lives on"
+[ "$(page_hosts)" = 0 ] || fail "the hung page host lives on"
 [ "$(starts)" -le 2 ] || fail "the page's loop started the browser $(($(starts) - 1)) times"
 
 # ---- The program answers at once: the dialog closes, a menu opens.

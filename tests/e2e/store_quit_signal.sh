@@ -16,40 +16,20 @@ scenario=store_quit_signal.sh
 seconds=40
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-here=$(cd "$(dirname "$0")" && pwd)
-data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-store=$out/store
-mkdir -p "$data" "$store"
 
-cat >"$store/page.html" <<'PAGE'
+cat >"$out/page.html" <<'PAGE'
 <html><body style="background: #fafafa; margin: 0">
 <p style="font-size: 40px; height: 300px; border: 3px solid #202020">Brushes</p>
 </body></html>
 PAGE
-python3 "$here/store_server.py" "$store" "$store/page.html" &
-server=$!
-trap 'kill -TERM $server 2>/dev/null || true' EXIT
-for _ in $(seq 600); do [ -s "$store/port" ] && break; sleep 0.1; done
-[ -s "$store/port" ] || { echo "$scenario: the local store did not start"; exit 1; }
-printf '[web]\nserviceBaseUrl=http://127.0.0.1:%s/\n' "$(cat "$store/port")" >"$data/Config.ini"
-
-# shellcheck source=lib/screen_steps.sh
-source "$(dirname "$0")/lib/screen_steps.sh"
-# shellcheck source=lib/page_steps.sh
-source "$(dirname "$0")/lib/page_steps.sh"
 # Starts the program and makes a new canvas with the dialog's defaults.
-# shellcheck source=lib/canvas_scenario.sh
-source "$(dirname "$0")/lib/canvas_scenario.sh"
-# The program's own exit trap replaced the server's: end both.
-trap 'kill -KILL $pid 2>/dev/null || true; kill -TERM $server 2>/dev/null || true' EXIT
+# shellcheck source=lib/store_start.sh
+source "$(dirname "$0")/lib/store_start.sh" canvas_scenario.sh
 
 drag $((cx - 100)) $((cy - 40)) $((cx + 100)) $((cy + 40)) 12
 wait_trace '^marrowlark: history undo=1 redo=0$'
 
-title='^Brush Store$'
-menu_pick menu_Brush action_BrushStore
-dialog=$(visible_window "$title") || fail "no store dialog"
-page_wait store-page "$(window_rect "$dialog")" page
+open_store store-page
 # The page hosts by their process numbers (the name as the system shortens
 # it), to be looked for once the program is gone.
 hosts=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 ~ /^marrowlark_page/ { print $1 }')
