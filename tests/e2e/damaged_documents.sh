@@ -22,11 +22,8 @@ scenario=damaged_documents.sh
 seconds=120
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 
 missing='Layer data is missing +Sky +Save asks where to save it, so that the file is not written over unasked\.'
 over='This file was not read whole: saving over it keeps only what could be read\. Save over it\?'
@@ -34,25 +31,7 @@ expect_message "^: $missing\$"
 expect_message "^: $over\$"
 
 # The Save As dialog after Ctrl+S, focused, in dialog.
-ctrl_s_dialog() {
-  focus_main
-  xdotool key --clearmodifiers ctrl+s
-  if ! dialog=$(wait_limit=20 visible_window '^Save Image$'); then
-    focus_main
-    xdotool key --clearmodifiers ctrl+s
-    dialog=$(visible_window '^Save Image$') || fail "Ctrl+S showed no Save As dialog"
-  fi
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-}
-
-# Waits until no window titled $1 shows.
-wait_gone() {
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' does not close"
-}
+ctrl_s_dialog() { save_dialog ctrl+s "Ctrl+S showed no Save As dialog"; }
 
 # Layer $2 of $1 as a PNG $3 (transparent where it holds nothing).
 layer_png() { "$KVP_PROBE" --layer "$1" "$2" "$3" >/dev/null || fail "kvp_probe cannot read layer $2 of $1"; }
@@ -83,7 +62,7 @@ for kind in deflate checksum; do
   # ---- Ctrl+S: the Save As dialog; Escape writes nothing.
   ctrl_s_dialog
   xdotool key Escape
-  wait_gone '^Save Image$'
+  wait_closed '^Save Image$'
   cmp -s "$file" "$work/$kind-before.kvp" || fail "$kind: a cancelled Ctrl+S changed the damaged file"
 
   # ---- Ctrl+S taking the name the dialog proposes (the file's own, without

@@ -20,11 +20,8 @@ needs="cmake desktop-file-validate update-mime-database gio xdg-mime"
 seconds=120
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 
 # ---- The install: everything in its place.
 build=$(dirname "$program")

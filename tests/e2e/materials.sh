@@ -17,17 +17,13 @@ set -euo pipefail
 scenario=materials.sh
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 # shellcheck source=lib/object_steps.sh
 source "$(dirname "$0")/lib/object_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
-"$KVP_PROBE" --make-materials "$work/materials.kvp" || fail "kvp_probe wrote no document"
-materials() { "$KVP_PROBE" --materials "$1" || fail "kvp_probe cannot read the materials of $1"; }
-materials "$work/materials.kvp" >"$out/start.materials.txt"
+materials() { probe_list materials materials "$1"; }
+made_document materials materials
 grep -q '^material 1 kind 0 at 200 150 scale 1 1 rot 0.0000 ' "$out/start.materials.txt" ||
   fail "the document holds no picture: $(cat "$out/start.materials.txt")"
 

@@ -18,17 +18,13 @@ scenario=pen_layer_brush.sh
 seconds=60
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 # shellcheck source=lib/object_steps.sh
 source "$(dirname "$0")/lib/object_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
-"$KVP_PROBE" --make-pen "$work/pen.kvp" || fail "kvp_probe wrote no document"
-strokes() { "$KVP_PROBE" --pen "$1" || fail "kvp_probe cannot read the strokes of $1"; }
-strokes "$work/pen.kvp" >"$out/start.strokes.txt"
+strokes() { probe_list pen strokes "$1"; }
+made_document pen strokes
 [ "$(wc -l <"$out/start.strokes.txt")" = 2 ] || fail "the document holds no two strokes: $(cat "$out/start.strokes.txt")"
 
 open_made_document "$work/pen.kvp"

@@ -19,17 +19,13 @@ set -euo pipefail
 scenario=pen_strokes.sh
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 # shellcheck source=lib/object_steps.sh
 source "$(dirname "$0")/lib/object_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
-"$KVP_PROBE" --make-pen "$work/pen.kvp" || fail "kvp_probe wrote no document"
-strokes() { "$KVP_PROBE" --pen "$1" || fail "kvp_probe cannot read the strokes of $1"; }
-strokes "$work/pen.kvp" >"$out/start.strokes.txt"
+strokes() { probe_list pen strokes "$1"; }
+made_document pen strokes
 grep -q '^stroke 1 selected 0 samples 11 from 320,280 to 520,280$' "$out/start.strokes.txt" ||
   fail "the document holds no stroke 1: $(cat "$out/start.strokes.txt")"
 

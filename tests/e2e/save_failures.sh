@@ -73,13 +73,7 @@ failed_save_as() {
   pattern="^: Failed to save .* +${file//./\\.} +$reason( +Error Code = [0-9]+)?\$"
   expect_message "$pattern"
   seen=$(trace_count '^marrowlark: message : Failed to save')
-  focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
-  dialog=$(visible_window '^Save Image$') || fail "no save dialog"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$file"
-  xdotool key Return
+  save_as_named "$file"
   for turn in $(seq 600); do
     [ "$(trace_count '^marrowlark: message : Failed to save')" -gt "$seen" ] && break
     question=$(xdotool search --onlyvisible --name '^Save PSD Settings$' 2>/dev/null | head -n 1) || true

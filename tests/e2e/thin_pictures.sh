@@ -15,11 +15,8 @@ scenario=thin_pictures.sh
 seconds=60
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 mkdir -p "$work"
 
 # reddish PICTURE: how many pixels of the one-pixel-thick PICTURE are

@@ -16,11 +16,8 @@ scenario=transform_every_tool.sh
 seconds=240
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 
 # The block: columns 100-219, rows 80-169 of a 400 x 300 picture.
 im_convert -size 400x300 xc:none -fill '#202020' -draw 'rectangle 100,80 219,169' "$work/block.png"

@@ -17,17 +17,13 @@ set -euo pipefail
 scenario=vector_objects.sh
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-work=$out/work
-pid=
-# shellcheck source=lib/trace_steps.sh
-source "$(dirname "$0")/lib/trace_steps.sh"
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
 # shellcheck source=lib/object_steps.sh
 source "$(dirname "$0")/lib/object_steps.sh"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true' EXIT
 
-"$KVP_PROBE" --make-objects "$work/objects.kvp" || fail "kvp_probe wrote no document"
-objects() { "$KVP_PROBE" --objects "$1" || fail "kvp_probe cannot read the objects of $1"; }
-objects "$work/objects.kvp" >"$out/start.objects.txt"
+objects() { probe_list objects objects "$1"; }
+made_document objects objects
 grep -q '^object 1 kind 2 .* points 60,60 200,80 120,200$' "$out/start.objects.txt" ||
   fail "the document holds no triangle: $(cat "$out/start.objects.txt")"
 

@@ -1,7 +1,8 @@
-# The pointer steps of the object scenarios, sourced after lib/trace_steps.sh:
-# keys into the main window, drags waited for until the canvas has finished
-# them, and the screen point of a document point of a 600 by 400 document
-# from the canvas's traced place ($place, set by the scenario).
+# The pointer steps of the object scenarios, sourced after lib/trace_steps.sh
+# (lib/own_start.sh, which sets work): keys into the main window, drags
+# waited for until the canvas has finished them, the screen point of a
+# document point of a 600 by 400 document from the canvas's traced place
+# ($place, set by the scenario), and the documents kvp_probe makes and lists.
 
 key() {
   focus_main
@@ -57,4 +58,15 @@ open_made_document() {
   placed=$(trace_count '^marrowlark: canvas image ')
   xdotool key --clearmodifiers ctrl+0
   wait_trace '^marrowlark: canvas image ' $((placed + 1))
+}
+
+# probe_list OPTION WHAT FILE: what kvp_probe --OPTION lists of FILE (its
+# WHAT: strokes, materials, objects), one a line.
+probe_list() { "$KVP_PROBE" "--$1" "$3" || fail "kvp_probe cannot read the $2 of $3"; }
+# made_document KIND WHAT: the document kvp_probe --make-KIND writes, as
+# $work/KIND.kvp, with its WHAT (probe_list KIND) in $out/start.WHAT.txt for
+# the scenario to check what it starts from.
+made_document() {
+  "$KVP_PROBE" "--make-$1" "$work/$1.kvp" || fail "kvp_probe wrote no document"
+  probe_list "$1" "$2" "$work/$1.kvp" >"$out/start.$2.txt"
 }

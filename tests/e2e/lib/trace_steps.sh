@@ -180,27 +180,38 @@ open_new_canvas_dialog() {
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 }
 
-# Save As with the name $1 typed into the dialog. With $2, a message box
-# whose "TITLE: TEXT" matches it (a pattern the scenario expects) follows
-# the format question and is answered with its default button.
-save_as() {
-  local seen=0 turn
-  [ -n "${2:-}" ] && seen=$(trace_count "^marrowlark: message ${2#^}")
+# save_dialog KEY [FAILURE]: the Save Image dialog that KEY (ctrl+shift+s;
+# ctrl+s where the document asks where to save) opens in the main window,
+# focused, in dialog; fails with FAILURE ("no save dialog") when none shows.
+save_dialog() {
   focus_main
-  xdotool key --clearmodifiers ctrl+shift+s
+  xdotool key --clearmodifiers "$1"
   # On a loaded two-core machine the key has been seen to go to a window
   # that was closing (the Open dialog just before) and never reach the
   # program; it is pressed once more then. A second press that meets the
   # dialog itself does nothing.
   if ! dialog=$(wait_limit=20 visible_window '^Save Image$'); then
     focus_main
-    xdotool key --clearmodifiers ctrl+shift+s
-    dialog=$(visible_window '^Save Image$') || fail "no save dialog"
+    xdotool key --clearmodifiers "$1"
+    dialog=$(visible_window '^Save Image$') || fail "${2:-no save dialog}"
   fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+}
+# Save As's dialog with the name $1 typed into it and Return.
+save_as_named() {
+  save_dialog ctrl+shift+s
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
+}
+
+# Save As with the name $1 typed into the dialog. With $2, a message box
+# whose "TITLE: TEXT" matches it (a pattern the scenario expects) follows
+# the format question and is answered with its default button.
+save_as() {
+  local seen=0 turn
+  [ -n "${2:-}" ] && seen=$(trace_count "^marrowlark: message ${2#^}")
+  save_as_named "$1"
   answer_save_settings "$1"
   if [ -n "${2:-}" ]; then
     wait_trace "^marrowlark: message ${2#^}" $((seen + 1))
@@ -328,6 +339,18 @@ answer_box() {
     sleep 0.2
   done
   fail "the warning does not close"
+}
+
+# After the last document's close: waits up to 60 s for the main window's
+# title to name no document, and a moment more. The document window goes
+# once its close has run to the end; a TERM sent while it still closes is
+# not taken.
+wait_document_gone() {
+  for _ in $(seq 600); do
+    [ "$(xdotool getwindowname "$window")" = "Marrowlark ($(getconf LONG_BIT)bit)" ] && break
+    sleep 0.1
+  done
+  sleep 1
 }
 
 # Ends the program the ordinary way (TERM, which closes its window) and
