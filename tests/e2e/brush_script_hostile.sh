@@ -26,11 +26,9 @@ seconds=20
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-list_file=$data/BrushNew.xml
-# shellcheck source=lib/program_start.sh
-source "$(dirname "$0")/lib/program_start.sh"
-finish
-[ -s "$list_file" ] || fail "no $list_file after the first run"
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
+written_brush_list
 cp "$list_file" "$out/list-before.xml"
 
 # The script: every dab reads a four-million-digit number over and over,
@@ -43,8 +41,6 @@ function main( x, y, p )
 end
 LUA
 # The list's first script brush ("program") runs it and is current.
-# shellcheck source=lib/brush_steps.sh
-source "$(dirname "$0")/lib/brush_steps.sh"
 current_script_brush "$list_file" hostile.bs
 
 # shellcheck disable=SC2034 # read by the waits of lib/trace_steps.sh

@@ -29,14 +29,10 @@ scenario=brush_script_xpcall.sh
 seconds=20
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-list_file=$data/BrushNew.xml
-mkdir -p "$data"
-printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
-# shellcheck source=lib/program_start.sh
-source "$(dirname "$0")/lib/program_start.sh"
-finish
-[ -s "$list_file" ] || fail "no $list_file after the first run"
+new_canvas_settings
+# shellcheck source=lib/brush_steps.sh
+source "$(dirname "$0")/lib/brush_steps.sh"
+written_brush_list
 
 cat >"$data/brush_script/handler.bs" <<'LUA'
 local function trapped()
@@ -52,8 +48,6 @@ function main( x, y, p )
   return 1
 end
 LUA
-# shellcheck source=lib/brush_steps.sh
-source "$(dirname "$0")/lib/brush_steps.sh"
 current_script_brush "$list_file" handler.bs
 
 # shellcheck disable=SC2034 # read by the waits of lib/trace_steps.sh

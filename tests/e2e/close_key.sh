@@ -13,9 +13,7 @@ scenario=close_key.sh
 seconds=40
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-data=$XDG_DATA_HOME/Marrowlark/Marrowlark
-mkdir -p "$data"
-printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
+new_canvas_settings
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 
@@ -58,13 +56,7 @@ close_key closes "right after File > New"
 [ "$(trace_count '^marrowlark: message : Save data before closing\? ')" = 1 ] ||
   fail "Ctrl+W asked to save an untouched new document"
 
-# The document window goes once its close has run to the end; a TERM sent
-# while it still closes is not taken.
-for _ in $(seq 600); do
-  [ "$(xdotool getwindowname "$window")" = "Marrowlark ($(getconf LONG_BIT)bit)" ] && break
-  sleep 0.1
-done
-sleep 1
+wait_document_gone
 finish
 ambiguous "at the end"
 echo "$scenario: Ctrl+W closed the document after a stroke (asking first) and after File > New"

@@ -1,5 +1,6 @@
-# Steps for the brush list. Needs trace_steps.sh, and rx ry rw rh: the
-# place of the list's first row (the "BrushListRow" trace line).
+# Steps for the brush list. Needs trace_steps.sh (written_brush_list brings
+# it in), and for choose rx ry rw rh: the place of the list's first row (the
+# "BrushListRow" trace line).
 
 # The entries made current, one a line, from trace line $1 on.
 brushes_since() { tail -n +"$1" "$trace" | sed -nE 's/^marrowlark: brush (-?[0-9]+)$/\1/p'; }
@@ -58,4 +59,15 @@ current_script_brush() {
   index=$((entry - 1))
   sed -i -E "s/(type=\"program\"[^>]*) file=\"marker\.bs\"/\1 file=\"$2\"/; s/<Active index=\"[0-9]+\"/<Active index=\"$index\"/" "$1"
   grep -q "file=\"$2\"" "$1" || fail "the list holds no marker.bs to point at the script"
+}
+
+# written_brush_list: the program's first run, started (lib/program_start.sh)
+# and ended the ordinary way, so that it writes its brush list, list_file in
+# the data folder data; fails when there is none.
+written_brush_list() {
+  list_file=$data/BrushNew.xml
+  # shellcheck source=program_start.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/program_start.sh"
+  finish
+  [ -s "$list_file" ] || fail "no $list_file after the first run"
 }

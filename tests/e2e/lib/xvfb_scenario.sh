@@ -66,3 +66,11 @@ fi
 program=$2
 out=$3
 trace=$out/trace.txt
+
+# The program's data folder, data, made, with a Config.ini whose new canvas
+# dialog offers 400 x 300 pixels: the canvas many scenarios start on.
+new_canvas_settings() {
+  data=$XDG_DATA_HOME/Marrowlark/Marrowlark
+  mkdir -p "$data"
+  printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
+}
