@@ -99,23 +99,41 @@ bool waitResponsive(const std::function<bool()>& done, int* roundTrips)
 }
 
 // The interface thread's longest time between two turns of a 10 ms timer,
-// from its making on.
+// from its making on, less the time it stood ready to run while other work
+// had the processor (the scheduler's own count of it): what is left is the
+// thread working or waiting in a call, so a busy machine that keeps it from
+// a core does not count as the interface held, while a blocking call does.
 class LoopWatch {
 public:
     LoopWatch()
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
+            const qint64 now = heldClockNs();
             m_longest = std::max(m_longest, now - m_last);
             m_last = now;
         });
         m_clock.start();
+        m_last = heldClockNs();
         m_timer.start();
     }
-    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    // On the interface thread, as the timer's turns are.
+    qint64 longestMs() const { return std::max(m_longest, heldClockNs() - m_last) / 1000000; }
 
 private:
+    // Nanoseconds since the making, less the thread's time waiting for a core.
+    qint64 heldClockNs() const
+    {
+        qint64 waited = 0;
+        QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+        if (stats.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+            if (fields.size() >= 2)
+                waited = fields.at(1).toLongLong();
+        }
+        return m_clock.nsecsElapsed() - waited;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
