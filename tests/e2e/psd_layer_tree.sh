@@ -38,11 +38,16 @@ add_from_menu() {
 }
 
 # The row $1 of the list (0 the top one) named $2 in its property dialog:
-# a double click on the row's name, the name typed over the chosen text.
+# a double click on the row's name, the name typed over the chosen text. A
+# busy machine may part the two clicks too far for a double click: a click
+# pair that opened nothing in 10 s is sent once more.
 name_row() {
   local x=$((lx + lw * 3 / 5)) y=$((ly + $1 * row + row / 2)) dialog
   xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
-  dialog=$(visible_window '^Layer Property$') || fail "no property dialog for row $1"
+  if ! dialog=$(wait_limit=10 visible_window '^Layer Property$'); then
+    xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+    dialog=$(visible_window '^Layer Property$') || fail "no property dialog for row $1"
+  fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$2"
