@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -308,6 +309,62 @@ TEST_F(DabFixture, EraserAndOneBitAirbrush)
     EXPECT_EQ(render(kBrushKindAirbrush, air), 1);
     EXPECT_EQ(layer1.getPixel(30, 30), 1);
     EXPECT_EQ(tileCountOf(buffers.coverage16[0]), 1); // only the eraser's
+}
+
+// What a painter sees at a dab's rim: the pen (whatever its tip says) and
+// the eraser with a hard tip cover fully up to the radius and stop within
+// about a pixel; the airbrush, and the eraser with a soft tip, fade from
+// the centre out.
+TEST_F(DabFixture, DiscEdgesAreHardOrFadeAsTheKindAndTipSay)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool softTip;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"pen", kBrushKindPen, false, false},
+        {"pen with a soft tip", kBrushKindPen, true, false},
+        {"airbrush", kBrushKindAirbrush, false, true},
+        {"eraser", kBrushKindEraser, false, false},
+        {"eraser with a soft tip", kBrushKindEraser, true, true},
+    };
+    constexpr int kRadius = 12;
+    std::vector<CBrushTip>& tips = brush.unified.stroke[0].tips;
+    if (tips.empty())
+        tips.emplace_back();
+    colours.antiAlias = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buffers.clear(true, true);
+        tips[0].uSoftEdge = c.softTip ? 1 : 0;
+        TStrokeDab dab = dabAt(100.5, 100.5, kRadius);
+        ASSERT_EQ(render(c.kind, dab), 1);
+        // The share of full coverage along the row through the centre, out
+        // to past the rim (the pen of a 32-bit layer stamps coverage8).
+        std::vector<double> share;
+        for (int x = 100; x <= 100 + kRadius + 3; ++x)
+            share.push_back(c.kind == kBrushKindPen ? buffers.coverage8.getPixel(x, 100) / 255.0
+                                                    : buffers.coverage16[0].getPixel(x, 100) / 65535.0);
+        EXPECT_GT(share.front(), 0.95);
+        EXPECT_EQ(share.back(), 0.0);
+        int partial = 0;
+        for (size_t i = 0; i < share.size(); ++i) {
+            if (i > 0) {
+                EXPECT_LE(share[i], share[i - 1] + 1e-9) << "x + " << i;
+            }
+            partial += share[i] > 0.02 && share[i] < 0.98 ? 1 : 0;
+        }
+        if (c.fades) {
+            EXPECT_GE(partial, kRadius / 2);
+            EXPECT_GT(share[kRadius / 2], 0.1);
+            EXPECT_LT(share[kRadius / 2], 0.9);
+        } else {
+            EXPECT_LE(partial, 2);
+            EXPECT_EQ(share[kRadius - 2], 1.0);
+        }
+    }
 }
 
 TEST_F(DabFixture, PenLayerCellRendering)

@@ -765,5 +765,84 @@ TEST(StrokeRasterEngine, GroupedSamplesDrawTheSamePixels)
     }
 }
 
+// What a painter sees where a stroke goes back over itself: the pen, and
+// the eraser with a hard tip, lay their opacity once for the whole stroke,
+// so the part passed twice looks as the part passed once; the airbrush, and
+// the eraser with a soft tip, build up there.
+TEST(StrokeRasterEngine, AStrokeOverItselfBuildsUpOnlyWithTheAccumulatingKinds)
+{
+    struct TCase {
+        const char* name;
+        int kind;
+        bool softTip;
+        double alpha;
+        bool buildsUp;
+    };
+    const TCase cases[] = {
+        {"pen", kBrushKindPen, false, 0.5, false},
+        {"airbrush", kBrushKindAirbrush, false, 0.05, true},
+        {"eraser", kBrushKindEraser, false, 0.5, false},
+        {"eraser with a soft tip", kBrushKindEraser, true, 0.05, true},
+    };
+    constexpr int kW = 200, kH = 80;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool erasing = c.kind == kBrushKindEraser;
+        // The pen and the airbrush paint on a clear layer, the eraser
+        // erases an opaque one.
+        CImageTile32 backup(kW, kH);
+        if (erasing)
+            fillRect(backup, 0, 0, kW, kH, 0xFF336699u);
+        CImageTile32 layer = backup;
+        CStrokeBuffers buffers;
+        ASSERT_TRUE(buffers.resize(kW, kH));
+        CBrushInfo brush;
+        brush.setKind(c.kind);
+        brush.setRadius(8.0, true);
+        brush.alpha = c.alpha;
+        std::vector<CBrushTip>& tips = brush.unified.stroke[0].tips;
+        if (tips.empty())
+            tips.emplace_back();
+        tips[0].uSoftEdge = c.softTip ? 1 : 0;
+        CPenStroke stroke;
+        stroke.setWindowSize(0);
+        stroke.setCurved(false);
+        stroke.setBrush(&brush);
+        // Right along a row, then back to its middle: x 110..180 is
+        // passed twice, x 20..100 once.
+        const double points[][2] = {{20, 40}, {180, 40}, {110, 40}};
+        for (const auto& p : points) {
+            TPenSample s;
+            s.set(p[0], p[1], 1.0, 1.0, 0);
+            stroke.addSample(s);
+        }
+        TDabColor colours;
+        colours.initFromBrush(brush);
+        colours.foreground = 0xFF203040u;
+        seedRandom(3);
+        CStrokeEngine engine;
+        engine.setStrokeRasteriser(&rasteriseStroke);
+        engine.setKind(c.kind);
+        engine.setEraseMode(erasing ? 1 : 0);
+        engine.setTarget(nullptr, &layer, &backup, nullptr, &buffers);
+        CDirtyGrid cells(kW, kH, 128);
+        TRect region;
+        (void)engine.drawWholeStroke(stroke, colours, region, cells);
+        // How much the stroke changed the layer's alpha on the row's centre.
+        const auto change = [&](int x) {
+            const int a = int(layer.getPixel(x, 40) >> 24);
+            return erasing ? 255 - a : a;
+        };
+        const int once = change(60), twice = change(145);
+        EXPECT_GT(once, 10);
+        if (c.buildsUp) {
+            EXPECT_GT(twice, once + 10) << "once " << once << ", twice " << twice;
+        } else {
+            EXPECT_NEAR(once, int(std::lround(255 * c.alpha)), 1);
+            EXPECT_NEAR(twice, once, 1);
+        }
+    }
+}
+
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

@@ -74,6 +74,8 @@ TEST_F(DocumentSaveFiles, EachWriterWritesItsKindOfFile)
         {"page.kvp", kSaveKindKvp, QByteArray("kvipack", 7)},
         {"page.png", kSaveKindFlat, QByteArray("\x89PNG", 4)},
         {"page.jpg", kSaveKindFlat, QByteArray("\xFF\xD8", 2)},
+        {"page.JPEG", kSaveKindFlat, QByteArray("\xFF\xD8", 2)},
+        {"page.jpe", kSaveKindFlat, QByteArray("\xFF\xD8", 2)},
         {"page.bmp", kSaveKindFlat, QByteArray("BM", 2)},
         {"page.psd", kSaveKindPsd, QByteArray("8BPS", 4)},
     };

@@ -22,81 +22,68 @@ namespace {
 
 using namespace vemo;
 
-// What each suffix must give, written out apart from the table.
-struct TRowCase {
+// What a file of each suffix does, as the user meets it: the road it opens
+// by, the reader that takes its pixels in as a picture, and what a save
+// under that name writes.
+struct TSuffixCase {
     const char* suffix;
-    TFileFormatId id;
-    TOpenRoad reader;
-    TRasterReader raster;
-    TDocumentSaveKind writer;
-    TFlatFormat flat; // read for the flat writer only
-    const char* openLine;
-    const char* saveLine;
-    bool asLayer;
+    TOpenRoad opens;
+    TRasterReader picture;
+    TDocumentSaveKind saves;
 };
 
-const TRowCase kRows[] = {
-    {"kvp", kFormatKvp, kOpenKvp, kRasterReaderSystem, kSaveKindKvp, kFlatPng, "Marrowlark (*.kvp)",
-     "Marrowlark (*.kvp)", true},
-    {"png", kFormatPng, kOpenPng, kRasterReaderPng, kSaveKindFlat, kFlatPng, "PNG (*.png)",
-     "PNG (*.png)", true},
-    {"apng", kFormatApng, kOpenApng, kRasterReaderPng, kSaveKindNone, kFlatPng, nullptr, nullptr,
-     false},
-    {"jpg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
-     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
-    {"jpeg", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
-     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
-    {"jpe", kFormatJpeg, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatJpeg,
-     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
-    {"bmp", kFormatBmp, kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kFlatBmp, "Bitmap (*.bmp)",
-     "Bitmap (*.bmp)", true},
-    {"gif", kFormatGif, kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain, kFlatPng,
-     "GIF (*.gif)", nullptr, true},
-    {"psd", kFormatPsd, kOpenPsd, kRasterReaderSystem, kSaveKindPsd, kFlatPng, "PSD (*.psd)",
-     "PSD (*.psd)", false},
-    {"tif", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng,
-     "TIFF (*.tif *.tiff)", nullptr, true},
-    {"tiff", kFormatTiff, kOpenTiff, kRasterReaderTiff, kSaveKindNone, kFlatPng,
-     "TIFF (*.tif *.tiff)", nullptr, true},
+const TSuffixCase kSuffixes[] = {
+    // The program's own document, layers and all.
+    {"kvp", kOpenKvp, kRasterReaderSystem, kSaveKindKvp},
+    // Pictures through the engine's PNG reader; a save flattens.
+    {"png", kOpenPng, kRasterReaderPng, kSaveKindFlat},
+    // An animation opens by its own question and is never a save's target.
+    {"apng", kOpenApng, kRasterReaderPng, kSaveKindNone},
+    // The system's readers; a save flattens.
+    {"jpg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
+    {"jpeg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
+    {"jpe", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
+    {"bmp", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
+    // Read, but a save asks for another name.
+    {"gif", kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain},
+    // Layered both ways.
+    {"psd", kOpenPsd, kRasterReaderSystem, kSaveKindPsd},
+    // Read through the engine's TIFF reader, never written.
+    {"tif", kOpenTiff, kRasterReaderTiff, kSaveKindNone},
+    {"tiff", kOpenTiff, kRasterReaderTiff, kSaveKindNone},
 };
 
-std::string text(const char* line) { return line ? std::string(line) : std::string("(none)"); }
-
-TEST(FileFormatTable, EverySuffixFindsItsRowAndTheRowsColumnsInAnyCase)
+TEST(FileFormatTable, EverySuffixInAnyCaseOpensReadsAndSavesAsItsKindMust)
 {
     std::set<int> covered;
-    for (const TRowCase& c : kRows) {
+    for (const TSuffixCase& c : kSuffixes) {
         const QString lower = QString::fromLatin1(c.suffix);
         for (const QString& suffix : {lower, lower.toUpper()}) {
             SCOPED_TRACE(suffix.toStdString());
             const TFileFormat* format = fileFormatForSuffix(suffix.toStdWString());
             ASSERT_NE(format, nullptr);
             covered.insert(format->id);
-            EXPECT_EQ(format->id, c.id);
-            EXPECT_EQ(format->reader, c.reader);
-            EXPECT_EQ(format->writer, c.writer);
-            if (c.writer == kSaveKindFlat) {
-                EXPECT_EQ(format->flat, c.flat);
-            }
-            EXPECT_EQ(text(format->openFilter), text(c.openLine));
-            EXPECT_EQ(text(format->saveFilter), text(c.saveLine));
-            EXPECT_EQ(format->asLayer, c.asLayer);
-            // The roads that ask the table give the row's answer.
             const QString path = QStringLiteral("/home/jane.doe/picture.") + suffix;
             EXPECT_EQ(fileFormatForPath(path.toStdWString()), format);
-            EXPECT_EQ(openRoadForPath(path), c.reader);
-            EXPECT_EQ(documentSaveKindForSuffix(suffix.toStdWString()), c.writer);
-            EXPECT_EQ(rasterReaderForSuffix(suffix.toStdWString()), c.raster);
-        }
-        // The save line completes a typed name with the row's first suffix.
-        const TFileFormat& row = fileFormat(c.id);
-        if (c.saveLine) {
-            EXPECT_EQ(firstFilterSuffix(QString::fromLatin1(c.saveLine)).toStdString(),
-                      std::string(".") + row.suffixes[0])
-                << c.suffix;
+            EXPECT_EQ(openRoadForPath(path), c.opens);
+            EXPECT_EQ(rasterReaderForSuffix(suffix.toStdWString()), c.picture);
+            EXPECT_EQ(documentSaveKindForSuffix(suffix.toStdWString()), c.saves);
         }
     }
+    // Every kind the program knows is among the cases.
     EXPECT_EQ(covered.size(), size_t(kFileFormatCount));
+    // A name typed without a suffix under a line of the Save dialog is
+    // completed with the line's own first suffix, one that a save writes.
+    for (const QString& line : WidgetCanvas::saveFilters().split(QStringLiteral(";;"))) {
+        SCOPED_TRACE(line.toStdString());
+        const QString completed = firstFilterSuffix(line);
+        ASSERT_TRUE(completed.startsWith(QLatin1Char('.')));
+        EXPECT_TRUE(line.contains(QStringLiteral("(*") + completed + QLatin1Char(')'))
+                    || line.contains(QStringLiteral("(*") + completed + QLatin1Char(' ')));
+        const TDocumentSaveKind kind = documentSaveKindForSuffix(completed.mid(1).toStdWString());
+        EXPECT_NE(kind, kSaveKindNone);
+        EXPECT_NE(kind, kSaveKindAskAgain);
+    }
 }
 
 TEST(FileFormatTable, TheDialogsListTheRowsLines)
