@@ -78,7 +78,7 @@ void clampStored(int32_t& v, int32_t lo, int32_t hi)
 
 // ---- HLS of 64-bit colours: channels scaled to 0..1, hue in degrees.
 
-void rgb64ToHls(uint64_t c, float& hue, float& lightness, float& saturation)
+void jitterRgbToHls(uint64_t c, float& hue, float& lightness, float& saturation)
 {
     const double r = red64(c) / 65535.0;
     const double g = green64(c) / 65535.0;
@@ -116,7 +116,7 @@ unsigned channel16(float v)
 }
 
 // The colour's red, green and blue from HLS; its alpha is kept.
-uint64_t hlsToRgb64(float hue, float lightness, float saturation, uint64_t c)
+uint64_t jitterHlsToRgb(float hue, float lightness, float saturation, uint64_t c)
 {
     float r = lightness;
     float g = lightness;
@@ -299,19 +299,19 @@ uint64_t TColorJitter::applyHueLight(uint64_t colour, double a, double b) const
     float lightness = 0.0f;
     float saturation = 0.0f;
     if (uColorJitterHue > 0) {
-        rgb64ToHls(colour, hue, lightness, saturation);
+        jitterRgbToHls(colour, hue, lightness, saturation);
         double h = hue + uColorJitterHue / 100.0 * (a - 0.5) * 360.0;
         if (h >= 360.0)
             h -= 360.0;
         else if (h < 0.0)
             h += 360.0;
-        colour = hlsToRgb64(float(h), lightness, saturation, colour);
+        colour = jitterHlsToRgb(float(h), lightness, saturation, colour);
     }
     if (uColorJitterLight > 0) {
-        rgb64ToHls(colour, hue, lightness, saturation);
+        jitterRgbToHls(colour, hue, lightness, saturation);
         double l = lightness + uColorJitterLight / 100.0 * (b - 0.5) * 2.0;
         l = std::min(std::max(l, 0.0), 1.0);
-        colour = hlsToRgb64(hue, float(l), saturation, colour);
+        colour = jitterHlsToRgb(hue, float(l), saturation, colour);
     }
     return colour;
 }

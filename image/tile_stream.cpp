@@ -1,6 +1,7 @@
 #include "image/tile_stream.h"
 
 #include "image/image_base.h"
+#include "image/tile_bytes.h"
 
 #include <snappy.h>
 
@@ -16,43 +17,16 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTileSide = 128;
-
-// Bytes of one tile's pixel buffer by plain pixel type.
-template <class T>
-struct TTileBytes;
-template <>
-struct TTileBytes<CImage1> {
-    static constexpr size_t value = 2048;
-};
-template <>
-struct TTileBytes<CImage8> {
-    static constexpr size_t value = 16384;
-};
-template <>
-struct TTileBytes<CImage16> {
-    static constexpr size_t value = 32768;
-};
-template <>
-struct TTileBytes<CImage32> {
-    static constexpr size_t value = 65536;
-};
-template <>
-struct TTileBytes<CImage64> {
-    static constexpr size_t value = 131072;
-};
+using tile_bytes::kTileSide;
+using tile_bytes::scratchBytesFor;
+using tile_bytes::tileBytes;
+using tile_bytes::tileFits;
+using tile_bytes::TTileBytes;
 
 template <class T>
 constexpr bool kIsBitImage = false;
 template <>
 constexpr bool kIsBitImage<CImage1> = true;
-
-// Twice the pixel buffer: room for Snappy's worst case, and the largest
-// Snappy block a load accepts.
-size_t scratchBytesFor(size_t pixelBytes)
-{
-    return std::max(pixelBytes * 2, snappy::MaxCompressedLength(pixelBytes));
-}
 
 // A store of more cells than this would need a stream past 2 GiB for its
 // empty entries alone, beyond what its 32-bit fields can describe.
@@ -60,25 +34,6 @@ constexpr int64_t kMaxEntries = INT32_MAX / 12;
 
 // Growth step of a stream while a store fills it.
 constexpr uint32_t kStoreGrowStep = 0x100000;
-
-// The tile is the full 128 by 128 contiguous buffer the stream describes.
-template <class T>
-bool tileFits(const T& t)
-{
-    return t.width == kTileSide && t.height == kTileSide && t.data && t.isContiguous()
-           && t.byteCount() == TTileBytes<T>::value;
-}
-
-template <class T>
-const uint8_t* tileBytes(const T& t)
-{
-    return reinterpret_cast<const uint8_t*>(t.data);
-}
-template <class T>
-uint8_t* tileBytes(T& t)
-{
-    return reinterpret_cast<uint8_t*>(t.data);
-}
 
 bool writeValue(CMemoryStream& out, uint64_t value, size_t width)
 {
