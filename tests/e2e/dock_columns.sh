@@ -5,10 +5,11 @@
 # On a 1280 x 800 screen with no settings the window fills the screen; the
 # left edge stacks colour, colour history, palette, brush preview, brush
 # control and brush, the right edge navigator, layer and brush size, none
-# tabbed with another. A new canvas with six layers: the screen shows five
-# rows of the layer list at least, and no fewer once Window > Reference has
-# shown the reference dock under the layers, with the window still inside
-# the screen and the navigator still showing the canvas in its overview.
+# tabbed with another; the palette keeps four rows of swatches. A new
+# canvas with six layers: the screen shows five rows of the layer list at
+# least, and no fewer once Window > Reference has shown the reference dock
+# under the layers, with the window still inside the screen and the
+# navigator still showing the canvas in its overview.
 #
 #   dock_columns.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -51,6 +52,13 @@ column() {
 im_import -window root "$out/start.png" || true
 column left DockColor DockColorHistory DockPalette DockBrushPreview DockBrushControl DockBrush
 column right DockNavi DockLayer DockBrushSize
+# Six docks share the left edge, and the palette's swatch list still keeps
+# four rows of swatches (14 pixels at scale 1) on this screen.
+pos=$(where panel PaletteList) || fail "no palette swatch list traced; see $out/start.png"
+read -r _ _ _ ph <<<"$pos"
+swatch=14
+[ "$ph" -ge $((4 * swatch)) ] ||
+  fail "the palette's swatch list is $ph pixels high, less than four rows of $swatch-pixel swatches; see $out/start.png"
 
 add_layers 5
 # layer_rows PICTURE: the rows of the layer list on the screen, counted as

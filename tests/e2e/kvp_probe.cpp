@@ -84,10 +84,11 @@
 // garbled in its second half (deflate) or only the last byte of its
 // Adler-32 is wrong (checksum). Prints the tile's top-left pixel.
 //
-//   kvp_probe --make-masked-psd OUT.psd
+//   kvp_probe --make-masked-psd OUT.psd [SCALE]
 // writes the navigator scenario's PSD with the engine's writer: 400 by 300,
 // a white layer under a layer holding a black band across (rows 140 to
-// 159, columns 40 to 359) whose own mask hides columns 180 to 219.
+// 159, columns 40 to 359) whose own mask hides columns 180 to 219; all of
+// it SCALE times as large when given (1 to 16).
 #include "_manga/canvas_settings.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
@@ -522,27 +523,27 @@ int makeDamaged(const char* goodPath, const char* damagedPath, const std::string
     return 0;
 }
 
-int makeMaskedPsd(const char* path)
+int makeMaskedPsd(const char* path, int k)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
-    doc.initNew(400, 300, vemo::kLayerType32Bit);
+    doc.initNew(400 * k, 300 * k, vemo::kLayerType32Bit);
     int pos = 1;
     vemo::CMangaLayer* band = doc.addLayer32(pos, false, false);
     vemo::CMangaLayer* paper = doc.layerAt(0);
     if (!band || !paper || band == paper)
         return 1;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 300 * k; ++y)
+        for (int x = 0; x < 400 * k; ++x)
             paper->grid32.setPixel(x, y, 0xFFFFFFFFu);
-    for (int y = 140; y < 160; ++y)
-        for (int x = 40; x < 360; ++x)
+    for (int y = 140 * k; y < 160 * k; ++y)
+        for (int x = 40 * k; x < 360 * k; ++x)
             band->grid32.setPixel(x, y, 0xFF000000u);
     vemo::CLayerMask* mask = band->createMask(0);
     if (!mask)
         return 1;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 180; x < 220; ++x)
+    for (int y = 0; y < 300 * k; ++y)
+        for (int x = 180 * k; x < 220 * k; ++x)
             mask->image.setPixel(x, y, 0xFFFF);
     mask->updateMipmap();
     if (!vemo::writePsd(QString::fromLocal8Bit(path).toStdWString(), doc, vemo::TPsdWriteOption(), nullptr,
@@ -700,8 +701,14 @@ int main(int argc, char** argv)
         return printPen(argv[2]);
     if (argc == 5 && std::string(argv[1]) == "--make-damaged")
         return makeDamaged(argv[2], argv[3], argv[4]);
-    if (argc == 3 && std::string(argv[1]) == "--make-masked-psd")
-        return makeMaskedPsd(argv[2]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-masked-psd") {
+        const int k = argc == 4 ? std::atoi(argv[3]) : 1;
+        if (k < 1 || k > 16) {
+            std::fprintf(stderr, "kvp_probe: the scale is 1 to 16\n");
+            return 2;
+        }
+        return makeMaskedPsd(argv[2], k);
+    }
     if (argc == 3 && std::string(argv[1]) == "--make-materials")
         return makeMaterials(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--materials")

@@ -5,7 +5,9 @@
 # middle of three layers gives the layer list the keyboard; Down makes the
 # bottom layer current (its row lights, the trace says so), and Down,
 # Right and Left leave the canvas as it was: not flipped (no "(Flip)" in
-# the status bar), not turned, the same on the screen. A click on the
+# the status bar), not turned, the same on the screen. With a fourth
+# layer the list is walked from its top row down to the bottom and up
+# again, each key making the next row's layer current. A click on the
 # palette's first swatch, then Right makes the second the foreground the
 # colour panel shows and leaves the canvas. A click on the brush list's
 # first row gives the list the keyboard; Down then moves the list's
@@ -78,6 +80,41 @@ im_import -window root "$out/layers_after.png" || fail "no screenshot"
 [ "$(trace_count '^marrowlark: status .*\(Flip\)')" = "$flips" ] || fail "Down in the layer list flipped the canvas"
 canvas_kept layers_before layers_after "the keys in the layer list"
 
+# ---- The layer list walked from its top row over four layers: each Down
+# makes the layer one row lower current, each Up the one a row higher;
+# the trace names it and its row lights, the others not. (A key moving two
+# rows shows here, where the walk does not stop at the last row.)
+add_layers 1
+# layer_walk KEY INDEX: KEY makes layer INDEX current (rows from the top
+# are layers 3, 2, 1, 0), and the screen shows its row lit within 10 s.
+layer_walk() {
+  local seen last row=$((3 - $2)) lit other n
+  seen=$(trace_count '^marrowlark: layers 4 current ')
+  xdotool key "$1"
+  wait_reason="$1 in the layer list changed no current layer" wait_trace '^marrowlark: layers 4 current ' $((seen + 1))
+  last=$(grep -E '^marrowlark: layers 4 current ' "$trace" | tail -n 1)
+  [ "$last" = "marrowlark: layers 4 current $2" ] ||
+    fail "$1 in the layer list made layer ${last##* } current, not layer $2"
+  for _ in $(seq 50); do
+    im_import -window root "$out/walk.png" || fail "no screenshot"
+    lit=$(layer_lit "$out/walk.png" "$row")
+    other=0
+    for n in 0 1 2 3; do
+      [ "$n" = "$row" ] || other=$((other + $(layer_lit "$out/walk.png" "$n")))
+    done
+    [ "$lit" -gt $((lit_first / 2)) ] && [ "$other" -lt $((lit_first / 2)) ] && return 0
+    sleep 0.2
+  done
+  cp "$out/walk.png" "$out/walk_$1_$2.png"
+  fail "after $1 made layer $2 current its row $row shows $lit lit pixels and the other rows $other; see $out/walk_$1_$2.png"
+}
+seen=$(trace_count '^marrowlark: layers 4 current 2$')
+xdotool mousemove $((lx + lw / 2)) $((ly + lrow + lrow / 2)) click 1
+wait_trace '^marrowlark: layers 4 current 2$' $((seen + 1))
+layer_walk Up 3
+for index in 2 1 0; do layer_walk Down "$index"; done
+for index in 1 2 3; do layer_walk Up "$index"; done
+
 # ---- The palette: a click on the first swatch, then Right chooses the
 # second, which the colour panel shows as the foreground; the view stays.
 pos=$(where panel PaletteList) || fail "no palette list traced"
@@ -147,4 +184,4 @@ for _ in $(seq 600); do
 done
 sleep 1
 finish
-echo "$scenario: Down moved the brush list and the layer list a row down and Right the palette a swatch on, all leaving the canvas; Ctrl+W closed the document"
+echo "$scenario: Down moved the brush list and the layer list a row down, Down and Up walked four layers a row at a time, and Right moved the palette a swatch on, all leaving the canvas; Ctrl+W closed the document"

@@ -9,7 +9,10 @@
 # mask hides the stroke. Then the same with a layer's own mask: a PSD made
 # by the engine's writer, a black band across whose layer mask hides its
 # middle, opened from the command line; the canvas and the navigator show
-# the band's gap.
+# the band's gap. Last the same PSD four times as large, 1600 x 1200,
+# several times the navigator's size: its thumbnail is composed from a
+# reduced level of the document, where the layer's own mask must hide the
+# band's middle too.
 #
 #   navigator_mask.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -36,7 +39,8 @@ save_as "$work/mask.kvp"
 screen_equals_document "$work/mask.kvp" 0 mask
 
 # The thumbnail lies fitted and centred in the navigator's overview; the
-# grey of a canvas point there, 0 black to 255 white.
+# grey of a canvas point there, 0 black to 255 white. (The large document
+# has the same shape, so its points are named as on the small one.)
 navi_grey() {
   local x y
   x=$(awk -v w="$nw" -v h="$nh" -v cx="$1" 'BEGIN { s = w / 400 < h / 300 ? w / 400 : h / 300; printf "%d", (w - 400 * s) / 2 + cx * s }')
@@ -78,5 +82,32 @@ focus_main
 save_as "$work/layer_mask.kvp"
 screen_equals_document "$work/layer_mask.kvp" 0 layer_mask
 navigator_shows_gap layer_mask
+own=$seen
 finish
-echo "navigator_mask.sh: the navigator shows the gap of the mask layer ($masked) and of the layer's own mask ($seen)"
+
+# ---- The layer's own mask through a reduced level: the PSD four times as
+# large. The navigator composes its thumbnail from the deepest level still
+# at least as large as the thumbnail; the document is made large enough
+# for that to be a reduced one.
+k=4
+"$KVP_PROBE" --make-masked-psd "$work/layer_mask_large.psd" $k || fail "kvp_probe cannot write the large PSD"
+trace=$out/trace-large.txt
+"$program" "$work/layer_mask_large.psd" >"$trace" 2>&1 &
+pid=$!
+window=$(visible_window '^Marrowlark') || fail "no main window for the large PSD"
+wait_trace '^marrowlark: ready$'
+wait_trace "^marrowlark: document $work/layer_mask_large.psd\$"
+focus_main
+save_as "$work/layer_mask_large.kvp"
+screen_equals_document "$work/layer_mask_large.kvp" 0 layer_mask_large
+pos=$(where panel NaviMain) || fail "no navigator"
+read -r _ _ nw nh <<<"$pos"
+level=$(awk -v w="$nw" -v h="$nh" -v dw=$((400 * k)) -v dh=$((300 * k)) 'BEGIN {
+  s = w / dw < h / dh ? w / dw : h / dh; tw = int(dw * s); th = int(dh * s); l = 0
+  while (l < 10 && int(dw / 2 ^ (l + 1)) >= tw && int(dh / 2 ^ (l + 1)) >= th) l++
+  print l }')
+[ "$level" -ge 1 ] ||
+  fail "a ${nw}x$nh navigator shows the $((400 * k)) x $((300 * k)) document from its full level; the document must be larger"
+navigator_shows_gap layer_mask_large
+finish
+echo "navigator_mask.sh: the navigator shows the gap of the mask layer ($masked), of the layer's own mask ($own) and of that mask $k times as large from level $level ($seen)"
