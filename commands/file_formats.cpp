@@ -18,12 +18,10 @@ const TFileFormat kFormats[kFileFormatCount] = {
     formatRow(kFormatKvp).suffixes("kvp").opens(kOpenKvp).saves(kSaveKindKvp, saveKvpStep)
         .openLine("Marrowlark (*.kvp)").saveLine("Marrowlark (*.kvp)").asLayer(),
     formatRow(kFormatPng).suffixes("png").opens(kOpenPng, kRasterReaderPng).profile(takePngProfile)
-        .savesFlat(kFlatPng)
-        .openLine("PNG (*.png)").saveLine("PNG (*.png)").asLayer(),
+        .savesFlat(kFlatPng).openLine("PNG (*.png)").saveLine("PNG (*.png)").asLayer(),
     formatRow(kFormatApng).suffixes("apng").opens(kOpenApng, kRasterReaderPng).profile(takePngProfile),
     formatRow(kFormatJpeg).suffixes("jpg", "jpeg", "jpe").opens(kOpenRaster).profile(loadJpegIccProfile)
-        .savesFlat(kFlatJpeg)
-        .openLine("JPEG (*.jpg *.jpeg *.jpe)").saveLine("JPEG (*.jpg)").asLayer(),
+        .savesFlat(kFlatJpeg).openLine("JPEG (*.jpg *.jpeg *.jpe)").saveLine("JPEG (*.jpg)").asLayer(),
     formatRow(kFormatBmp).suffixes("bmp").opens(kOpenRaster).savesFlat(kFlatBmp)
         .openLine("Bitmap (*.bmp)").saveLine("Bitmap (*.bmp)").asLayer(),
     formatRow(kFormatGif).suffixes("gif").opens(kOpenRaster).saves(kSaveKindAskAgain)
