@@ -272,10 +272,7 @@ bool initDocumentFromFrames(CCanvasCore& canvas, const TApngFrameList& list, boo
 TRasterReader rasterReaderForSuffix(const std::wstring& suffix)
 {
     const TFileFormat* format = fileFormatForSuffix(suffix);
-    const TOpenRoad road = format ? format->reader : kOpenUnknown;
-    if (road == kOpenPng || road == kOpenApng)
-        return kRasterReaderPng;
-    return road == kOpenTiff ? kRasterReaderTiff : kRasterReaderSystem;
+    return format ? format->raster : kRasterReaderSystem;
 }
 
 int loadRasterImage(const std::wstring& path, TRasterReader reader, const TRasterConsumer& consume,

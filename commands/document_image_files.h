@@ -39,9 +39,9 @@ enum TRasterReader : int {
     kRasterReaderSystem,
 };
 
-// The reader of a file by its suffix (without the dot, any case): "png" and
-// "apng" the PNG reader, "tif" and "tiff" the TIFF reader, everything else
-// the system's readers.
+// The reader of a file by its suffix (without the dot, any case): its
+// format row's raster reader ("png" and "apng" the PNG reader, "tif" and
+// "tiff" the TIFF reader), the system's readers for the rest.
 TRasterReader rasterReaderForSuffix(const std::wstring& suffix);
 
 // The image and its resolution in dots per inch (0 when the file names

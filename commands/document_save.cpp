@@ -24,44 +24,49 @@ std::wstring fileSuffixOf(const std::wstring& path)
     return path.substr(dot + 1);
 }
 
+void saveFlatPictureStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                         const TFileFormat& row, TDocumentSaveResult& result)
+{
+    TFlatSaveOptions options = choices.flat;
+    options.format = row.flat;
+    const int flat = saveFlatImage(doc, path, options);
+    result.noMemory = flat == kFlatNoMemory;
+    result.written = flat == kFlatSaved;
+    if (flat == kFlatWriteFailed)
+        result.errorCode = kKvpErrorPack;
+}
+
+void saveKvpStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                 const TFileFormat&, TDocumentSaveResult& result)
+{
+    TKvpFastSaveInfo info;
+    info.progress = choices.progress;
+    TKvpSaveParam param(choices.progress);
+    bool written = saveKvpDocument(doc, path, choices.fastKvp, info, param);
+    if (!written)
+        result.errorCode = param.errorCode > 0 ? param.errorCode : kKvpErrorPack;
+    else if (!isKvpSizeValid(path))
+        result.errorCode = kKvpErrorVerify;
+    result.written = written && result.errorCode == kKvpErrorNone;
+}
+
+void savePsdStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                 const TFileFormat&, TDocumentSaveResult& result)
+{
+    result.written = savePsdDocument(doc, path, choices.psd, choices.progress);
+    if (!result.written)
+        result.errorCode = kKvpErrorPack;
+}
+
 TDocumentSaveResult saveDocumentBySuffix(CMangaDoc& doc, const std::wstring& path,
                                          const TDocumentSaveChoices& choices)
 {
     TDocumentSaveResult result;
     const TFileFormat* format = fileFormatForPath(path);
     result.kind = format ? format->writer : kSaveKindNone;
-    switch (result.kind) {
-    case kSaveKindFlat: {
-        TFlatSaveOptions options = choices.flat;
-        options.format = format->flat;
-        const int flat = saveFlatImage(doc, path, options);
-        result.noMemory = flat == kFlatNoMemory;
-        result.written = flat == kFlatSaved;
-        if (flat == kFlatWriteFailed)
-            result.errorCode = kKvpErrorPack;
-        break;
-    }
-    case kSaveKindKvp: {
-        TKvpFastSaveInfo info;
-        info.progress = choices.progress;
-        TKvpSaveParam param(choices.progress);
-        bool written = saveKvpDocument(doc, path, choices.fastKvp, info, param);
-        if (!written)
-            result.errorCode = param.errorCode > 0 ? param.errorCode : kKvpErrorPack;
-        else if (!isKvpSizeValid(path))
-            result.errorCode = kKvpErrorVerify;
-        result.written = written && result.errorCode == kKvpErrorNone;
-        break;
-    }
-    case kSaveKindPsd:
-        result.written = savePsdDocument(doc, path, choices.psd, choices.progress);
-        if (!result.written)
-            result.errorCode = kKvpErrorPack;
-        break;
-    case kSaveKindAskAgain:
-    case kSaveKindNone:
-        break;
-    }
+    // A row without a step (gif, tiff, apng) writes nothing.
+    if (format && format->save)
+        format->save(doc, path, choices, *format, result);
     return result;
 }
 

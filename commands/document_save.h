@@ -18,6 +18,7 @@ namespace vemo {
 
 class CMangaDoc;
 class CMangaUndo;
+struct TFileFormat;
 
 enum TDocumentSaveKind : int {
     kSaveKindNone,     // no writer takes the suffix: the save fails
@@ -51,7 +52,22 @@ struct TDocumentSaveResult {
     uint32_t errorCode = 0;
 };
 
-// Writes the document to path by the path's suffix. Nothing of the document
+// A format row's save step: writes the document to path as the row says
+// and sets the result's written, noMemory and errorCode. The format table
+// names one in each row that has a writer.
+using TSaveStep = void (*)(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                           const TFileFormat& row, TDocumentSaveResult& result);
+// One flattened picture in the row's flat format.
+void saveFlatPictureStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                         const TFileFormat& row, TDocumentSaveResult& result);
+// The program's own document, checked once written.
+void saveKvpStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                 const TFileFormat& row, TDocumentSaveResult& result);
+// A layered PSD.
+void savePsdStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveChoices& choices,
+                 const TFileFormat& row, TDocumentSaveResult& result);
+
+// Writes the document to path by the save step of the path's row. Nothing of the document
 // changes but its layers' changed marks after a kvp save; adoptSavedPath
 // makes the file the document's own.
 TDocumentSaveResult saveDocumentBySuffix(CMangaDoc& doc, const std::wstring& path,

@@ -1,31 +1,35 @@
 #include "commands/file_formats.h"
 
+#include "formats/jpeg_icc_profile.h"
+#include "formats/png/png_icc_profile.h"
+
 #include <cwctype>
 
 namespace vemo {
 
 namespace {
 
+// Whether the file had a profile chunk is no matter to an open.
+void takePngProfile(CColorManager& manager, const std::wstring& path) { (void)loadPngIccProfile(manager, path); }
+
 // gif is read but not written: a save under its name asks for another.
 // clang-format off
 const TFileFormat kFormats[kFileFormatCount] = {
-    // id, suffixes, reader, writer, flat format, Open line, Save line, as a layer
-    {kFormatKvp, {"kvp"}, kOpenKvp, kSaveKindKvp, kFlatPng,
-     "Marrowlark (*.kvp)", "Marrowlark (*.kvp)", true},
-    {kFormatPng, {"png"}, kOpenPng, kSaveKindFlat, kFlatPng,
-     "PNG (*.png)", "PNG (*.png)", true},
-    {kFormatApng, {"apng"}, kOpenApng, kSaveKindNone, kFlatPng,
-     nullptr, nullptr, false},
-    {kFormatJpeg, {"jpg", "jpeg", "jpe"}, kOpenRaster, kSaveKindFlat, kFlatJpeg,
-     "JPEG (*.jpg *.jpeg *.jpe)", "JPEG (*.jpg)", true},
-    {kFormatBmp, {"bmp"}, kOpenRaster, kSaveKindFlat, kFlatBmp,
-     "Bitmap (*.bmp)", "Bitmap (*.bmp)", true},
-    {kFormatGif, {"gif"}, kOpenRaster, kSaveKindAskAgain, kFlatPng,
-     "GIF (*.gif)", nullptr, true},
-    {kFormatPsd, {"psd"}, kOpenPsd, kSaveKindPsd, kFlatPng,
-     "PSD (*.psd)", "PSD (*.psd)", false},
-    {kFormatTiff, {"tif", "tiff"}, kOpenTiff, kSaveKindNone, kFlatPng,
-     "TIFF (*.tif *.tiff)", nullptr, true},
+    formatRow(kFormatKvp).suffixes("kvp").opens(kOpenKvp).saves(kSaveKindKvp, saveKvpStep)
+        .openLine("Marrowlark (*.kvp)").saveLine("Marrowlark (*.kvp)").asLayer(),
+    formatRow(kFormatPng).suffixes("png").opens(kOpenPng, kRasterReaderPng).profile(takePngProfile)
+        .savesFlat(kFlatPng).openLine("PNG (*.png)").saveLine("PNG (*.png)").asLayer(),
+    formatRow(kFormatApng).suffixes("apng").opens(kOpenApng, kRasterReaderPng).profile(takePngProfile),
+    formatRow(kFormatJpeg).suffixes("jpg", "jpeg", "jpe").opens(kOpenRaster).profile(loadJpegIccProfile)
+        .savesFlat(kFlatJpeg).openLine("JPEG (*.jpg *.jpeg *.jpe)").saveLine("JPEG (*.jpg)").asLayer(),
+    formatRow(kFormatBmp).suffixes("bmp").opens(kOpenRaster).savesFlat(kFlatBmp)
+        .openLine("Bitmap (*.bmp)").saveLine("Bitmap (*.bmp)").asLayer(),
+    formatRow(kFormatGif).suffixes("gif").opens(kOpenRaster).saves(kSaveKindAskAgain)
+        .openLine("GIF (*.gif)").asLayer(),
+    formatRow(kFormatPsd).suffixes("psd").opens(kOpenPsd).saves(kSaveKindPsd, savePsdStep)
+        .openLine("PSD (*.psd)").saveLine("PSD (*.psd)"),
+    formatRow(kFormatTiff).suffixes("tif", "tiff").opens(kOpenTiff, kRasterReaderTiff)
+        .openLine("TIFF (*.tif *.tiff)").asLayer(),
 };
 // clang-format on
 

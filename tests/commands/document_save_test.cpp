@@ -4,6 +4,7 @@
 #include "commands/document_save.h"
 
 #include "commands/document_image_files.h"
+#include "commands/file_formats.h"
 
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
@@ -49,6 +50,18 @@ TEST(DocumentSave, EachSuffixItsWriter)
     };
     for (const auto& p : paths)
         EXPECT_EQ(fileSuffixOf(p.path), std::wstring(p.suffix)) << QString::fromWCharArray(p.path).toStdString();
+}
+
+// A row the interface prepares a save for (its questions, its options)
+// names the step that writes it, and a row that writes nothing names none.
+TEST(DocumentSave, EveryWritingRowNamesItsSaveStep)
+{
+    for (int i = 0; i < kFileFormatCount; ++i) {
+        const TFileFormat& row = fileFormatTable()[i];
+        const bool writes = row.writer == kSaveKindFlat || row.writer == kSaveKindKvp || row.writer == kSaveKindPsd;
+        EXPECT_EQ(row.save != nullptr, writes) << row.suffixes[0];
+        EXPECT_EQ(row.id, TFileFormatId(i)) << row.suffixes[0];
+    }
 }
 
 class DocumentSaveFiles : public TempFolderTest {

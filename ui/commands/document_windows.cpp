@@ -14,8 +14,6 @@
 #include "commands/new_document.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
-#include "formats/jpeg_icc_profile.h"
-#include "formats/png/png_icc_profile.h"
 #include "formats/png/png_reader.h"
 #include "ui/app/app_state.h"
 #include "ui/app/data_paths.h"
@@ -293,38 +291,12 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
     // A file read without a window coming of it (an animation without a
     // frame) still joins the recent files.
     bool handled = false;
-    const vemo::TOpenRoad road = vemo::openRoadForPath(path);
-    switch (road) {
-    case vemo::kOpenPng:
-    case vemo::kOpenApng: {
-        int width = 0, height = 0, frames = 0, plays = 0;
-        const bool animated = vemo::readApngInfo(path.toStdWString(), width, height, frames, plays);
-        // One frame is a still picture (the program's own PNG saves write
-        // one): its default image opens like any PNG.
-        if (animated && frames > 1)
-            canvas = openAnimatedPng(path, handled);
-        else if (animated || road == vemo::kOpenPng)
-            canvas = openRaster(path, vemo::kRasterReaderPng);
-        else // a still image under this suffix is not what it claims
-            warnOpenFailed(nativePath, vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
-        break;
-    }
-    case vemo::kOpenRaster:
-        canvas = openRaster(path, vemo::kRasterReaderSystem);
-        break;
-    case vemo::kOpenTiff:
-        canvas = openRaster(path, vemo::kRasterReaderTiff);
-        break;
-    case vemo::kOpenKvp:
-        canvas = openKvp(path, nativePath);
-        break;
-    case vemo::kOpenPsd:
-        canvas = openPsd(path);
-        break;
-    case vemo::kOpenUnknown:
+    const vemo::TFileFormat* format = vemo::fileFormatForPath(path.toStdWString());
+    const OpenStep step = format ? openStepFor(format->reader) : nullptr;
+    if (step)
+        canvas = (this->*step)(path, *format, handled);
+    else
         warnOpenFailed(nativePath, vemo::saveMessageTexts(vemo::kSaveMessageUnsupportedKind));
-        break;
-    }
     if (!canvas) {
         if (handled && remember && m_addRecentFile)
             m_addRecentFile(nativePath);
@@ -335,6 +307,64 @@ WidgetCanvas* DocumentWindows::openFile(const QString& path, bool remember)
     if (remember && m_addRecentFile)
         m_addRecentFile(nativePath);
     return canvas;
+}
+
+DocumentWindows::OpenStep DocumentWindows::openStepFor(vemo::TOpenRoad road)
+{
+    // One row for each step name of the format table; a name without a row
+    // opens nothing ("Failed to open").
+    struct TOpenStepRow {
+        vemo::TOpenRoad road;
+        OpenStep open;
+    };
+    static const TOpenStepRow kSteps[] = {
+        {vemo::kOpenPng, &DocumentWindows::openPngStep},
+        {vemo::kOpenApng, &DocumentWindows::openApngStep},
+        {vemo::kOpenRaster, &DocumentWindows::openPictureStep},
+        {vemo::kOpenTiff, &DocumentWindows::openPictureStep},
+        {vemo::kOpenKvp, &DocumentWindows::openKvpStep},
+        {vemo::kOpenPsd, &DocumentWindows::openPsdStep},
+    };
+    for (const TOpenStepRow& row : kSteps)
+        if (row.road == road)
+            return row.open;
+    return nullptr;
+}
+
+WidgetCanvas* DocumentWindows::openPngStep(const QString& path, const vemo::TFileFormat& row, bool& handled)
+{
+    return openPngFile(path, row, true, handled);
+}
+
+WidgetCanvas* DocumentWindows::openApngStep(const QString& path, const vemo::TFileFormat& row, bool& handled)
+{
+    return openPngFile(path, row, false, handled);
+}
+
+WidgetCanvas* DocumentWindows::openPngFile(const QString& path, const vemo::TFileFormat& row, bool stillOpens,
+                                           bool& handled)
+{
+    int width = 0, height = 0, frames = 0, plays = 0;
+    const bool animated = vemo::readApngInfo(path.toStdWString(), width, height, frames, plays);
+    // One frame is a still picture (the program's own PNG saves write
+    // one): its default image opens like any PNG.
+    if (animated && frames > 1)
+        return openAnimatedPng(path, handled);
+    if (animated || stillOpens)
+        return openRaster(path, row);
+    // A still image under this suffix is not what it claims.
+    warnOpenFailed(QDir::toNativeSeparators(path), vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
+    return nullptr;
+}
+
+WidgetCanvas* DocumentWindows::openPictureStep(const QString& path, const vemo::TFileFormat& row, bool&)
+{
+    return openRaster(path, row);
+}
+
+WidgetCanvas* DocumentWindows::openKvpStep(const QString& path, const vemo::TFileFormat&, bool&)
+{
+    return openKvp(path, QDir::toNativeSeparators(path));
 }
 
 WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativePath)
@@ -361,7 +391,7 @@ WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativ
     return canvas;
 }
 
-WidgetCanvas* DocumentWindows::openPsd(const QString& path)
+WidgetCanvas* DocumentWindows::openPsdStep(const QString& path, const vemo::TFileFormat&, bool&)
 {
     WidgetCanvas* canvas = makeCanvas();
     // The reader shows its own message when the file is not a PSD it can read.
@@ -371,15 +401,14 @@ WidgetCanvas* DocumentWindows::openPsd(const QString& path)
     return nullptr;
 }
 
-WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterReader reader)
+WidgetCanvas* DocumentWindows::openRaster(const QString& path, const vemo::TFileFormat& row)
 {
-    const bool png = reader == vemo::kRasterReaderPng;
     WidgetCanvas* canvas = makeCanvas();
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     int systemError = 0;
     bool damaged = false;
     const int result = vemo::loadRasterImage(
-        path.toStdWString(), reader,
+        path.toStdWString(), row.raster,
         [canvas](const vemo::CImage32& image, int dpi) {
             if (!canvas->initFromImage32(image))
                 return false;
@@ -396,13 +425,9 @@ WidgetCanvas* DocumentWindows::openRaster(const QString& path, vemo::TRasterRead
                                  QDir::toNativeSeparators(path) + QStringLiteral("\n\n")
                                      + vemo::saveMessageTexts(vemo::kSaveMessageDamagedFile));
         // A profile the file carries comes with it.
-        if (vemo::CColorManager* colours = canvas->document() ? canvas->document()->colorManager() : nullptr) {
-            const vemo::TFileFormat* format = vemo::fileFormatForPath(path.toStdWString());
-            if (png)
-                (void)vemo::loadPngIccProfile(*colours, path.toStdWString());
-            else if (format && format->id == vemo::kFormatJpeg)
-                vemo::loadJpegIccProfile(*colours, path.toStdWString());
-        }
+        vemo::CColorManager* colours = canvas->document() ? canvas->document()->colorManager() : nullptr;
+        if (colours && row.profile)
+            row.profile(*colours, path.toStdWString());
         return canvas;
     }
     delete canvas;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "commands/document_image_files.h"
+#include "commands/file_formats.h"
 #include "ui/canvas/autosave_manager.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/central_document_hooks.h"
@@ -83,9 +84,16 @@ public:
     // Registers a new window under name, shown maximised.
     void addCanvasWindow(WidgetCanvas* canvas, const QString& name);
 
-    // Opens one file by its suffix; the new window, or null (after its
-    // message) when nothing was opened.
+    // Opens one file by the open step its suffix's format row names; the
+    // new window, or null (after its message) when nothing was opened.
     WidgetCanvas* openFile(const QString& path, bool remember);
+    // A format row's open step: opens the file as the row says; the new
+    // window, or null (after its message). handled is set when the file was
+    // read though no window came of it (an animation without a frame).
+    using OpenStep = WidgetCanvas* (DocumentWindows::*)(const QString& path, const vemo::TFileFormat& row,
+                                                        bool& handled);
+    // The open step of the name a format row holds, or null.
+    static OpenStep openStepFor(vemo::TOpenRoad road);
     // The Open dialog, in folder (empty: the open folder); chosen gets the
     // file picked.
     void askOpenFile(std::function<void(const QString&)> chosen, const QString& folder = QString());
@@ -117,9 +125,19 @@ public:
 private:
     // A window without a document yet, for a new or opened document.
     WidgetCanvas* makeCanvas();
+    // The open steps (openStepFor).
+    WidgetCanvas* openPngStep(const QString& path, const vemo::TFileFormat& row, bool& handled);
+    WidgetCanvas* openApngStep(const QString& path, const vemo::TFileFormat& row, bool& handled);
+    WidgetCanvas* openPictureStep(const QString& path, const vemo::TFileFormat& row, bool& handled);
+    WidgetCanvas* openKvpStep(const QString& path, const vemo::TFileFormat& row, bool& handled);
+    WidgetCanvas* openPsdStep(const QString& path, const vemo::TFileFormat& row, bool& handled);
+    // An animated file asks (openAnimatedPng); a still one opens as the
+    // row's picture when stillOpens, else it is not what its suffix claims.
+    WidgetCanvas* openPngFile(const QString& path, const vemo::TFileFormat& row, bool stillOpens, bool& handled);
     WidgetCanvas* openKvp(const QString& path, const QString& nativePath);
-    WidgetCanvas* openPsd(const QString& path);
-    WidgetCanvas* openRaster(const QString& path, vemo::TRasterReader reader);
+    // One picture by the row's raster reader, with the profile it carries
+    // when the row reads one.
+    WidgetCanvas* openRaster(const QString& path, const vemo::TFileFormat& row);
     // The choice of DialogOpenApng, then the frames as layers; handled is
     // set once the file was read, whether a window came of it or not.
     WidgetCanvas* openAnimatedPng(const QString& path, bool& handled);

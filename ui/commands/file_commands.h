@@ -20,7 +20,7 @@ void showFolderInFileBrowser(const QString& folder);
 // refreshFileMenuWithRecent).
 void refreshEditMenu(ActionRegistry& registry);
 
-// How a file is opened, by its suffix (the format table's reader).
+// The name of the open step of a file's format row, by its suffix.
 TOpenRoad openRoadForPath(const QString& path);
 
 // The Open dialog's filter list.

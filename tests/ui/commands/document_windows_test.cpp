@@ -781,5 +781,40 @@ TEST_F(DocumentFiles, APngOfOneFrameOpensAsAPictureWithTheColourProfileItCarries
     }
 }
 
+// A JPEG carries its profile in APP2 segments: the opened document takes
+// it, and a JPEG without one leaves the document's slot empty.
+TEST_F(DocumentFiles, AJpegOpensWithTheColourProfileItCarries)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number length = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &length);
+    std::vector<uint8_t> profile(length);
+    cmsSaveProfileToMem(srgb, profile.data(), &length);
+    cmsCloseProfile(srgb);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(0xFF336699u);
+    ASSERT_TRUE(picture.save(file("plain.jpg"), "JPG"));
+    QFile plain(file("plain.jpg"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray bytes = plain.readAll();
+    ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xD8", 2)));
+    QByteArray body = QByteArray("ICC_PROFILE\0", 12) + char(1) + char(1)
+                      + QByteArray(reinterpret_cast<const char*>(profile.data()), int(profile.size()));
+    const int size = body.size() + 2;
+    const QByteArray segment = QByteArray("\xFF\xE2", 2) + char(size >> 8) + char(size & 0xFF) + body;
+    QFile tagged(file("tagged.jpg"));
+    ASSERT_TRUE(tagged.open(QIODevice::WriteOnly));
+    ASSERT_EQ(tagged.write(bytes.left(2) + segment + bytes.mid(2)), bytes.size() + segment.size());
+    tagged.close();
+    for (const char* name : {"tagged.jpg", "plain.jpg"}) {
+        SCOPED_TRACE(name);
+        MessageRecorder messages;
+        WidgetCanvas* canvas = m_windows->openFile(file(name), false);
+        ASSERT_TRUE(canvas) << messages.joined().toStdString();
+        EXPECT_EQ(canvas->document()->colorManager()->rgbProfileData(),
+                  std::strcmp(name, "tagged.jpg") == 0 ? profile : std::vector<uint8_t>());
+    }
+}
+
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

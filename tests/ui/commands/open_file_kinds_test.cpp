@@ -407,4 +407,16 @@ TEST_F(OpenFileKinds, ASuffixWithoutAFormatIsRefusedOnOpenAndOnSave)
     EXPECT_EQ(canvas->document()->name(), name);
 }
 
+// Every row of the format table names an open step the interface has: a
+// row added with a step name of its own fails here before any file of it
+// is tried.
+TEST(OpenSteps, EveryFormatRowsStepNameHasAnOpenStep)
+{
+    for (int i = 0; i < vemo::kFileFormatCount; ++i) {
+        const vemo::TFileFormat& row = vemo::fileFormatTable()[i];
+        EXPECT_NE(DocumentWindows::openStepFor(row.reader), nullptr) << row.suffixes[0];
+    }
+    EXPECT_EQ(DocumentWindows::openStepFor(vemo::kOpenUnknown), nullptr);
+}
+
 } // namespace
