@@ -6,7 +6,4 @@ cd "$(dirname "$0")"
 tools/install-deps
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
-if [ -x build/marrowlark ]; then
-  exec build/marrowlark "$@"
-fi
-echo "Built the engine and its tests; the program itself is not built yet."
+exec build/marrowlark "$@"
