@@ -241,6 +241,8 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, const TToolModifiers& mo
 {
     strokeEnded = false;
     m_strokeTool->setEventModifiers(modifiers);
+    // This road runs on the GUI thread, where the pen state is the moment's.
+    m_strokeTool->setEventInProximity(isPenInProximity());
     if (!m_paintState || !m_view || !m_strokeTool->supportsQueuedInput() || brushCursorVisible())
         return 0;
     const double windowX = sample.x;
@@ -301,14 +303,14 @@ void CMangaEvent::hoverSample(int kind, const TPenInput& pen)
     if (kind != kButtonPrimary && kind != kButtonSecondary)
         return;
     const CCanvasSettings* settings = canvasSettings();
-    if (settings && settings->isNonTouchMode() && isPenInProximity() && isNotCostly())
+    if (settings && settings->isNonTouchMode() && pen.inProximity && isNotCostly())
         return; // the direct tablet road serves this pen
     double pressure = pen.pressure;
     if (m_paintState && !m_paintState->usePressure)
         pressure = 1.0;
     const TPointD p = m_view ? m_view->screenToCanvas(pen.x, pen.y) : TPointD(pen.x, pen.y);
-    // The angles are the record's: a queued sample is handled after the
-    // pen moved on. The record keeps what the tablet said; a sample is
+    // The angles and the proximity are the record's: a queued sample is
+    // handled after the pen moved on. The record keeps what the tablet said; a sample is
     // always in range.
     TPenSample sample;
     const int32_t timeMs = pen.timeMs != 0 ? pen.timeMs : static_cast<int32_t>(elapsedMs());
@@ -316,7 +318,7 @@ void CMangaEvent::hoverSample(int kind, const TPenInput& pen)
     sample.twist = pen.twist;
     sample.azimuth = pen.azimuth;
     sample.clamp();
-    m_strokeTool->processSample(sample, false, true, pen.modifiers);
+    m_strokeTool->processSample(sample, false, true, pen);
 }
 
 TUpdateFlags CMangaEvent::strokeSample(const TPenSample& sample)

@@ -208,7 +208,7 @@ public:
     TUpdateFlags penSample(TPenSample& sample, const TToolModifiers& modifiers, bool& strokeEnded);
     // The stroke sample of a press or drag of the ordinary road (the
     // primary and secondary buttons; the secondary erases): the record's
-    // position (window pixels), pressure, angles, time and keys.
+    // position (window pixels), pressure, angles, proximity, time and keys.
     void hoverSample(int kind, const TPenInput& pen);
     // Ends the current stroke with this sample (document pixels).
     TUpdateFlags strokeSample(const TPenSample& sample);
@@ -217,7 +217,8 @@ public:
     bool isNotCostly() const { return !brushCursorVisible(); }
     // Raw tablet positions are used: the pointer tool skips its smoothing.
     bool usesRawPositions() const;
-    // A pen state exists, a tablet pen is known and it is in proximity.
+    // A pen state exists, a tablet pen is known and it is in proximity
+    // now. GUI thread only: queued samples carry their own proximity.
     bool isPenInProximity() const;
 
     // ---- Command mode: 0 none, 1 a filter preview runs

@@ -3,9 +3,10 @@
 // and the controller to the stroke tool.
 //
 // Everything a tool decides from is in it: the position, the pressure, the
-// pen's angles, the time, which pointer it was and the modifier keys held
-// with it. A queued event is handled after the pen and the keys moved on,
-// so no tool reads the pen state or the key state of the moment instead.
+// pen's angles, whether the pen was near the tablet, the time, which
+// pointer it was and the modifier keys held with it. A queued event is
+// handled after the pen and the keys moved on, so no tool reads the pen
+// state or the key state of the moment instead.
 #pragma once
 
 #include "canvas/tool_modifiers.h"
@@ -24,6 +25,9 @@ struct TPenInput {
     double altitude = 0.0;
     double azimuth = 0.0;
     double twist = 0.0;
+    // A tablet pen was known and near the tablet when the window saw the
+    // event (also for the mouse events made of the pen).
+    bool inProximity = false;
     int32_t timeMs = 0;      // elapsedMs() when the window saw the event
     int32_t pointerId = -1;  // -1 for mouse and tablet
     int32_t pointerType = 3; // 0 touch, 1 and 2 pen, 3 mouse left, 4 middle, 5 right

@@ -207,7 +207,6 @@ public:
         CStrokeToolHost::setHeldKeysText(text);
         m_controller->heldKeysText = text;
     }
-    bool isPenInProximity() const override { return m_controller->isPenInProximity(); }
     bool canEditSelection() const override { return m_controller->canEditSelection(); }
 
     bool isTransformActive() const override
@@ -565,7 +564,7 @@ void CStrokeTool::setupStroke(CPenStroke& stroke) const
     if (!isSnapActive())
         window = brush && brush->correction >= 0 ? brush->correction
                                                  : (paint ? paint->brushCorrection : 0);
-    if (m_host && m_host->isPenInProximity())
+    if (m_eventInProximity)
         ++window;
     stroke.setWindowSize(window);
     if (paint) {
@@ -620,9 +619,10 @@ void CStrokeTool::prepareShadows(const TTarget& target)
 // ---- Samples
 
 void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawNow,
-                                const TToolModifiers& modifiers)
+                                const TPenInput& pen)
 {
-    m_eventModifiers = modifiers;
+    m_eventModifiers = pen.modifiers;
+    m_eventInProximity = pen.inProximity;
     processSample(sample, force, drawNow);
 }
 

@@ -28,6 +28,7 @@
 
 #include "brush/dab_renderer.h"
 #include "brush/pen_sample.h"
+#include "canvas/pen_input.h"
 #include "canvas/stroke_snap.h"
 #include "canvas/tool_modifiers.h"
 #include "core/rect.h"
@@ -99,11 +100,10 @@ public:
     virtual int pointerDragState() const { return 1; }
     virtual void setLastStrokePoint(double /*x*/, double /*y*/) {}
 
-    // The controller: its held-keys text, the pen's proximity and whether
-    // the current layer may be edited by the pointer now.
+    // The controller: its held-keys text and whether the current layer may
+    // be edited by the pointer now.
     virtual void setHeldKeysText(const std::wstring& text) { m_heldKeysText = text; }
     const std::wstring& heldKeysText() const { return m_heldKeysText; }
-    virtual bool isPenInProximity() const { return false; }
     virtual bool canEditSelection() const;
 
     // The view: its transform, coordinates, redraws and stroke records.
@@ -207,14 +207,16 @@ public:
     // set it is dropped while the pointer is up; drawNow false only
     // collects it.
     void processSample(const TPenSample& sample, bool force, bool drawNow);
-    // The same with the modifier keys of the pen event the sample came
-    // with: they stay the stroke's keys until the next event gives others
-    // (setEventModifiers), and the sample is judged by them, not by the key
-    // state at the time it is handled.
-    void processSample(const TPenSample& sample, bool force, bool drawNow,
-                       const TToolModifiers& modifiers);
+    // The same with the modifier keys and the pen's proximity of the pen
+    // event the sample came with (its record): they stay the stroke's until
+    // the next event gives others (setEventModifiers, setEventInProximity),
+    // and the sample is judged by them, not by the key or pen state at the
+    // time it is handled.
+    void processSample(const TPenSample& sample, bool force, bool drawNow, const TPenInput& pen);
     void setEventModifiers(const TToolModifiers& modifiers) { m_eventModifiers = modifiers; }
     const TToolModifiers& eventModifiers() const { return m_eventModifiers; }
+    void setEventInProximity(bool near) { m_eventInProximity = near; }
+    bool eventInProximity() const { return m_eventInProximity; }
     // Samples in target coordinates through the smoothing, then the new
     // segments drawn (when drawNow and the throttle allow).
     void addSamples(const std::vector<TPenSample>& samples, bool drawNow, bool force = false);
@@ -409,6 +411,7 @@ private:
     int m_targetLayerId = -1;
     TPointD m_snapOrigin; // the press, document coordinates
     TToolModifiers m_eventModifiers; // of the pen event being handled
+    bool m_eventInProximity = false;  // the same event's pen was near the tablet
 };
 
 } // namespace vemo

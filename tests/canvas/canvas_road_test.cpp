@@ -564,5 +564,57 @@ TEST(CanvasRoadTest, QueuedSamplesKeepTheTiltTheyCameWith)
     EXPECT_EQ(road.core->history()->count(), 1);
 }
 
+// Each queued event keeps the proximity it came with: the pen comes near
+// the tablet or leaves it while the worker still holds the events, and the
+// stroke is set up as the records said, with the stabiliser's window one
+// wider near the tablet.
+TEST(CanvasRoadTest, QueuedEventsKeepTheProximityTheyCameWith)
+{
+    std::vector<TPenEvent> events;
+    events.push_back({0, 100, 150, 0.8});
+    for (int i = 1; i <= 10; ++i)
+        events.push_back({1, 100 + 10.0 * i, 150, 0.8});
+    events.push_back({2, 200, 150, 0.8});
+
+    CRoad reference; // away from the tablet throughout
+    reference.feedDirect(events);
+    const int window = reference.app.parts.paintState.stroke().windowSize();
+    ASSERT_EQ(reference.core->history()->count(), 1);
+
+    struct TCase {
+        const char* name;
+        bool queuedNear; // the records' proximity, the pen state's as they were made
+        int window;
+    };
+    const TCase cases[] = {
+        {"queued away, the pen comes near before they are handled", false, window},
+        {"queued near, the pen leaves before they are handled", true, window + 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRoad road;
+        road.setThreaded(true);
+        if (c.queuedNear)
+            road.app.pen.enterProximity();
+        road.worker->setPaused(true);
+        for (const TPenEvent& e : events) {
+            TPenInput pen = CRoad::penOf(e);
+            pen.inProximity = road.app.pen.isInProximity(); // as the window makes it
+            (void)(e.kind == 0 ? road.worker->press(pen)
+                               : e.kind == 1 ? road.worker->move(pen) : road.worker->release(pen));
+        }
+        ASSERT_TRUE(road.worker->hasPendingEvents());
+        if (c.queuedNear)
+            road.app.pen.leaveProximity();
+        else
+            road.app.pen.enterProximity();
+        road.worker->setPaused(false);
+        road.pollUntilDrained();
+
+        EXPECT_EQ(road.core->history()->count(), 1);
+        EXPECT_EQ(road.app.parts.paintState.stroke().windowSize(), c.window);
+    }
+}
+
 } // namespace
 } // namespace vemo

@@ -510,26 +510,26 @@ TEST(Controller, PressSamplesTakeThePenAnglesInRange)
 
 TEST(Controller, PenInProximityLeavesPressSamplesToTheDirectRoad)
 {
+    // The press's record says the pen was near the tablet.
+    TPenInput near(20, 20, 0.5);
+    near.inProximity = true;
     TRig rig;
     rig.tools().setBrush();
-    rig.pen.enterProximity();
-    ASSERT_TRUE(rig.ctl->isPenInProximity());
-    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
+    rig.ctl->pointerPress(kButtonPrimary, near);
     EXPECT_TRUE(rig.pointer().isPointerDown());
     EXPECT_FALSE(rig.stroke().strokeActive);
-    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(20, 20, 0.5));
+    rig.ctl->pointerRelease(kButtonPrimary, near);
 
     // A costly stroke never takes the direct road, so the press draws.
     rig.paint().brushSymmetry.mode = CSymmetryRuler::kMirror;
-    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
+    rig.ctl->pointerPress(kButtonPrimary, near);
     EXPECT_TRUE(rig.stroke().strokeActive);
 
     // Touch-only input mode reads no tablet samples either.
     TRig touch;
     touch.tools().setBrush();
-    touch.pen.enterProximity();
     touch.settings().setTabletMode(2);
-    touch.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 0.5));
+    touch.ctl->pointerPress(kButtonPrimary, near);
     EXPECT_TRUE(touch.stroke().strokeActive);
 }
 

@@ -35,7 +35,6 @@ public:
     bool isPointerDown() const override { return pointerDown; }
     int pointerDragState() const override { return dragState; }
     bool isTransformActive() const override { return transformActive; }
-    bool isPenInProximity() const override { return inProximity; }
     void redrawRect(const TRect& rect, bool overlayPass) override
     {
         (overlayPass ? finalRedraws : strokeRedraws).push_back(rect);
@@ -44,7 +43,6 @@ public:
     bool pointerDown = true;
     int dragState = 1;
     bool transformActive = false;
-    bool inProximity = false;
     std::vector<TRect> strokeRedraws;
     std::vector<TRect> finalRedraws;
 };
@@ -357,10 +355,10 @@ TEST(StrokeTool, StrokeSetUp)
     s.tool.setupStroke(stroke);
     EXPECT_EQ(stroke.windowSize(), 5);
     brush.correction = 2;
-    s.host.inProximity = true;
+    s.tool.setEventInProximity(true); // the pen event's record says so
     s.tool.setupStroke(stroke);
     EXPECT_EQ(stroke.windowSize(), 3);
-    s.host.inProximity = false;
+    s.tool.setEventInProximity(false);
     s.doc.parts.snapState.setSnapKind(CSnapState::kXY);
     s.tool.setupStroke(stroke);
     EXPECT_EQ(stroke.windowSize(), 0);

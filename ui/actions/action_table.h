@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/actions/action_texts.h"
+#include "ui/actions/dock_id.h"
 #include "ui/actions/enable_rules.h"
 #include "history/update_flags.h"
 
@@ -135,6 +136,7 @@ struct TActionRow {
     TCanvasCommand canvasCommand = nullptr;
     TCanvasRule enabledOn = nullptr;
     TCanvasRule checkedOn = nullptr;
+    TDockId dock = TDockId::none; // the dock a Window row shows and hides
 };
 
 // A row written by name, column by column, each left out where it keeps
@@ -235,6 +237,12 @@ struct TActionRowBuilder {
     {
         TActionRowBuilder b = *this;
         b.r.parameter = value;
+        return b;
+    }
+    constexpr TActionRowBuilder dock(TDockId d) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.dock = d;
         return b;
     }
     constexpr TActionRowBuilder run(TCommandRun handler) const

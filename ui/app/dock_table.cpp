@@ -7,17 +7,17 @@ namespace vemo {
 namespace {
 
 const TDockEntry kDocks[] = {
-    {"DockColor", "color/visible", true},
-    {"DockColorHistory", "colorHistory/visible", true},
-    {"DockPalette", "palette/visible", true},
-    {"DockBrushPreview", "brushPreview/visible", true},
-    {"DockBrushControl", "brushControl/visible", true},
-    {"DockBrush", "brush/visible", true},
-    {"DockNavi", "navi/visible", true},
-    {"DockLayer", "layer/visible", true},
-    {"DockReference", "reference/visible", true},
+    dockRow(TDockId::color, "DockColor").visibleKey("color/visible").column(kDockLeft),
+    dockRow(TDockId::colorHistory, "DockColorHistory").visibleKey("colorHistory/visible").column(kDockLeft),
+    dockRow(TDockId::palette, "DockPalette").visibleKey("palette/visible").column(kDockLeft),
+    dockRow(TDockId::brushPreview, "DockBrushPreview").visibleKey("brushPreview/visible").column(kDockLeft),
+    dockRow(TDockId::brushControl, "DockBrushControl").visibleKey("brushControl/visible").column(kDockLeft),
+    dockRow(TDockId::brush, "DockBrush").visibleKey("brush/visible").column(kDockLeft),
+    dockRow(TDockId::navigator, "DockNavi").visibleKey("navi/visible").column(kDockRight),
+    dockRow(TDockId::layer, "DockLayer").visibleKey("layer/visible").column(kDockRight),
+    dockRow(TDockId::reference, "DockReference").visibleKey("reference/visible").column(kDockRight),
     // The brush size list stays usable while the other docks are hidden.
-    {"DockBrushSize", "brushSize/visible", false},
+    dockRow(TDockId::brushSize, "DockBrushSize").visibleKey("brushSize/visible").column(kDockRight).apartFromShowHide(),
 };
 
 } // namespace
@@ -26,9 +26,12 @@ const TDockEntry* dockEntries() { return kDocks; }
 
 std::size_t dockEntryCount() { return std::size(kDocks); }
 
-const TDockEntry* dockEntryAt(int place)
+const TDockEntry* dockEntry(TDockId id)
 {
-    return place >= 0 && std::size_t(place) < std::size(kDocks) ? &kDocks[place] : nullptr;
+    for (const TDockEntry& row : kDocks)
+        if (row.id == id && id != TDockId::none)
+            return &row;
+    return nullptr;
 }
 
 } // namespace vemo

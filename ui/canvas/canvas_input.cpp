@@ -103,6 +103,7 @@ vemo::TPenInput WidgetCanvas::penInput(double x, double y, double pressure, int 
         pen.altitude = state->altitude;
         pen.azimuth = state->azimuth;
         pen.twist = state->twist;
+        pen.inProximity = state->isInProximity();
     }
     pen.timeMs = int32_t(vemo::elapsedMs());
     return pen;
@@ -355,6 +356,8 @@ void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int poin
     pen.azimuth = sample.azimuth;
     pen.twist = sample.twist;
     pen.timeMs = sample.timeMs;
+    if (const vemo::CPenState* state = m_services->penState())
+        pen.inProximity = state->isInProximity();
     if (!m_tabletContact) {
         if (p > 0.0) {
             m_tabletContact = true;

@@ -81,19 +81,14 @@ bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)
     return true;
 }
 
-// The dock of this object name shown when hidden and hidden when shown;
-// nothing while Show/Hide keeps the docks hidden, or without such a dock.
-TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
+// The dock shown when hidden and hidden when shown; nothing while Show/Hide
+// keeps the docks hidden, or without such a dock.
+TUpdateFlags toggleDock(TCommandContext& context, const TDockEntry& entry)
 {
     QMainWindow& window = context.host.frame();
-    QDockWidget* d = dock(window, dockName);
-    if (!d)
+    QDockWidget* d = dock(window, entry.dock);
+    if (!d || (entry.followsShowHide && docksHiddenTogether(window)))
         return 0;
-    for (std::size_t i = 0; i < dockEntryCount(); ++i) {
-        const TDockEntry& r = dockEntries()[i];
-        if (qstrcmp(r.dock, dockName) == 0 && r.followsShowHide && docksHiddenTogether(window))
-            return 0;
-    }
     d->setVisible(!d->isVisible());
     return 0;
 }
@@ -102,9 +97,8 @@ TUpdateFlags toggleDock(TCommandContext& context, const char* dockName)
 
 TUpdateFlags onWindowDockRow(TCommandContext& context)
 {
-    // The row's parameter is its dock's place in the dock table.
-    const TDockEntry* entry = dockEntryAt(context.parameter);
-    return entry ? toggleDock(context, entry->dock) : 0;
+    const TDockEntry* entry = context.row ? dockEntry(context.row->dock) : nullptr;
+    return entry ? toggleDock(context, *entry) : 0;
 }
 
 TUpdateFlags onWindowStatus(TCommandContext& context)
@@ -152,10 +146,10 @@ void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     const bool together = docksHiddenTogether(window);
-    // The Window menu's dock rows, each with its dock by its parameter.
+    // The Window menu's dock rows, each with the dock it names.
     for (std::size_t i = 0; i < actionRowCount(); ++i) {
         const TActionRow& r = actionRows()[i];
-        const TDockEntry* entry = r.run == &onWindowDockRow ? dockEntryAt(r.parameter) : nullptr;
+        const TDockEntry* entry = r.run == &onWindowDockRow ? dockEntry(r.dock) : nullptr;
         if (!entry)
             continue;
         if (QAction* a = row(registry, r.id)) {

@@ -10,6 +10,7 @@
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
+#include "ui/app/dock_table.h"
 #include "ui/app/first_paint.h"
 #include "ui/app/ini_settings.h"
 #include "ui/app/program_title.h"
@@ -323,11 +324,13 @@ void MainWindow::loadSettings()
         // heights stay the docks' own.
         QList<QDockWidget*> columns;
         QList<int> widths;
-        for (const auto& [name, width] : {std::pair{"DockColor", 225}, std::pair{"DockLayer", 295}})
-            if (auto* d = findChild<QDockWidget*>(QLatin1String(name))) {
+        for (const auto& [id, width] : {std::pair{vemo::TDockId::color, 225}, std::pair{vemo::TDockId::layer, 295}}) {
+            const vemo::TDockEntry* entry = vemo::dockEntry(id);
+            if (auto* d = entry ? findChild<QDockWidget*>(QLatin1String(entry->dock)) : nullptr) {
                 columns << d;
                 widths << int(width * vemo::uiScale());
             }
+        }
         resizeDocks(columns, widths, Qt::Horizontal);
     }
     vemo::loadWindowStyle(*config, *this, [this](QAction* row) { onWindowStyle(row); });

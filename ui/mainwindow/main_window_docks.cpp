@@ -15,7 +15,9 @@
 #include "formats/palette/palette_file_bytes.h"
 #include "history/update_flags.h"
 #include "ui/actions/action_registry.h"
+#include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
+#include "ui/app/dock_table.h"
 #include "ui/app/first_paint.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
@@ -59,21 +61,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollArea>
 
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
-
-// The Window menu's rows that show and hide the docks name them too.
-constexpr int kWindowTextColor = 3;
-constexpr int kWindowTextBrushPreview = 4;
-constexpr int kWindowTextBrushControl = 5;
-constexpr int kWindowTextBrush = 6;
-constexpr int kWindowTextNavigator = 7;
-constexpr int kWindowTextLayer = 8;
-constexpr int kWindowTextPalette = 9;
-constexpr int kWindowTextReference = 11;
-constexpr int kWindowTextBrushSize = 13;
-constexpr int kWindowTextColorHistory = 18;
 
 // The layer rows the layer dock always has room for on screens as tall as
 // kRoomyScreenHeight at least.
@@ -83,9 +74,15 @@ constexpr int kRoomyScreenHeight = 760;
 // interface scale.
 constexpr int kPaletteLeastHeight = 60;
 
-QString dockTitle(int windowTextId)
+// The text of the Window row that names the dock.
+QString dockTitle(vemo::TDockId id)
 {
-    return vemo::menuWindowTexts(windowTextId).remove(QLatin1Char('&'));
+    for (std::size_t i = 0; i < vemo::actionRowCount(); ++i) {
+        const vemo::TActionRow& row = vemo::actionRows()[i];
+        if (id != vemo::TDockId::none && row.dock == id)
+            return vemo::menuWindowTexts(row.textId).remove(QLatin1Char('&'));
+    }
+    return QString();
 }
 
 // The navigator's tool bar through the canvas window's view commands; all
@@ -157,7 +154,7 @@ void MainWindowDocks::buildLayerDock()
     MainWindow& window = m_window;
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
-    m_layerDock = newDock(m_layerPanel, "DockLayer", kWindowTextLayer);
+    m_layerDock = newDock(m_layerPanel, vemo::TDockId::layer);
     // On a screen of a laptop's height or more, five rows at least,
     // whatever else the column shows: the list is what the dock is for. A
     // smaller screen could not hold the column.
@@ -238,12 +235,11 @@ void MainWindowDocks::buildBrushDock()
         if (WidgetCanvas* canvas = m_window.currentCanvas())
             canvas->showBrushCursorAt(size, true);
     });
-    m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), "DockBrush", kWindowTextBrush);
+    m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), vemo::TDockId::brush);
     // The control and size panels work with the list but have docks of
     // their own, so each can be shown, moved and sized by itself.
-    newDock(scrolled(m_brushPanel->brushControl(), "BrushControlScroll"), "DockBrushControl",
-            kWindowTextBrushControl);
-    newDock(scrolled(m_brushPanel->brushSize(), "BrushSizeScroll"), "DockBrushSize", kWindowTextBrushSize);
+    newDock(scrolled(m_brushPanel->brushControl(), "BrushControlScroll"), vemo::TDockId::brushControl);
+    newDock(scrolled(m_brushPanel->brushSize(), "BrushSizeScroll"), vemo::TDockId::brushSize);
 
     // The preview, in a dock of its own, shows the size at the canvas's zoom.
     auto* preview = new WidgetBrushPreview(AppState::instance()->paintState());
@@ -253,7 +249,7 @@ void MainWindowDocks::buildBrushDock()
         return core ? core->view()->transform()->zoom() : 1.0;
     });
     m_brushPanel->attachPreview(preview);
-    newDock(preview, "DockBrushPreview", kWindowTextBrushPreview);
+    newDock(preview, vemo::TDockId::brushPreview);
 }
 
 void MainWindowDocks::brushesChanged()
@@ -281,11 +277,12 @@ QWidget* MainWindowDocks::scrolled(QWidget* panel, const char* name)
     return scroll;
 }
 
-QDockWidget* MainWindowDocks::newDock(QWidget* content, const char* name, int titleId)
+QDockWidget* MainWindowDocks::newDock(QWidget* content, vemo::TDockId id)
 {
     auto* dock = new QDockWidget(&m_window);
-    dock->setObjectName(QLatin1String(name));
-    dock->setWindowTitle(dockTitle(titleId));
+    if (const vemo::TDockEntry* entry = vemo::dockEntry(id))
+        dock->setObjectName(QLatin1String(entry->dock));
+    dock->setWindowTitle(dockTitle(id));
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     if (content)
         dock->setWidget(content);
@@ -300,17 +297,17 @@ QDockWidget* MainWindowDocks::dock(const char* name) const
 void MainWindowDocks::arrangeDocks()
 {
     // The colours and everything of the brush on the left, the view, the
-    // layers, the pictures and the sizes on the right; each column stacks
-    // from the top in this order.
-    const char* const left[] = {"DockColor",        "DockColorHistory", "DockPalette",
-                                "DockBrushPreview", "DockBrushControl", "DockBrush"};
-    const char* const right[] = {"DockNavi", "DockLayer", "DockReference", "DockBrushSize"};
-    for (const char* name : left)
-        if (QDockWidget* d = dock(name))
-            m_window.addDockWidget(Qt::LeftDockWidgetArea, d);
-    for (const char* name : right)
-        if (QDockWidget* d = dock(name))
-            m_window.addDockWidget(Qt::RightDockWidgetArea, d);
+    // layers, the pictures and the sizes on the right (the dock table's
+    // columns); each column stacks from the top in the table's order.
+    for (const vemo::TDockColumn column : {vemo::kDockLeft, vemo::kDockRight})
+        for (std::size_t i = 0; i < vemo::dockEntryCount(); ++i) {
+            const vemo::TDockEntry& entry = vemo::dockEntries()[i];
+            QDockWidget* d = entry.column == column ? dock(entry.dock) : nullptr;
+            if (d)
+                m_window.addDockWidget(column == vemo::kDockLeft ? Qt::LeftDockWidgetArea
+                                                                 : Qt::RightDockWidgetArea,
+                                       d);
+        }
     m_window.setDockNestingEnabled(true);
     // The room a column has beyond its docks' own heights goes to its
     // lists: the brush list on the left, the layer list on the right (which
@@ -345,10 +342,10 @@ void MainWindowDocks::buildColorDocks()
     m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
     m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
     (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
-    newDock(m_colorPanel, "DockColor", kWindowTextColor);
-    newDock(m_palettePanel, "DockPalette", kWindowTextPalette);
-    newDock(m_historyPanel, "DockColorHistory", kWindowTextColorHistory);
-    newDock(m_naviPanel, "DockNavi", kWindowTextNavigator);
+    newDock(m_colorPanel, vemo::TDockId::color);
+    newDock(m_palettePanel, vemo::TDockId::palette);
+    newDock(m_historyPanel, vemo::TDockId::colorHistory);
+    newDock(m_naviPanel, vemo::TDockId::navigator);
     // Six docks share the left edge: without a floor the palette's
     // swatches would be squeezed out of sight on a laptop's screen.
     if (auto* swatches = m_palettePanel->findChild<QWidget*>(QStringLiteral("PaletteList")))
@@ -361,7 +358,7 @@ void MainWindowDocks::buildColorDocks()
     };
     vemo::followEnvironment(window, *m_referencePanel);
     // Shown when the user asks for it (or the saved layout shows it).
-    newDock(m_referencePanel, "DockReference", kWindowTextReference)->hide();
+    newDock(m_referencePanel, vemo::TDockId::reference)->hide();
 }
 
 void MainWindowDocks::pushColorHistory()

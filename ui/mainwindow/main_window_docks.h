@@ -1,11 +1,11 @@
 // The main window's docked panels: built once by the constructor before the
-// saved layout is restored, so restoreState finds
-// each dock by its object name ("DockLayer", "DockBrush", "DockBrushControl",
-// "DockBrushSize", ...). The brush and
-// eraser lists are read from their files at start and written at close.
+// saved layout is restored, so restoreState finds each dock by its object
+// name (the dock table's, ui/app/dock_table.cpp). The brush and eraser lists
+// are read from their files at start and written at close.
 #pragma once
 
 #include "brush/gradient.h"
+#include "ui/actions/dock_id.h"
 #include "ui/commands/command_host.h"
 
 #include <QtCore/QObject>
@@ -93,10 +93,10 @@ private:
     // The gradient bar's button after the list or its current gradient changed.
     void updateGradientButton();
     void buildLayerDock();
-    // A dock of the window holding content (none yet when null), titled by
-    // the Window menu's text, kept to the left and right areas; placed by
-    // arrangeDocks.
-    QDockWidget* newDock(QWidget* content, const char* name, int titleId);
+    // The dock of that name holding content (none yet when null), under its
+    // dock table's object name, titled by the text of the Window row that
+    // names it, kept to the left and right areas; placed by arrangeDocks.
+    QDockWidget* newDock(QWidget* content, vemo::TDockId id);
     QDockWidget* dock(const char* name) const;
     // panel inside a scroll area of that name.
     static QWidget* scrolled(QWidget* panel, const char* name);
@@ -104,9 +104,7 @@ private:
     void buildBrushDock();
     // Starts (again) the short wait before the brush lists and sizes are written.
     void brushesChanged();
-    // The colour, palette, colour history, navigator and reference docks
-    // ("DockColor", "DockPalette", "DockColorHistory", "DockNavi",
-    // "DockReference").
+    // The colour, palette, colour history, navigator and reference docks.
     void buildColorDocks();
     // grad.xml, or the built-in set when it is missing, empty or damaged (a
     // damaged file is kept beside it as grad.xml.damaged).

@@ -105,6 +105,7 @@ void expectSameColumns(const TActionRow& a, const TActionRow& b)
     EXPECT_EQ(a.canvasCommand, b.canvasCommand);
     EXPECT_EQ(a.enabledOn, b.enabledOn);
     EXPECT_EQ(a.checkedOn, b.checkedOn);
+    EXPECT_EQ(a.dock, b.dock);
 }
 
 } // namespace
@@ -140,6 +141,9 @@ TEST(ActionTable, NamedColumnsSetTheirColumnsAlone)
         {actionRow(kGroupTool, "brushToolAction").icon("tool_brush").checkable(kCheckTool).checkedAtStart(),
          {"brushToolAction", kTextTableNone, 0, nullptr, kTextIsLabel, "tool_brush", nullptr, nullptr, 0, nullptr, 0, kGroupTool, kMenuNone, false,
           true, true, kEnableAlways, kCheckTool, kVisibleAlways, 0, nullptr}},
+        {actionRow(kGroupWindow, "action_WindowX").text("X").checkable(kCheckByMenu).dock(TDockId::brushSize),
+         {"action_WindowX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupWindow, kMenuNone, false,
+          true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, nullptr, nullptr, nullptr, nullptr, TDockId::brushSize}},
         {actionRow(kGroupHelp, "action_HelpX").text("X").checkable().hidden(),
          {"action_HelpX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupHelp, kMenuNone, false, true, false,
           kEnableAlways, kCheckNone, kVisibleNever, 0, nullptr}},

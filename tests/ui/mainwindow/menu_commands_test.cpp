@@ -992,9 +992,14 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
 }
 
 // Every dock the window makes has its entry in the dock table and one Window
-// row, which shows and hides that dock and is ticked while it shows.
+// row, which shows and hides that dock and is ticked while it shows; every
+// dock row names a dock of the table.
 TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
 {
+    for (std::size_t i = 0; i < actionRowCount(); ++i)
+        if (actionRows()[i].run == &onWindowDockRow) {
+            EXPECT_NE(dockEntry(actionRows()[i].dock), nullptr) << actionRows()[i].id << " names no dock";
+        }
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QList<QDockWidget*> docks = window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -1002,14 +1007,14 @@ TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
     EXPECT_EQ(std::size_t(docks.size()), dockEntryCount());
     for (QDockWidget* dock : docks) {
         const std::string name = dock->objectName().toStdString();
-        int place = -1;
+        const TDockEntry* entry = nullptr;
         for (std::size_t i = 0; i < dockEntryCount(); ++i)
             if (name == dockEntries()[i].dock)
-                place = int(i);
-        ASSERT_GE(place, 0) << name << " is not in the dock table";
+                entry = &dockEntries()[i];
+        ASSERT_NE(entry, nullptr) << name << " is not in the dock table";
         const TActionRow* row = nullptr;
         for (std::size_t i = 0; i < actionRowCount(); ++i)
-            if (actionRows()[i].run == &onWindowDockRow && actionRows()[i].parameter == place) {
+            if (actionRows()[i].run == &onWindowDockRow && actionRows()[i].dock == entry->id) {
                 EXPECT_EQ(row, nullptr) << name << " has two Window rows";
                 row = &actionRows()[i];
             }
