@@ -121,42 +121,100 @@ using V = TFilterValues;
 using K = TFilterKeep;
 using N = TFilterNumber;
 
-constexpr TFilterParam slider(int textId, int low, int high, int start, K keep, N number,
-                              std::array<int, 3> stretch)
-{
-    return TFilterParam{
-        textId, nullptr, TFilterParamKind::slider, low, high, start, keep, {}, number, {}, stretch};
-}
+// A parameter written by name, column by column, each left out where it
+// keeps its default:
+//   slider(1601).range(1, 255).start(50).keep(K::onChange).valueLabel(N::plain)
+struct TFilterParamBuilder {
+    TFilterParam p;
 
-constexpr TFilterParam mapped(TFilterParam p, const double (*points)[2], int count, double start)
-{
-    p.map = TFilterValueMap{points, count, start};
-    return p;
-}
+    // A caption the same in every language, in place of a text id.
+    constexpr TFilterParamBuilder caption(const char* text) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.caption = text;
+        return b;
+    }
+    // The lowest and highest positions.
+    constexpr TFilterParamBuilder range(int low, int high) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.low = low;
+        b.p.high = high;
+        return b;
+    }
+    // The position at the first opening.
+    constexpr TFilterParamBuilder start(int position) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.start = position;
+        return b;
+    }
+    constexpr TFilterParamBuilder keep(TFilterKeep when) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.keep = when;
+        return b;
+    }
+    // How the value shows beside the slider.
+    constexpr TFilterParamBuilder valueLabel(TFilterNumber number) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.number = number;
+        return b;
+    }
+    // Positions spread over values by these points; the first opening
+    // stands at the start value.
+    template <std::size_t Count>
+    constexpr TFilterParamBuilder mappedBy(const double (&points)[Count][2],
+                                           double startValue) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.map = TFilterValueMap{points, int(Count), startValue};
+        return b;
+    }
+    // A combo's item texts; its positions run over them.
+    constexpr TFilterParamBuilder items(int first, int second = 0, int third = 0,
+                                        int fourth = 0) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.items = {first, second, third, fourth};
+        b.p.low = 0;
+        b.p.high = -1;
+        for (int item : b.p.items)
+            b.p.high += item ? 1 : 0;
+        return b;
+    }
+    // The stretch of the caption, the control and the value in their row.
+    constexpr TFilterParamBuilder stretch(int caption, int control, int value) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.stretch = {caption, control, value};
+        return b;
+    }
 
-constexpr TFilterParam captioned(TFilterParam p, const char* caption)
-{
-    p.caption = caption;
-    return p;
-}
+    constexpr operator TFilterParam() const { return p; }
+};
 
-constexpr TFilterParam spin(int textId, int low, int high, int start, K keep,
-                            std::array<int, 3> stretch)
+// A parameter of this kind with its caption in the filter texts (0: none,
+// or a caption of its own).
+constexpr TFilterParamBuilder parameter(TFilterParamKind kind, int textId)
 {
-    TFilterParam p = slider(textId, low, high, start, keep, N::none, stretch);
-    p.kind = TFilterParamKind::spin;
-    return p;
+    TFilterParamBuilder b;
+    b.p.kind = kind;
+    b.p.textId = textId;
+    return b;
 }
-
-constexpr TFilterParam combo(int textId, std::array<int, 4> items, std::array<int, 3> stretch)
+constexpr TFilterParamBuilder slider(int textId = 0)
 {
-    TFilterParam p = slider(textId, 0, 0, 0, K::never, N::none, stretch);
-    p.kind = TFilterParamKind::combo;
-    p.items = items;
-    for (int item : items)
-        p.high += item ? 1 : 0;
-    p.high -= 1;
-    return p;
+    return parameter(TFilterParamKind::slider, textId);
+}
+constexpr TFilterParamBuilder spin(int textId = 0)
+{
+    return parameter(TFilterParamKind::spin, textId);
+}
+constexpr TFilterParamBuilder combo(int textId = 0)
+{
+    return parameter(TFilterParamKind::combo, textId);
 }
 
 // Fractions of the slider's range to radii in pixels: small radii get most
@@ -167,50 +225,53 @@ constexpr double kUnsharpRadii[][2] = {
     {0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 100.0}, {1.0, 300.0}};
 
 constexpr TFilterParam kGaussParams[] = {
-    mapped(slider(601, 0, 200, 0, K::onChange, N::radius, {1, 5, 1}), kGaussRadii, 5, 4.0),
+    slider(601).range(0, 200).keep(K::onChange).valueLabel(N::radius).stretch(1, 5, 1)
+        .mappedBy(kGaussRadii, 4.0),
 };
 constexpr TFilterParam kUnsharpParams[] = {
-    mapped(slider(501, 0, 200, 0, K::onChange, N::radius, {1, 5, 1}), kUnsharpRadii, 5, 1.0),
-    slider(502, 1, 300, 100, K::onChange, N::percent, {1, 5, 1}),
+    slider(501).range(0, 200).keep(K::onChange).valueLabel(N::radius).stretch(1, 5, 1)
+        .mappedBy(kUnsharpRadii, 1.0),
+    slider(502).range(1, 300).start(100).keep(K::onChange).valueLabel(N::percent).stretch(1, 5, 1),
 };
 constexpr TFilterParam kBrightParams[] = {
-    slider(1701, -100, 100, 0, K::never, N::signedValue, {2, 6, 1}),
-    slider(1702, -100, 100, 0, K::never, N::signedValue, {2, 6, 1}),
+    slider(1701).range(-100, 100).valueLabel(N::signedValue).stretch(2, 6, 1),
+    slider(1702).range(-100, 100).valueLabel(N::signedValue).stretch(2, 6, 1),
 };
 constexpr TFilterParam kHueParams[] = {
-    slider(100, -180, 180, 0, K::never, N::signedValue, {2, 8, 1}),
-    slider(101, 0, 200, 100, K::never, N::signedFrom100, {2, 8, 1}),
-    slider(102, 0, 200, 100, K::never, N::signedFrom100, {2, 8, 1}),
+    slider(100).range(-180, 180).valueLabel(N::signedValue).stretch(2, 8, 1),
+    slider(101).range(0, 200).start(100).valueLabel(N::signedFrom100).stretch(2, 8, 1),
+    slider(102).range(0, 200).start(100).valueLabel(N::signedFrom100).stretch(2, 8, 1),
 };
 constexpr TFilterParam kPosterParams[] = {
-    spin(1801, 2, 128, 4, K::onChange, {0, 0, 0}),
+    spin(1801).range(2, 128).start(4).keep(K::onChange),
 };
 constexpr TFilterParam kMosaicParams[] = {
-    spin(901, 2, 256, 16, K::onHide, {1, 3, 0}),
+    spin(901).range(2, 256).start(16).keep(K::onHide).stretch(1, 3, 0),
 };
 // The axis names are letters, the same in every language.
 constexpr TFilterParam kChromaticParams[] = {
-    captioned(slider(0, -64, 64, 5, K::onChange, N::plain, {1, 5, 1}), "X"),
-    captioned(slider(0, -64, 64, 0, K::onChange, N::plain, {1, 5, 1}), "Y"),
+    slider().caption("X").range(-64, 64).start(5).keep(K::onChange).valueLabel(N::plain)
+        .stretch(1, 5, 1),
+    slider().caption("Y").range(-64, 64).keep(K::onChange).valueLabel(N::plain).stretch(1, 5, 1),
 };
 constexpr TFilterParam kNoiseParams[] = {
-    slider(1601, 1, 255, 50, K::onChange, N::plain, {1, 1, 1}),
-    combo(1602, {1603, 1604, 0, 0}, {1, 2, 0}),
+    slider(1601).range(1, 255).start(50).keep(K::onChange).valueLabel(N::plain).stretch(1, 1, 1),
+    combo(1602).items(1603, 1604).stretch(1, 2, 0),
 };
 // The arguments of the filters whose dialogs are their own.
 constexpr TFilterParam kMotionBlurParams[] = {
-    spin(0, 1, 500, 10, K::never, {}),
-    spin(0, 0, 359, 0, K::never, {}),
+    spin().range(1, 500).start(10),
+    spin().range(0, 359),
 };
 constexpr TFilterParam kLensBlurParams[] = {
-    spin(0, 1, 300, 4, K::never, {}),
-    spin(0, 200, 400, 200, K::never, {}), // the exponent in hundredths
+    spin().range(1, 300).start(4),
+    spin().range(200, 400).start(200), // the exponent in hundredths
 };
 constexpr TFilterParam kChannelOpParams[] = {
-    spin(0, 0, 8, 0, K::never, {}),
-    spin(0, 0, 8, 1, K::never, {}),
-    spin(0, 0, 8, 2, K::never, {}),
-    spin(0, 0, 8, 3, K::never, {}),
+    spin().range(0, 8),
+    spin().range(0, 8).start(1),
+    spin().range(0, 8).start(2),
+    spin().range(0, 8).start(3),
 };
 
 CGradient blackToWhite()
