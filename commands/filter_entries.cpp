@@ -12,7 +12,6 @@
 #include "core/timer.h"
 
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -122,42 +121,100 @@ using V = TFilterValues;
 using K = TFilterKeep;
 using N = TFilterNumber;
 
-constexpr TFilterParam slider(int textId, int low, int high, int start, K keep, N number,
-                              std::array<int, 3> stretch)
-{
-    return TFilterParam{
-        textId, nullptr, TFilterParamKind::slider, low, high, start, keep, {}, number, {}, stretch};
-}
+// A parameter written by name, column by column, each left out where it
+// keeps its default:
+//   slider(1601).range(1, 255).start(50).keep(K::onChange).valueLabel(N::plain)
+struct TFilterParamBuilder {
+    TFilterParam p;
 
-constexpr TFilterParam mapped(TFilterParam p, const double (*points)[2], int count, double start)
-{
-    p.map = TFilterValueMap{points, count, start};
-    return p;
-}
+    // A caption the same in every language, in place of a text id.
+    constexpr TFilterParamBuilder caption(const char* text) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.caption = text;
+        return b;
+    }
+    // The lowest and highest positions.
+    constexpr TFilterParamBuilder range(int low, int high) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.low = low;
+        b.p.high = high;
+        return b;
+    }
+    // The position at the first opening.
+    constexpr TFilterParamBuilder start(int position) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.start = position;
+        return b;
+    }
+    constexpr TFilterParamBuilder keep(TFilterKeep when) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.keep = when;
+        return b;
+    }
+    // How the value shows beside the slider.
+    constexpr TFilterParamBuilder valueLabel(TFilterNumber number) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.number = number;
+        return b;
+    }
+    // Positions spread over values by these points; the first opening
+    // stands at the start value.
+    template <std::size_t Count>
+    constexpr TFilterParamBuilder mappedBy(const double (&points)[Count][2],
+                                           double startValue) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.map = TFilterValueMap{points, int(Count), startValue};
+        return b;
+    }
+    // A combo's item texts; its positions run over them.
+    constexpr TFilterParamBuilder items(int first, int second = 0, int third = 0,
+                                        int fourth = 0) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.items = {first, second, third, fourth};
+        b.p.low = 0;
+        b.p.high = -1;
+        for (int item : b.p.items)
+            b.p.high += item ? 1 : 0;
+        return b;
+    }
+    // The stretch of the caption, the control and the value in their row.
+    constexpr TFilterParamBuilder stretch(int caption, int control, int value) const
+    {
+        TFilterParamBuilder b = *this;
+        b.p.stretch = {caption, control, value};
+        return b;
+    }
 
-constexpr TFilterParam captioned(TFilterParam p, const char* caption)
-{
-    p.caption = caption;
-    return p;
-}
+    constexpr operator TFilterParam() const { return p; }
+};
 
-constexpr TFilterParam spin(int textId, int low, int high, int start, K keep,
-                            std::array<int, 3> stretch)
+// A parameter of this kind with its caption in the filter texts (0: none,
+// or a caption of its own).
+constexpr TFilterParamBuilder parameter(TFilterParamKind kind, int textId)
 {
-    TFilterParam p = slider(textId, low, high, start, keep, N::none, stretch);
-    p.kind = TFilterParamKind::spin;
-    return p;
+    TFilterParamBuilder b;
+    b.p.kind = kind;
+    b.p.textId = textId;
+    return b;
 }
-
-constexpr TFilterParam combo(int textId, std::array<int, 4> items, std::array<int, 3> stretch)
+constexpr TFilterParamBuilder slider(int textId = 0)
 {
-    TFilterParam p = slider(textId, 0, 0, 0, K::never, N::none, stretch);
-    p.kind = TFilterParamKind::combo;
-    p.items = items;
-    for (int item : items)
-        p.high += item ? 1 : 0;
-    p.high -= 1;
-    return p;
+    return parameter(TFilterParamKind::slider, textId);
+}
+constexpr TFilterParamBuilder spin(int textId = 0)
+{
+    return parameter(TFilterParamKind::spin, textId);
+}
+constexpr TFilterParamBuilder combo(int textId = 0)
+{
+    return parameter(TFilterParamKind::combo, textId);
 }
 
 // Fractions of the slider's range to radii in pixels: small radii get most
@@ -168,50 +225,53 @@ constexpr double kUnsharpRadii[][2] = {
     {0.0, 0.5}, {0.4, 10.0}, {0.6, 50.0}, {0.85, 100.0}, {1.0, 300.0}};
 
 constexpr TFilterParam kGaussParams[] = {
-    mapped(slider(601, 0, 200, 0, K::onChange, N::radius, {1, 5, 1}), kGaussRadii, 5, 4.0),
+    slider(601).range(0, 200).keep(K::onChange).valueLabel(N::radius).stretch(1, 5, 1)
+        .mappedBy(kGaussRadii, 4.0),
 };
 constexpr TFilterParam kUnsharpParams[] = {
-    mapped(slider(501, 0, 200, 0, K::onChange, N::radius, {1, 5, 1}), kUnsharpRadii, 5, 1.0),
-    slider(502, 1, 300, 100, K::onChange, N::percent, {1, 5, 1}),
+    slider(501).range(0, 200).keep(K::onChange).valueLabel(N::radius).stretch(1, 5, 1)
+        .mappedBy(kUnsharpRadii, 1.0),
+    slider(502).range(1, 300).start(100).keep(K::onChange).valueLabel(N::percent).stretch(1, 5, 1),
 };
 constexpr TFilterParam kBrightParams[] = {
-    slider(1701, -100, 100, 0, K::never, N::signedValue, {2, 6, 1}),
-    slider(1702, -100, 100, 0, K::never, N::signedValue, {2, 6, 1}),
+    slider(1701).range(-100, 100).valueLabel(N::signedValue).stretch(2, 6, 1),
+    slider(1702).range(-100, 100).valueLabel(N::signedValue).stretch(2, 6, 1),
 };
 constexpr TFilterParam kHueParams[] = {
-    slider(100, -180, 180, 0, K::never, N::signedValue, {2, 8, 1}),
-    slider(101, 0, 200, 100, K::never, N::signedFrom100, {2, 8, 1}),
-    slider(102, 0, 200, 100, K::never, N::signedFrom100, {2, 8, 1}),
+    slider(100).range(-180, 180).valueLabel(N::signedValue).stretch(2, 8, 1),
+    slider(101).range(0, 200).start(100).valueLabel(N::signedFrom100).stretch(2, 8, 1),
+    slider(102).range(0, 200).start(100).valueLabel(N::signedFrom100).stretch(2, 8, 1),
 };
 constexpr TFilterParam kPosterParams[] = {
-    spin(1801, 2, 128, 4, K::onChange, {0, 0, 0}),
+    spin(1801).range(2, 128).start(4).keep(K::onChange),
 };
 constexpr TFilterParam kMosaicParams[] = {
-    spin(901, 2, 256, 16, K::onHide, {1, 3, 0}),
+    spin(901).range(2, 256).start(16).keep(K::onHide).stretch(1, 3, 0),
 };
 // The axis names are letters, the same in every language.
 constexpr TFilterParam kChromaticParams[] = {
-    captioned(slider(0, -64, 64, 5, K::onChange, N::plain, {1, 5, 1}), "X"),
-    captioned(slider(0, -64, 64, 0, K::onChange, N::plain, {1, 5, 1}), "Y"),
+    slider().caption("X").range(-64, 64).start(5).keep(K::onChange).valueLabel(N::plain)
+        .stretch(1, 5, 1),
+    slider().caption("Y").range(-64, 64).keep(K::onChange).valueLabel(N::plain).stretch(1, 5, 1),
 };
 constexpr TFilterParam kNoiseParams[] = {
-    slider(1601, 1, 255, 50, K::onChange, N::plain, {1, 1, 1}),
-    combo(1602, {1603, 1604, 0, 0}, {1, 2, 0}),
+    slider(1601).range(1, 255).start(50).keep(K::onChange).valueLabel(N::plain).stretch(1, 1, 1),
+    combo(1602).items(1603, 1604).stretch(1, 2, 0),
 };
 // The arguments of the filters whose dialogs are their own.
 constexpr TFilterParam kMotionBlurParams[] = {
-    spin(0, 1, 500, 10, K::never, {}),
-    spin(0, 0, 359, 0, K::never, {}),
+    spin().range(1, 500).start(10),
+    spin().range(0, 359),
 };
 constexpr TFilterParam kLensBlurParams[] = {
-    spin(0, 1, 300, 4, K::never, {}),
-    spin(0, 200, 400, 200, K::never, {}), // the exponent in hundredths
+    spin().range(1, 300).start(4),
+    spin().range(200, 400).start(200), // the exponent in hundredths
 };
 constexpr TFilterParam kChannelOpParams[] = {
-    spin(0, 0, 8, 0, K::never, {}),
-    spin(0, 0, 8, 1, K::never, {}),
-    spin(0, 0, 8, 2, K::never, {}),
-    spin(0, 0, 8, 3, K::never, {}),
+    spin().range(0, 8),
+    spin().range(0, 8).start(1),
+    spin().range(0, 8).start(2),
+    spin().range(0, 8).start(3),
 };
 
 CGradient blackToWhite()
@@ -276,291 +336,515 @@ TComicLineSettings linesOf(const V& v, int kind)
 
 // ---- The table
 
-#define PARAMS(list) list, int(std::size(list))
+// An entry written by name, column by column, each left out where it keeps
+// its default:
+//   filterEntry("action_FilterMosaic").text(13, "Mo&saic...").key("FilterMosaic")
+//       .allowed(colourOrGrey).parameters(kMosaicParams).title(900).preview(...).apply(...)
+struct TFilterEntryBuilder {
+    TFilterEntry e;
 
-TFilterEntry entry(const char* id, const char* english, int textId, const char* keyCommand,
-                   bool (*allowed)(const T&), TFilterDialogKind dialog)
+    // The menu text: its id in the Layer menu table and the English text
+    // (alone: the English text in every language).
+    TFilterEntryBuilder text(int textId, const char* english) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.textId = textId;
+        b.e.english = english;
+        return b;
+    }
+    TFilterEntryBuilder text(const char* english) const { return text(0, english); }
+    // The shortcut command that binds its key.
+    TFilterEntryBuilder key(const char* command) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.keyCommand = command;
+        return b;
+    }
+    // The key command's key of a new installation, with its modifiers.
+    TFilterEntryBuilder defaultKey(const char* key, int modifiers) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.defaultKey = key;
+        b.e.defaultModifiers = modifiers;
+        return b;
+    }
+    TFilterEntryBuilder hidden() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.hidden = true;
+        return b;
+    }
+    TFilterEntryBuilder separatorBefore() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.separatorBefore = true;
+        return b;
+    }
+    TFilterEntryBuilder allowed(bool (*rule)(const TFilterTargets&)) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.allowed = rule;
+        return b;
+    }
+    // How the row opens its filter; without it, the dialog laid out from
+    // the parameters.
+    TFilterEntryBuilder dialog(TFilterDialogKind kind) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.dialog = kind;
+        return b;
+    }
+    template <std::size_t N>
+    TFilterEntryBuilder parameters(const TFilterParam (&list)[N]) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.params = list;
+        b.e.paramCount = int(N);
+        return b;
+    }
+    TFilterEntryBuilder preview(TFilterPreviewRun run) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.preview = run;
+        return b;
+    }
+    TFilterEntryBuilder apply(TFilterApplyRun run) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.apply = run;
+        return b;
+    }
+    // The refresh after an apply at once.
+    TFilterEntryBuilder appliedFlags(TUpdateFlags flags) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.appliedFlags = flags;
+        return b;
+    }
+
+    // The parameter dialog's look.
+    TFilterEntryBuilder title(int textId) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.titleText = textId;
+        return b;
+    }
+    // A "Preview" box with this text.
+    TFilterEntryBuilder previewBox(int textId) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.previewBoxText = textId;
+        return b;
+    }
+    // The rest after a change before the preview timer previews.
+    TFilterEntryBuilder quietBeforePreview(int ms) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.quietMs = ms;
+        return b;
+    }
+    // The dialog's width hint before scaling.
+    TFilterEntryBuilder width(int hint) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.width = hint;
+        return b;
+    }
+    TFilterEntryBuilder previewAtShow() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.previewAtShow = true;
+        return b;
+    }
+    // Every change previews at once, with no timer.
+    TFilterEntryBuilder previewOnChange() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.previewOnChange = true;
+        return b;
+    }
+    // The benchmark log line's label.
+    TFilterEntryBuilder log(const char* label) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.benchLabel = label;
+        return b;
+    }
+    // Where the apply asks the canvas to repaint, around the log line.
+    TFilterEntryBuilder repaint(TFilterRepaint when) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.repaint = when;
+        return b;
+    }
+    // OK applies nothing while every value is 0.
+    TFilterEntryBuilder skipWhenNeutral() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.skipWhenNeutral = true;
+        return b;
+    }
+    TFilterEntryBuilder noProgress() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.noProgress = true;
+        return b;
+    }
+    // What the value labels read until the dialog is first shown.
+    TFilterEntryBuilder labelsBeforeShow(const char* text) const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.labelsBeforeShow = text;
+        return b;
+    }
+    // The wide slider dialogs' own size policy.
+    TFilterEntryBuilder minimumWidthPolicy() const
+    {
+        TFilterEntryBuilder b = *this;
+        b.e.look.minimumWidthPolicy = true;
+        return b;
+    }
+
+    operator TFilterEntry() const { return e; }
+};
+
+TFilterEntryBuilder filterEntry(const char* id)
 {
-    return TFilterEntry{
-        id,     english, textId, keyCommand, false,   false,   allowed,
-        dialog, nullptr, 0,      {},         nullptr, nullptr, TFilterEntry{}.appliedFlags};
+    TFilterEntryBuilder b;
+    b.e.id = id;
+    return b;
 }
 
-TFilterEntry withParams(TFilterEntry e, const TFilterParam* params, int count)
-{
-    e.params = params;
-    e.paramCount = count;
-    return e;
-}
-
-TFilterEntry withLook(TFilterEntry e, TFilterDialogLook look)
-{
-    e.look = look;
-    return e;
-}
-
-TFilterEntry withRuns(TFilterEntry e, TFilterPreviewRun preview, TFilterApplyRun apply)
-{
-    e.preview = preview;
-    e.apply = apply;
-    return e;
-}
-
-// Never shown; with a separator above it.
-TFilterEntry hidden(TFilterEntry e) { return e.hidden = true, e; }
-TFilterEntry withDefaultKey(TFilterEntry e, const char* key, int modifiers)
-{
-    e.defaultKey = key;
-    e.defaultModifiers = modifiers;
-    return e;
-}
 constexpr int kDefaultKeyCtrl = 1;
-TFilterEntry section(TFilterEntry e) { return e.separatorBefore = true, e; }
-
-TFilterDialogLook look(int title, int previewBox, int periodMs, int quietMs, int width, bool atShow,
-                       bool onChange, const char* bench, TFilterRepaint repaint)
-{
-    return TFilterDialogLook{title,  previewBox, periodMs, quietMs, width,
-                             atShow, onChange,   bench,    repaint};
-}
-
-// A look whose dialog sets its own size policy.
-TFilterDialogLook minimumWidth(TFilterDialogLook l)
-{
-    l.minimumWidthPolicy = true;
-    return l;
-}
 
 using D = TFilterDialogKind;
 using R = TFilterRepaint;
 
 std::vector<TFilterEntry> buildEntries()
 {
-    std::vector<TFilterEntry> e;
-    e.push_back(withRuns(
-        withDefaultKey(entry("action_FilterLevel", "&Levels...", 10, "FilterLevel", colourOrGrey, D::own),
-                       "L", kDefaultKeyCtrl),
-        [](TFilterCore& c, const V& v) { previewLevelFilter(c, levelsOf(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyLevelFilter(c, levelsOf(v), p);
-        }));
-    e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterBright", "&Brightness/Contrast...", 77,
-                                  "FilterBrightness", colourOrGreyPixels, D::parameters),
-                            PARAMS(kBrightParams)),
-                 minimumWidth(
-                     look(1700, 1703, 100, 50, 500, false, false, "Bright: ", R::beforeLog))),
-        [](TFilterCore& c, const V& v) {
-            previewBrightnessContrastFilter(c, int(v[0]), int(v[1]));
-        },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyBrightnessContrastFilter(c, int(v[0]), int(v[1]), p);
-        }));
-    e.push_back(withRuns(
-        withLook(withParams(withDefaultKey(entry("action_FilterHue", "&Hue...", 11, "FilterHue",
-                                                 colourPixels, D::parameters),
-                                           "U", kDefaultKeyCtrl),
-                            PARAMS(kHueParams)),
-                 minimumWidth(look(103, 0, 100, 50, 500, false, false, "Hue: ", R::afterLog))),
-        [](TFilterCore& c, const V& v) {
-            previewHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]));
-        },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]), p);
-        }));
-    e.push_back(withRuns(
-        entry("action_FilterToneCurve", "&Tone Curve...", 44, "FilterToneCurve", colourOrGreyPixels,
-              D::own),
-        [](TFilterCore& c, const V& v) { previewToneCurveFilter(c, curvesOf(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyToneCurveFilter(c, curvesOf(v), p);
-        }));
-    e.push_back(withRuns(
-        withLook(withParams(entry("action_FilterPoster", "&Posterization...", 78, "FilterPoster",
-                                  colourOrGrey, D::parameters),
-                            PARAMS(kPosterParams)),
-                 look(1800, 0, 100, 50, 0, true, true, "Poster: ", R::none)),
-        [](TFilterCore& c, const V& v) { previewPosterizeFilter(c, int(v[0])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyPosterizeFilter(c, int(v[0]), p);
-        }));
-    e.push_back(hidden(withRuns(
-        entry("action_FilterColorBalance", "&Color Balance...", 45, "FilterColorBalance",
-              colourPixels, D::own),
-        [](TFilterCore& c, const V& v) { previewBalanceFilter(c, balanceOf(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyBalanceFilter(c, balanceOf(v), p);
-        })));
-    e.push_back(withRuns(
-        entry("action_FilterGradMap", "&Gradation Map...", 61, "FilterGradMap", gradationMap,
-              D::own),
-        [](TFilterCore& c, const V& v) {
-            previewGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back);
-        },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back, p);
-        }));
-    e.push_back(section(withRuns(entry("action_FilterNegaPosi", "Negative-Positive Inversion", 73,
-                                       "FilterNegaPosi", anyDepth, D::atOnce),
-                                 nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                                     return applyNegaPosiFilter(c, nullptr);
-                                 })));
-    e.push_back(withRuns(entry("action_FilterMonoY", "Monochrome (Brightness)", 74, "FilterMonoY",
-                               colourPixels, D::atOnce),
-                         nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                             return applyMonoFilter(c, 0, nullptr);
-                         }));
-    e.push_back(withRuns(entry("action_FilterMonoRGB", "Monochrome (RGB Average)", 75,
-                               "FilterMonoRGB", colourPixels, D::atOnce),
-                         nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                             return applyMonoFilter(c, 1, nullptr);
-                         }));
-    e.push_back(section(withRuns(
-        withParams(entry("action_FilterChannelOp", "&Channel Operation...", 46, "FilterChannelOp",
-                         channelOp, D::own),
-                   PARAMS(kChannelOpParams)),
-        [](TFilterCore& c, const V& v) {
-            previewChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-        },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]), p);
-        })));
-    {
-        TFilterDialogLook l = look(400, 0, 100, 50, 250, true, false, "ChromaticAbe: ", R::none);
-        l.skipWhenNeutral = true;
-        l.noProgress = true;
-        l.labelsBeforeShow = "100";
-        e.push_back(withRuns(
-            withLook(withParams(entry("action_FilterChromaticAberration", "Chromatic Aberration...",
-                                      49, "FilterChromaticAberration", colourPixels, D::parameters),
-                                PARAMS(kChromaticParams)),
-                     l),
-            [](TFilterCore& c, const V& v) {
+    // The apply at once of the pattern fills, which redraw the whole layer.
+    constexpr TUpdateFlags kRedrawn =
+        update_flag::LAYER_R | update_flag::NAVI_R | update_flag::CHILD_R;
+    return {
+        filterEntry("action_FilterLevel")
+            .text(10, "&Levels...")
+            .key("FilterLevel")
+            .defaultKey("L", kDefaultKeyCtrl)
+            .allowed(colourOrGrey)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) { previewLevelFilter(c, levelsOf(v)); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyLevelFilter(c, levelsOf(v), p);
+            }),
+        filterEntry("action_FilterBright")
+            .text(77, "&Brightness/Contrast...")
+            .key("FilterBrightness")
+            .allowed(colourOrGreyPixels)
+            .parameters(kBrightParams)
+            .title(1700)
+            .previewBox(1703)
+            .width(500)
+            .minimumWidthPolicy()
+            .log("Bright: ")
+            .repaint(R::beforeLog)
+            .preview([](TFilterCore& c, const V& v) {
+                previewBrightnessContrastFilter(c, int(v[0]), int(v[1]));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyBrightnessContrastFilter(c, int(v[0]), int(v[1]), p);
+            }),
+        filterEntry("action_FilterHue")
+            .text(11, "&Hue...")
+            .key("FilterHue")
+            .defaultKey("U", kDefaultKeyCtrl)
+            .allowed(colourPixels)
+            .parameters(kHueParams)
+            .title(103)
+            .width(500)
+            .minimumWidthPolicy()
+            .log("Hue: ")
+            .repaint(R::afterLog)
+            .preview([](TFilterCore& c, const V& v) {
+                previewHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyHls2Filter(c, hueDegrees(int(v[0])), int(v[1]), int(v[2]), p);
+            }),
+        filterEntry("action_FilterToneCurve")
+            .text(44, "&Tone Curve...")
+            .key("FilterToneCurve")
+            .allowed(colourOrGreyPixels)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) { previewToneCurveFilter(c, curvesOf(v)); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyToneCurveFilter(c, curvesOf(v), p);
+            }),
+        filterEntry("action_FilterPoster")
+            .text(78, "&Posterization...")
+            .key("FilterPoster")
+            .allowed(colourOrGrey)
+            .parameters(kPosterParams)
+            .title(1800)
+            .previewAtShow()
+            .previewOnChange()
+            .log("Poster: ")
+            .preview([](TFilterCore& c, const V& v) { previewPosterizeFilter(c, int(v[0])); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyPosterizeFilter(c, int(v[0]), p);
+            }),
+        filterEntry("action_FilterColorBalance")
+            .text(45, "&Color Balance...")
+            .key("FilterColorBalance")
+            .hidden()
+            .allowed(colourPixels)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) { previewBalanceFilter(c, balanceOf(v)); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyBalanceFilter(c, balanceOf(v), p);
+            }),
+        filterEntry("action_FilterGradMap")
+            .text(61, "&Gradation Map...")
+            .key("FilterGradMap")
+            .allowed(gradationMap)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) {
+                previewGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back);
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyGradMapFilter(c, gradientOf(v), v.own.fore, v.own.back, p);
+            }),
+        filterEntry("action_FilterNegaPosi")
+            .text(73, "Negative-Positive Inversion")
+            .key("FilterNegaPosi")
+            .separatorBefore()
+            .allowed(anyDepth)
+            .dialog(D::atOnce)
+            .apply([](TFilterCore& c, const V&, TProgressFunc) {
+                return applyNegaPosiFilter(c, nullptr);
+            }),
+        filterEntry("action_FilterMonoY")
+            .text(74, "Monochrome (Brightness)")
+            .key("FilterMonoY")
+            .allowed(colourPixels)
+            .dialog(D::atOnce)
+            .apply([](TFilterCore& c, const V&, TProgressFunc) {
+                return applyMonoFilter(c, 0, nullptr);
+            }),
+        filterEntry("action_FilterMonoRGB")
+            .text(75, "Monochrome (RGB Average)")
+            .key("FilterMonoRGB")
+            .allowed(colourPixels)
+            .dialog(D::atOnce)
+            .apply([](TFilterCore& c, const V&, TProgressFunc) {
+                return applyMonoFilter(c, 1, nullptr);
+            }),
+        filterEntry("action_FilterChannelOp")
+            .text(46, "&Channel Operation...")
+            .key("FilterChannelOp")
+            .separatorBefore()
+            .allowed(channelOp)
+            .dialog(D::own)
+            .parameters(kChannelOpParams)
+            .preview([](TFilterCore& c, const V& v) {
+                previewChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyChannelOpFilter(c, int(v[0]), int(v[1]), int(v[2]), int(v[3]), p);
+            }),
+        filterEntry("action_FilterChromaticAberration")
+            .text(49, "Chromatic Aberration...")
+            .key("FilterChromaticAberration")
+            .allowed(colourPixels)
+            .parameters(kChromaticParams)
+            .title(400)
+            .width(250)
+            .previewAtShow()
+            .labelsBeforeShow("100")
+            .skipWhenNeutral()
+            .noProgress()
+            .log("ChromaticAbe: ")
+            .preview([](TFilterCore& c, const V& v) {
                 previewChromaticAberrationFilter(c, int(v[0]), int(v[1]));
-            },
-            [](TFilterCore& c, const V& v, TProgressFunc p) {
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
                 return applyChromaticAberrationFilter(c, int(v[0]), int(v[1]), p);
-            }));
-    }
-    e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterUnsharpMask", "&Unsharp Mask...", 58, nullptr,
-                                  colourOrGreyPixels, D::parameters),
-                            PARAMS(kUnsharpParams)),
-                 look(500, 503, 100, 500, 350, true, false, "UnsharpMask: ", R::afterLog)),
-        [](TFilterCore& c, const V& v) { previewUnsharpMaskFilter(c, v[0], int(v[1])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyUnsharpMaskFilter(c, v[0], int(v[1]), p);
-        })));
-    e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterGauss", "&Gaussian Blur...", 12, "FilterGauss",
-                                  colourOrGrey, D::parameters),
-                            PARAMS(kGaussParams)),
-                 minimumWidth(look(600, 602, 100, 500, 350, true, false, "Gaussian Blur: ",
-                                   R::afterLog))),
-        [](TFilterCore& c, const V& v) { previewGaussFilter(c, v[0]); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) { return applyGaussFilter(c, v[0], p); })));
-    e.push_back(withRuns(
-        withParams(entry("action_FilterMotionBlur", "&Motion Blur...", 52, nullptr, motionBlur,
-                         D::own),
-                   PARAMS(kMotionBlurParams)),
-        [](TFilterCore& c, const V& v) { previewMotionBlurFilter(c, v[0], v[1]); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyMotionBlurFilter(c, v[0], v[1], p);
-        }));
-    e.push_back(hidden(
-        entry("action_FilterRadialBlur", "&Radial Blur...", 0, nullptr, motionBlur, D::none)));
-    e.push_back(withRuns(withParams(entry("action_FilterLensBlur", "&Lens Blur...", 59, nullptr,
-                                          lensBlur, D::own),
-                                    PARAMS(kLensBlurParams)),
-                         nullptr, [](TFilterCore& c, const V& v, TProgressFunc p) {
-                             return applyLensBlurFilter(c, int(v[0]), v[1] / 100.0, p);
-                         }));
-    e.push_back(hidden(entry("action_FilterMedian", "Median...", 0, nullptr, never, D::none)));
-    e.push_back(section(withRuns(
-        withLook(withParams(entry("action_FilterMosaic", "Mo&saic...", 13, "FilterMosaic",
-                                  colourOrGrey, D::parameters),
-                            PARAMS(kMosaicParams)),
-                 look(900, 0, 100, 50, 0, true, true, "Mosai: ", R::none)),
-        [](TFilterCore& c, const V& v) { previewMosaicFilter(c, int(v[0])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyMosaicFilter(c, int(v[0]), p);
-        })));
-    e.push_back(withRuns(
-        entry("action_FilterExtract", "E&xtracting Lines...", 22, "FilterExtract", colourPixels,
-              D::own),
-        [](TFilterCore& c, const V& v) { previewLineExtractFilter(c, levelsOf(v)); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyLineExtractFilter(c, levelsOf(v), p);
-        }));
-    e.push_back(
-        section(hidden(entry("action_FilterSwirl", "Swirl...", 0, nullptr, never, D::none))));
-    e.push_back(hidden(entry("action_FilterWave", "Wave...", 0, nullptr, never, D::none)));
-    {
-        TFilterEntry cloud =
-            withRuns(entry("action_FilterCloud", "Cloud", 33, "FilterCloud", pattern, D::atOnce),
-                     nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                         // Seeded from the clock: each run draws a new pattern.
-                         return applyCloudSandFilter(c, 0, unsigned(elapsedMs()), nullptr);
-                     });
-        cloud.appliedFlags = update_flag::LAYER_R | update_flag::NAVI_R | update_flag::CHILD_R;
-        e.push_back(section(cloud));
-        TFilterEntry sand =
-            withRuns(entry("action_FilterSand", "Sand", 34, "FilterSand", pattern, D::atOnce),
-                     nullptr, [](TFilterCore& c, const V&, TProgressFunc) {
-                         return applyCloudSandFilter(c, 1, unsigned(elapsedMs()), nullptr);
-                     });
-        sand.appliedFlags = cloud.appliedFlags;
-        e.push_back(sand);
-    }
-    e.push_back(withRuns(
-        entry("action_FilterWagara", "Japanese Pattern...", 60, nullptr, wagara, D::own),
-        // The first number is the pattern's angle.
-        [](TFilterCore& c, const V& v) { previewWagaraPattern(c, wagaraOf(v), v[0]); },
-        [](TFilterCore& c, const V& v, TProgressFunc) {
-            return applyWagaraPattern(c, wagaraOf(v), v[0]);
-        }));
-    e.push_back(withRuns(
-        withLook(withParams(
-                     entry("action_FilterNoise", "Noise...", 76, nullptr, anyDepth, D::parameters),
-                     PARAMS(kNoiseParams)),
-                 look(1600, 0, 100, 500, 350, true, false, "Noise: ", R::beforeLog)),
-        [](TFilterCore& c, const V& v) { previewNoiseFilter(c, v[0] / 255.0, int(v[1])); },
-        [](TFilterCore& c, const V& v, TProgressFunc p) {
-            return applyNoiseFilter(c, v[0] / 255.0, int(v[1]), p);
-        }));
-    const struct {
-        const char* id;
-        const char* english;
-        int textId;
-        TFilterPreviewRun preview;
-        TFilterApplyRun apply;
-    } kLines[] = {
-        {"action_FilterLineConcent", "Line (Concentrated)...", 55,
-         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesConcentrated)); },
-         [](TFilterCore& c, const V& v, TProgressFunc p) {
-             return applyComicLines(c, linesOf(v, kComicLinesConcentrated), p);
-         }},
-        {"action_FilterLineRyusen", "Line (Parallel)...", 56,
-         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesParallel)); },
-         [](TFilterCore& c, const V& v, TProgressFunc p) {
-             return applyComicLines(c, linesOf(v, kComicLinesParallel), p);
-         }},
-        {"action_FilterLineUrchin", "Line (Sea Urchin Flash)...", 57,
-         [](TFilterCore& c, const V& v) { previewComicLines(c, linesOf(v, kComicLinesUrchin)); },
-         [](TFilterCore& c, const V& v, TProgressFunc p) {
-             return applyComicLines(c, linesOf(v, kComicLinesUrchin), p);
-         }},
+            }),
+        filterEntry("action_FilterUnsharpMask")
+            .text(58, "&Unsharp Mask...")
+            .separatorBefore()
+            .allowed(colourOrGreyPixels)
+            .parameters(kUnsharpParams)
+            .title(500)
+            .previewBox(503)
+            .quietBeforePreview(500)
+            .width(350)
+            .previewAtShow()
+            .log("UnsharpMask: ")
+            .repaint(R::afterLog)
+            .preview([](TFilterCore& c, const V& v) {
+                previewUnsharpMaskFilter(c, v[0], int(v[1]));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyUnsharpMaskFilter(c, v[0], int(v[1]), p);
+            }),
+        filterEntry("action_FilterGauss")
+            .text(12, "&Gaussian Blur...")
+            .key("FilterGauss")
+            .separatorBefore()
+            .allowed(colourOrGrey)
+            .parameters(kGaussParams)
+            .title(600)
+            .previewBox(602)
+            .quietBeforePreview(500)
+            .width(350)
+            .minimumWidthPolicy()
+            .previewAtShow()
+            .log("Gaussian Blur: ")
+            .repaint(R::afterLog)
+            .preview([](TFilterCore& c, const V& v) { previewGaussFilter(c, v[0]); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyGaussFilter(c, v[0], p);
+            }),
+        filterEntry("action_FilterMotionBlur")
+            .text(52, "&Motion Blur...")
+            .allowed(motionBlur)
+            .dialog(D::own)
+            .parameters(kMotionBlurParams)
+            .preview([](TFilterCore& c, const V& v) { previewMotionBlurFilter(c, v[0], v[1]); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyMotionBlurFilter(c, v[0], v[1], p);
+            }),
+        filterEntry("action_FilterRadialBlur")
+            .text("&Radial Blur...")
+            .hidden()
+            .allowed(motionBlur)
+            .dialog(D::none),
+        // The lens blur has no preview.
+        filterEntry("action_FilterLensBlur")
+            .text(59, "&Lens Blur...")
+            .allowed(lensBlur)
+            .dialog(D::own)
+            .parameters(kLensBlurParams)
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyLensBlurFilter(c, int(v[0]), v[1] / 100.0, p);
+            }),
+        filterEntry("action_FilterMedian")
+            .text("Median...")
+            .hidden()
+            .allowed(never)
+            .dialog(D::none),
+        filterEntry("action_FilterMosaic")
+            .text(13, "Mo&saic...")
+            .key("FilterMosaic")
+            .separatorBefore()
+            .allowed(colourOrGrey)
+            .parameters(kMosaicParams)
+            .title(900)
+            .previewAtShow()
+            .previewOnChange()
+            .log("Mosai: ")
+            .preview([](TFilterCore& c, const V& v) { previewMosaicFilter(c, int(v[0])); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyMosaicFilter(c, int(v[0]), p);
+            }),
+        filterEntry("action_FilterExtract")
+            .text(22, "E&xtracting Lines...")
+            .key("FilterExtract")
+            .allowed(colourPixels)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) { previewLineExtractFilter(c, levelsOf(v)); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyLineExtractFilter(c, levelsOf(v), p);
+            }),
+        filterEntry("action_FilterSwirl")
+            .text("Swirl...")
+            .separatorBefore()
+            .hidden()
+            .allowed(never)
+            .dialog(D::none),
+        filterEntry("action_FilterWave")
+            .text("Wave...")
+            .hidden()
+            .allowed(never)
+            .dialog(D::none),
+        filterEntry("action_FilterCloud")
+            .text(33, "Cloud")
+            .key("FilterCloud")
+            .separatorBefore()
+            .allowed(pattern)
+            .dialog(D::atOnce)
+            .appliedFlags(kRedrawn)
+            .apply([](TFilterCore& c, const V&, TProgressFunc) {
+                // Seeded from the clock: each run draws a new pattern.
+                return applyCloudSandFilter(c, 0, unsigned(elapsedMs()), nullptr);
+            }),
+        filterEntry("action_FilterSand")
+            .text(34, "Sand")
+            .key("FilterSand")
+            .allowed(pattern)
+            .dialog(D::atOnce)
+            .appliedFlags(kRedrawn)
+            .apply([](TFilterCore& c, const V&, TProgressFunc) {
+                return applyCloudSandFilter(c, 1, unsigned(elapsedMs()), nullptr);
+            }),
+        filterEntry("action_FilterWagara")
+            .text(60, "Japanese Pattern...")
+            .allowed(wagara)
+            .dialog(D::own)
+            // The first number is the pattern's angle.
+            .preview([](TFilterCore& c, const V& v) { previewWagaraPattern(c, wagaraOf(v), v[0]); })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc) {
+                return applyWagaraPattern(c, wagaraOf(v), v[0]);
+            }),
+        filterEntry("action_FilterNoise")
+            .text(76, "Noise...")
+            .allowed(anyDepth)
+            .parameters(kNoiseParams)
+            .title(1600)
+            .quietBeforePreview(500)
+            .width(350)
+            .previewAtShow()
+            .log("Noise: ")
+            .repaint(R::beforeLog)
+            .preview([](TFilterCore& c, const V& v) {
+                previewNoiseFilter(c, v[0] / 255.0, int(v[1]));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyNoiseFilter(c, v[0] / 255.0, int(v[1]), p);
+            }),
+        filterEntry("action_FilterLineConcent")
+            .text(55, "Line (Concentrated)...")
+            .separatorBefore()
+            .allowed(lines)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) {
+                previewComicLines(c, linesOf(v, kComicLinesConcentrated));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyComicLines(c, linesOf(v, kComicLinesConcentrated), p);
+            }),
+        filterEntry("action_FilterLineRyusen")
+            .text(56, "Line (Parallel)...")
+            .allowed(lines)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) {
+                previewComicLines(c, linesOf(v, kComicLinesParallel));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyComicLines(c, linesOf(v, kComicLinesParallel), p);
+            }),
+        filterEntry("action_FilterLineUrchin")
+            .text(57, "Line (Sea Urchin Flash)...")
+            .allowed(lines)
+            .dialog(D::own)
+            .preview([](TFilterCore& c, const V& v) {
+                previewComicLines(c, linesOf(v, kComicLinesUrchin));
+            })
+            .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
+                return applyComicLines(c, linesOf(v, kComicLinesUrchin), p);
+            }),
     };
-    for (const auto& l : kLines) {
-        TFilterEntry line =
-            withRuns(entry(l.id, l.english, l.textId, nullptr, lines, D::own), l.preview, l.apply);
-        line.separatorBefore = &l == &kLines[0];
-        e.push_back(line);
-    }
-    return e;
 }
-
-#undef PARAMS
 
 const std::vector<TFilterEntry>& entries()
 {
