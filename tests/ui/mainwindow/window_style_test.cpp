@@ -28,13 +28,13 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
 #include <cmath>
 
 #include <memory>
+#include <string>
 
 using namespace vemo;
 
@@ -68,9 +68,11 @@ TEST_F(WindowStyle, TheMenuOffersDefaultQtsStylesAndADarkOne)
     QStringList names;
     for (const QAction* a : menu->actions())
         names << a->data().toString();
-    QStringList expected{QStringLiteral("Default")};
-    expected << QStyleFactory::keys() << QStringLiteral("Fusion Dark");
-    EXPECT_EQ(names, expected);
+    // The platform's own first, then the styles Qt 5 builds in on this
+    // desktop (no style plug-ins are installed), the dark one last.
+    const QStringList expected{QStringLiteral("Default"), QStringLiteral("Windows"), QStringLiteral("Fusion"),
+                               QStringLiteral("Fusion Dark")};
+    EXPECT_EQ(names, expected) << qPrintable(names.join(QStringLiteral(", ")));
     EXPECT_EQ(row(QStringLiteral("Fusion Dark"))->text(), QStringLiteral("Fusion (Dark)"));
     row(QStringLiteral("Fusion"))->trigger();
     EXPECT_EQ(picked, row(QStringLiteral("Fusion")));
@@ -123,6 +125,63 @@ TEST_F(WindowStyle, TheTickedRowIsKeptAndTickedAgainAtTheNextStart)
     ticked = nullptr;
     loadWindowStyle(config, next, [&ticked](QAction* r) { ticked = r; });
     EXPECT_EQ(ticked, nullptr) << "a style this desktop lacks picks nothing";
+}
+
+// Through the real window: a style picked in Window > Style is in Config.ini
+// once the window has closed as the program closes it, and the next window
+// starts in it with its row ticked. Each round leaves a different style
+// than the one before, back to Default last.
+struct StyleRestart : mwtest::PrivateFolders {
+    void TearDown() override { applyWindowStyle(QStringLiteral("Default")); }
+};
+
+TEST_F(StyleRestart, TheStylePickedInTheMenuIsSavedAtCloseAndBackAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        const char* qtStyle; // the application style's name, or null for the platform's
+        bool dark;
+    } rounds[] = {{"Fusion Dark", "fusion", true}, {"Windows", "windows", false}, {"Default", nullptr, false}};
+    QString before = QStringLiteral("Default");
+    for (const auto& r : rounds) {
+        const QString name = QLatin1String(r.name);
+        QString config;
+        {
+            MainWindow window;
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QAction* ticked = nullptr;
+            for (QAction* a : window.findChild<QMenu*>(QStringLiteral("menu_Style"))->actions())
+                if (a->isChecked())
+                    ticked = a;
+            ASSERT_NE(ticked, nullptr) << r.name << ": a row is ticked at the start";
+            EXPECT_EQ(ticked->data().toString().toStdString(), before.toStdString())
+                << r.name << ": the start ticks the style kept";
+            const QString rowName = QStringLiteral("action_WindowStyle_") + QString(name).remove(QLatin1Char(' '));
+            auto* row = window.findChild<QAction*>(rowName);
+            ASSERT_NE(row, nullptr) << r.name;
+            row->trigger();
+            EXPECT_TRUE(row->isChecked()) << r.name;
+            EXPECT_EQ(isDarkStyle(), r.dark) << r.name;
+            if (r.qtStyle) {
+                EXPECT_EQ(QApplication::style()->objectName().toStdString(), r.qtStyle) << r.name;
+            }
+            config = window.paths().config;
+            EXPECT_TRUE(window.close()) << r.name;
+        }
+        EXPECT_EQ(QSettings(config, QSettings::IniFormat).value(QStringLiteral("main/style")).toString().toStdString(),
+                  r.name)
+            << r.name << ": the close kept the style picked";
+        // Another style meanwhile: the next start has to put the kept one back.
+        applyWindowStyle(QLatin1String(r.dark ? "Windows" : "Fusion Dark"));
+        MainWindow next;
+        EXPECT_EQ(isDarkStyle(), r.dark) << r.name << ": the next start's theme";
+        if (r.qtStyle) {
+            EXPECT_EQ(QApplication::style()->objectName().toStdString(), r.qtStyle)
+                << r.name << ": the next start's style";
+        }
+        before = name;
+    }
 }
 
 // The relative luminance of a colour, and the contrast of two (1 to 21):
