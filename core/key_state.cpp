@@ -255,6 +255,14 @@ private:
     {
         if (g_eventModifiers.load(std::memory_order_relaxed) <= 0)
             return;
+        // Only a modal window drops the releases: without one, the events
+        // still queued say what is held better than the display does, which
+        // has moved on past them (keys typed quickly would read as let go
+        // before the program has handled them).
+        if (!QGuiApplication::modalWindow()) {
+            armCheck();
+            return;
+        }
         const int held = int(QGuiApplication::queryKeyboardModifiers()) & kTrackedModifiers;
         if (g_eventModifiers.exchange(held, std::memory_order_relaxed) != held)
             tell();
