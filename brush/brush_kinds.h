@@ -115,31 +115,157 @@ struct TKindChoiceDefaults {
     bool softEdgeOff;
 };
 
+// The pages most kinds show.
+constexpr uint8_t kKindPages = kPageOption | kPagePressure | kPageTexture | kPagePostProcessing;
+
 struct TBrushKindRow {
-    TBrushKind kind;
-    const char* keyword; // stored in brush files; null: stored as the pen
+    TBrushKind kind = kBrushKindPen;
+    const char* keyword = nullptr; // stored in brush files; null: stored as the pen
     // Options and their choice.
-    const TBrushKindOption* options;
-    int optionCount;
-    bool choosable;       // setKind takes it (liquify has its own setter)
-    bool pressureOpacity; // choosing it turns opacity by pressure on
+    const TBrushKindOption* options = nullptr;
+    int optionCount = 0;
+    bool choosable = true;        // setKind takes it (liquify has its own setter)
+    bool pressureOpacity = false; // choosing it turns opacity by pressure on
     // The engine.
-    TDabRenderer renderer; // null: the dabs stamp nothing
-    TKindPlacement placement;
-    TKindSpacing spacing;
-    double minSpacing;
-    TKindComposite composite;
-    bool marksOwnCells; // its dabs mark their cells themselves
+    TDabRenderer renderer = nullptr; // null: the dabs stamp nothing
+    TKindPlacement placement = kPlaceSpaced;
+    TKindSpacing spacing = kSpacingFixed;
+    double minSpacing = 0.1;
+    TKindComposite composite = kCompositePen;
+    bool marksOwnCells = false; // its dabs mark their cells themselves
     // Previews and the editor.
-    TKindPreview preview;
-    TKindMenu menu;
-    int menuPosition; // its entry in the menu's list
-    int nameTextId;   // the entry's text; -1 for none
-    const char* nameSuffix;
-    const TKindChoiceDefaults* choiceDefaults; // null: none
-    uint8_t pages;                             // TKindPages
-    uint16_t traits;                           // TKindTraits
+    TKindPreview preview = kPreviewPlain;
+    TKindMenu menu = kKindMenuNone;
+    int menuPosition = 0; // its entry in the menu's list
+    int nameTextId = -1;  // the entry's text; -1 for none
+    const char* nameSuffix = "";
+    const TKindChoiceDefaults* choiceDefaults = nullptr; // null: none
+    uint8_t pages = kKindPages;                          // TKindPages
+    uint16_t traits = 0;                                 // TKindTraits
 };
+
+// A row written by name, column by column, each left out where it keeps
+// its default:
+//   kindRow(kBrushKindEraser, "erase").options(kEraserOptions).renderer(&renderDabEraser)
+//       .spacingFrom(kSpacingSoftTip).composite(kCompositeEraser).preview(kPreviewEraser)
+//       .inMenu(kKindMenuOrdinary, 2).name(4).chosenWith(kEraserChoice).traits(...)
+struct TBrushKindBuilder {
+    TBrushKindRow r;
+
+    template <int N>
+    constexpr TBrushKindBuilder options(const TBrushKindOption (&table)[N]) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.options = table;
+        b.r.optionCount = N;
+        return b;
+    }
+    // setKind refuses it: the kind has a setter of its own.
+    constexpr TBrushKindBuilder notChoosable() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.choosable = false;
+        return b;
+    }
+    // Choosing it turns opacity by pressure on.
+    constexpr TBrushKindBuilder opacityByPressureWhenChosen() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.pressureOpacity = true;
+        return b;
+    }
+    constexpr TBrushKindBuilder renderer(TDabRenderer dab) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.renderer = dab;
+        return b;
+    }
+    constexpr TBrushKindBuilder placement(TKindPlacement how) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.placement = how;
+        return b;
+    }
+    // Where the smallest spacing comes from.
+    constexpr TBrushKindBuilder spacingFrom(TKindSpacing source) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.spacing = source;
+        return b;
+    }
+    constexpr TBrushKindBuilder minSpacing(double spacing) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.minSpacing = spacing;
+        return b;
+    }
+    constexpr TBrushKindBuilder composite(TKindComposite how) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.composite = how;
+        return b;
+    }
+    // Its dabs mark their cells themselves.
+    constexpr TBrushKindBuilder marksOwnCells() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.marksOwnCells = true;
+        return b;
+    }
+    constexpr TBrushKindBuilder preview(TKindPreview ground) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.preview = ground;
+        return b;
+    }
+    // Its entry in a Type list, at a position of it.
+    constexpr TBrushKindBuilder inMenu(TKindMenu menu, int position) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.menu = menu;
+        b.r.menuPosition = position;
+        return b;
+    }
+    // The editor's text for it, and what follows that text.
+    constexpr TBrushKindBuilder name(int textId, const char* suffix = "") const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.nameTextId = textId;
+        b.r.nameSuffix = suffix;
+        return b;
+    }
+    // What choosing it from the ordinary list sets besides the kind.
+    constexpr TBrushKindBuilder chosenWith(const TKindChoiceDefaults& defaults) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.choiceDefaults = &defaults;
+        return b;
+    }
+    constexpr TBrushKindBuilder pages(uint8_t shown) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.pages = shown;
+        return b;
+    }
+    constexpr TBrushKindBuilder traits(uint16_t answers) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.traits = answers;
+        return b;
+    }
+
+    constexpr operator TBrushKindRow() const { return r; }
+};
+
+// A kind's row and the keyword its brushes are stored with (null: stored
+// as the pen).
+constexpr TBrushKindBuilder kindRow(TBrushKind kind, const char* keyword)
+{
+    TBrushKindBuilder b;
+    b.r.kind = kind;
+    b.r.keyword = keyword;
+    return b;
+}
 
 extern const TBrushKindRow kBrushKindRows[kBrushKindCount];
 
