@@ -120,15 +120,20 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
     kindRow(kBrushKindAirbrush, "air")
         .renderer(&renderDabAirbrush).minSpacing(0.15).composite(kCompositeAirbrush)
         .inMenu(kKindMenuOrdinary, 1).name(3).chosenWith(kAirbrushChoice)
-        .traits(kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
+        .traits(kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers |
+                kTraitMonoNoise | kTraitNoSnapRedraw)
+        .softDab(kAnswerYes).fineSpacing(kAnswerYes),
     kindRow(kBrushKindWatercolor, "wc").options(kWatercolorOptions)
         .renderer(&renderDabWatercolor).minSpacing(0.15).composite(kCompositeWet)
         .inMenu(kKindMenuOrdinary, 3).name(13).chosenWith(kWatercolorChoice)
-        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitWet),
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitWet |
+                kTraitMonoNoise | kTraitNoSnapRedraw)
+        .softDab(kAnswerSoftTip).fineSpacing(kAnswerYes).refillOption(1),
     kindRow(kBrushKindEraser, "erase").options(kEraserOptions)
         .renderer(&renderDabEraser).spacingFrom(kSpacingSoftTip).composite(kCompositeEraser)
         .preview(kPreviewEraser).inMenu(kKindMenuOrdinary, 2).name(4).chosenWith(kEraserChoice)
-        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers),
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers)
+        .softDab(kAnswerSoftTip).fineSpacing(kAnswerSoftTip),
     kindRow(kBrushKindDotPen, nullptr)
         .renderer(&renderDabDot).placement(kPlaceDot).composite(kCompositeDot)
         .traits(kTraitBlendMode | kTraitMonoLayers),
@@ -143,11 +148,13 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
     kindRow(kBrushKindBlur, "blur").options(kBlurOptions)
         .renderer(&renderDabBlur).minSpacing(0.2).composite(kCompositeBlur)
         .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 4).name(10).chosenWith(kBlurChoice)
-        .traits(kTraitCanvasColour),
+        .traits(kTraitCanvasColour)
+        .softDab(kAnswerYes),
     kindRow(kBrushKindFinger, "finger").options(kFingerOptions)
         .renderer(&renderDabFinger).minSpacing(0.05).composite(kCompositeMix)
         .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 5).name(30).chosenWith(kFingerChoice)
-        .traits(kTraitCanvasColour),
+        .traits(kTraitCanvasColour)
+        .softDab(kAnswerYes),
     kindRow(kBrushKindMix, "mix")
         .renderer(&renderDabMix).composite(kCompositeMix)
         .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 8).name(48).chosenWith(kMixChoice)
@@ -155,49 +162,59 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
     kindRow(kBrushKindScript, "program")
         .renderer(&renderDabScript).placement(kPlaceScript).minSpacing(0.01).composite(kCompositeScript)
         .marksOwnCells().inMenu(kKindMenuScript, 0).name(31)
-        .traits(kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitBlendMode | kTraitMonoLayers)
+        .direction(kDirectionAlways),
     kindRow(kBrushKindBitmap, "bitmap").options(kBitmapOptions)
         .renderer(&renderDabBitmap).spacingFrom(kSpacingTipInterval).composite(kCompositeTip)
         .inMenu(kKindMenuImageTip, 0).name(17)
-        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
+        .foregroundOption(4).direction(kDirectionOption, 1),
     kindRow(kBrushKindBitmapWatercolor, "bitmapwc").options(kBitmapWatercolorOptions)
         .opacityByPressureWhenChosen()
         .renderer(&renderDabBitmapWatercolor).spacingFrom(kSpacingTipInterval).composite(kCompositeWet)
         .inMenu(kKindMenuImageTip, 1).name(36)
-        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet),
+        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
+        .refillOption(5).direction(kDirectionOption, 1),
     kindRow(kBrushKindScatter, "scatter").options(kScatterOptions).opacityByPressureWhenChosen()
         .renderer(&renderDabScatter).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeTip)
         .inMenu(kKindMenuImageTip, 2).name(22)
-        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
+        .foregroundOption(6).direction(kDirectionOption, 3),
     kindRow(kBrushKindScatterWatercolor, "scatterwc").options(kScatterWatercolorOptions)
         .opacityByPressureWhenChosen()
         .renderer(&renderDabScatterWatercolor).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeWet)
         .inMenu(kKindMenuImageTip, 3).name(29)
-        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet),
+        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
+        .refillOption(7).direction(kDirectionOption, 3),
     kindRow(kBrushKindScatterMix, "scattermix").options(kScatterMixOptions).opacityByPressureWhenChosen()
         .renderer(&renderDabScatterMix).placement(kPlaceScatter).composite(kCompositeMix)
         .preview(kPreviewMixing).inMenu(kKindMenuImageTip, 4).name(66)
-        .traits(kTraitTipImage),
+        .traits(kTraitTipImage)
+        .direction(kDirectionOption, 3),
     kindRow(kBrushKindRestore, nullptr)
         .renderer(&renderDabRestore).minSpacing(0.15).composite(kCompositeRestore)
         .traits(kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers),
     kindRow(kBrushKindPattern, "pattern").options(kPatternOptions)
         .renderer(&renderDabPattern).minSpacing(0.15).composite(kCompositePattern)
         .inMenu(kKindMenuImageTip, 5).name(35)
-        .traits(kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers),
+        .traits(kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers)
+        .softDab(kAnswerSoftTip),
     kindRow(kBrushKindRoller, "roller").options(kRollerOptions)
         .renderer(&renderDabRoller).minSpacing(0.15).composite(kCompositeRoller)
         .inMenu(kKindMenuImageTip, 6).name(43)
-        .traits(kTraitTipImage | kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitTipImage | kTraitBlendMode | kTraitMonoLayers | kTraitRibbons)
+        .foregroundOption(0),
     kindRow(kBrushKindUnified, "unified")
         .renderer(&renderDabUnified).placement(kPlaceUnified).spacingFrom(kSpacingStroke)
         .composite(kCompositeUnified).inMenu(kKindMenuUnified, 0).pages(kUnifiedPages)
         .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTipImage | kTraitTexture |
-                kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers),
+                kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers | kTraitRibbons)
+        .softDab(kAnswerUnblockedSoftTip).fineSpacing(kAnswerSoftTip).direction(kDirectionStrokeOwn),
     // Liquify has no dab renderer: its dabs are placed and stamp nothing.
     kindRow(kBrushKindLiquify, nullptr).notChoosable()
         .minSpacing(0.05).composite(kCompositeLiquify).preview(kPreviewLiquify)
-        .traits(kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitBlendMode | kTraitMonoLayers)
+        .softDab(kAnswerYes).direction(kDirectionLiquifyMode),
 };
 // clang-format on
 

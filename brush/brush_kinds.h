@@ -89,6 +89,27 @@ enum TKindTraits : uint16_t {
     kTraitCanvasColour = 1 << 6,   // takes its colour from the canvas (the eraser in erase mode)
     kTraitMonoLayers = 1 << 7,     // paints 1-bit layers
     kTraitMaskLayers = 1 << 8,     // paints 16-bit layers (masks)
+    kTraitMonoNoise = 1 << 9,      // its coverage on a 1-bit layer is dithered by the noise texture
+    kTraitNoSnapRedraw = 1 << 10, // a stroke snapped to a line keeps only what comes after the snap
+    kTraitRibbons = 1 << 11,      // keeps a ribbon and a water colour per stroke and copy
+};
+
+// How a kind answers a yes/no question that may hang on the first tip of
+// the stroke.
+enum TKindAnswer : uint8_t {
+    kAnswerNo = 0,
+    kAnswerYes,
+    kAnswerSoftTip,          // when the first tip has a soft edge
+    kAnswerUnblockedSoftTip, // as kAnswerSoftTip, unless the tip blocks soft dabs
+};
+
+// What makes a kind's dab wait until the stroke has a direction.
+enum TKindDirection : uint8_t {
+    kDirectionNever = 0,
+    kDirectionAlways,      // the script draws along the stroke
+    kDirectionStrokeOwn,   // the unified stroke's own setting
+    kDirectionLiquifyMode, // liquify in its mode 2
+    kDirectionOption,      // the row's direction option on, while direction waits are on
 };
 
 // One option slot as setKind installs it, with the editor's label.
@@ -142,6 +163,13 @@ struct TBrushKindRow {
     const TKindChoiceDefaults* choiceDefaults = nullptr; // null: none
     uint8_t pages = kKindPages;                          // TKindPages
     uint16_t traits = 0;                                 // TKindTraits
+    // The questions the engine asks of a kind.
+    TKindAnswer softDab = kAnswerNo;     // its dabs are soft (fine steps, no hard edge)
+    TKindAnswer fineSpacing = kAnswerNo; // a small size still takes the fine step
+    int foregroundOption = -1;           // the option tinting its tips with the foreground; -1 none
+    int refillOption = -1;               // the option refilling its wet colour; -1 none
+    TKindDirection direction = kDirectionNever;
+    int directionOption = -1; // for kDirectionOption
 };
 
 // A row written by name, column by column, each left out where it keeps
@@ -251,6 +279,44 @@ struct TBrushKindBuilder {
     {
         TBrushKindBuilder b = *this;
         b.r.traits = answers;
+        return b;
+    }
+
+    // Its dabs are soft: always, or by the first tip.
+    constexpr TBrushKindBuilder softDab(TKindAnswer when) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.softDab = when;
+        return b;
+    }
+    // A small size still takes the fine step: always, or by the first tip.
+    constexpr TBrushKindBuilder fineSpacing(TKindAnswer when) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.fineSpacing = when;
+        return b;
+    }
+    // The option that, when on, tints the kind's tips with the foreground.
+    constexpr TBrushKindBuilder foregroundOption(int slot) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.foregroundOption = slot;
+        return b;
+    }
+    // The option giving how much of its wet colour is refilled.
+    constexpr TBrushKindBuilder refillOption(int slot) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.refillOption = slot;
+        return b;
+    }
+    // What makes its dabs wait for the stroke's direction, and the option
+    // for kDirectionOption.
+    constexpr TBrushKindBuilder direction(TKindDirection from, int slot = -1) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.direction = from;
+        b.r.directionOption = slot;
         return b;
     }
 

@@ -260,10 +260,9 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
         }
         if (tools) {
             const bool noise = brush.options.noise != 0;
-            const bool monoKind =
-                brush.kind() == kBrushKindAirbrush || brush.kind() == kBrushKindWatercolor;
             if ((tools->isBrush() && noise)
-                || (tools->isBrush() && target.layer && target.layer->is1bpp() && monoKind)
+                || (tools->isBrush() && target.layer && target.layer->is1bpp()
+                    && brush.dithersMonoLayers())
                 || (tools->isBrushSub3() && paint->engineOption3 == 2)
                 || (tools->isEraser() && noise))
                 buildNoiseTexture();

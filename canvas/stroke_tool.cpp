@@ -1273,7 +1273,7 @@ void CStrokeTool::engageSnap()
     const CBrushInfo* brush = stroke.brushConst();
     restoreTarget(target, old);
     doc->resetStrokeBuffers(brush && brush->isEraseThrough());
-    if (brush && (brush->kind() == kBrushKindAirbrush || brush->kind() == kBrushKindWatercolor))
+    if (brush && !brush->redrawsWhenSnapped())
         return;
     seedRandom(strokeSeed);
     (void)drawPass(target, 0);

@@ -243,7 +243,73 @@ const uint64_t kChecksums[kBrushKindCount] = {
     0xce2c3508ae595c93ull, // 20
 };
 
+// What each kind answers to the engine's questions, one character each:
+// soft dab with a hard and with a soft first tip, fine spacing with a hard
+// and a soft first tip, the foreground applied at the kind's defaults,
+// dithered on 1-bit layers, drawn again when snapped, and the dab waiting
+// for the direction with the waits on and off.
+const char* const kAnswers[kBrushKindCount] = {
+    "000000100", // 0 pen
+    "111101000", // 1 airbrush
+    "011101000", // 2 watercolour
+    "010100100", // 3 eraser
+    "000000100", // 4 dot pen
+    "000000100", // 5 edge, percent
+    "000000100", // 6 edge, pixels
+    "110000100", // 7 blur
+    "110000100", // 8 finger
+    "000000100", // 9 mix
+    "000000111", // 10 script
+    "000010110", // 11 bitmap
+    "000000110", // 12 bitmap watercolour
+    "000010110", // 13 scatter
+    "000000110", // 14 scatter watercolour
+    "000000110", // 15 scatter mix
+    "000000100", // 16 restore
+    "010000100", // 17 pattern
+    "000010100", // 18 roller
+    "010100100", // 19 unified
+    "110000100", // 20 liquify
+};
+
+std::string kindAnswers(int kind)
+{
+    std::string out;
+    const auto put = [&out](bool yes) { out += yes ? '1' : '0'; };
+    CBrushInfo hard, soft;
+    makeBrush(hard, kind, kSettings[0]);
+    makeBrush(soft, kind, kSettings[1]);
+    for (CBrushTip& tip : soft.unified.stroke[0].tips)
+        tip.softDabBlocked = 0;
+    put(hard.isSoftDab(0));
+    put(soft.isSoftDab(0));
+    put(hard.wantsFineSpacing());
+    put(soft.wantsFineSpacing());
+    put(hard.appliesForegroundColor());
+    put(hard.dithersMonoLayers());
+    put(hard.redrawsWhenSnapped());
+    CStrokeEngine engine;
+    engine.setKind(kind);
+    engine.setDirectionWaitEnabled(1);
+    put(dabNeedsDirection(hard, engine, 0));
+    engine.setDirectionWaitEnabled(0);
+    put(dabNeedsDirection(hard, engine, 0));
+    return out;
+}
+
 } // namespace
+
+TEST(BrushKinds, EveryKindAnswersTheEnginesQuestionsAsItAlwaysHas)
+{
+    std::string table;
+    for (int kind = 0; kind < kBrushKindCount; ++kind) {
+        const std::string answers = kindAnswers(kind);
+        table += "    \"" + answers + "\", // " + std::to_string(kind) + "\n";
+        EXPECT_EQ(answers, kAnswers[kind]) << "kind " << kind;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("The answers now:\n%s", table.c_str());
+}
 
 TEST(BrushKinds, EveryKindPaintsThePixelsItAlwaysHas)
 {
