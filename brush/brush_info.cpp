@@ -694,6 +694,11 @@ bool CBrushInfo::dithersMonoLayers() const
     return (brushKindTraits(type) & kTraitMonoNoise) != 0;
 }
 
+bool CBrushInfo::hasCostlyDabs() const
+{
+    return (brushKindTraits(type) & kTraitCostlyDabs) != 0;
+}
+
 bool CBrushInfo::redrawsWhenSnapped() const
 {
     return (brushKindTraits(type) & kTraitNoSnapRedraw) == 0;

@@ -392,6 +392,8 @@ public:
     // A stroke snapped to a line is drawn again along it (the kinds that
     // follow the pen's tilt keep only what comes after).
     bool redrawsWhenSnapped() const;
+    // Its dabs are too costly for the direct road at any size.
+    bool hasCostlyDabs() const;
     bool scatters(int stroke) const;
     bool scriptUsesBase() const { return type == kBrushKindScript && options.usesBase; }
     bool scriptHasBasePoint() const;

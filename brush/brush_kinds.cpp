@@ -148,7 +148,7 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
     kindRow(kBrushKindBlur, "blur").options(kBlurOptions)
         .renderer(&renderDabBlur).minSpacing(0.2).composite(kCompositeBlur)
         .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 4).name(10).chosenWith(kBlurChoice)
-        .traits(kTraitCanvasColour)
+        .traits(kTraitCanvasColour | kTraitCostlyDabs)
         .softDab(kAnswerYes),
     kindRow(kBrushKindFinger, "finger").options(kFingerOptions)
         .renderer(&renderDabFinger).minSpacing(0.05).composite(kCompositeMix)
@@ -162,7 +162,7 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
     kindRow(kBrushKindScript, "program")
         .renderer(&renderDabScript).placement(kPlaceScript).minSpacing(0.01).composite(kCompositeScript)
         .marksOwnCells().inMenu(kKindMenuScript, 0).name(31)
-        .traits(kTraitBlendMode | kTraitMonoLayers)
+        .traits(kTraitBlendMode | kTraitMonoLayers | kTraitCostlyDabs)
         .direction(kDirectionAlways),
     kindRow(kBrushKindBitmap, "bitmap").options(kBitmapOptions)
         .renderer(&renderDabBitmap).spacingFrom(kSpacingTipInterval).composite(kCompositeTip)

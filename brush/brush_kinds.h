@@ -92,6 +92,7 @@ enum TKindTraits : uint16_t {
     kTraitMonoNoise = 1 << 9,      // its coverage on a 1-bit layer is dithered by the noise texture
     kTraitNoSnapRedraw = 1 << 10, // a stroke snapped to a line keeps only what comes after the snap
     kTraitRibbons = 1 << 11,      // keeps a ribbon and a water colour per stroke and copy
+    kTraitCostlyDabs = 1 << 12,   // its dabs are too costly for the direct road at any size
 };
 
 // How a kind answers a yes/no question that may hang on the first tip of

@@ -285,7 +285,7 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
     CPenStroke& stroke = paint->stroke();
     CBrushInfo* brush = stroke.brush();
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke || isSelectionPenMode()
-        || brush->isEraseThrough() || brush->kind() == kBrushKindLiquify
+        || brush->isEraseThrough() || brush->isKind20()
         || !doc->canPaintCurrentLayer(false, false))
         return false;
     const CToolState* tools = doc->toolState();

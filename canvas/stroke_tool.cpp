@@ -639,7 +639,7 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke)
         return;
     if (!isSelectionPenMode()
-        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == kBrushKindLiquify))
+        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->isKind20()))
         return;
     // With Ctrl the press of a base-point script sets the base point.
     if (brush->scriptUsesBase() && m_eventModifiers.ctrl)

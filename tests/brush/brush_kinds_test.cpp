@@ -246,30 +246,31 @@ const uint64_t kChecksums[kBrushKindCount] = {
 // What each kind answers to the engine's questions, one character each:
 // soft dab with a hard and with a soft first tip, fine spacing with a hard
 // and a soft first tip, the foreground applied at the kind's defaults,
-// dithered on 1-bit layers, drawn again when snapped, and the dab waiting
-// for the direction with the waits on and off.
+// dithered on 1-bit layers, drawn again when snapped, the dab waiting for
+// the direction with the waits on and off, and dabs too costly for the
+// direct road at any size.
 const char* const kAnswers[kBrushKindCount] = {
-    "000000100", // 0 pen
-    "111101000", // 1 airbrush
-    "011101000", // 2 watercolour
-    "010100100", // 3 eraser
-    "000000100", // 4 dot pen
-    "000000100", // 5 edge, percent
-    "000000100", // 6 edge, pixels
-    "110000100", // 7 blur
-    "110000100", // 8 finger
-    "000000100", // 9 mix
-    "000000111", // 10 script
-    "000010110", // 11 bitmap
-    "000000110", // 12 bitmap watercolour
-    "000010110", // 13 scatter
-    "000000110", // 14 scatter watercolour
-    "000000110", // 15 scatter mix
-    "000000100", // 16 restore
-    "010000100", // 17 pattern
-    "000010100", // 18 roller
-    "010100100", // 19 unified
-    "110000100", // 20 liquify
+    "0000001000", // 0 pen
+    "1111010000", // 1 airbrush
+    "0111010000", // 2 watercolour
+    "0101001000", // 3 eraser
+    "0000001000", // 4 dot pen
+    "0000001000", // 5 edge, percent
+    "0000001000", // 6 edge, pixels
+    "1100001001", // 7 blur
+    "1100001000", // 8 finger
+    "0000001000", // 9 mix
+    "0000001111", // 10 script
+    "0000101100", // 11 bitmap
+    "0000001100", // 12 bitmap watercolour
+    "0000101100", // 13 scatter
+    "0000001100", // 14 scatter watercolour
+    "0000001100", // 15 scatter mix
+    "0000001000", // 16 restore
+    "0100001000", // 17 pattern
+    "0000101000", // 18 roller
+    "0101001000", // 19 unified
+    "1100001000", // 20 liquify
 };
 
 std::string kindAnswers(int kind)
@@ -294,6 +295,7 @@ std::string kindAnswers(int kind)
     put(dabNeedsDirection(hard, engine, 0));
     engine.setDirectionWaitEnabled(0);
     put(dabNeedsDirection(hard, engine, 0));
+    put(hard.hasCostlyDabs());
     return out;
 }
 
