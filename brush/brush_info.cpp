@@ -609,6 +609,26 @@ const CBrushTip* CBrushInfo::firstTip(int stroke) const
     return s.tips.empty() ? nullptr : &s.tips[0];
 }
 
+namespace {
+
+// A row's answer to a question that may hang on the stroke's first tip.
+bool kindAnswers(TKindAnswer answer, const CBrushTip* tip)
+{
+    switch (answer) {
+    case kAnswerYes:
+        return true;
+    case kAnswerSoftTip:
+        return tip && tip->uSoftEdge != 0;
+    case kAnswerUnblockedSoftTip:
+        return tip && tip->uSoftEdge && tip->softDabBlocked == 0;
+    case kAnswerNo:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CBrushInfo::isWetKind() const
 {
     return (brushKindTraits(type) & kTraitWet) != 0;
@@ -655,35 +675,33 @@ bool CBrushInfo::isEdgeWithoutPressureOpacity() const
 
 bool CBrushInfo::appliesForegroundColor() const
 {
-    return (type == kBrushKindBitmap && options.value[4] > 0) ||
-           (type == kBrushKindScatter && options.value[6] > 0) ||
-           (type == kBrushKindRoller && options.value[0] > 0);
+    const int slot = brushKindRow(type).foregroundOption;
+    return slot >= 0 && options.value[slot] > 0;
 }
 
 bool CBrushInfo::wantsFineSpacing() const
 {
-    if (type == kBrushKindAirbrush || type == kBrushKindWatercolor)
-        return true;
-    if (type == kBrushKindEraser || type == kBrushKindUnified) {
-        const CBrushTip* tip = firstTip(0);
-        return tip && tip->uSoftEdge;
-    }
-    return false;
+    return kindAnswers(brushKindRow(type).fineSpacing, firstTip(0));
 }
 
 bool CBrushInfo::isSoftDab(int stroke) const
 {
-    if (type == kBrushKindAirbrush || type == kBrushKindBlur || type == kBrushKindFinger ||
-        type == kBrushKindLiquify)
-        return true;
-    const CBrushTip* tip = firstTip(stroke);
-    if (!tip)
-        return false;
-    if (type == kBrushKindWatercolor || type == kBrushKindEraser || type == kBrushKindPattern)
-        return tip->uSoftEdge != 0;
-    if (type == kBrushKindUnified)
-        return tip->uSoftEdge && tip->softDabBlocked == 0;
-    return false;
+    return kindAnswers(brushKindRow(type).softDab, firstTip(stroke));
+}
+
+bool CBrushInfo::dithersMonoLayers() const
+{
+    return (brushKindTraits(type) & kTraitMonoNoise) != 0;
+}
+
+bool CBrushInfo::hasCostlyDabs() const
+{
+    return (brushKindTraits(type) & kTraitCostlyDabs) != 0;
+}
+
+bool CBrushInfo::redrawsWhenSnapped() const
+{
+    return (brushKindTraits(type) & kTraitNoSnapRedraw) == 0;
 }
 
 bool CBrushInfo::scatters(int stroke) const

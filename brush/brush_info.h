@@ -382,10 +382,18 @@ public:
     bool usesBlendMode() const;
     bool isEraseThrough() const;
     bool isEdgeWithoutPressureOpacity() const;
+    // The row's foreground option is on.
     bool appliesForegroundColor() const;
-    // 1 and 2; 3 and 19 when stroke 0's first tip has a soft edge.
+    // The row's answers, by the first tip of stroke 0 and of the stroke.
     bool wantsFineSpacing() const;
     bool isSoftDab(int stroke) const;
+    // Its coverage on a 1-bit layer is dithered by the noise texture.
+    bool dithersMonoLayers() const;
+    // A stroke snapped to a line is drawn again along it (the kinds that
+    // follow the pen's tilt keep only what comes after).
+    bool redrawsWhenSnapped() const;
+    // Its dabs are too costly for the direct road at any size.
+    bool hasCostlyDabs() const;
     bool scatters(int stroke) const;
     bool scriptUsesBase() const { return type == kBrushKindScript && options.usesBase; }
     bool scriptHasBasePoint() const;

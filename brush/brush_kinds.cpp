@@ -107,117 +107,116 @@ constexpr TKindChoiceDefaults kFingerChoice = {1.0, false, true, 0.0, 50.0, 0, f
 constexpr TKindChoiceDefaults kEdgeChoice = {1.0, false, true, 0.6, 15.0, 1, false};
 constexpr TKindChoiceDefaults kMixChoice = {0.3, true, true, 0.6, 80.0, 0, false};
 
-template <size_t N>
-constexpr int countOf(const TBrushKindOption (&)[N])
-{
-    return int(N);
-}
-
-#define KIND_OPTIONS(table) table, countOf(table)
-#define KIND_NO_OPTIONS nullptr, 0
-
-constexpr uint8_t kKindPages = kPageOption | kPagePressure | kPageTexture | kPagePostProcessing;
 constexpr uint8_t kUnifiedPages = kPageStrokes | kPagePressure | kPagePostProcessing;
 
 } // namespace
 
 // clang-format off
 constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
-    // kind, keyword, options, choosable, opacity by pressure when chosen,
-    // renderer, placement, spacing, smallest spacing, composite, marks its cells,
-    // preview, menu, position, name text, suffix, choice defaults, pages,
-    // traits
-    {kBrushKindPen, "pen", KIND_NO_OPTIONS, true, false,
-     &renderDabPen, kPlaceSpaced, kSpacingFixed, 0.1, kCompositePen, false,
-     kPreviewPlain, kKindMenuOrdinary, 0, 2, "", &kPenChoice, kKindPages,
-     kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers},
-    {kBrushKindAirbrush, "air", KIND_NO_OPTIONS, true, false,
-     &renderDabAirbrush, kPlaceSpaced, kSpacingFixed, 0.15, kCompositeAirbrush, false,
-     kPreviewPlain, kKindMenuOrdinary, 1, 3, "", &kAirbrushChoice, kKindPages,
-     kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers},
-    {kBrushKindWatercolor, "wc", KIND_OPTIONS(kWatercolorOptions), true, false,
-     &renderDabWatercolor, kPlaceSpaced, kSpacingFixed, 0.15, kCompositeWet, false,
-     kPreviewPlain, kKindMenuOrdinary, 3, 13, "", &kWatercolorChoice, kKindPages,
-     kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitWet},
-    {kBrushKindEraser, "erase", KIND_OPTIONS(kEraserOptions), true, false,
-     &renderDabEraser, kPlaceSpaced, kSpacingSoftTip, 0.1, kCompositeEraser, false,
-     kPreviewEraser, kKindMenuOrdinary, 2, 4, "", &kEraserChoice, kKindPages,
-     kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers},
-    {kBrushKindDotPen, nullptr, KIND_NO_OPTIONS, true, false,
-     &renderDabDot, kPlaceDot, kSpacingFixed, 0.1, kCompositeDot, false,
-     kPreviewPlain, kKindMenuNone, 0, -1, "", nullptr, kKindPages,
-     kTraitBlendMode | kTraitMonoLayers},
-    {kBrushKindEdgePercent, "edge", KIND_OPTIONS(kEdgePercentOptions), true, false,
-     &renderDabEdge, kPlaceSpaced, kSpacingFixed, 0.1, kCompositeEdges, false,
-     kPreviewPlain, kKindMenuOrdinary, 6, 33, "", &kEdgeChoice, kKindPages,
-     kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers},
-    {kBrushKindEdgePixels, "edge2", KIND_OPTIONS(kEdgePixelsOptions), true, false,
-     &renderDabEdge2, kPlaceSpaced, kSpacingFixed, 0.1, kCompositeEdges, false,
-     kPreviewPlain, kKindMenuOrdinary, 7, 33, "2", &kEdgeChoice, kKindPages,
-     kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers},
-    {kBrushKindBlur, "blur", KIND_OPTIONS(kBlurOptions), true, false,
-     &renderDabBlur, kPlaceSpaced, kSpacingFixed, 0.2, kCompositeBlur, false,
-     kPreviewMixing, kKindMenuOrdinary, 4, 10, "", &kBlurChoice, kKindPages,
-     kTraitCanvasColour},
-    {kBrushKindFinger, "finger", KIND_OPTIONS(kFingerOptions), true, false,
-     &renderDabFinger, kPlaceSpaced, kSpacingFixed, 0.05, kCompositeMix, false,
-     kPreviewMixing, kKindMenuOrdinary, 5, 30, "", &kFingerChoice, kKindPages,
-     kTraitCanvasColour},
-    {kBrushKindMix, "mix", KIND_NO_OPTIONS, true, false,
-     &renderDabMix, kPlaceSpaced, kSpacingFixed, 0.1, kCompositeMix, false,
-     kPreviewMixing, kKindMenuOrdinary, 8, 48, "", &kMixChoice, kKindPages,
-     kTraitSoftEdge | kTraitCanvasColour},
-    {kBrushKindScript, "program", KIND_NO_OPTIONS, true, false,
-     &renderDabScript, kPlaceScript, kSpacingFixed, 0.01, kCompositeScript, true,
-     kPreviewPlain, kKindMenuScript, 0, 31, "", nullptr, kKindPages,
-     kTraitBlendMode | kTraitMonoLayers},
-    {kBrushKindBitmap, "bitmap", KIND_OPTIONS(kBitmapOptions), true, false,
-     &renderDabBitmap, kPlaceSpaced, kSpacingTipInterval, 0.1, kCompositeTip, false,
-     kPreviewPlain, kKindMenuImageTip, 0, 17, "", nullptr, kKindPages,
-     kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers},
-    {kBrushKindBitmapWatercolor, "bitmapwc", KIND_OPTIONS(kBitmapWatercolorOptions), true, true,
-     &renderDabBitmapWatercolor, kPlaceSpaced, kSpacingTipInterval, 0.1, kCompositeWet, false,
-     kPreviewPlain, kKindMenuImageTip, 1, 36, "", nullptr, kKindPages,
-     kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet},
-    {kBrushKindScatter, "scatter", KIND_OPTIONS(kScatterOptions), true, true,
-     &renderDabScatter, kPlaceScatter, kSpacingFixed, 0.02, kCompositeTip, false,
-     kPreviewPlain, kKindMenuImageTip, 2, 22, "", nullptr, kKindPages,
-     kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers},
-    {kBrushKindScatterWatercolor, "scatterwc", KIND_OPTIONS(kScatterWatercolorOptions), true, true,
-     &renderDabScatterWatercolor, kPlaceScatter, kSpacingFixed, 0.02, kCompositeWet, false,
-     kPreviewPlain, kKindMenuImageTip, 3, 29, "", nullptr, kKindPages,
-     kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet},
-    {kBrushKindScatterMix, "scattermix", KIND_OPTIONS(kScatterMixOptions), true, true,
-     &renderDabScatterMix, kPlaceScatter, kSpacingFixed, 0.1, kCompositeMix, false,
-     kPreviewMixing, kKindMenuImageTip, 4, 66, "", nullptr, kKindPages,
-     kTraitTipImage},
-    {kBrushKindRestore, nullptr, KIND_NO_OPTIONS, true, false,
-     &renderDabRestore, kPlaceSpaced, kSpacingFixed, 0.15, kCompositeRestore, false,
-     kPreviewPlain, kKindMenuNone, 0, -1, "", nullptr, kKindPages,
-     kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers},
-    {kBrushKindPattern, "pattern", KIND_OPTIONS(kPatternOptions), true, false,
-     &renderDabPattern, kPlaceSpaced, kSpacingFixed, 0.15, kCompositePattern, false,
-     kPreviewPlain, kKindMenuImageTip, 5, 35, "", nullptr, kKindPages,
-     kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers},
-    {kBrushKindRoller, "roller", KIND_OPTIONS(kRollerOptions), true, false,
-     &renderDabRoller, kPlaceSpaced, kSpacingFixed, 0.15, kCompositeRoller, false,
-     kPreviewPlain, kKindMenuImageTip, 6, 43, "", nullptr, kKindPages,
-     kTraitTipImage | kTraitBlendMode | kTraitMonoLayers},
-    {kBrushKindUnified, "unified", KIND_NO_OPTIONS, true, false,
-     &renderDabUnified, kPlaceUnified, kSpacingStroke, 0.1, kCompositeUnified, false,
-     kPreviewPlain, kKindMenuUnified, 0, -1, "", nullptr, kUnifiedPages,
-     kTraitSoftEdge | kTraitPostProcessing | kTraitTipImage | kTraitTexture |
-     kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers},
+    kindRow(kBrushKindPen, "pen")
+        .renderer(&renderDabPen).composite(kCompositePen)
+        .inMenu(kKindMenuOrdinary, 0).name(2).chosenWith(kPenChoice)
+        .traits(kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
+    kindRow(kBrushKindAirbrush, "air")
+        .renderer(&renderDabAirbrush).minSpacing(0.15).composite(kCompositeAirbrush)
+        .inMenu(kKindMenuOrdinary, 1).name(3).chosenWith(kAirbrushChoice)
+        .traits(kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers |
+                kTraitMonoNoise | kTraitNoSnapRedraw)
+        .softDab(kAnswerYes).fineSpacing(kAnswerYes),
+    kindRow(kBrushKindWatercolor, "wc").options(kWatercolorOptions)
+        .renderer(&renderDabWatercolor).minSpacing(0.15).composite(kCompositeWet)
+        .inMenu(kKindMenuOrdinary, 3).name(13).chosenWith(kWatercolorChoice)
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitWet |
+                kTraitMonoNoise | kTraitNoSnapRedraw)
+        .softDab(kAnswerSoftTip).fineSpacing(kAnswerYes).refillOption(1),
+    kindRow(kBrushKindEraser, "erase").options(kEraserOptions)
+        .renderer(&renderDabEraser).spacingFrom(kSpacingSoftTip).composite(kCompositeEraser)
+        .preview(kPreviewEraser).inMenu(kKindMenuOrdinary, 2).name(4).chosenWith(kEraserChoice)
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers)
+        .softDab(kAnswerSoftTip).fineSpacing(kAnswerSoftTip),
+    kindRow(kBrushKindDotPen, nullptr)
+        .renderer(&renderDabDot).placement(kPlaceDot).composite(kCompositeDot)
+        .traits(kTraitBlendMode | kTraitMonoLayers),
+    kindRow(kBrushKindEdgePercent, "edge").options(kEdgePercentOptions)
+        .renderer(&renderDabEdge).composite(kCompositeEdges)
+        .inMenu(kKindMenuOrdinary, 6).name(33).chosenWith(kEdgeChoice)
+        .traits(kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
+    kindRow(kBrushKindEdgePixels, "edge2").options(kEdgePixelsOptions)
+        .renderer(&renderDabEdge2).composite(kCompositeEdges)
+        .inMenu(kKindMenuOrdinary, 7).name(33, "2").chosenWith(kEdgeChoice)
+        .traits(kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
+    kindRow(kBrushKindBlur, "blur").options(kBlurOptions)
+        .renderer(&renderDabBlur).minSpacing(0.2).composite(kCompositeBlur)
+        .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 4).name(10).chosenWith(kBlurChoice)
+        .traits(kTraitCanvasColour | kTraitCostlyDabs)
+        .softDab(kAnswerYes),
+    kindRow(kBrushKindFinger, "finger").options(kFingerOptions)
+        .renderer(&renderDabFinger).minSpacing(0.05).composite(kCompositeMix)
+        .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 5).name(30).chosenWith(kFingerChoice)
+        .traits(kTraitCanvasColour)
+        .softDab(kAnswerYes),
+    kindRow(kBrushKindMix, "mix")
+        .renderer(&renderDabMix).composite(kCompositeMix)
+        .preview(kPreviewMixing).inMenu(kKindMenuOrdinary, 8).name(48).chosenWith(kMixChoice)
+        .traits(kTraitSoftEdge | kTraitCanvasColour),
+    kindRow(kBrushKindScript, "program")
+        .renderer(&renderDabScript).placement(kPlaceScript).minSpacing(0.01).composite(kCompositeScript)
+        .marksOwnCells().inMenu(kKindMenuScript, 0).name(31)
+        .traits(kTraitBlendMode | kTraitMonoLayers | kTraitCostlyDabs)
+        .direction(kDirectionAlways),
+    kindRow(kBrushKindBitmap, "bitmap").options(kBitmapOptions)
+        .renderer(&renderDabBitmap).spacingFrom(kSpacingTipInterval).composite(kCompositeTip)
+        .inMenu(kKindMenuImageTip, 0).name(17)
+        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
+        .foregroundOption(4).direction(kDirectionOption, 1),
+    kindRow(kBrushKindBitmapWatercolor, "bitmapwc").options(kBitmapWatercolorOptions)
+        .opacityByPressureWhenChosen()
+        .renderer(&renderDabBitmapWatercolor).spacingFrom(kSpacingTipInterval).composite(kCompositeWet)
+        .inMenu(kKindMenuImageTip, 1).name(36)
+        .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
+        .refillOption(5).direction(kDirectionOption, 1),
+    kindRow(kBrushKindScatter, "scatter").options(kScatterOptions).opacityByPressureWhenChosen()
+        .renderer(&renderDabScatter).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeTip)
+        .inMenu(kKindMenuImageTip, 2).name(22)
+        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
+        .foregroundOption(6).direction(kDirectionOption, 3),
+    kindRow(kBrushKindScatterWatercolor, "scatterwc").options(kScatterWatercolorOptions)
+        .opacityByPressureWhenChosen()
+        .renderer(&renderDabScatterWatercolor).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeWet)
+        .inMenu(kKindMenuImageTip, 3).name(29)
+        .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
+        .refillOption(7).direction(kDirectionOption, 3),
+    kindRow(kBrushKindScatterMix, "scattermix").options(kScatterMixOptions).opacityByPressureWhenChosen()
+        .renderer(&renderDabScatterMix).placement(kPlaceScatter).composite(kCompositeMix)
+        .preview(kPreviewMixing).inMenu(kKindMenuImageTip, 4).name(66)
+        .traits(kTraitTipImage)
+        .direction(kDirectionOption, 3),
+    kindRow(kBrushKindRestore, nullptr)
+        .renderer(&renderDabRestore).minSpacing(0.15).composite(kCompositeRestore)
+        .traits(kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers),
+    kindRow(kBrushKindPattern, "pattern").options(kPatternOptions)
+        .renderer(&renderDabPattern).minSpacing(0.15).composite(kCompositePattern)
+        .inMenu(kKindMenuImageTip, 5).name(35)
+        .traits(kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers)
+        .softDab(kAnswerSoftTip),
+    kindRow(kBrushKindRoller, "roller").options(kRollerOptions)
+        .renderer(&renderDabRoller).minSpacing(0.15).composite(kCompositeRoller)
+        .inMenu(kKindMenuImageTip, 6).name(43)
+        .traits(kTraitTipImage | kTraitBlendMode | kTraitMonoLayers | kTraitRibbons)
+        .foregroundOption(0),
+    kindRow(kBrushKindUnified, "unified")
+        .renderer(&renderDabUnified).placement(kPlaceUnified).spacingFrom(kSpacingStroke)
+        .composite(kCompositeUnified).inMenu(kKindMenuUnified, 0).pages(kUnifiedPages)
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTipImage | kTraitTexture |
+                kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers | kTraitRibbons)
+        .softDab(kAnswerUnblockedSoftTip).fineSpacing(kAnswerSoftTip).direction(kDirectionStrokeOwn),
     // Liquify has no dab renderer: its dabs are placed and stamp nothing.
-    {kBrushKindLiquify, nullptr, KIND_NO_OPTIONS, false, false,
-     nullptr, kPlaceSpaced, kSpacingFixed, 0.05, kCompositeLiquify, false,
-     kPreviewLiquify, kKindMenuNone, 0, -1, "", nullptr, kKindPages,
-     kTraitBlendMode | kTraitMonoLayers},
+    kindRow(kBrushKindLiquify, nullptr).notChoosable()
+        .minSpacing(0.05).composite(kCompositeLiquify).preview(kPreviewLiquify)
+        .traits(kTraitBlendMode | kTraitMonoLayers)
+        .softDab(kAnswerYes).direction(kDirectionLiquifyMode),
 };
 // clang-format on
-
-#undef KIND_OPTIONS
-#undef KIND_NO_OPTIONS
 
 namespace {
 

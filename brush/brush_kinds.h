@@ -89,6 +89,28 @@ enum TKindTraits : uint16_t {
     kTraitCanvasColour = 1 << 6,   // takes its colour from the canvas (the eraser in erase mode)
     kTraitMonoLayers = 1 << 7,     // paints 1-bit layers
     kTraitMaskLayers = 1 << 8,     // paints 16-bit layers (masks)
+    kTraitMonoNoise = 1 << 9,      // its coverage on a 1-bit layer is dithered by the noise texture
+    kTraitNoSnapRedraw = 1 << 10, // a stroke snapped to a line keeps only what comes after the snap
+    kTraitRibbons = 1 << 11,      // keeps a ribbon and a water colour per stroke and copy
+    kTraitCostlyDabs = 1 << 12,   // its dabs are too costly for the direct road at any size
+};
+
+// How a kind answers a yes/no question that may hang on the first tip of
+// the stroke.
+enum TKindAnswer : uint8_t {
+    kAnswerNo = 0,
+    kAnswerYes,
+    kAnswerSoftTip,          // when the first tip has a soft edge
+    kAnswerUnblockedSoftTip, // as kAnswerSoftTip, unless the tip blocks soft dabs
+};
+
+// What makes a kind's dab wait until the stroke has a direction.
+enum TKindDirection : uint8_t {
+    kDirectionNever = 0,
+    kDirectionAlways,      // the script draws along the stroke
+    kDirectionStrokeOwn,   // the unified stroke's own setting
+    kDirectionLiquifyMode, // liquify in its mode 2
+    kDirectionOption,      // the row's direction option on, while direction waits are on
 };
 
 // One option slot as setKind installs it, with the editor's label.
@@ -115,31 +137,202 @@ struct TKindChoiceDefaults {
     bool softEdgeOff;
 };
 
+// The pages most kinds show.
+constexpr uint8_t kKindPages = kPageOption | kPagePressure | kPageTexture | kPagePostProcessing;
+
 struct TBrushKindRow {
-    TBrushKind kind;
-    const char* keyword; // stored in brush files; null: stored as the pen
+    TBrushKind kind = kBrushKindPen;
+    const char* keyword = nullptr; // stored in brush files; null: stored as the pen
     // Options and their choice.
-    const TBrushKindOption* options;
-    int optionCount;
-    bool choosable;       // setKind takes it (liquify has its own setter)
-    bool pressureOpacity; // choosing it turns opacity by pressure on
+    const TBrushKindOption* options = nullptr;
+    int optionCount = 0;
+    bool choosable = true;        // setKind takes it (liquify has its own setter)
+    bool pressureOpacity = false; // choosing it turns opacity by pressure on
     // The engine.
-    TDabRenderer renderer; // null: the dabs stamp nothing
-    TKindPlacement placement;
-    TKindSpacing spacing;
-    double minSpacing;
-    TKindComposite composite;
-    bool marksOwnCells; // its dabs mark their cells themselves
+    TDabRenderer renderer = nullptr; // null: the dabs stamp nothing
+    TKindPlacement placement = kPlaceSpaced;
+    TKindSpacing spacing = kSpacingFixed;
+    double minSpacing = 0.1;
+    TKindComposite composite = kCompositePen;
+    bool marksOwnCells = false; // its dabs mark their cells themselves
     // Previews and the editor.
-    TKindPreview preview;
-    TKindMenu menu;
-    int menuPosition; // its entry in the menu's list
-    int nameTextId;   // the entry's text; -1 for none
-    const char* nameSuffix;
-    const TKindChoiceDefaults* choiceDefaults; // null: none
-    uint8_t pages;                             // TKindPages
-    uint16_t traits;                           // TKindTraits
+    TKindPreview preview = kPreviewPlain;
+    TKindMenu menu = kKindMenuNone;
+    int menuPosition = 0; // its entry in the menu's list
+    int nameTextId = -1;  // the entry's text; -1 for none
+    const char* nameSuffix = "";
+    const TKindChoiceDefaults* choiceDefaults = nullptr; // null: none
+    uint8_t pages = kKindPages;                          // TKindPages
+    uint16_t traits = 0;                                 // TKindTraits
+    // The questions the engine asks of a kind.
+    TKindAnswer softDab = kAnswerNo;     // its dabs are soft (fine steps, no hard edge)
+    TKindAnswer fineSpacing = kAnswerNo; // a small size still takes the fine step
+    int foregroundOption = -1;           // the option tinting its tips with the foreground; -1 none
+    int refillOption = -1;               // the option refilling its wet colour; -1 none
+    TKindDirection direction = kDirectionNever;
+    int directionOption = -1; // for kDirectionOption
 };
+
+// A row written by name, column by column, each left out where it keeps
+// its default:
+//   kindRow(kBrushKindEraser, "erase").options(kEraserOptions).renderer(&renderDabEraser)
+//       .spacingFrom(kSpacingSoftTip).composite(kCompositeEraser).preview(kPreviewEraser)
+//       .inMenu(kKindMenuOrdinary, 2).name(4).chosenWith(kEraserChoice).traits(...)
+struct TBrushKindBuilder {
+    TBrushKindRow r;
+
+    template <int N>
+    constexpr TBrushKindBuilder options(const TBrushKindOption (&table)[N]) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.options = table;
+        b.r.optionCount = N;
+        return b;
+    }
+    // setKind refuses it: the kind has a setter of its own.
+    constexpr TBrushKindBuilder notChoosable() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.choosable = false;
+        return b;
+    }
+    // Choosing it turns opacity by pressure on.
+    constexpr TBrushKindBuilder opacityByPressureWhenChosen() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.pressureOpacity = true;
+        return b;
+    }
+    constexpr TBrushKindBuilder renderer(TDabRenderer dab) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.renderer = dab;
+        return b;
+    }
+    constexpr TBrushKindBuilder placement(TKindPlacement how) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.placement = how;
+        return b;
+    }
+    // Where the smallest spacing comes from.
+    constexpr TBrushKindBuilder spacingFrom(TKindSpacing source) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.spacing = source;
+        return b;
+    }
+    constexpr TBrushKindBuilder minSpacing(double spacing) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.minSpacing = spacing;
+        return b;
+    }
+    constexpr TBrushKindBuilder composite(TKindComposite how) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.composite = how;
+        return b;
+    }
+    // Its dabs mark their cells themselves.
+    constexpr TBrushKindBuilder marksOwnCells() const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.marksOwnCells = true;
+        return b;
+    }
+    constexpr TBrushKindBuilder preview(TKindPreview ground) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.preview = ground;
+        return b;
+    }
+    // Its entry in a Type list, at a position of it.
+    constexpr TBrushKindBuilder inMenu(TKindMenu menu, int position) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.menu = menu;
+        b.r.menuPosition = position;
+        return b;
+    }
+    // The editor's text for it, and what follows that text.
+    constexpr TBrushKindBuilder name(int textId, const char* suffix = "") const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.nameTextId = textId;
+        b.r.nameSuffix = suffix;
+        return b;
+    }
+    // What choosing it from the ordinary list sets besides the kind.
+    constexpr TBrushKindBuilder chosenWith(const TKindChoiceDefaults& defaults) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.choiceDefaults = &defaults;
+        return b;
+    }
+    constexpr TBrushKindBuilder pages(uint8_t shown) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.pages = shown;
+        return b;
+    }
+    constexpr TBrushKindBuilder traits(uint16_t answers) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.traits = answers;
+        return b;
+    }
+
+    // Its dabs are soft: always, or by the first tip.
+    constexpr TBrushKindBuilder softDab(TKindAnswer when) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.softDab = when;
+        return b;
+    }
+    // A small size still takes the fine step: always, or by the first tip.
+    constexpr TBrushKindBuilder fineSpacing(TKindAnswer when) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.fineSpacing = when;
+        return b;
+    }
+    // The option that, when on, tints the kind's tips with the foreground.
+    constexpr TBrushKindBuilder foregroundOption(int slot) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.foregroundOption = slot;
+        return b;
+    }
+    // The option giving how much of its wet colour is refilled.
+    constexpr TBrushKindBuilder refillOption(int slot) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.refillOption = slot;
+        return b;
+    }
+    // What makes its dabs wait for the stroke's direction, and the option
+    // for kDirectionOption.
+    constexpr TBrushKindBuilder direction(TKindDirection from, int slot = -1) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.direction = from;
+        b.r.directionOption = slot;
+        return b;
+    }
+
+    constexpr operator TBrushKindRow() const { return r; }
+};
+
+// A kind's row and the keyword its brushes are stored with (null: stored
+// as the pen).
+constexpr TBrushKindBuilder kindRow(TBrushKind kind, const char* keyword)
+{
+    TBrushKindBuilder b;
+    b.r.kind = kind;
+    b.r.keyword = keyword;
+    return b;
+}
 
 extern const TBrushKindRow kBrushKindRows[kBrushKindCount];
 

@@ -33,20 +33,20 @@ int TDabColor::opacity16() const { return int(opacity * 65535.0); }
 
 bool dabNeedsDirection(const CBrushInfo& brush, const CStrokeEngine& engine, int brushStroke)
 {
-    const int kind = engine.kind();
-    if (kind == kBrushKindScript)
+    const TBrushKindRow& row = engine.kindRow();
+    switch (row.direction) {
+    case kDirectionAlways:
         return true;
-    if (kind == kBrushKindUnified)
+    case kDirectionStrokeOwn:
         return brushStroke >= 0 && brushStroke < CBrushUnified::kStrokeCount
                && brush.unified.stroke[brushStroke].needsDirection();
-    if (kind == kBrushKindLiquify)
+    case kDirectionLiquifyMode:
         return brush.options.liquifyMode == 2;
-    if (!engine.directionWaitEnabled())
-        return false;
-    if (kind == kBrushKindBitmap || kind == kBrushKindBitmapWatercolor)
-        return brush.options.value[1] > 0;
-    if (kind >= kBrushKindScatter && kind <= kBrushKindScatterMix)
-        return brush.options.value[3] > 0;
+    case kDirectionOption:
+        return engine.directionWaitEnabled() && brush.options.value[row.directionOption] > 0;
+    case kDirectionNever:
+        break;
+    }
     return false;
 }
 

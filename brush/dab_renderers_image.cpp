@@ -32,17 +32,6 @@ int option(const CBrushInfo& brush, int slot)
     return slot >= 0 && slot < CBrushOptions::kSlotCount ? brush.options.value[slot] : 0;
 }
 
-bool isScatterKind(int kind)
-{
-    return kind == kBrushKindScatter || kind == kBrushKindScatterWatercolor
-        || kind == kBrushKindScatterMix;
-}
-
-bool isBitmapKind(int kind)
-{
-    return kind == kBrushKindBitmap || kind == kBrushKindBitmapWatercolor;
-}
-
 // The whole part of an image's rotated, scaled side: up to the next
 // integer, then the next even number, plus 2.
 int workSide(double side)
@@ -80,8 +69,8 @@ void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angl
 void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
 {
     const int kind = brush.type;
-    const bool scatter = isScatterKind(kind);
-    if (!scatter && !isBitmapKind(kind))
+    const bool scatter = brush.isScatterKind();
+    if (!scatter && !brush.isBitmapKind())
         return;
     const double r = dab.radius;
     const double moving = -safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);

@@ -614,7 +614,7 @@ void CStrokeEngine::prepareCopies(const CPenStroke& stroke, const TDabColor& col
             initMixAccumulator(int(i), stroke, colours, x, y);
         }
     }
-    if (m_kind == kBrushKindRoller || m_kind == kBrushKindUnified)
+    if (m_kindRow->traits & kTraitRibbons)
         for (TBrushStrokeState& s : m_strokes) {
             s.ribbons.assign(n, TRibbonState());
             s.waterColours.assign(n, TWaterColourState());
@@ -628,12 +628,9 @@ void CStrokeEngine::initMixAccumulator(int copy, const CPenStroke& stroke,
     if (!brush)
         return;
     double factor = 1.0;
-    if (brush->type == kBrushKindWatercolor)
-        factor = 1.0 - brush->options.value[1] / 100.0;
-    else if (brush->type == kBrushKindBitmapWatercolor)
-        factor = 1.0 - brush->options.value[5] / 100.0;
-    else if (brush->type == kBrushKindScatterWatercolor)
-        factor = 1.0 - brush->options.value[7] / 100.0;
+    const int refill = brushKindRow(brush->type).refillOption;
+    if (refill >= 0)
+        factor = 1.0 - brush->options.value[refill] / 100.0;
     const double side = brush->radius() * 0.5;
     TMixAccumulator& acc = mixAccumulator(copy);
     switch (m_target.mode) {

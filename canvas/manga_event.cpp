@@ -343,8 +343,7 @@ bool CMangaEvent::brushCursorVisible() const
         return true;
     if (!m_paintState->brushSymmetry.isOff())
         return true;
-    return brush->kind() == kBrushKindScript || brush->kind() == kBrushKindBlur
-           || brush->radius() > kCostlyRadius;
+    return brush->hasCostlyDabs() || brush->radius() > kCostlyRadius;
 }
 
 bool CMangaEvent::usesRawPositions() const

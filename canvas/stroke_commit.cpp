@@ -260,10 +260,9 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
         }
         if (tools) {
             const bool noise = brush.options.noise != 0;
-            const bool monoKind =
-                brush.kind() == kBrushKindAirbrush || brush.kind() == kBrushKindWatercolor;
             if ((tools->isBrush() && noise)
-                || (tools->isBrush() && target.layer && target.layer->is1bpp() && monoKind)
+                || (tools->isBrush() && target.layer && target.layer->is1bpp()
+                    && brush.dithersMonoLayers())
                 || (tools->isBrushSub3() && paint->engineOption3 == 2)
                 || (tools->isEraser() && noise))
                 buildNoiseTexture();
@@ -286,7 +285,7 @@ bool CStrokeTool::strokeShape(const std::vector<TPenSample>& samples, const std:
     CPenStroke& stroke = paint->stroke();
     CBrushInfo* brush = stroke.brush();
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke || isSelectionPenMode()
-        || brush->isEraseThrough() || brush->kind() == kBrushKindLiquify
+        || brush->isEraseThrough() || brush->isKind20()
         || !doc->canPaintCurrentLayer(false, false))
         return false;
     const CToolState* tools = doc->toolState();

@@ -639,7 +639,7 @@ void CStrokeTool::processSample(const TPenSample& sample, bool force, bool drawN
     if (!brush || !currentLayer() || strokeBlockReason() != kCanStroke)
         return;
     if (!isSelectionPenMode()
-        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->kind() == kBrushKindLiquify))
+        && !doc->canPaintCurrentLayer(brush->isEraseThrough(), brush->isKind20()))
         return;
     // With Ctrl the press of a base-point script sets the base point.
     if (brush->scriptUsesBase() && m_eventModifiers.ctrl)
@@ -1273,7 +1273,7 @@ void CStrokeTool::engageSnap()
     const CBrushInfo* brush = stroke.brushConst();
     restoreTarget(target, old);
     doc->resetStrokeBuffers(brush && brush->isEraseThrough());
-    if (brush && (brush->kind() == kBrushKindAirbrush || brush->kind() == kBrushKindWatercolor))
+    if (brush && !brush->redrawsWhenSnapped())
         return;
     seedRandom(strokeSeed);
     (void)drawPass(target, 0);

@@ -243,7 +243,75 @@ const uint64_t kChecksums[kBrushKindCount] = {
     0xce2c3508ae595c93ull, // 20
 };
 
+// What each kind answers to the engine's questions, one character each:
+// soft dab with a hard and with a soft first tip, fine spacing with a hard
+// and a soft first tip, the foreground applied at the kind's defaults,
+// dithered on 1-bit layers, drawn again when snapped, the dab waiting for
+// the direction with the waits on and off, and dabs too costly for the
+// direct road at any size.
+const char* const kAnswers[kBrushKindCount] = {
+    "0000001000", // 0 pen
+    "1111010000", // 1 airbrush
+    "0111010000", // 2 watercolour
+    "0101001000", // 3 eraser
+    "0000001000", // 4 dot pen
+    "0000001000", // 5 edge, percent
+    "0000001000", // 6 edge, pixels
+    "1100001001", // 7 blur
+    "1100001000", // 8 finger
+    "0000001000", // 9 mix
+    "0000001111", // 10 script
+    "0000101100", // 11 bitmap
+    "0000001100", // 12 bitmap watercolour
+    "0000101100", // 13 scatter
+    "0000001100", // 14 scatter watercolour
+    "0000001100", // 15 scatter mix
+    "0000001000", // 16 restore
+    "0100001000", // 17 pattern
+    "0000101000", // 18 roller
+    "0101001000", // 19 unified
+    "1100001000", // 20 liquify
+};
+
+std::string kindAnswers(int kind)
+{
+    std::string out;
+    const auto put = [&out](bool yes) { out += yes ? '1' : '0'; };
+    CBrushInfo hard, soft;
+    makeBrush(hard, kind, kSettings[0]);
+    makeBrush(soft, kind, kSettings[1]);
+    for (CBrushTip& tip : soft.unified.stroke[0].tips)
+        tip.softDabBlocked = 0;
+    put(hard.isSoftDab(0));
+    put(soft.isSoftDab(0));
+    put(hard.wantsFineSpacing());
+    put(soft.wantsFineSpacing());
+    put(hard.appliesForegroundColor());
+    put(hard.dithersMonoLayers());
+    put(hard.redrawsWhenSnapped());
+    CStrokeEngine engine;
+    engine.setKind(kind);
+    engine.setDirectionWaitEnabled(1);
+    put(dabNeedsDirection(hard, engine, 0));
+    engine.setDirectionWaitEnabled(0);
+    put(dabNeedsDirection(hard, engine, 0));
+    put(hard.hasCostlyDabs());
+    return out;
+}
+
 } // namespace
+
+TEST(BrushKinds, EveryKindAnswersTheEnginesQuestionsAsItAlwaysHas)
+{
+    std::string table;
+    for (int kind = 0; kind < kBrushKindCount; ++kind) {
+        const std::string answers = kindAnswers(kind);
+        table += "    \"" + answers + "\", // " + std::to_string(kind) + "\n";
+        EXPECT_EQ(answers, kAnswers[kind]) << "kind " << kind;
+    }
+    if (::testing::Test::HasFailure())
+        std::printf("The answers now:\n%s", table.c_str());
+}
 
 TEST(BrushKinds, EveryKindPaintsThePixelsItAlwaysHas)
 {
