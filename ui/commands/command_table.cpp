@@ -28,8 +28,10 @@
 // and links none of the handlers.
 #ifdef MARROWLARK_ROWS_WITHOUT_HANDLERS
 #define RUN(handler) nullptr
+#define RULE(rule) nullptr
 #else
 #define RUN(handler) &handler
+#define RULE(rule) &rule
 #endif
 
 namespace vemo {
@@ -217,7 +219,7 @@ const TActionRow kRows[] = {
     actionRow(kGroupHelp, kRowHelpQt).inMenu(kMenuHelp).text("About &Qt...").run(RUN(onHelpAboutQt)),
     actionRow(kGroupHelp, "action_HelpStaff").inMenu(kMenuHelp).text("&Staff...").run(RUN(onHelpStaff)),
     actionRow(kGroupHelp, "action_HelpDebugDialog").inMenu(kMenuHelp).text("&Debug Dialog...").hidden().run(RUN(onHelpDebugDialog)),
-    actionRow(kGroupHelp, "action_HelpDebugUpdateRegion").inMenu(kMenuHelpDebug).text("Show Update Region").checkable(kCheckByMenu).parameter(kHelpDebugUpdateRegion).run(RUN(onHelpDebugRow)),
+    actionRow(kGroupHelp, "action_HelpDebugUpdateRegion").inMenu(kMenuHelpDebug).text("Show Update Region").tickedBy(RULE(helpSwitchTicked)).parameter(kHelpDebugUpdateRegion).run(RUN(onHelpDebugRow)),
     actionRow(kGroupHelp, "action_HelpDebugShowStroke").inMenu(kMenuHelpDebug).text("Show Last Stroke").checkable(kCheckByMenu).parameter(kHelpDebugShowStroke).run(RUN(onHelpDebugRow)),
     actionRow(kGroupHelp, "action_HelpDebugShowFragment").inMenu(kMenuHelpDebug).text("Show Last Fragment").checkable(kCheckByMenu).parameter(kHelpDebugShowFragment).run(RUN(onHelpDebugRow)),
     actionRow(kGroupHelp, "action_HelpDebugLayer").inMenu(kMenuHelpDebug).separatorBefore().text("Layer Status").checkable(kCheckByMenu).parameter(kHelpDebugLayer).run(RUN(onHelpDebugRow)),
@@ -241,10 +243,10 @@ const TActionRow kRows[] = {
     actionRow(kGroupHelpLanguage, "action_HelpBengali").inMenu(kMenuHelpLanguage).text("Bengali").checkable(kCheckByMenu).hidden().parameter(12).run(RUN(onHelpLanguageRow)),
     actionRow(kGroupHelpLanguage, "action_HelpPolish").inMenu(kMenuHelpLanguage).text("Polish").checkable(kCheckByMenu).hidden().parameter(13).run(RUN(onHelpLanguageRow)),
     actionRow(kGroupHelp, "action_HelpUseMlConfig").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 10, "Use Marrowlark (free version) Settings").checkable(kCheckByMenu).hidden().run(RUN(onHelpUseMlConfig)),
-    actionRow(kGroupHelp, "action_HelpMT").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 2, "Multi-Threading").checkable(kCheckByMenu).parameter(kHelpMultiThreading).run(RUN(onHelpSwitchRow)),
-    actionRow(kGroupHelp, "action_HelpBrushDirty").inMenu(kMenuHelp).text(kTextTableMenuHelp, 4, "Optimizing Brush Display Updates").checkable(kCheckByMenu).parameter(kHelpBrushDirty).run(RUN(onHelpSwitchRow)),
-    actionRow(kGroupHelp, "action_HelpFastKVP").inMenu(kMenuHelp).text(kTextTableMenuHelp, 5, "Fast Saving of KVP Files").checkable(kCheckByMenu).parameter(kHelpFastKvp).run(RUN(onHelpSwitchRow)),
-    actionRow(kGroupHelp, "action_HelpEventThread").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 3, "Brush Processing is Done in a Separate Thread").checkable(kCheckByMenu).parameter(kHelpEventThread).run(RUN(onHelpSwitchRow)),
+    actionRow(kGroupHelp, "action_HelpMT").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 2, "Multi-Threading").tickedBy(RULE(helpSwitchTicked)).parameter(kHelpMultiThreading).run(RUN(onHelpSwitchRow)),
+    actionRow(kGroupHelp, "action_HelpBrushDirty").inMenu(kMenuHelp).text(kTextTableMenuHelp, 4, "Optimizing Brush Display Updates").tickedBy(RULE(helpSwitchTicked)).parameter(kHelpBrushDirty).run(RUN(onHelpSwitchRow)),
+    actionRow(kGroupHelp, "action_HelpFastKVP").inMenu(kMenuHelp).text(kTextTableMenuHelp, 5, "Fast Saving of KVP Files").tickedBy(RULE(helpSwitchTicked)).parameter(kHelpFastKvp).run(RUN(onHelpSwitchRow)),
+    actionRow(kGroupHelp, "action_HelpEventThread").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 3, "Brush Processing is Done in a Separate Thread").tickedBy(RULE(helpSwitchTicked)).parameter(kHelpEventThread).run(RUN(onHelpSwitchRow)),
     actionRow(kGroupHelp, "action_HelpRestoreBrushML").inMenu(kMenuHelpInitData).separatorBefore().text(kTextTableMenuHelp, 1, "Restore Preset Brushes...").run(RUN(onHelpRestoreBrushML)),
     actionRow(kGroupHelp, "action_HelpRestoreGrads").inMenu(kMenuHelpInitData).text(kTextTableMenuHelp, 7, "Restore Gradients...").run(RUN(onHelpRestoreGrads)),
     actionRow(kGroupHelp, "action_HelpConfig").inMenu(kMenuHelp).separatorBefore().text(kTextTableMenuHelp, 0, "&Open Config Folder...").run(RUN(onHelpConfig)),

@@ -49,12 +49,6 @@ constexpr int kGeneralTextUseStandardConfig = 311;
 const QString kStandardConfigMarker = QStringLiteral("_UseFreeEditionConfig.dat");
 const QString kFastKvpKey = QStringLiteral("tool/saveKvpFast");
 
-// The switch rows, by THelpSwitch.
-const char* const kSwitchRows[] = {"action_HelpMT",           "action_HelpBrushDirty",
-                                   "action_HelpFastKVP",      "action_HelpEventThread",
-                                   "action_HelpDebugUpdateRegion", "action_HelpDebugShowStroke",
-                                   "action_HelpDebugShowFragment", "action_HelpDebugLayer"};
-
 bool confirmRestore(QWidget* parent, int textId)
 {
     return execMessageBox(parent, QMessageBox::Question, dialogTexts(textId),
@@ -124,6 +118,8 @@ void toggleHelpSwitch(THelpSwitch which, AppState& app, QSettings* config)
 } // namespace
 
 bool helpSwitchOn(THelpSwitch which) { return switchOn(which, *AppState::instance()); }
+
+bool helpSwitchTicked(const TActionRow& row, const TRuleContext&) { return helpSwitchOn(THelpSwitch(row.parameter)); }
 
 namespace {
 
@@ -305,10 +301,6 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context)
 void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
 {
     registry.refresh(programRuleContext());
-    // The stroke, dab and layer marks keep the check their own click gave.
-    for (int i = kHelpMultiThreading; i <= kHelpDebugUpdateRegion; ++i)
-        if (QAction* row = registry.action(QLatin1String(kSwitchRows[i])))
-            row->setChecked(helpSwitchOn(THelpSwitch(i)));
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
         submenu->setVisible(debugLogWindow() != nullptr);
     // Open documents do not hold the choice back: the close it leads to

@@ -25,7 +25,15 @@ std::function<CCanvasCore*()>& canvasCoreSource()
     return source;
 }
 
+CommandHost*& ruleHost()
+{
+    static CommandHost* host = nullptr;
+    return host;
+}
+
 } // namespace
+
+void setProgramRuleHost(CommandHost* host) { ruleHost() = host; }
 
 CCanvasCore* currentCanvasCore()
 {
@@ -48,6 +56,7 @@ TRuleContext programRuleContext()
 {
     AppState& app = *AppState::instance();
     TRuleContext context;
+    context.host = ruleHost();
     if (const CCanvasCore* canvas = currentCanvasCore()) {
         context.doc = canvas->document();
         context.canvas = context.doc ? canvas : nullptr;

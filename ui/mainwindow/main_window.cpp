@@ -120,6 +120,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     });
     g_instance = this;
     vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
+    vemo::setProgramRuleHost(this);
     installLogWindowHooks(*this);
 
     vemo::applyProgramBlendDefaults();
@@ -186,6 +187,7 @@ MainWindow::~MainWindow()
     if (g_instance == this) {
         g_instance = nullptr;
         vemo::setCurrentCanvasCoreSource(nullptr);
+        vemo::setProgramRuleHost(nullptr);
     }
 }
 
