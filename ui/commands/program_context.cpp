@@ -5,6 +5,7 @@
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_host.h"
 #include "ui/commands/document_windows.h"
 #include "ui/commands/own_clipboard.h"
 #include "ui/commands/tool_commands.h"
@@ -75,6 +76,11 @@ TRuleContext programRuleContext()
     if (const CCanvasSettings* settings = app.canvasSettings())
         context.selectionDisplay = settings->selectionDisplay;
     return context;
+}
+
+CommandDocks* ruleDocks(const TRuleContext& context)
+{
+    return context.host ? context.host->commandDocks() : nullptr;
 }
 
 TRuleContext canvasRuleContext(const CCanvasCore* canvas, const CCanvasSettings* settings)

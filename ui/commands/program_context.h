@@ -11,6 +11,7 @@ namespace vemo {
 
 class CCanvasCore;
 class CCanvasSettings;
+class CommandDocks;
 class CommandHost;
 
 // The current document window's canvas core; null while none is current.
@@ -27,6 +28,8 @@ void setProgramRuleHost(CommandHost* host);
 // the open document count, the clipboard, the tool and the snap, and the
 // window they show in.
 TRuleContext programRuleContext();
+// The docks of the context's host, or null.
+CommandDocks* ruleDocks(const TRuleContext& context);
 
 // What the rules read of a canvas alone (its document, and the selection
 // display of settings, which may be null): the state a row's menu shows with
