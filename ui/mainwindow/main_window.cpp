@@ -600,7 +600,6 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
         {"onBrushMenu",
          [](MainWindow& w) {
              w.m_registry->refresh(vemo::programRuleContext());
-             vemo::refreshBrushMenuRows(w);
              vemo::refreshBrushScriptRow(w);
          }},
         {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
