@@ -307,7 +307,6 @@ void MainWindow::refreshAllMenus()
     // them.
     vemo::refreshFileMenuWithRecent(*m_registry);
     vemo::applyViewMenuStates(*this, *m_registry);
-    vemo::applyAnimeMenuStates(*this, *m_registry);
 }
 
 void MainWindow::heapSecure()
