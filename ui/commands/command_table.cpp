@@ -52,10 +52,11 @@ namespace {
 // replaces by paths. The tool rows' parameter is their place among the tool
 // rows, the snap rows' the snap kind; the Snap menu's saved-ruler rows are
 // placeholders whose texts its refresh replaces by the rulers' names. The
-// MP4 export is connected and translated but never offered. The View and
-// Window menus set their rows' check marks in their own refreshes, from what
-// the canvas and docks show; the Animation menu its rows' enabled and
-// checked states, from the document's animation state.
+// MP4 export is connected and translated but never offered. The rows that
+// follow what the panels, the view or the document's animation state show
+// name their rules over the program (enabledBy, tickedBy) beside their
+// parameter; the Window menu sets its rows' check marks in its own refresh,
+// from what the docks show.
 const TActionRow kRows[] = {
     actionRow(kGroupFile, "action_FileNew").inMenu(kMenuFile).text(kTextTableMenuFile, 1, "&New...").key("FileNew", 1).defaultKey("N", kKeyCtrl).enable(kEnableSlotFree).run(RUN(onFileNew)),
     actionRow(kGroupFile, "action_FileNewClip").inMenu(kMenuFile).text(kTextTableMenuFile, 2, "New &via Clipboard").key("FileNewClip", 2).defaultKey("N", kKeyCtrl | kKeyShift).enable(kEnableSlotFreeWithClipboard).run(RUN(onFileNewClip)),
