@@ -298,7 +298,12 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context)
     return 0;
 }
 
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
+bool helpLanguageChosen(const TActionRow& row, const TRuleContext& context)
+{
+    return context.host && row.parameter == context.host->languageIndex();
+}
+
+void refreshHelpMenu(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
@@ -308,11 +313,6 @@ void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
     // for the next one.
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpLanguage")))
         submenu->setEnabled(true);
-    const TActionRow* rows = actionRows();
-    for (std::size_t i = 0; i < actionRowCount(); ++i)
-        if (rows[i].group == kGroupHelpLanguage)
-            if (QAction* a = registry.action(QLatin1String(rows[i].id)))
-                a->setChecked(rows[i].parameter == languageChoice);
 }
 
 } // namespace vemo

@@ -94,11 +94,13 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context);
 // Opens the data folder in the system's file browser.
 TUpdateFlags onHelpConfig(TCommandContext& context);
 
-// Every row's state from its rules (the switches' ticks among them), then
-// the Language submenu: always enabled (a choice closes
-// the window, which asks to save each modified document first), the
-// current choice's row the only one checked. The Debug submenu shows only
-// once the debug log has been opened.
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice);
+// A language row's tick: its choice (the row's parameter) is the window's.
+bool helpLanguageChosen(const TActionRow& row, const TRuleContext& context);
+
+// Every row's state from its rules (the switches' and the language rows'
+// ticks among them), then the Language submenu always enabled (a choice
+// closes the window, which asks to save each modified document first).
+// The Debug submenu shows only once the debug log has been opened.
+void refreshHelpMenu(ActionRegistry& registry);
 
 } // namespace vemo

@@ -606,7 +606,7 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
         {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
         {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onWindowMenu", [](MainWindow& w) { vemo::refreshWindowMenu(w, *w.m_registry); }},
-        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry, w.m_languageIndex); }},
+        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry); }},
         {"onSnapMenu", [](MainWindow& w) { vemo::refreshSnapMenu(*w.m_registry); }},
     };
     for (const TMenuRefresh& r : kRefreshes)
