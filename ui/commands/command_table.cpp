@@ -145,7 +145,7 @@ const TActionRow kRows[] = {
     actionRow(kGroupBrush, "action_BrushInitBase").inMenu(kMenuBrush).separatorBefore().text(kTextTableDialog, 2106, "Initialize base point").enabledBy(RULE(brushBasePointUsed)).run(RUN(onBrushInitBase)),
     actionRow(kGroupBrush, "action_BrushType0").inMenu(kMenuBrush).separatorBefore().text("Simple List View").tickedBy(RULE(brushListViewTicked)).hidden().run(RUN(onBrushListViewRow)),
     actionRow(kGroupBrush, "action_BrushType1").inMenu(kMenuBrush).text("Preview List View").tickedBy(RULE(brushListViewTicked)).hidden().parameter(1).run(RUN(onBrushListViewRow)),
-    actionRow(kGroupBrush, "action_BrushBS").inMenu(kMenuBrush).separatorBefore().text(kTextTableDialog, 2105, "Brush Script Editor...").key("BrushBS", 84).checkable(kCheckByMenu).run(RUN(onBrushBS)),
+    actionRow(kGroupBrush, "action_BrushBS").inMenu(kMenuBrush).separatorBefore().text(kTextTableDialog, 2105, "Brush Script Editor...").key("BrushBS", 84).tickedBy(RULE(brushScriptEditorShown)).run(RUN(onBrushBS)),
     actionRow(kGroupBrush, "action_BrushEdit").inMenu(kMenuBrush).separatorBefore().text(kTextTableDialog, 2110, "Open Brush Edit Dialog...").key("BrushEdit", 85).tickedBy(RULE(brushEditorShown)).run(RUN(onBrushEdit)),
     actionRow(kGroupView, "action_ViewZoomIn").inMenu(kMenuView).text(kTextTableMenuView, 1, "Zoom &In").key("ViewZoomIn", 86).defaultKey("+", kKeyCtrl).enable(kEnableDocument).parameter(kViewZoomIn).run(RUN(onViewCommandRow)),
     actionRow(kGroupView, "action_ViewZoomOut").inMenu(kMenuView).text(kTextTableMenuView, 2, "Zoom &Out").key("ViewZoomOut", 87).defaultKey("-", kKeyCtrl).enable(kEnableDocument).parameter(kViewZoomOut).run(RUN(onViewCommandRow)),

@@ -597,11 +597,7 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
         {"onLayerMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onSelectMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onColorMenu", [](MainWindow& w) { vemo::refreshColorMenu(w, *w.m_registry); }},
-        {"onBrushMenu",
-         [](MainWindow& w) {
-             w.m_registry->refresh(vemo::programRuleContext());
-             vemo::refreshBrushScriptRow(w);
-         }},
+        {"onBrushMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
         {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
         {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
