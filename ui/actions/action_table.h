@@ -99,6 +99,10 @@ using TCanvasCommand = TUpdateFlags (*)(const TActionRow& row, CCanvasCore* canv
 // A rule over the current document's contents, given its row, asked only
 // while a canvas with a document is current.
 using TCanvasRule = bool (*)(const TActionRow& row, const CCanvasCore& canvas);
+// A rule over what the program shows beyond the rule context's plain
+// columns (a panel, a dock, a switch, the view of the current window),
+// given its row; it reads the context's host where it needs the window.
+using TProgramRule = bool (*)(const TActionRow& row, const TRuleContext& context);
 
 struct TActionRow {
     const char* id = nullptr;        // the action's object name
@@ -136,6 +140,10 @@ struct TActionRow {
     TCanvasCommand canvasCommand = nullptr;
     TCanvasRule enabledOn = nullptr;
     TCanvasRule checkedOn = nullptr;
+    // The rules over the program that decide the row's enabled state
+    // instead of enable, and its tick (on a checkable row) instead of check.
+    TProgramRule enabledBy = nullptr;
+    TProgramRule checkedBy = nullptr;
     TDockId dock = TDockId::none; // the dock a Window row shows and hides
 };
 
@@ -271,6 +279,22 @@ struct TActionRowBuilder {
         TActionRowBuilder b = *this;
         b.r.checkable = rule != nullptr;
         b.r.checkedOn = rule;
+        return b;
+    }
+
+    // The rule over the program that enables it, in place of enable.
+    constexpr TActionRowBuilder enabledBy(TProgramRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.enabledBy = rule;
+        return b;
+    }
+    // Checkable, ticked by the rule over the program.
+    constexpr TActionRowBuilder tickedBy(TProgramRule rule) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.checkable = true;
+        b.r.checkedBy = rule;
         return b;
     }
 

@@ -125,12 +125,15 @@ TActionRowState actionRowState(const TActionRow& row, const TRuleContext& c)
 {
     TActionRowState state;
     state.visible = visibleHolds(row.visible, row.parameter, c);
-    state.enabled = enableAllowed(row.enable, c);
+    state.enabled = row.enabledBy ? row.enabledBy(row, c) : enableAllowed(row.enable, c);
     // A row that follows the document's contents is offered only where its
     // command can run: shown, with a handler, on a current document.
     if (row.enabledOn)
         state.enabled = state.enabled && state.visible && row.run && c.canvas && row.enabledOn(row, *c.canvas);
-    if (row.checkable && row.checkedOn) {
+    if (row.checkable && row.checkedBy) {
+        state.setsCheck = true;
+        state.checked = row.checkedBy(row, c);
+    } else if (row.checkable && row.checkedOn) {
         state.setsCheck = true;
         state.checked = state.visible && c.canvas && row.checkedOn(row, *c.canvas);
     } else if (row.checkable && row.check != kCheckNone && row.check != kCheckByMenu) {

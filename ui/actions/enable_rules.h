@@ -14,6 +14,7 @@ namespace vemo {
 
 class CCanvasCore;
 class CMangaDoc;
+class CommandHost;
 
 // At most this many documents are open at once (one per document slot).
 constexpr int kMaxOpenDocuments = 32;
@@ -37,6 +38,9 @@ struct TRuleContext {
     int snapRecordCount = 0;          // saved rulers of the current document
     bool snapSettingMode = false;     // the snap's guide is being placed
     int snapCurvePoints = 0;          // points of the curve ruler
+    // The main window the commands run in, or null: the rows' program rules
+    // read its docks and dialogs there.
+    CommandHost* host = nullptr;
 };
 
 enum TEnableRule : int {

@@ -59,14 +59,6 @@ TUpdateFlags runTimelineSettings(TCommandContext& context, CMangaDoc& doc)
     return flags;
 }
 
-void setRow(const ActionRegistry& registry, const char* id, bool enabled, bool checked)
-{
-    if (QAction* action = registry.action(QLatin1String(id))) {
-        action->setEnabled(enabled);
-        action->setChecked(checked);
-    }
-}
-
 // Flips the option, then re-selects the current layer so that the frame and
 // its onion skins follow, and repaints the canvas and the navigator.
 TUpdateFlags toggleAnimationOption(TCommandContext& context, TAnimeOption option)
@@ -202,30 +194,51 @@ bool isOnionPlaybackShown(const CommandHost& window)
     return play && play->isVisible();
 }
 
-void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry)
+void refreshAnimeMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
+
+namespace {
+
+const CMangaAnime* ruleAnime(const TRuleContext& context) { return context.doc ? context.doc->anime() : nullptr; }
+
+bool ruleAnimeOn(const TRuleContext& context) { return isDocumentAnimeEnabled(ruleAnime(context)); }
+
+} // namespace
+
+bool animeDocumentOpen(const TActionRow&, const TRuleContext& context) { return ruleAnime(context) != nullptr; }
+
+bool animeModeOn(const TActionRow&, const TRuleContext& context) { return ruleAnimeOn(context); }
+
+bool animeFramesToStep(const TActionRow&, const TRuleContext& context)
 {
-    registry.refresh(programRuleContext());
-    applyAnimeMenuStates(window, registry);
+    return ruleAnimeOn(context) && ruleAnime(context)->frameLayers().size() >= 2;
 }
 
-void applyAnimeMenuStates(CommandHost& window, const ActionRegistry& registry)
+bool animeOptionTicked(const TActionRow& row, const TRuleContext& context)
 {
-    const CMangaDoc* doc = currentDocument(window);
-    const CMangaAnime* anime = doc ? doc->anime() : nullptr;
-    const bool on = isDocumentAnimeEnabled(anime);
-    const bool byOpacity = anime && anime->onionByOpacity();
-    const bool severalFrames = on && anime->frameLayers().size() >= 2;
-    setRow(registry, "action_AnimeOnion", anime, on);
-    setRow(registry, "action_AnimeOnionNextPrev", on, on && anime->showNextPrev);
-    setRow(registry, "action_AnimeOnionBase", on, on && anime->baseLayer);
-    setRow(registry, "action_AnimeOnionBright", on, anime && !byOpacity);
-    setRow(registry, "action_AnimeOnionOpacity", on, byOpacity);
-    setRow(registry, "action_AnimeOnionUpper", severalFrames, false);
-    setRow(registry, "action_AnimeOnionLower", severalFrames, false);
-    setRow(registry, "action_AnimeTimeline", anime, false);
-    setRow(registry, "action_AnimeTimelineSettings", anime, false);
-    setRow(registry, "action_AnimeOnionPlay", on, on && isOnionPlaybackShown(window));
-    setRow(registry, "action_AnimeOnionSettings", true, false);
+    if (!ruleAnimeOn(context))
+        return false;
+    const CMangaAnime& anime = *ruleAnime(context);
+    switch (row.parameter) {
+    case kAnimeMode:
+        return true;
+    case kAnimeNextPrev:
+        return anime.showNextPrev;
+    case kAnimeFirstFrame:
+        return anime.baseLayer;
+    default:
+        return false;
+    }
+}
+
+bool onionCompositeTicked(const TActionRow& row, const TRuleContext& context)
+{
+    const CMangaAnime* anime = ruleAnime(context);
+    return anime && anime->onionByOpacity() == (row.parameter == 1);
+}
+
+bool onionPlaybackTicked(const TActionRow&, const TRuleContext& context)
+{
+    return ruleAnimeOn(context) && context.host && isOnionPlaybackShown(*context.host);
 }
 
 } // namespace vemo

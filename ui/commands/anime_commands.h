@@ -10,7 +10,9 @@
 namespace vemo {
 
 class CommandHost;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 class ActionRegistry;
 
@@ -49,15 +51,24 @@ bool isOnionPlaybackShown(const CommandHost& window);
 // The playback window's kept frames dropped, when the window exists.
 void clearOnionPlaybackCache(CommandHost& window);
 
-// Every row's state from its rules, then the Animation menu's: without a
-// canvas window every row disabled; with one, Animation Mode enabled and
-// checked from the document, the compositing rows checked from it (exactly
-// one of the two), and only in animation mode the onion-skin rows enabled
-// and checked, AutoPlay enabled and checked while its window shows, and the
-// frame steps enabled with two frames or more. Onion Skin Settings is
-// always offered; the timeline rows never show.
+// The Animation rows' rules over the current document: Animation Mode and
+// the timeline rows offered for a document with an animation state, the
+// onion-skin rows, the compositing rows and AutoPlay only in animation
+// mode, the frame steps with two frames or more. The option rows are
+// ticked by their option (their parameter: animation mode, and in it the
+// next and previous frames and the first frame; the timeline strip's row
+// never shows and never ticks), the compositing rows by the way onion
+// skins composite (parameter 1: by opacity; exactly one of the two),
+// AutoPlay in animation mode while its window shows. Onion Skin Settings
+// is always offered.
+bool animeDocumentOpen(const TActionRow& row, const TRuleContext& context);
+bool animeModeOn(const TActionRow& row, const TRuleContext& context);
+bool animeFramesToStep(const TActionRow& row, const TRuleContext& context);
+bool animeOptionTicked(const TActionRow& row, const TRuleContext& context);
+bool onionCompositeTicked(const TActionRow& row, const TRuleContext& context);
+bool onionPlaybackTicked(const TActionRow& row, const TRuleContext& context);
+
+// Every row's state from its rules.
 void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry);
-// The Animation menu's own states alone, over rows the rules have just set.
-void applyAnimeMenuStates(CommandHost& window, const ActionRegistry& registry);
 
 } // namespace vemo

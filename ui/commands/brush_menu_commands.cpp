@@ -290,44 +290,52 @@ TUpdateFlags onBrushEdit(TCommandContext& context)
     return 0;
 }
 
-void refreshBrushMenuRows(CommandHost& window)
+namespace {
+
+WidgetBrushList* ruleList(const TRuleContext& context)
 {
-    ActionRegistry* registry = window.actionRegistry();
-    if (!registry)
-        return;
-    const auto row = [registry](const char* id) { return registry->action(QLatin1String(id)); };
-    CommandDocks* docks = window.commandDocks();
+    CommandDocks* docks = ruleDocks(context);
     WidgetBrush* dock = docks ? docks->brushPanel() : nullptr;
-    WidgetBrushList* list = dock ? dock->brushList() : nullptr;
+    return dock ? dock->brushList() : nullptr;
+}
+
+} // namespace
+
+bool brushStepAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    WidgetBrushList* list = ruleList(context);
     const int n = list ? list->list()->count() : 0;
     const int i = list ? list->list()->currentIndex() : -1;
-    if (QAction* previous = row("action_BrushPrev"))
-        previous->setEnabled(n > 1 && i > 0);
-    if (QAction* next = row("action_BrushNext"))
-        next->setEnabled(n > 1 && i >= 0 && i < n - 1);
-    const TRuleContext context = programRuleContext();
-    const bool brushTool = context.currentTool == kToolBrush;
-    for (const char* id : {"action_BrushAddMaterial", "action_BrushAddScript"})
-        if (QAction* add = row(id))
-            add->setEnabled(brushTool);
-    // A tip from the canvas needs a document, and one of several layers for
-    // a tip of several materials.
-    if (QAction* add = row("action_BrushAddCanvas"))
-        add->setEnabled(brushTool && context.doc);
-    if (QAction* add = row("action_BrushAddCanvasLayers"))
-        add->setEnabled(brushTool && context.doc && context.doc->layerCount() > 1);
-    if (QAction* base = row("action_BrushInitBase"))
-        base->setEnabled(window.appState().paintState()->currentBrush().scriptUsesBase());
-    if (QAction* edit = row("action_BrushEdit"))
-        edit->setChecked(list && list->editor() && list->isEditorVisible());
-    const bool large = list && list->largeRows();
-    const std::pair<const char*, bool> views[] = {{"action_BrushType0", false}, {"action_BrushType1", true}};
-    for (const auto& view : views) {
-        if (QAction* viewRow = row(view.first)) {
-            viewRow->setVisible(false);
-            viewRow->setChecked(large == view.second);
-        }
-    }
+    return row.parameter < 0 ? n > 1 && i > 0 : n > 1 && i >= 0 && i < n - 1;
+}
+
+bool brushToolCurrent(const TActionRow&, const TRuleContext& context) { return context.currentTool == kToolBrush; }
+
+bool brushTipFromCanvasAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    return brushToolCurrent(row, context) && context.doc;
+}
+
+bool brushTipFromLayersAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    return brushTipFromCanvasAllowed(row, context) && context.doc->layerCount() > 1;
+}
+
+bool brushBasePointUsed(const TActionRow&, const TRuleContext&)
+{
+    return AppState::instance()->paintState()->currentBrush().scriptUsesBase();
+}
+
+bool brushEditorShown(const TActionRow&, const TRuleContext& context)
+{
+    WidgetBrushList* list = ruleList(context);
+    return list && list->editor() && list->isEditorVisible();
+}
+
+bool brushListViewTicked(const TActionRow& row, const TRuleContext& context)
+{
+    WidgetBrushList* list = ruleList(context);
+    return (list && list->largeRows()) == (row.parameter == 1);
 }
 
 } // namespace vemo

@@ -14,7 +14,9 @@ class QMainWindow;
 namespace vemo {
 
 class CommandHost;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 // The next smaller or larger size of the list; nothing while the window
 // shows no brush size panel.
@@ -76,12 +78,22 @@ TUpdateFlags onBrushListViewRow(TCommandContext& context);
 // brush; nothing without a brush dock.
 TUpdateFlags onBrushEdit(TCommandContext& context);
 
-// The menu's own states after the rule refresh: Previous Brush while the
-// list holds two brushes or more and the current one is not the first, Next
-// Brush while it is not the last; the two material and script rows while
-// the brush tool (not the eraser, nor another tool) is current; Initialize
-// Base Point while the current brush is a script brush that uses one; the
-// two list view rows never shown, checked by the list's rows.
-void refreshBrushMenuRows(CommandHost& window);
+// The Brush rows' rules over the brush dock and the tool: Previous Brush
+// (parameter -1) offered while the list holds two brushes or more and the
+// current one is not the first, Next Brush (parameter 1) while it is not
+// the last; the material and script rows while the brush tool (not the
+// eraser, nor another tool) is current, the rows of a tip from the canvas
+// also with a document, the one of several materials with a document of
+// several layers; Initialize Base Point while the current brush is a script
+// brush that uses one; the editor's row ticked while its editor shows; the
+// two list view rows (never shown) ticked by the list's rows (parameter 1:
+// the large ones).
+bool brushStepAllowed(const TActionRow& row, const TRuleContext& context);
+bool brushToolCurrent(const TActionRow& row, const TRuleContext& context);
+bool brushTipFromCanvasAllowed(const TActionRow& row, const TRuleContext& context);
+bool brushTipFromLayersAllowed(const TActionRow& row, const TRuleContext& context);
+bool brushBasePointUsed(const TActionRow& row, const TRuleContext& context);
+bool brushEditorShown(const TActionRow& row, const TRuleContext& context);
+bool brushListViewTicked(const TActionRow& row, const TRuleContext& context);
 
 } // namespace vemo

@@ -6,6 +6,7 @@
 #include "ui/dialogs/brush_script/dialog_bs.h"
 #include "ui/app/data_paths.h"
 #include "ui/actions/action_registry.h"
+#include "ui/actions/enable_rules.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -37,12 +38,10 @@ TUpdateFlags onBrushBS(TCommandContext& context)
     return 0;
 }
 
-void refreshBrushScriptRow(CommandHost& window)
+bool brushScriptEditorShown(const TActionRow&, const TRuleContext& context)
 {
-    DialogBS* editor = brushScriptEditor(window);
-    ActionRegistry* registry = window.actionRegistry();
-    if (QAction* row = registry ? registry->action(QStringLiteral("action_BrushBS")) : nullptr)
-        row->setChecked(editor && editor->isVisible());
+    const DialogBS* editor = context.host ? brushScriptEditor(*context.host) : nullptr;
+    return editor && editor->isVisible();
 }
 
 } // namespace vemo

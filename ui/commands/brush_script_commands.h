@@ -10,12 +10,14 @@ class DialogBS;
 namespace vemo {
 
 class CommandHost;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 TUpdateFlags onBrushBS(TCommandContext& context);
 // The editor, or null before its first use.
 DialogBS* brushScriptEditor(CommandHost& window);
-// The Brush Script Editor row's check mark from the editor's state.
-void refreshBrushScriptRow(CommandHost& window);
+// The Brush Script Editor row's tick: the context's window shows its editor.
+bool brushScriptEditorShown(const TActionRow& row, const TRuleContext& context);
 
 } // namespace vemo

@@ -105,18 +105,6 @@ void setLargeCells(CommandDocks& docks, bool large)
         }
 }
 
-void colorCommandsSetChecked(ActionRegistry& registry, const char* id, bool on)
-{
-    if (QAction* a = registry.action(QLatin1String(id)))
-        a->setChecked(on);
-}
-
-void colorCommandsSetEnabled(ActionRegistry& registry, const char* id, bool on)
-{
-    if (QAction* a = registry.action(QLatin1String(id)))
-        a->setEnabled(on);
-}
-
 // After the menu changed the colours: the colour dock's picker and fields,
 // the palette's marked swatch, an open gradient editor and the gradient
 // bar's preview all show them (the refresh word only repaints the swatches).
@@ -280,28 +268,57 @@ void keepColorSettings(CommandHost& window)
     }
 }
 
-void refreshColorMenu(CommandHost& window, ActionRegistry& registry)
+bool colourTransparentTicked(const TActionRow&, const TRuleContext&)
 {
-    registry.refresh(programRuleContext());
-    const bool transparent = window.appState().paintState()->foreTransparent;
-    colorCommandsSetChecked(registry, "action_ColorTrans", transparent);
-    colorCommandsSetEnabled(registry, "action_ColorSwap", !transparent);
-    CommandDocks* docks = window.commandDocks();
-    if (!docks)
-        return;
-    if (WidgetColor* color = docks->colorPanel()) {
-        const int mode = color->picker()->picker().mode();
-        colorCommandsSetChecked(registry, "action_ColorBar", mode == 0);
-        colorCommandsSetChecked(registry, "action_ColorWheel", mode == 1);
-    }
-    if (WidgetPalette* palette = docks->palettePanel()) {
-        const bool colors = palette->hasColors();
-        for (const char* id : {"action_ColorClearPalette", "action_ColorExportPalette", "action_ColorExportACO"})
-            colorCommandsSetEnabled(registry, id, colors);
-        colorCommandsSetChecked(registry, "action_ColorLargePalette", palette->list()->grid().isLarge());
-        colorCommandsSetChecked(registry, "action_ColorLockPalette", palette->list()->grid().isLocked());
-    }
-    colorCommandsSetEnabled(registry, "action_ColorGradEdit", !docks->isGradientEditorVisible());
+    return AppState::instance()->paintState()->foreTransparent;
 }
+
+bool colourSwapAllowed(const TActionRow&, const TRuleContext&)
+{
+    return !AppState::instance()->paintState()->foreTransparent;
+}
+
+bool colourPickerFormTicked(const TActionRow& row, const TRuleContext& context)
+{
+    CommandDocks* docks = ruleDocks(context);
+    WidgetColor* color = docks ? docks->colorPanel() : nullptr;
+    return color && color->picker()->picker().mode() == row.parameter;
+}
+
+namespace {
+
+WidgetPalette* rulePalette(const TRuleContext& context)
+{
+    CommandDocks* docks = ruleDocks(context);
+    return docks ? docks->palettePanel() : nullptr;
+}
+
+} // namespace
+
+bool paletteHoldsColours(const TActionRow&, const TRuleContext& context)
+{
+    WidgetPalette* palette = rulePalette(context);
+    return !palette || palette->hasColors();
+}
+
+bool paletteCellsLarge(const TActionRow&, const TRuleContext& context)
+{
+    WidgetPalette* palette = rulePalette(context);
+    return palette && palette->list()->grid().isLarge();
+}
+
+bool paletteLocked(const TActionRow&, const TRuleContext& context)
+{
+    WidgetPalette* palette = rulePalette(context);
+    return palette && palette->list()->grid().isLocked();
+}
+
+bool gradientEditorClosed(const TActionRow&, const TRuleContext& context)
+{
+    CommandDocks* docks = ruleDocks(context);
+    return !docks || !docks->isGradientEditorVisible();
+}
+
+void refreshColorMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
 
 } // namespace vemo

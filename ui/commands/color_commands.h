@@ -20,6 +20,8 @@ struct TCommandContext;
 
 class ActionRegistry;
 class CPaintState;
+struct TActionRow;
+struct TRuleContext;
 
 // Swaps the two colours; nothing (false) while the foreground is
 // transparent, since there is no colour to hand to the background.
@@ -69,10 +71,21 @@ void keepColorSettings(CommandHost& window);
 using TPaletteFileDialogHook = std::function<QString(bool save, const QString& caption)>;
 TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook);
 
-// Every row's state from its rules and from what the colour panels show:
-// the picker's form, Transparent, the palette's flags, the exports and the
-// clear only for a palette with colours, Swap unless the foreground is
-// transparent, the gradient editor's row while it is hidden.
+// The Colour rows' rules over what the colour panels show: Transparent
+// ticked while the foreground is transparent and Swap offered unless it
+// is; the picker's form rows ticked by the form they show (their
+// parameter); the exports and the clear offered only for a palette with
+// colours, the palette's flags ticked by its cells; the gradient editor's
+// row offered while the editor is hidden.
+bool colourTransparentTicked(const TActionRow& row, const TRuleContext& context);
+bool colourSwapAllowed(const TActionRow& row, const TRuleContext& context);
+bool colourPickerFormTicked(const TActionRow& row, const TRuleContext& context);
+bool paletteHoldsColours(const TActionRow& row, const TRuleContext& context);
+bool paletteCellsLarge(const TActionRow& row, const TRuleContext& context);
+bool paletteLocked(const TActionRow& row, const TRuleContext& context);
+bool gradientEditorClosed(const TActionRow& row, const TRuleContext& context);
+
+// Every row's state from its rules.
 void refreshColorMenu(CommandHost& window, ActionRegistry& registry);
 
 } // namespace vemo

@@ -49,12 +49,6 @@ constexpr int kGeneralTextUseStandardConfig = 311;
 const QString kStandardConfigMarker = QStringLiteral("_UseFreeEditionConfig.dat");
 const QString kFastKvpKey = QStringLiteral("tool/saveKvpFast");
 
-// The switch rows, by THelpSwitch.
-const char* const kSwitchRows[] = {"action_HelpMT",           "action_HelpBrushDirty",
-                                   "action_HelpFastKVP",      "action_HelpEventThread",
-                                   "action_HelpDebugUpdateRegion", "action_HelpDebugShowStroke",
-                                   "action_HelpDebugShowFragment", "action_HelpDebugLayer"};
-
 bool confirmRestore(QWidget* parent, int textId)
 {
     return execMessageBox(parent, QMessageBox::Question, dialogTexts(textId),
@@ -124,6 +118,8 @@ void toggleHelpSwitch(THelpSwitch which, AppState& app, QSettings* config)
 } // namespace
 
 bool helpSwitchOn(THelpSwitch which) { return switchOn(which, *AppState::instance()); }
+
+bool helpSwitchTicked(const TActionRow& row, const TRuleContext&) { return helpSwitchOn(THelpSwitch(row.parameter)); }
 
 namespace {
 
@@ -302,13 +298,14 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context)
     return 0;
 }
 
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
+bool helpLanguageChosen(const TActionRow& row, const TRuleContext& context)
+{
+    return context.host && row.parameter == context.host->languageIndex();
+}
+
+void refreshHelpMenu(ActionRegistry& registry)
 {
     registry.refresh(programRuleContext());
-    // The stroke, dab and layer marks keep the check their own click gave.
-    for (int i = kHelpMultiThreading; i <= kHelpDebugUpdateRegion; ++i)
-        if (QAction* row = registry.action(QLatin1String(kSwitchRows[i])))
-            row->setChecked(helpSwitchOn(THelpSwitch(i)));
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
         submenu->setVisible(debugLogWindow() != nullptr);
     // Open documents do not hold the choice back: the close it leads to
@@ -316,11 +313,6 @@ void refreshHelpMenu(ActionRegistry& registry, int languageChoice)
     // for the next one.
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpLanguage")))
         submenu->setEnabled(true);
-    const TActionRow* rows = actionRows();
-    for (std::size_t i = 0; i < actionRowCount(); ++i)
-        if (rows[i].group == kGroupHelpLanguage)
-            if (QAction* a = registry.action(QLatin1String(rows[i].id)))
-                a->setChecked(rows[i].parameter == languageChoice);
 }
 
 } // namespace vemo

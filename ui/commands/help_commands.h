@@ -14,7 +14,9 @@ class QWidget;
 namespace vemo {
 
 class ActionRegistry;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 // The website's address: the settings' value when it is an http or https
 // address, else the placeholder.
@@ -46,6 +48,8 @@ enum THelpSwitch : int {
 };
 
 bool helpSwitchOn(THelpSwitch which);
+// A switch row's tick: its switch (the row's parameter) is on.
+bool helpSwitchTicked(const TActionRow& row, const TRuleContext& context);
 // The switches' rows: each inverts the switch of its parameter; the fast kvp writer's choice
 // also goes to the open Config.ini at once, where the canvas windows read it
 // when they save.
@@ -90,11 +94,13 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context);
 // Opens the data folder in the system's file browser.
 TUpdateFlags onHelpConfig(TCommandContext& context);
 
-// Every row's state from its rules, then the switches checked from what
-// they switch and the Language submenu: always enabled (a choice closes
-// the window, which asks to save each modified document first), the
-// current choice's row the only one checked. The Debug submenu shows only
-// once the debug log has been opened.
-void refreshHelpMenu(ActionRegistry& registry, int languageChoice);
+// A language row's tick: its choice (the row's parameter) is the window's.
+bool helpLanguageChosen(const TActionRow& row, const TRuleContext& context);
+
+// Every row's state from its rules (the switches' and the language rows'
+// ticks among them), then the Language submenu always enabled (a choice
+// closes the window, which asks to save each modified document first).
+// The Debug submenu shows only once the debug log has been opened.
+void refreshHelpMenu(ActionRegistry& registry);
 
 } // namespace vemo

@@ -5,6 +5,7 @@
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/commands/command_host.h"
 #include "ui/commands/document_windows.h"
 #include "ui/commands/own_clipboard.h"
 #include "ui/commands/tool_commands.h"
@@ -25,7 +26,15 @@ std::function<CCanvasCore*()>& canvasCoreSource()
     return source;
 }
 
+CommandHost*& ruleHost()
+{
+    static CommandHost* host = nullptr;
+    return host;
+}
+
 } // namespace
+
+void setProgramRuleHost(CommandHost* host) { ruleHost() = host; }
 
 CCanvasCore* currentCanvasCore()
 {
@@ -48,6 +57,7 @@ TRuleContext programRuleContext()
 {
     AppState& app = *AppState::instance();
     TRuleContext context;
+    context.host = ruleHost();
     if (const CCanvasCore* canvas = currentCanvasCore()) {
         context.doc = canvas->document();
         context.canvas = context.doc ? canvas : nullptr;
@@ -66,6 +76,11 @@ TRuleContext programRuleContext()
     if (const CCanvasSettings* settings = app.canvasSettings())
         context.selectionDisplay = settings->selectionDisplay;
     return context;
+}
+
+CommandDocks* ruleDocks(const TRuleContext& context)
+{
+    return context.host ? context.host->commandDocks() : nullptr;
 }
 
 TRuleContext canvasRuleContext(const CCanvasCore* canvas, const CCanvasSettings* settings)

@@ -11,6 +11,8 @@ namespace vemo {
 
 class CCanvasCore;
 class CCanvasSettings;
+class CommandDocks;
+class CommandHost;
 
 // The current document window's canvas core; null while none is current.
 CCanvasCore* currentCanvasCore();
@@ -18,9 +20,16 @@ CCanvasCore* currentCanvasCore();
 // (null: no document window is ever current).
 void setCurrentCanvasCoreSource(std::function<CCanvasCore*()> source);
 
+// The window the rule context names as its host, whose docks and dialogs
+// the rows' program rules read (null: none, as in tests without one).
+void setProgramRuleHost(CommandHost* host);
+
 // The rule context of this moment: the current document and its history,
-// the open document count, the clipboard, the tool and the snap.
+// the open document count, the clipboard, the tool and the snap, and the
+// window they show in.
 TRuleContext programRuleContext();
+// The docks of the context's host, or null.
+CommandDocks* ruleDocks(const TRuleContext& context);
 
 // What the rules read of a canvas alone (its document, and the selection
 // display of settings, which may be null): the state a row's menu shows with

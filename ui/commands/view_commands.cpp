@@ -43,18 +43,6 @@ const TCanvasCommand kCommands[] = {
 };
 static_assert(std::size(kCommands) == kViewActiveLayerOnly + 1, "one canvas command per view command");
 
-void setChecked(const ActionRegistry& registry, const char* id, bool checked)
-{
-    if (QAction* action = registry.action(QLatin1String(id)))
-        action->setChecked(checked);
-}
-
-void setEnabled(const ActionRegistry& registry, const char* id, bool enabled)
-{
-    if (QAction* action = registry.action(QLatin1String(id)))
-        action->setEnabled(enabled);
-}
-
 void flip(uint8_t& flag) { flag = flag ? 0 : 1; }
 
 void repaintCanvas(CommandHost& window)
@@ -229,43 +217,96 @@ TUpdateFlags onViewBG(TCommandContext& context)
     return flags | update_flag::NAVI_R;
 }
 
-void refreshViewMenu(CommandHost& window, ActionRegistry& registry)
+void refreshViewMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
+
+namespace {
+
+const CViewTransform* ruleTransform(const TRuleContext& context)
 {
-    registry.refresh(programRuleContext());
-    applyViewMenuStates(window, registry);
+    const CCanvasView* view = context.canvas ? context.canvas->view() : nullptr;
+    return view ? view->transform() : nullptr;
 }
 
-void applyViewMenuStates(CommandHost& window, const ActionRegistry& registry)
+CColorManager* ruleColorManager(const TRuleContext& context)
 {
-    WidgetCanvas* canvas = window.currentCanvas();
-    const CCanvasView* view = canvas && canvas->core() ? canvas->core()->view() : nullptr;
-    const CViewTransform* transform = view ? view->transform() : nullptr;
-    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
-    setChecked(registry, "action_ViewFlip", transform && transform->mirrorX() < 0);
-    setEnabled(registry, "action_ViewFlipInit", transform && transform->isTransformed());
-    setChecked(registry, "action_ViewActiveLayer", doc && doc->showActiveLayerOnly());
+    return context.doc ? context.doc->colorManager() : nullptr;
+}
 
-    const CCanvasSettings& settings = *window.appState().canvasSettings();
-    setChecked(registry, "action_ViewGrid", settings.grid.isVisible());
-    setChecked(registry, "action_ViewPixelGrid", settings.grid.isPixelGridVisible());
-    setChecked(registry, "action_ViewGuides", settings.showGuides != 0);
-    setChecked(registry, "action_ViewBrushSize", settings.showBrushSize != 0);
+bool ruleTransparent(const TRuleContext& context) { return context.doc && context.doc->isCheckerBackground(); }
 
-    const bool transparent = doc && doc->isCheckerBackground();
-    setEnabled(registry, "action_ViewGuides", doc && !doc->guides().empty());
-    setEnabled(registry, "action_ViewComicShow", doc && doc->comicGuide().defined);
-    setChecked(registry, "action_ViewComicShow", doc && doc->comicGuide().visible);
-    setChecked(registry, "action_ViewTrans", transparent);
-    setEnabled(registry, "action_ViewCheckerDark", transparent);
-    setChecked(registry, "action_ViewCheckerDark", doc && doc->isCheckerDark());
-    setEnabled(registry, "action_ViewBG", doc && !transparent);
+} // namespace
 
-    CColorManager* manager = doc ? doc->colorManager() : nullptr;
-    const bool managed = manager && manager->isEnabled();
-    setEnabled(registry, "action_ViewCMS", manager && manager->hasDisplayProfile());
-    setChecked(registry, "action_ViewCMS", managed);
-    setEnabled(registry, "action_ViewCMSProof", managed && manager->hasCmykProfile());
-    setChecked(registry, "action_ViewCMSProof", manager && manager->isProofing());
+bool viewCommandTicked(const TActionRow& row, const TRuleContext& context)
+{
+    switch (row.parameter) {
+    case kViewFlip: {
+        const CViewTransform* transform = ruleTransform(context);
+        return transform && transform->mirrorX() < 0;
+    }
+    case kViewActiveLayerOnly:
+        return context.doc && context.doc->showActiveLayerOnly();
+    default:
+        return false;
+    }
+}
+
+bool viewTransformed(const TActionRow&, const TRuleContext& context)
+{
+    const CViewTransform* transform = ruleTransform(context);
+    return transform && transform->isTransformed();
+}
+
+bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context)
+{
+    const CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const CMangaDoc* doc = context.doc;
+    const CColorManager* manager = ruleColorManager(context);
+    switch (row.parameter) {
+    case kViewGrid:
+        return settings.grid.isVisible();
+    case kViewPixelGrid:
+        return settings.grid.isPixelGridVisible();
+    case kViewGuides:
+        return settings.showGuides != 0;
+    case kViewBrushSize:
+        return settings.showBrushSize != 0;
+    case kViewComicGuide:
+        return doc && doc->comicGuide().visible;
+    case kViewTransparent:
+        return ruleTransparent(context);
+    case kViewCheckerDark:
+        return doc && doc->isCheckerDark();
+    case kViewColorManaged:
+        return manager && manager->isEnabled();
+    case kViewSoftProof:
+        return manager && manager->isProofing();
+    }
+    return false;
+}
+
+bool viewDisplayAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    const CMangaDoc* doc = context.doc;
+    const CColorManager* manager = ruleColorManager(context);
+    switch (row.parameter) {
+    case kViewGuides:
+        return doc && !doc->guides().empty();
+    case kViewComicGuide:
+        return doc && doc->comicGuide().defined;
+    case kViewCheckerDark:
+        return ruleTransparent(context);
+    case kViewColorManaged:
+        return manager && manager->hasDisplayProfile();
+    case kViewSoftProof:
+        return manager && manager->isEnabled() && manager->hasCmykProfile();
+    default:
+        return enableAllowed(row.enable, context);
+    }
+}
+
+bool viewBackgroundAllowed(const TActionRow&, const TRuleContext& context)
+{
+    return context.doc && !ruleTransparent(context);
 }
 
 } // namespace vemo

@@ -12,7 +12,9 @@ namespace vemo {
 class CommandHost;
 
 class ActionRegistry;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 enum TViewCommand : int {
     kViewZoomIn,
@@ -68,16 +70,24 @@ TUpdateFlags onViewComicSettings(TCommandContext& context);
 // colour is one undo record.
 TUpdateFlags onViewBG(TCommandContext& context);
 
-// Every row's state from its rules, then the View menu's checks from the
-// current canvas (mirrored, only the active layer shown, the document's
-// switches; releasing rotation and mirror only for a turned or mirrored view) and the shared settings (grid, pixel grid, guides, brush
-// outline). Guides need guide lines, Show Comic Guide Lines a comic guide,
-// the dark checkerboard a transparent background and Background Color an
-// opaque one; the colour profile a display profile, the soft proof the
-// profile in use and a CMYK profile.
+// The View rows' rules over the current canvas and the shared settings:
+// Flip ticked while the view is mirrored, Show only Active Layer while the
+// document shows it alone (by their TViewCommand parameter); releasing
+// rotation and mirror offered only for a turned or mirrored view. The
+// display rows (their TViewDisplay parameter) are ticked by their switch:
+// the shared grid, pixel grid, guides and brush outline, the document's
+// comic guide, transparent background, dark checkerboard, colour profile
+// and soft proof. Guides need guide lines, Show Comic Guide Lines a comic
+// guide, the dark checkerboard a transparent background and Background
+// Color an opaque one; the colour profile a display profile, the soft
+// proof the profile in use and a CMYK profile.
+bool viewCommandTicked(const TActionRow& row, const TRuleContext& context);
+bool viewTransformed(const TActionRow& row, const TRuleContext& context);
+bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context);
+bool viewDisplayAllowed(const TActionRow& row, const TRuleContext& context);
+bool viewBackgroundAllowed(const TActionRow& row, const TRuleContext& context);
+
+// Every row's state from its rules.
 void refreshViewMenu(CommandHost& window, ActionRegistry& registry);
-// The View menu's own states alone, over rows the rules have just set (the
-// refresh before a key press sets every row once, then this).
-void applyViewMenuStates(CommandHost& window, const ActionRegistry& registry);
 
 } // namespace vemo

@@ -121,6 +121,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     });
     g_instance = this;
     vemo::setCurrentCanvasCoreSource([this] { return currentCanvasCore(); });
+    vemo::setProgramRuleHost(this);
     installLogWindowHooks(*this);
 
     vemo::applyProgramBlendDefaults();
@@ -187,6 +188,7 @@ MainWindow::~MainWindow()
     if (g_instance == this) {
         g_instance = nullptr;
         vemo::setCurrentCanvasCoreSource(nullptr);
+        vemo::setProgramRuleHost(nullptr);
     }
 }
 
@@ -598,17 +600,12 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
         {"onLayerMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onSelectMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onColorMenu", [](MainWindow& w) { vemo::refreshColorMenu(w, *w.m_registry); }},
-        {"onBrushMenu",
-         [](MainWindow& w) {
-             w.m_registry->refresh(vemo::programRuleContext());
-             vemo::refreshBrushMenuRows(w);
-             vemo::refreshBrushScriptRow(w);
-         }},
+        {"onBrushMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
         {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
         {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onWindowMenu", [](MainWindow& w) { vemo::refreshWindowMenu(w, *w.m_registry); }},
-        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry, w.m_languageIndex); }},
+        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry); }},
         {"onSnapMenu", [](MainWindow& w) { vemo::refreshSnapMenu(*w.m_registry); }},
     };
     for (const TMenuRefresh& r : kRefreshes)

@@ -224,10 +224,7 @@ void MainWindowDocks::buildBrushDock()
         for (const char* id : {"action_BrushAddMaterial", "action_BrushAddCanvas", "action_BrushAddCanvasLayers",
                                "action_BrushAddScript"})
             rows << registry->action(QLatin1String(id));
-        m_brushPanel->bottomBar()->setAddMenu(rows, [this, registry] {
-            registry->refresh(vemo::programRuleContext());
-            vemo::refreshBrushMenuRows(m_window);
-        });
+        m_brushPanel->bottomBar()->setAddMenu(rows, [registry] { registry->refresh(vemo::programRuleContext()); });
         m_brushPanel->bottomBar()->setStoreAction(registry->action(QStringLiteral("action_BrushStore")));
     }
     // A hovered size shows as the brush outline on the current canvas.

@@ -301,13 +301,10 @@ void MainWindow::refreshEditMenu()
 void MainWindow::refreshAllMenus()
 {
     // One refresh sets every row of the action table, whichever menu holds
-    // it (the Layer, Filter and Select rows by their canvas rules), so the
-    // File menu's (which also shows the recent lists) covers all of those;
-    // the View and Animation menus then set the states their rules leave to
-    // them.
+    // it (the Layer, Filter and Select rows by their canvas rules, the rows
+    // that follow panels and the view by their program rules), so the File
+    // menu's (which also shows the recent lists) covers all of those.
     vemo::refreshFileMenuWithRecent(*m_registry);
-    vemo::applyViewMenuStates(*this, *m_registry);
-    vemo::applyAnimeMenuStates(*this, *m_registry);
 }
 
 void MainWindow::heapSecure()

@@ -29,9 +29,11 @@ TEST(ActionTable, EveryRowHasItsRuleAndHandler)
         EXPECT_EQ(row.run == nullptr, kWithoutCommand.count(row.id) == 1);
         // A row without a command has no state to tick.
         if (!kWithoutCommand.count(row.id)) {
-            EXPECT_EQ(row.check != kCheckNone || row.checkedOn, row.checkable && row.group != kGroupFile);
+            EXPECT_EQ(row.check != kCheckNone || row.checkedOn || row.checkedBy,
+                      row.checkable && row.group != kGroupFile);
         }
-        EXPECT_FALSE(row.check != kCheckNone && row.checkedOn) << "one tick rule";
+        EXPECT_LE(int(row.check != kCheckNone) + int(row.checkedOn != nullptr) + int(row.checkedBy != nullptr), 1)
+            << "one tick rule";
         if (row.run == nullptr || kWithoutCommand.count(row.id)) {
             EXPECT_EQ(row.visible == kVisibleNever, row.group == kGroupLayer || row.group == kGroupFilter);
         }
@@ -77,6 +79,7 @@ namespace {
 TUpdateFlags rowTestHandler(TCommandContext&) { return 1; }
 TUpdateFlags rowTestCanvasCommand(const TActionRow&, CCanvasCore*) { return 2; }
 bool rowTestCanvasRule(const TActionRow&, const CCanvasCore&) { return true; }
+bool rowTestProgramRule(const TActionRow&, const TRuleContext&) { return true; }
 
 // Every column of two rows, one by one.
 void expectSameColumns(const TActionRow& a, const TActionRow& b)
@@ -105,6 +108,8 @@ void expectSameColumns(const TActionRow& a, const TActionRow& b)
     EXPECT_EQ(a.canvasCommand, b.canvasCommand);
     EXPECT_EQ(a.enabledOn, b.enabledOn);
     EXPECT_EQ(a.checkedOn, b.checkedOn);
+    EXPECT_EQ(a.enabledBy, b.enabledBy);
+    EXPECT_EQ(a.checkedBy, b.checkedBy);
     EXPECT_EQ(a.dock, b.dock);
 }
 
@@ -154,9 +159,50 @@ TEST(ActionTable, NamedColumnsSetTheirColumnsAlone)
          {"action_LayerX", kTextTableNone, 0, nullptr, kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupLayer, kMenuNone, false, true,
           false, kEnableAlways, kCheckNone, kVisibleAlways, 0, nullptr, rowTestCanvasCommand, rowTestCanvasRule,
           rowTestCanvasRule}},
+        {actionRow(kGroupView, "action_ViewX").enabledBy(rowTestProgramRule).tickedBy(rowTestProgramRule),
+         {"action_ViewX", kTextTableNone, 0, nullptr, kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupView, kMenuNone, false, true,
+          false, kEnableAlways, kCheckNone, kVisibleAlways, 0, nullptr, nullptr, nullptr, nullptr, rowTestProgramRule,
+          rowTestProgramRule}},
     };
     for (const TCase& c : kCases) {
         SCOPED_TRACE(c.full.id);
         expectSameColumns(c.named, c.full);
     }
+}
+
+namespace {
+
+bool rowTestNothingOpen(const TActionRow&, const TRuleContext& c) { return c.openDocuments == 0; }
+bool rowTestToolIsParameter(const TActionRow& row, const TRuleContext& c) { return c.currentTool == row.parameter; }
+
+} // namespace
+
+// A rule over the program decides the enable in place of the enable column
+// and the tick of its row at every refresh.
+TEST(ActionTable, ProgramRulesDecideTheEnableAndTheTick)
+{
+    const TActionRow row = actionRow(kGroupView, "action_ViewX")
+                               .enable(kEnableDocument)
+                               .enabledBy(rowTestNothingOpen)
+                               .tickedBy(rowTestToolIsParameter)
+                               .parameter(2);
+    struct TCase {
+        int openDocuments;
+        int tool;
+        bool enabled;
+        bool checked;
+    };
+    const TCase kCases[] = {{0, 2, true, true}, {0, 1, true, false}, {1, 2, false, true}, {3, 0, false, false}};
+    for (const TCase& c : kCases) {
+        SCOPED_TRACE(c.openDocuments * 10 + c.tool);
+        TRuleContext context;
+        context.openDocuments = c.openDocuments;
+        context.currentTool = c.tool;
+        const TActionRowState state = actionRowState(row, context);
+        EXPECT_EQ(state.enabled, c.enabled);
+        EXPECT_TRUE(state.setsCheck);
+        EXPECT_EQ(state.checked, c.checked);
+    }
+    // Without a tick rule the refresh leaves the tick alone.
+    EXPECT_FALSE(actionRowState(actionRow(kGroupView, "action_ViewY").checkable(kCheckByMenu), TRuleContext{}).setsCheck);
 }
