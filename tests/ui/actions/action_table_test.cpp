@@ -148,7 +148,7 @@ TEST(ActionTable, NamedColumnsSetTheirColumnsAlone)
           true, true, kEnableAlways, kCheckTool, kVisibleAlways, 0, nullptr}},
         {actionRow(kGroupWindow, "action_WindowX").text("X").checkable(kCheckByMenu).dock(TDockId::brushSize),
          {"action_WindowX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupWindow, kMenuNone, false,
-          true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, nullptr, nullptr, nullptr, nullptr, TDockId::brushSize}},
+          true, false, kEnableAlways, kCheckByMenu, kVisibleAlways, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, TDockId::brushSize}},
         {actionRow(kGroupHelp, "action_HelpX").text("X").checkable().hidden(),
          {"action_HelpX", kTextTableNone, 0, "X", kTextIsLabel, nullptr, nullptr, nullptr, 0, nullptr, 0, kGroupHelp, kMenuNone, false, true, false,
           kEnableAlways, kCheckNone, kVisibleNever, 0, nullptr}},
