@@ -299,8 +299,12 @@ void CGradient::finishStops(std::vector<TGradientStop>& stops, bool commit)
         return;
     stops.front().position = 0.0;
     stops.back().position = 1.0;
+    // A flat last segment shows the colour of the stop before the last: only
+    // a stop of the specified kind holds that colour in its word (the others
+    // take the foreground or background, and their word is never written),
+    // so only its word passes on, and a file read back gives the same stops.
     const TGradientStop& beforeLast = stops[stops.size() - 2];
-    if (beforeLast.interp == kGradientFlat)
+    if (beforeLast.interp == kGradientFlat && beforeLast.colorKind == kGradientSpecified)
         stops.back().color = beforeLast.color;
     if (commit)
         commitSource();

@@ -149,6 +149,16 @@ TEST(Gradient, FinishPinsTheEndsAndTheSourceTracksChanges)
     g.revert();
     EXPECT_EQ(g.hue(), 0);
     EXPECT_FALSE(g.isModified());
+
+    // A flat foreground stop holds no colour of its own in its word (a file
+    // never stores it): the last stop keeps its own.
+    CGradient fore;
+    fore.addStop(0xFF000001u, 1.0, kGradientLinear, 0.0);
+    fore.addStop(0xFF0A2C03u, 1.0, kGradientFlat, 0.5);
+    fore.addStop(0xFF000003u, 1.0, kGradientLinear, 1.0);
+    fore.stops()[1].colorKind = kGradientFore;
+    fore.finishStops(fore.stops(), false);
+    EXPECT_EQ(fore.stopAt(2)->color, 0xFF000003u);
 }
 
 TEST(Gradient, NormalizeMakesFileValuesSafe)
