@@ -260,18 +260,19 @@ constexpr TFilterParam kNoiseParams[] = {
 };
 // The arguments of the filters whose dialogs are their own.
 constexpr TFilterParam kMotionBlurParams[] = {
-    spin().range(1, 500).start(10),
+    spin().range(3, 300).start(10), // the distance slider's pixels
     spin().range(0, 359),
 };
 constexpr TFilterParam kLensBlurParams[] = {
     spin().range(1, 300).start(4),
     spin().range(200, 400).start(200), // the exponent in hundredths
 };
+// Each channel's formula, one of the twelve; the identity at the start.
 constexpr TFilterParam kChannelOpParams[] = {
-    spin().range(0, 8),
-    spin().range(0, 8).start(1),
-    spin().range(0, 8).start(2),
-    spin().range(0, 8).start(3),
+    spin().range(0, 11),
+    spin().range(0, 11).start(1),
+    spin().range(0, 11).start(2),
+    spin().range(0, 11).start(3),
 };
 
 CGradient blackToWhite()
@@ -742,6 +743,7 @@ std::vector<TFilterEntry> buildEntries()
             .title(900)
             .previewAtShow()
             .previewOnChange()
+            .noProgress()
             .log("Mosai: ")
             .preview([](TFilterCore& c, const V& v) { previewMosaicFilter(c, int(v[0])); })
             .apply([](TFilterCore& c, const V& v, TProgressFunc p) {
@@ -804,6 +806,7 @@ std::vector<TFilterEntry> buildEntries()
             .quietBeforePreview(500)
             .width(350)
             .previewAtShow()
+            .noProgress()
             .log("Noise: ")
             .repaint(R::beforeLog)
             .preview([](TFilterCore& c, const V& v) {
