@@ -659,11 +659,47 @@ bool CBrushInfo::usesBlendMode() const
     return (brushKindTraits(type) & kTraitBlendMode) != 0;
 }
 
+bool CBrushInfo::isUnified() const
+{
+    return brushKindFamily(type) == kFamilyUnified;
+}
+
+bool CBrushInfo::isScript() const
+{
+    return brushKindFamily(type) == kFamilyScript;
+}
+
+bool CBrushInfo::isKind20() const
+{
+    return brushKindFamily(type) == kFamilyLiquify;
+}
+
+bool CBrushInfo::isEdge() const
+{
+    return brushKindFamily(type) == kFamilyEdge;
+}
+
+bool CBrushInfo::isBitmapKind() const
+{
+    return brushKindFamily(type) == kFamilyBitmap;
+}
+
+bool CBrushInfo::isScatterKind() const
+{
+    return brushKindFamily(type) == kFamilyScatter;
+}
+
+bool CBrushInfo::isErase() const
+{
+    return brushKindRow(type).composite == kCompositeEraser;
+}
+
 bool CBrushInfo::isEraseThrough() const
 {
-    if (type == kBrushKindEraser)
-        return options.value[0] == 1;
-    if (type == kBrushKindUnified)
+    const int slot = brushKindRow(type).eraseThroughOption;
+    if (slot >= 0)
+        return options.value[slot] == 1;
+    if (isUnified())
         return unified.isEraser() && unified.eraseThrough();
     return false;
 }
@@ -699,6 +735,11 @@ bool CBrushInfo::hasCostlyDabs() const
     return (brushKindTraits(type) & kTraitCostlyDabs) != 0;
 }
 
+bool CBrushInfo::hasDotSize() const
+{
+    return (brushKindTraits(type) & kTraitDotSize) != 0;
+}
+
 bool CBrushInfo::redrawsWhenSnapped() const
 {
     return (brushKindTraits(type) & kTraitNoSnapRedraw) == 0;
@@ -708,7 +749,7 @@ bool CBrushInfo::scatters(int stroke) const
 {
     if (isScatterKind())
         return true;
-    if (type != kBrushKindUnified || stroke < 0 || stroke >= CBrushUnified::kStrokeCount)
+    if (!isUnified() || stroke < 0 || stroke >= CBrushUnified::kStrokeCount)
         return false;
     return unified.stroke[stroke].scatterEnabled();
 }

@@ -354,22 +354,16 @@ public:
 
     // ---- Kind predicates
 
-    bool isUnified() const { return type == kBrushKindUnified; }
-    bool isScript() const { return type == kBrushKindScript; }
-    bool isKind20() const { return type == kBrushKindLiquify; }
-    bool isErase() const { return type == kBrushKindEraser; }
-    bool isEdge() const
-    {
-        return type == kBrushKindEdgePercent || type == kBrushKindEdgePixels;
-    }
-    bool isBitmapKind() const
-    {
-        return type == kBrushKindBitmap || type == kBrushKindBitmapWatercolor;
-    }
-    bool isScatterKind() const
-    {
-        return type >= kBrushKindScatter && type <= kBrushKindScatterMix;
-    }
+    // The kind's family (brush_kinds.h): the unified strokes, a brush
+    // script, liquify, the edge pens, the bitmap and the scatter kinds.
+    bool isUnified() const;
+    bool isScript() const;
+    bool isKind20() const;
+    bool isEdge() const;
+    bool isBitmapKind() const;
+    bool isScatterKind() const;
+    // Its dabs erase the target (the eraser's compositing).
+    bool isErase() const;
     bool isWetKind() const;
     // The kinds' traits (brush_kinds.h); the brush file stores "softEdge"
     // for the kinds with a soft-edge setting.
@@ -394,8 +388,10 @@ public:
     bool redrawsWhenSnapped() const;
     // Its dabs are too costly for the direct road at any size.
     bool hasCostlyDabs() const;
+    // Sized by options.dotSize, not by the radius.
+    bool hasDotSize() const;
     bool scatters(int stroke) const;
-    bool scriptUsesBase() const { return type == kBrushKindScript && options.usesBase; }
+    bool scriptUsesBase() const { return isScript() && options.usesBase; }
     bool scriptHasBasePoint() const;
 
     // ---- Input curve tables

@@ -127,23 +127,24 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
         .renderer(&renderDabWatercolor).minSpacing(0.15).composite(kCompositeWet)
         .inMenu(kKindMenuOrdinary, 3).name(13).chosenWith(kWatercolorChoice)
         .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitBlendMode | kTraitWet |
-                kTraitMonoNoise | kTraitNoSnapRedraw)
+                kTraitMonoNoise | kTraitNoSnapRedraw | kTraitSoftByDefault | kTraitListSoftEdge)
         .softDab(kAnswerSoftTip).fineSpacing(kAnswerYes).refillOption(1),
     kindRow(kBrushKindEraser, "erase").options(kEraserOptions)
         .renderer(&renderDabEraser).spacingFrom(kSpacingSoftTip).composite(kCompositeEraser)
         .preview(kPreviewEraser).inMenu(kKindMenuOrdinary, 2).name(4).chosenWith(kEraserChoice)
-        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers)
-        .softDab(kAnswerSoftTip).fineSpacing(kAnswerSoftTip),
+        .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTexture | kTraitMonoLayers | kTraitMaskLayers |
+                kTraitListSoftEdge)
+        .softDab(kAnswerSoftTip).fineSpacing(kAnswerSoftTip).eraseThroughOption(0),
     kindRow(kBrushKindDotPen, nullptr)
         .renderer(&renderDabDot).placement(kPlaceDot).composite(kCompositeDot)
-        .traits(kTraitBlendMode | kTraitMonoLayers),
+        .traits(kTraitBlendMode | kTraitMonoLayers | kTraitDotSize),
     kindRow(kBrushKindEdgePercent, "edge").options(kEdgePercentOptions)
         .renderer(&renderDabEdge).composite(kCompositeEdges)
-        .inMenu(kKindMenuOrdinary, 6).name(33).chosenWith(kEdgeChoice)
+        .inMenu(kKindMenuOrdinary, 6).name(33).chosenWith(kEdgeChoice).family(kFamilyEdge)
         .traits(kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
     kindRow(kBrushKindEdgePixels, "edge2").options(kEdgePixelsOptions)
         .renderer(&renderDabEdge2).composite(kCompositeEdges)
-        .inMenu(kKindMenuOrdinary, 7).name(33, "2").chosenWith(kEdgeChoice)
+        .inMenu(kKindMenuOrdinary, 7).name(33, "2").chosenWith(kEdgeChoice).family(kFamilyEdge)
         .traits(kTraitPostProcessing | kTraitBlendMode | kTraitMonoLayers | kTraitMaskLayers),
     kindRow(kBrushKindBlur, "blur").options(kBlurOptions)
         .renderer(&renderDabBlur).minSpacing(0.2).composite(kCompositeBlur)
@@ -161,58 +162,62 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
         .traits(kTraitSoftEdge | kTraitCanvasColour),
     kindRow(kBrushKindScript, "program")
         .renderer(&renderDabScript).placement(kPlaceScript).minSpacing(0.01).composite(kCompositeScript)
-        .marksOwnCells().inMenu(kKindMenuScript, 0).name(31)
+        .marksOwnCells().inMenu(kKindMenuScript, 0).name(31).family(kFamilyScript)
         .traits(kTraitBlendMode | kTraitMonoLayers | kTraitCostlyDabs)
         .direction(kDirectionAlways),
     kindRow(kBrushKindBitmap, "bitmap").options(kBitmapOptions)
         .renderer(&renderDabBitmap).spacingFrom(kSpacingTipInterval).composite(kCompositeTip)
-        .inMenu(kKindMenuImageTip, 0).name(17)
+        .inMenu(kKindMenuImageTip, 0).name(17).family(kFamilyBitmap)
         .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
-        .foregroundOption(4).direction(kDirectionOption, 1),
+        .foregroundOption(4).direction(kDirectionOption, 1).tipOptions(7, 8),
     kindRow(kBrushKindBitmapWatercolor, "bitmapwc").options(kBitmapWatercolorOptions)
         .opacityByPressureWhenChosen()
         .renderer(&renderDabBitmapWatercolor).spacingFrom(kSpacingTipInterval).composite(kCompositeWet)
-        .inMenu(kKindMenuImageTip, 1).name(36)
+        .inMenu(kKindMenuImageTip, 1).name(36).family(kFamilyBitmap)
         .traits(kTraitPostProcessing | kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
-        .refillOption(5).direction(kDirectionOption, 1),
+        .refillOption(5).direction(kDirectionOption, 1).tipOptions(6, 7),
     kindRow(kBrushKindScatter, "scatter").options(kScatterOptions).opacityByPressureWhenChosen()
         .renderer(&renderDabScatter).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeTip)
-        .inMenu(kKindMenuImageTip, 2).name(22)
+        .inMenu(kKindMenuImageTip, 2).name(22).family(kFamilyScatter)
         .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitMonoLayers)
         .foregroundOption(6).direction(kDirectionOption, 3),
     kindRow(kBrushKindScatterWatercolor, "scatterwc").options(kScatterWatercolorOptions)
         .opacityByPressureWhenChosen()
         .renderer(&renderDabScatterWatercolor).placement(kPlaceScatter).minSpacing(0.02).composite(kCompositeWet)
-        .inMenu(kKindMenuImageTip, 3).name(29)
+        .inMenu(kKindMenuImageTip, 3).name(29).family(kFamilyScatter)
         .traits(kTraitTipImage | kTraitTexture | kTraitBlendMode | kTraitWet)
         .refillOption(7).direction(kDirectionOption, 3),
     kindRow(kBrushKindScatterMix, "scattermix").options(kScatterMixOptions).opacityByPressureWhenChosen()
         .renderer(&renderDabScatterMix).placement(kPlaceScatter).composite(kCompositeMix)
-        .preview(kPreviewMixing).inMenu(kKindMenuImageTip, 4).name(66)
+        .preview(kPreviewMixing).inMenu(kKindMenuImageTip, 4).name(66).family(kFamilyScatter)
         .traits(kTraitTipImage)
         .direction(kDirectionOption, 3),
     kindRow(kBrushKindRestore, nullptr)
         .renderer(&renderDabRestore).minSpacing(0.15).composite(kCompositeRestore)
+        .cursor(kKindCursorRestore)
         .traits(kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers),
     kindRow(kBrushKindPattern, "pattern").options(kPatternOptions)
         .renderer(&renderDabPattern).minSpacing(0.15).composite(kCompositePattern)
-        .inMenu(kKindMenuImageTip, 5).name(35)
-        .traits(kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers)
+        .inMenu(kKindMenuImageTip, 5).name(35).cursor(kKindCursorPattern)
+        .traits(kTraitSoftEdge | kTraitTipImage | kTraitBlendMode | kTraitCanvasColour | kTraitMonoLayers |
+                kTraitListSoftEdge)
         .softDab(kAnswerSoftTip),
     kindRow(kBrushKindRoller, "roller").options(kRollerOptions)
         .renderer(&renderDabRoller).minSpacing(0.15).composite(kCompositeRoller)
         .inMenu(kKindMenuImageTip, 6).name(43)
-        .traits(kTraitTipImage | kTraitBlendMode | kTraitMonoLayers | kTraitRibbons)
+        .traits(kTraitTipImage | kTraitBlendMode | kTraitMonoLayers | kTraitRibbons | kTraitWholeTips)
         .foregroundOption(0),
     kindRow(kBrushKindUnified, "unified")
         .renderer(&renderDabUnified).placement(kPlaceUnified).spacingFrom(kSpacingStroke)
         .composite(kCompositeUnified).inMenu(kKindMenuUnified, 0).pages(kUnifiedPages)
+        .family(kFamilyUnified)
         .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTipImage | kTraitTexture |
                 kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers | kTraitRibbons)
         .softDab(kAnswerUnblockedSoftTip).fineSpacing(kAnswerSoftTip).direction(kDirectionStrokeOwn),
     // Liquify has no dab renderer: its dabs are placed and stamp nothing.
     kindRow(kBrushKindLiquify, nullptr).notChoosable()
         .minSpacing(0.05).composite(kCompositeLiquify).preview(kPreviewLiquify)
+        .family(kFamilyLiquify)
         .traits(kTraitBlendMode | kTraitMonoLayers)
         .softDab(kAnswerYes).direction(kDirectionLiquifyMode),
 };

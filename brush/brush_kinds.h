@@ -2,7 +2,8 @@
 // them (the stored keyword and the editor's entry for it, the options the
 // kind installs, the dab callback, how dabs are placed and spaced, how the
 // stroke buffers are composited into each depth, the preview's ground, the
-// editor's pages and what the brush record's predicates answer). The
+// editor's pages, the cursor and what the brush record's predicates
+// answer, its family predicates included). The
 // engine, the previews and the editors look a kind's columns up here instead
 // of switching on the kind, so a new kind is its kernels and its row.
 #pragma once
@@ -78,8 +79,28 @@ enum TKindPages : uint8_t {
     kPagePostProcessing = 1 << 4,
 };
 
+// The family a kind belongs to: what the brush record's family predicates
+// (isEdge, isScatterKind, isUnified ...) answer, and so how its brushes are
+// drawn, stored and edited beyond their own row.
+enum TKindFamily : uint8_t {
+    kFamilyOrdinary = 0, // a single stroke of the kind's own dabs
+    kFamilyEdge,         // an outer and an inner edge, the width in options 0
+    kFamilyBitmap,       // tip images one after another along the stroke
+    kFamilyScatter,      // tip images scattered about the stroke
+    kFamilyScript,       // drawn by a brush script with its parameters
+    kFamilyUnified,      // the three configurable strokes of the unified block
+    kFamilyLiquify,      // moves the pixels rather than painting them
+};
+
+// The cursor the brush tools show for a kind.
+enum TKindCursor : uint8_t {
+    kKindCursorBrush = 0, // the brush's (the eraser's while it erases)
+    kKindCursorRestore,   // the restore brush's, another one with Alt
+    kKindCursorPattern,   // the pattern brush's
+};
+
 // What the brush record's predicates answer for a kind.
-enum TKindTraits : uint16_t {
+enum TKindTraits : uint32_t {
     kTraitSoftEdge = 1 << 0,       // a soft-edge setting (stored as "softEdge")
     kTraitPostProcessing = 1 << 1, // pressure post-processing
     kTraitTipImage = 1 << 2,       // draws with a tip image (stored as the first tip's "file")
@@ -93,6 +114,10 @@ enum TKindTraits : uint16_t {
     kTraitNoSnapRedraw = 1 << 10, // a stroke snapped to a line keeps only what comes after the snap
     kTraitRibbons = 1 << 11,      // keeps a ribbon and a water colour per stroke and copy
     kTraitCostlyDabs = 1 << 12,   // its dabs are too costly for the direct road at any size
+    kTraitDotSize = 1 << 13,      // sized by its dot size, not by the radius
+    kTraitWholeTips = 1 << 14,    // its tips keep their whole frames (laid side by side)
+    kTraitSoftByDefault = 1 << 15, // a brush file leaving its soft edge out means it on
+    kTraitListSoftEdge = 1 << 16,  // the brush list file stores its soft edge ("pEdge")
 };
 
 // How a kind answers a yes/no question that may hang on the first tip of
@@ -163,7 +188,9 @@ struct TBrushKindRow {
     const char* nameSuffix = "";
     const TKindChoiceDefaults* choiceDefaults = nullptr; // null: none
     uint8_t pages = kKindPages;                          // TKindPages
-    uint16_t traits = 0;                                 // TKindTraits
+    TKindCursor cursor = kKindCursorBrush;
+    TKindFamily family = kFamilyOrdinary;
+    uint32_t traits = 0;                                 // TKindTraits
     // The questions the engine asks of a kind.
     TKindAnswer softDab = kAnswerNo;     // its dabs are soft (fine steps, no hard edge)
     TKindAnswer fineSpacing = kAnswerNo; // a small size still takes the fine step
@@ -171,6 +198,9 @@ struct TBrushKindRow {
     int refillOption = -1;               // the option refilling its wet colour; -1 none
     TKindDirection direction = kDirectionNever;
     int directionOption = -1; // for kDirectionOption
+    int eraseThroughOption = -1; // the option erasing through the layers when 1; -1 none
+    int strokeTurnOption = -1;   // the option turning a stroke's tips by one random angle; -1 none
+    int randomTipOption = -1;    // the option drawing the tip images at random when 1; -1 none
 };
 
 // A row written by name, column by column, each left out where it keeps
@@ -276,7 +306,19 @@ struct TBrushKindBuilder {
         b.r.pages = shown;
         return b;
     }
-    constexpr TBrushKindBuilder traits(uint16_t answers) const
+    constexpr TBrushKindBuilder cursor(TKindCursor shown) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.cursor = shown;
+        return b;
+    }
+    constexpr TBrushKindBuilder family(TKindFamily of) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.family = of;
+        return b;
+    }
+    constexpr TBrushKindBuilder traits(uint32_t answers) const
     {
         TBrushKindBuilder b = *this;
         b.r.traits = answers;
@@ -320,6 +362,22 @@ struct TBrushKindBuilder {
         b.r.directionOption = slot;
         return b;
     }
+    // The option that, at 1, erases through the layers.
+    constexpr TBrushKindBuilder eraseThroughOption(int slot) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.eraseThroughOption = slot;
+        return b;
+    }
+    // The image tips' options: the one turning all the tips of a stroke by
+    // one random angle, and the one drawing the tips at random.
+    constexpr TBrushKindBuilder tipOptions(int strokeTurn, int randomTip) const
+    {
+        TBrushKindBuilder b = *this;
+        b.r.strokeTurnOption = strokeTurn;
+        b.r.randomTipOption = randomTip;
+        return b;
+    }
 
     constexpr operator TBrushKindRow() const { return r; }
 };
@@ -347,11 +405,14 @@ inline bool isBrushKind(int kind) { return unsigned(kind) < unsigned(kBrushKindC
 
 // The traits of a kind; a value outside the kinds keeps its blend mode and
 // 1-bit layers and has no other.
-inline uint16_t brushKindTraits(int kind)
+inline uint32_t brushKindTraits(int kind)
 {
     return isBrushKind(kind) ? kBrushKindRows[kind].traits
-                             : uint16_t(kTraitBlendMode | kTraitMonoLayers);
+                             : uint32_t(kTraitBlendMode | kTraitMonoLayers);
 }
+
+// The family of a kind; a value outside the kinds is ordinary, as the pen.
+inline TKindFamily brushKindFamily(int kind) { return brushKindRow(kind).family; }
 
 // The kind at a position of a menu's list; -1 for none.
 int brushKindInMenu(TKindMenu menu, int position);

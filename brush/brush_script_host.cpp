@@ -996,7 +996,7 @@ void CStrokeEngine::markScriptRect(const TRect& rect)
 std::string loadBrushScript(CBrushInfo& brush, bool setDefaultSize, bool setDefaultName,
                             bool wholeLoadLimit)
 {
-    if (brush.type != kBrushKindScript)
+    if (!brush.isScript())
         return std::string();
     brush.options.count = 0;
     CPenStroke stroke;

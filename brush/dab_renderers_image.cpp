@@ -68,7 +68,6 @@ void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angl
 
 void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
 {
-    const int kind = brush.type;
     const bool scatter = brush.isScatterKind();
     if (!scatter && !brush.isBitmapKind())
         return;
@@ -80,10 +79,9 @@ void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
         dab.angle = moving;
         jitterAngle(option(brush, 3) == 1 ? 1 : 0, option(brush, 4), option(brush, 5), dab.angle);
     } else {
-        const int secondRotation = kind == kBrushKindBitmap ? 7 : 6;
         dab.angle = moving;
         jitterAngle(option(brush, 1) == 1 ? 1 : 0, option(brush, 2), option(brush, 3), dab.angle);
-        const int second = option(brush, secondRotation);
+        const int second = option(brush, brushKindRow(brush.type).strokeTurnOption);
         if (second > 0)
             dab.angle += (0.5 - engine.strokeRandom()) * 2.0 * kPi * second / 100.0;
     }
@@ -95,7 +93,7 @@ void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
         if (scatter) {
             dab.tipIndex = random() % g;
         } else {
-            const int randomTip = kind == kBrushKindBitmap ? 8 : 7;
+            const int randomTip = brushKindRow(brush.type).randomTipOption;
             dab.tipIndex = option(brush, randomTip) == 1 ? random() % g : dab.sequence % g;
         }
     }
@@ -122,9 +120,8 @@ bool placeTipImage(const CBrushInfo& brush, int brushStroke, const TStrokeDab& d
     const int i = brushStroke < 0 || brushStroke >= CBrushUnified::kStrokeCount ? 0 : brushStroke;
     const CBrushStroke& stroke = brush.unified.stroke[i];
     double ratio = 1.0;
-    const TTipImage* tip = brush.type == kBrushKindUnified
-                               ? stroke.pathTipImage(dab.tipIndex, &ratio)
-                               : stroke.tipImage(dab.tipIndex, &ratio);
+    const TTipImage* tip = brush.isUnified() ? stroke.pathTipImage(dab.tipIndex, &ratio)
+                                             : stroke.tipImage(dab.tipIndex, &ratio);
     if (!tip)
         return false;
     const int side = std::max(tip->mask.width, tip->mask.height);

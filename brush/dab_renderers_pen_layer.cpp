@@ -124,7 +124,7 @@ void compositePenLayerTile32(CStrokeEngine& engine, const TStrokeDab& first, con
     // again, through its coverage as the painting did: the eraser kind in
     // proportion to what is there, any other kind in erase mode outright.
     const CBrushInfo* brush = brushOf(first);
-    const bool eraserKind = brush && brush->kind() == kBrushKindEraser;
+    const bool eraserKind = brush && brush->isErase();
     if (eraserKind)
         p.op = kBlendEraseProportional;
     else if (colours.erase)

@@ -126,8 +126,8 @@ void recolorTipImage(int seed, CImage32& image, const TStrokeDab& dab, int seed2
     if (!brush)
         return;
     const bool duotone = brush->appliesForegroundColor();
-    const int hue = brush->type == kBrushKindRoller ? dabRenderersRollerOption(*brush, 1) : 0;
-    const int hueJitter = brush->type == kBrushKindRoller ? dabRenderersRollerOption(*brush, 2) : 0;
+    const int hue = dabRenderersRollerOption(*brush, 1);
+    const int hueJitter = dabRenderersRollerOption(*brush, 2);
     const bool shift = hue != 0 || hueJitter != 0;
     static const TDabColor kDefaultColours;
     const TDabColor& colours = dab.colors ? *dab.colors : kDefaultColours;

@@ -593,9 +593,9 @@ void CStrokeEngine::resetStroke(const CPenStroke& stroke, const TDabColor& colou
     (void)m_dirtyCells.resize(cells.width(), cells.height(), cells.cellSize(), false);
     m_strokeRandom = random01();
     prepareCopies(stroke, colours);
-    if (m_kind == kBrushKindScript)
+    if (m_kindRow->family == kFamilyScript)
         ++m_scriptStrokeCount;
-    if (m_kind == kBrushKindUnified)
+    if (m_kindRow->family == kFamilyUnified)
         for (CBrushStroke& bs : brush->unified.stroke)
             bs.updatePathTips();
 }
@@ -685,7 +685,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
 bool CStrokeEngine::dispatchSegment(const CBrushInfo& brush, const TDabColor& colours,
                                     TRect& region, CDirtyGrid& cells)
 {
-    const bool script = m_kind == kBrushKindScript;
+    const bool script = m_kindRow->family == kFamilyScript;
     if (script)
         for (const TScriptState& s : m_scripts)
             cells.markFrom(s.dirtyCells);

@@ -8,6 +8,7 @@
 #include "_manga/snap_state.h"
 #include "blend/pixel_average.h"
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/eyedropper_tool.h"
@@ -40,9 +41,10 @@ bool brushStages(const TCursorInputs& in, int& code)
     bool brushMode = false;
     if (t.isBrushGroup()) {
         code = in.brushErases ? kCodeErase : kCodeBrush;
-        if (in.brushKind == kBrushKindRestore)
+        const TKindCursor cursor = brushKindRow(in.brushKind).cursor;
+        if (cursor == kKindCursorRestore)
             code = in.altOnly ? kCodeRestoreBrushAlt : kCodeRestoreBrush;
-        else if (in.brushKind == kBrushKindPattern)
+        else if (cursor == kKindCursorPattern)
             code = kCodePatternBrush;
         brushMode = true;
         if (in.penEraserEnd)
@@ -58,8 +60,9 @@ bool brushStages(const TCursorInputs& in, int& code)
         // A pen layer takes a brush stroke as a stroke of its own, so it
         // is a brush target as much as a raster layer.
         const bool paintable = in.layerRaster || in.layerPen;
-        if (!paintable && !in.brushErasesThrough && in.brushKind != kBrushKindLiquify
-            && !in.selectionPenMode && !in.maskEdited)
+        const bool movesPixels = brushKindFamily(in.brushKind) == kFamilyLiquify;
+        if (!paintable && !in.brushErasesThrough && !movesPixels && !in.selectionPenMode
+            && !in.maskEdited)
             code = kCodeRefused;
     }
     if (!brushMode || in.settingPoints)

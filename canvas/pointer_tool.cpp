@@ -516,8 +516,7 @@ TUpdateFlags CPointerTool::press(int kind, const TPenInput& pen)
     CCanvasTool* temporary = tools ? temporaryTool(*tools, modifiers) : nullptr;
     // Alt+Ctrl with a brush: the drag sizes the brush instead of painting.
     if (!temporary && !boxTakes && isStrokeTool() && m_controller->isCommandModeOff() && paint
-        && m_controller->heldKeyMode == 10
-        && paint->currentBrush().kind() != kBrushKindDotPen) {
+        && m_controller->heldKeyMode == 10 && !paint->currentBrush().hasDotSize()) {
         brushSizeDrag = true;
         brushSizeChanged = false;
         brushSizeLastX = std::floor(x);

@@ -507,7 +507,7 @@ void CStrokeTool::makeDabColor(TDabColor& out, const CBrushInfo& brush, const CP
         out.antiAlias = uint8_t(own.antialiasFor(out.antiAlias) ? 1 : 0);
     if (own.isColorSpec() && !brush.isUnified())
         out.foreground = own.uStrokeColorSpec;
-    if (brush.kind() == kBrushKindDotPen)
+    if (brush.hasDotSize())
         out.radius = double(brush.options.dotSize);
     if (isSelectionPenMode()) {
         const CCanvasSettings* settings = canvasSettings();

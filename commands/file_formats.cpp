@@ -16,7 +16,7 @@ void takePngProfile(CColorManager& manager, const std::wstring& path) { (void)lo
 // clang-format off
 const TFileFormat kFormats[kFileFormatCount] = {
     formatRow(kFormatKvp).suffixes("kvp").opens(kOpenKvp).saves(kSaveKindKvp, saveKvpStep)
-        .openLine("Marrowlark (*.kvp)").saveLine("Marrowlark (*.kvp)").asLayer(),
+        .openLine("Marrowlark (*.kvp)").saveLine("Marrowlark (*.kvp)").asLayer(kLayerDocument),
     formatRow(kFormatPng).suffixes("png").opens(kOpenPng, kRasterReaderPng).profile(takePngProfile)
         .savesFlat(kFlatPng).openLine("PNG (*.png)").saveLine("PNG (*.png)").asLayer(),
     formatRow(kFormatApng).suffixes("apng").opens(kOpenApng, kRasterReaderPng).profile(takePngProfile),
@@ -41,7 +41,7 @@ bool isListed(const TFileFormat& format, TFormatList list)
     case kListSave:
         return format.saveFilter != nullptr;
     case kListLayer:
-        return format.asLayer;
+        return format.layerRoad != kLayerNone;
     }
     return false;
 }

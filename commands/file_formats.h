@@ -39,6 +39,13 @@ enum TOpenRoad : int {
     kOpenUnknown, // no reader takes the suffix: "Failed to open"
 };
 
+// How File > Open as Layer takes a row's file.
+enum TLayerRoad : int {
+    kLayerNone,     // not offered
+    kLayerPicture,  // its one picture, read by the row's raster reader, as a new layer
+    kLayerDocument, // every layer of the program's own document
+};
+
 class CColorManager;
 
 // Takes the colour profile a file of the row carries into the manager.
@@ -60,7 +67,7 @@ struct TFileFormat {
     TFlatFormat flat = kFlatPng;      // the flattened picture's format, for kSaveKindFlat
     const char* openFilter = nullptr; // its line in the Open dialog, or null: not listed
     const char* saveFilter = nullptr; // its line in the Save dialog, or null
-    bool asLayer = false;             // File > Open as Layer takes it
+    TLayerRoad layerRoad = kLayerNone; // how File > Open as Layer takes it
 };
 
 // A row written by name, column by column, each left out where it keeps
@@ -119,10 +126,11 @@ struct TFileFormatBuilder {
         b.r.saveFilter = line;
         return b;
     }
-    constexpr TFileFormatBuilder asLayer() const
+    // File > Open as Layer takes it, as a picture unless said otherwise.
+    constexpr TFileFormatBuilder asLayer(TLayerRoad road = kLayerPicture) const
     {
         TFileFormatBuilder b = *this;
-        b.r.asLayer = true;
+        b.r.layerRoad = road;
         return b;
     }
 

@@ -94,9 +94,10 @@ int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgre
 {
     flags = 0;
     const TFileFormat* format = fileFormatForPath(path);
-    if (format && format->id == kFormatKvp)
+    const TLayerRoad road = format ? format->layerRoad : kLayerNone;
+    if (road == kLayerDocument)
         return importKvpLayers(controller, path, progress, flags);
-    if (!format || !format->asLayer)
+    if (road != kLayerPicture)
         return kLayerImportNothing;
     const TRasterReader reader = rasterReaderForSuffix(fileSuffixOf(path));
     bool damaged = false;

@@ -1,6 +1,7 @@
 #include "formats/kvp/brush_list_ini.h"
 
 #include "blend/blend_modes.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_stroke.h"
 #include "core/ini_text.h"
 
@@ -182,9 +183,10 @@ void readEntry(const CEntry& e, CBrushInfo& b, int version)
         const int aa = e.value("aa").toInt();
         s.uAA = aa == 1 ? CBrushStroke::kAAOn : aa == 2 ? CBrushStroke::kAAOff : CBrushStroke::kAAGlobal;
     }
-    if (b.kind() == kBrushKindWatercolor)
+    const uint32_t traits = brushKindTraits(b.kind());
+    if (traits & kTraitSoftByDefault)
         s.tips[0].uSoftEdge = 1;
-    if (b.kind() == kBrushKindWatercolor || b.kind() == kBrushKindEraser || b.kind() == kBrushKindPattern)
+    if (traits & kTraitListSoftEdge)
         if (e.has("pEdge"))
             s.tips[0].uSoftEdge = e.value("pEdge").toBool() ? 1 : 0;
     readPostProcessing(e, b);

@@ -2,6 +2,7 @@
 
 #include "blend/blend_modes.h"
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "core/text_convert.h"
 #include "core/xml_helpers.h"
 #include "formats/kvp/kvp_options.h"
@@ -183,9 +184,10 @@ bool readSingleStroke(const TiXmlElement* e, CBrushInfo& b)
         s.uAA = CBrushStroke::kAAOff;
     s.uSizeControl.setEnabled(kInputPressure, readKvpBool(e, "pressWidth", false));
     s.uOpacityControl.setEnabled(kInputPressure, readKvpBool(e, "pressTrans", false));
-    if (b.hasKindColorOption())
-        s.ensureTip(0).uSoftEdge =
-            readKvpBool(e, "softEdge", b.kind() == kBrushKindWatercolor) ? 1 : 0;
+    if (b.hasKindColorOption()) {
+        const bool softByDefault = (brushKindTraits(b.kind()) & kTraitSoftByDefault) != 0;
+        s.ensureTip(0).uSoftEdge = readKvpBool(e, "softEdge", softByDefault) ? 1 : 0;
+    }
 
     for (int i = 0; i < CBrushOptions::kSlotCount; ++i) {
         int v = b.options.value[i];

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_tip_images.h"
 #include "brush/paint_state.h"
 #include "brush/tip_image_cache.h"
@@ -119,7 +120,7 @@ int loadKvpTipImages(TTipImageCache& cache, const std::wstring& path, int brushK
     if (!openKvp(doc, path, param, nullptr) || doc.width() > kMaxTipSide
         || doc.height() > kMaxTipSide || !doc.compositor())
         return refuse(refusal, kKvpTipsUnreadable);
-    const bool crop = brushKind != kBrushKindRoller;
+    const bool crop = (brushKindTraits(brushKind) & kTraitWholeTips) == 0;
     const uint64_t limit = std::min<uint64_t>(kMaxKvpTipBytes, imageMemoryCap() / 2);
     if (plannedTipBytes(doc, crop) > limit)
         return refuse(refusal, kKvpTipsTooLarge);

@@ -34,8 +34,9 @@ enum TKvpTipRefusal : int {
 };
 
 // Fills the cache from slot 0 with the document's layers that draw
-// anything, each layer drawn alone over transparency; for the roller kind
-// at the full canvas size, for other kinds cropped to what the layer covers.
+// anything, each layer drawn alone over transparency; for a kind whose tips
+// keep their whole frames (the roller) at the full canvas size, for other
+// kinds cropped to what the layer covers.
 // Slots from 64 on are not kept. The cache is emptied first. Returns the
 // number of tips stored; 0 for a file that is no sound document, whose
 // canvas is wider or taller than kMaxTipSide, or whose tips would take more

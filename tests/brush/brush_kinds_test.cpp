@@ -5,6 +5,7 @@
 // before the kinds were gathered into one table; a row that hands a kind
 // another's renderer, spacing or compositing changes its sum.
 #include "brush/brush_info.h"
+#include "brush/brush_kinds.h"
 #include "brush/brush_presets.h"
 #include "brush/dab_renderer.h"
 #include "brush/pen_stroke.h"
@@ -74,17 +75,24 @@ const TSetting kSettings[] = {
 };
 
 // The brush of a kind, as the program makes it: its kind's options at
-// their defaults, the script kind with its shipped marker script.
+// their defaults, a script with the shipped marker script, the unified
+// brush with its defaults, liquify by its own setter.
 void makeBrush(CBrushInfo& brush, int kind, const TSetting& s)
 {
-    if (kind == kBrushKindScript)
+    switch (brushKindFamily(kind)) {
+    case kFamilyScript:
         presetMarker(brush, L"kind");
-    else if (kind == kBrushKindUnified)
+        break;
+    case kFamilyUnified:
         brush.resetUnified();
-    else if (kind == kBrushKindLiquify)
+        break;
+    case kFamilyLiquify:
         brush.setLiquifyKind();
-    else
+        break;
+    default:
         brush.setKind(kind);
+        break;
+    }
     brush.setRadius(s.radius, true);
     brush.alpha = s.alpha;
     CBrushStroke& s0 = brush.unified.stroke[0];
@@ -243,34 +251,40 @@ const uint64_t kChecksums[kBrushKindCount] = {
     0xce2c3508ae595c93ull, // 20
 };
 
-// What each kind answers to the engine's questions, one character each:
-// soft dab with a hard and with a soft first tip, fine spacing with a hard
-// and a soft first tip, the foreground applied at the kind's defaults,
-// dithered on 1-bit layers, drawn again when snapped, the dab waiting for
-// the direction with the waits on and off, and dabs too costly for the
-// direct road at any size.
+// What each kind answers to the engine's questions, one character each.
+// First: soft dab with a hard and with a soft first tip, fine spacing with
+// a hard and a soft first tip, the foreground applied at the kind's
+// defaults, dithered on 1-bit layers, drawn again when snapped, the dab
+// waiting for the direction with the waits on and off, and dabs too costly
+// for the direct road at any size. Then the families: unified, script,
+// liquify, eraser, edge, bitmap, scatter. Then the cursor (b brush, r
+// restore, p pattern), sized by the dot size, tips keeping their whole
+// frames, soft edge on where a brush file leaves it out, soft edge stored
+// in the brush list, erasing through with every option at 1, and the
+// slots of the options turning a stroke's tips and drawing them at random
+// (- none).
 const char* const kAnswers[kBrushKindCount] = {
-    "0000001000", // 0 pen
-    "1111010000", // 1 airbrush
-    "0111010000", // 2 watercolour
-    "0101001000", // 3 eraser
-    "0000001000", // 4 dot pen
-    "0000001000", // 5 edge, percent
-    "0000001000", // 6 edge, pixels
-    "1100001001", // 7 blur
-    "1100001000", // 8 finger
-    "0000001000", // 9 mix
-    "0000001111", // 10 script
-    "0000101100", // 11 bitmap
-    "0000001100", // 12 bitmap watercolour
-    "0000101100", // 13 scatter
-    "0000001100", // 14 scatter watercolour
-    "0000001100", // 15 scatter mix
-    "0000001000", // 16 restore
-    "0100001000", // 17 pattern
-    "0000101000", // 18 roller
-    "0101001000", // 19 unified
-    "1100001000", // 20 liquify
+    "0000001000 0000000 b00000--", // 0 pen
+    "1111010000 0000000 b00000--", // 1 airbrush
+    "0111010000 0000000 b00110--", // 2 watercolour
+    "0101001000 0001000 b00011--", // 3 eraser
+    "0000001000 0000000 b10000--", // 4 dot pen
+    "0000001000 0000100 b00000--", // 5 edge, percent
+    "0000001000 0000100 b00000--", // 6 edge, pixels
+    "1100001001 0000000 b00000--", // 7 blur
+    "1100001000 0000000 b00000--", // 8 finger
+    "0000001000 0000000 b00000--", // 9 mix
+    "0000001111 0100000 b00000--", // 10 script
+    "0000101100 0000010 b0000078", // 11 bitmap
+    "0000001100 0000010 b0000067", // 12 bitmap watercolour
+    "0000101100 0000001 b00000--", // 13 scatter
+    "0000001100 0000001 b00000--", // 14 scatter watercolour
+    "0000001100 0000001 b00000--", // 15 scatter mix
+    "0000001000 0000000 r00000--", // 16 restore
+    "0100001000 0000000 p00010--", // 17 pattern
+    "0000101000 0000000 b01000--", // 18 roller
+    "0101001000 1000000 b00000--", // 19 unified
+    "1100001000 0010000 b00000--", // 20 liquify
 };
 
 std::string kindAnswers(int kind)
@@ -296,6 +310,31 @@ std::string kindAnswers(int kind)
     engine.setDirectionWaitEnabled(0);
     put(dabNeedsDirection(hard, engine, 0));
     put(hard.hasCostlyDabs());
+
+    out += ' ';
+    put(hard.isUnified());
+    put(hard.isScript());
+    put(hard.isKind20());
+    put(hard.isErase());
+    put(hard.isEdge());
+    put(hard.isBitmapKind());
+    put(hard.isScatterKind());
+
+    out += ' ';
+    const TBrushKindRow& row = brushKindRow(kind);
+    out += row.cursor == kKindCursorRestore ? 'r' : row.cursor == kKindCursorPattern ? 'p' : 'b';
+    put(hard.hasDotSize());
+    const uint32_t traits = brushKindTraits(kind);
+    put((traits & kTraitWholeTips) != 0);
+    put((traits & kTraitSoftByDefault) != 0);
+    put((traits & kTraitListSoftEdge) != 0);
+    CBrushInfo allOn = hard;
+    for (int32_t& v : allOn.options.value)
+        v = 1;
+    put(allOn.isEraseThrough());
+    const auto slot = [&out](int i) { out += i < 0 ? '-' : char('0' + i); };
+    slot(row.strokeTurnOption);
+    slot(row.randomTipOption);
     return out;
 }
 

@@ -439,17 +439,25 @@ TEST_F(RasterFixture, KindsThatDrawOnlyOnSomeDepths)
     fillRect(buffers.color64[0], 0, 0, kWidth, kHeight, color32To64(0xFFFF0000u));
     fillRect(buffers.color32, 0, 0, kWidth, kHeight, 0xFF00FF00u);
     const int x = 70 - kOffsetX, y = 70 - kOffsetY;
-    for (int kind : {kBrushKindBitmap, kBrushKindBitmapWatercolor, kBrushKindScatter,
-                     kBrushKindScatterWatercolor}) {
+    // The tip kinds draw on 32-bit layers; on 64-bit ones only the
+    // watercolour kinds, through their colour buffer.
+    const struct {
+        int kind;
+        bool drawsOn64;
+    } tipKinds[] = {
+        {kBrushKindBitmap, false},
+        {kBrushKindBitmapWatercolor, true},
+        {kBrushKindScatter, false},
+        {kBrushKindScatterWatercolor, true},
+    };
+    for (const auto& c : tipKinds) {
         bind(32);
-        run(kind);
-        EXPECT_EQ(layer32.getPixel(x, y), 0xFFFF0000u) << kind;
+        run(c.kind);
+        EXPECT_EQ(layer32.getPixel(x, y), 0xFFFF0000u) << c.kind;
         bind(64);
         fillRect(layer64, 0, 0, kWidth, kHeight, 0);
-        run(kind);
-        const bool draws =
-            kind == kBrushKindBitmapWatercolor || kind == kBrushKindScatterWatercolor;
-        EXPECT_EQ(layer64.getPixel(x, y) == color32To64(0xFFFF0000u), draws) << kind;
+        run(c.kind);
+        EXPECT_EQ(layer64.getPixel(x, y) == color32To64(0xFFFF0000u), c.drawsOn64) << c.kind;
     }
     // A unified brush draws nothing on 8- and 1-bit layers; a script in
     // colour mode nothing on 8-, 16- and 64-bit layers.

@@ -466,12 +466,7 @@ void saveSettings(QSettings& config, const TSettingsTargets& t)
 
 void applyCanvasStartValues(CCanvasSettings& canvas)
 {
-    canvas.invertZoomDirection = 0;
-    canvas.rotateStep = 30;
-    canvas.rightButtonEyedropper = 1;
-    canvas.zoomDragMode = 1;
-    canvas.newFolderType = 1;
-    canvas.showRulers = 0;
+    canvas.applyStartDefaults();
 }
 
 void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid)

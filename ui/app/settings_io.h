@@ -119,9 +119,9 @@ void loadSettings(const QSettings& config, const TSettingsTargets& targets);
 void saveSettings(QSettings& config, const TSettingsTargets& targets);
 
 // The canvas settings a first start uses where Config.ini has no key: the
-// wheel not inverted, rotation steps of 30 degrees, zoom by preset steps,
-// the right button picking colours, new layer folders blending normally,
-// the rulers hidden.
+// record's start defaults (CCanvasSettings::applyStartDefaults), so that a
+// load takes none of what a test or an earlier window left in the shared
+// record.
 void applyCanvasStartValues(CCanvasSettings& canvas);
 // The stored grid into the canvas settings' grid (through its setters, so
 // stored values outside the ranges are brought into them), and back. The

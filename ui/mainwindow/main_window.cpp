@@ -338,9 +338,8 @@ void MainWindow::loadSettings()
     vemo::loadWindowStyle(*config, *this, [this](QAction* row) { onWindowStyle(row); });
     m_iconScaler.setEnabled(config->value(QStringLiteral("main/adjustIconSize"), false).toBool());
     m_installationId = ::installationId(*config);
-    // What a settings file without the key leaves: the start's values, not
-    // those a test or an earlier window left in the shared record.
-    AppState::instance()->canvasSettings()->applyStartDefaults();
+    // A key the settings file lacks keeps the start's value (the load
+    // applies the start defaults first).
     vemo::loadProgramSettings(*config, *AppState::instance());
     vemo::applyRulersCheck(*m_registry);
     vemo::loadOptionBarSettings(*config, *this);

@@ -23,34 +23,35 @@ namespace {
 using namespace vemo;
 
 // What a file of each suffix does, as the user meets it: the road it opens
-// by, the reader that takes its pixels in as a picture, and what a save
-// under that name writes.
+// by, the reader that takes its pixels in as a picture, what a save under
+// that name writes and how File > Open as Layer takes it.
 struct TSuffixCase {
     const char* suffix;
     TOpenRoad opens;
     TRasterReader picture;
     TDocumentSaveKind saves;
+    TLayerRoad asLayer;
 };
 
 const TSuffixCase kSuffixes[] = {
     // The program's own document, layers and all.
-    {"kvp", kOpenKvp, kRasterReaderSystem, kSaveKindKvp},
+    {"kvp", kOpenKvp, kRasterReaderSystem, kSaveKindKvp, kLayerDocument},
     // Pictures through the engine's PNG reader; a save flattens.
-    {"png", kOpenPng, kRasterReaderPng, kSaveKindFlat},
+    {"png", kOpenPng, kRasterReaderPng, kSaveKindFlat, kLayerPicture},
     // An animation opens by its own question and is never a save's target.
-    {"apng", kOpenApng, kRasterReaderPng, kSaveKindNone},
+    {"apng", kOpenApng, kRasterReaderPng, kSaveKindNone, kLayerNone},
     // The system's readers; a save flattens.
-    {"jpg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
-    {"jpeg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
-    {"jpe", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
-    {"bmp", kOpenRaster, kRasterReaderSystem, kSaveKindFlat},
+    {"jpg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kLayerPicture},
+    {"jpeg", kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kLayerPicture},
+    {"jpe", kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kLayerPicture},
+    {"bmp", kOpenRaster, kRasterReaderSystem, kSaveKindFlat, kLayerPicture},
     // Read, but a save asks for another name.
-    {"gif", kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain},
-    // Layered both ways.
-    {"psd", kOpenPsd, kRasterReaderSystem, kSaveKindPsd},
+    {"gif", kOpenRaster, kRasterReaderSystem, kSaveKindAskAgain, kLayerPicture},
+    // Layered both ways, but no layer import.
+    {"psd", kOpenPsd, kRasterReaderSystem, kSaveKindPsd, kLayerNone},
     // Read through the engine's TIFF reader, never written.
-    {"tif", kOpenTiff, kRasterReaderTiff, kSaveKindNone},
-    {"tiff", kOpenTiff, kRasterReaderTiff, kSaveKindNone},
+    {"tif", kOpenTiff, kRasterReaderTiff, kSaveKindNone, kLayerPicture},
+    {"tiff", kOpenTiff, kRasterReaderTiff, kSaveKindNone, kLayerPicture},
 };
 
 TEST(FileFormatTable, EverySuffixInAnyCaseOpensReadsAndSavesAsItsKindMust)
@@ -68,6 +69,7 @@ TEST(FileFormatTable, EverySuffixInAnyCaseOpensReadsAndSavesAsItsKindMust)
             EXPECT_EQ(openRoadForPath(path), c.opens);
             EXPECT_EQ(rasterReaderForSuffix(suffix.toStdWString()), c.picture);
             EXPECT_EQ(documentSaveKindForSuffix(suffix.toStdWString()), c.saves);
+            EXPECT_EQ(format->layerRoad, c.asLayer);
         }
     }
     // Every kind the program knows is among the cases.
