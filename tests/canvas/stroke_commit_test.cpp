@@ -491,12 +491,13 @@ bool inDot(int x, int y) { return (x - 128) * (x - 128) + (y - 128) * (y - 128) 
 // straight stripe and redo the bent one.
 TEST(StrokeCommit, LiquifyPushMovesTheStripeAlongTheDrag)
 {
-    TLiquifySetup s(2, 100);
+    TLiquifySetup s(2, 80);
     s.draw(&inStripe);
     const CImageTile32 before = s.layer().grid32;
     s.stroke(70, 128, 150, 128);
 
     EXPECT_GT(s.darkCentre(128), 99.5 + 4.0) << "the stripe follows the drag";
+    EXPECT_LT(s.darkCentre(128), 99.5 + 40.0);
     EXPECT_DOUBLE_EQ(s.darkCentre(20), 99.5) << "far from the stroke nothing moves";
     EXPECT_DOUBLE_EQ(s.darkCentre(236), 99.5);
     EXPECT_EQ(s.lastRecord(), record(kUndoLiquify, "Liquify"));
