@@ -342,9 +342,6 @@ public:
     // markDirty the cells newly dirty first take the layers' pixels into
     // their effect copies.
     void warpSelectedLayers(int samplingMode, const TRect& rect, bool markDirty);
-    // The sampling of the liquify brush's warp: bilinear, a new liquify
-    // brush's setting (the brush record keeps none of its own).
-    static constexpr int kLiquifyWarpSampling = 1;
     // The largest |dx| and |dy| of the displacement tiles under rect (canvas
     // coordinates), in whole pixels plus one; (1, 1) without tiles.
     static void maxDisplacement(const CImageTile<CImage64, 128>& grid, const TRect& rect, int& mx,
@@ -514,10 +511,5 @@ uint64_t blackOrWhiteFor64(uint64_t colour);
 void blendPixelByMode(int mode, uint32_t& destination, uint32_t source, unsigned opacity);
 // The position of value in list, or -1 (also for a negative value).
 int findIndex(const std::vector<int>& list, int value);
-
-// Makes the brush engine's liquify step re-warp the engine's document over
-// each rasterised region (CMangaDoc::warpSelectedLayers, marking the cells
-// dirty). Done when the program loads; calling it again changes nothing.
-void registerLiquifyStep();
 
 } // namespace vemo

@@ -566,14 +566,13 @@ void warpForStroke(CStrokeEngine& engine, const CBrushInfo& /*brush*/, const TRe
     CMangaDoc* doc = engine.document();
     if (!doc || engine.buffers() != &doc->strokeBuffers())
         return;
-    doc->warpSelectedLayers(CMangaDoc::kLiquifyWarpSampling, region, true);
+    doc->warpSelectedLayers(kLiquifyWarpSampling, region, true);
 }
 
-const bool g_liquifyStepRegistered = (registerLiquifyStep(), true);
+// Registered when the program loads, as the rasteriser itself is.
+const bool g_liquifyStepRegistered = (setLiquifyStep(&warpForStroke), true);
 
 } // namespace
-
-void registerLiquifyStep() { setLiquifyStep(&warpForStroke); }
 
 void CMangaDoc::clearLiquifyCache()
 {

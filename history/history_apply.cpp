@@ -6,6 +6,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "brush/stroke_raster.h"
 #include "core/wait_cursor.h"
 #include "history/history_refresh.h"
 #include "history/layer_extent.h"
@@ -269,7 +270,7 @@ TOutcome applyLiquify(TApply& a)
         buffers.displacementSpare = buffers.displacement64;
         // The rect is in canvas pixels, the warp takes the current layer's.
         if (const CMangaLayer* current = a.doc.currentLayer())
-            a.doc.warpSelectedLayers(CMangaDoc::kLiquifyWarpSampling,
+            a.doc.warpSelectedLayers(kLiquifyWarpSampling,
                                      TRect(a.e.rect, -current->offsetX(), -current->offsetY()),
                                      a.e.type == kUndoLiquify && a.redo);
     } else {
