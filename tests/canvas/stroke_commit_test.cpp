@@ -510,6 +510,34 @@ TEST(StrokeCommit, LiquifyPushMovesTheStripeAlongTheDrag)
     EXPECT_TRUE(samePixels(s.layer().grid32, after)) << "redo bends it again";
 }
 
+// A cancelled liquify stroke takes back itself alone: the strokes recorded
+// before it stay on the layer and in the displacement, and their undo
+// still gives back the straight stripe.
+TEST(StrokeCommit, CancelledLiquifyStrokeKeepsTheStrokesBeforeIt)
+{
+    TLiquifySetup s(2, 80);
+    s.draw(&inStripe);
+    const CImageTile32 before = s.layer().grid32;
+    s.drag(70, 128, 150, 128);
+    s.tool.cancelStroke();
+    EXPECT_TRUE(samePixels(s.layer().grid32, before)) << "a first stroke cancelled";
+    EXPECT_FALSE(s.history.canUndo());
+
+    s.stroke(70, 128, 150, 128);
+    const CImageTile32 bent = s.layer().grid32;
+    const CImageTile64 displacement = s.doc->strokeBuffers().displacement64;
+
+    s.drag(70, 180, 150, 180);
+    ASSERT_GT(s.darkCentre(180), 99.5 + 4.0) << "the second stroke bends the stripe too";
+    s.tool.cancelStroke();
+    EXPECT_TRUE(samePixels(s.layer().grid32, bent)) << "only the cancelled stroke is gone";
+    EXPECT_TRUE(samePixels(s.doc->strokeBuffers().displacement64, displacement));
+    EXPECT_EQ(s.history.count(), 1);
+
+    EXPECT_EQ(s.undoStep(), kUndoLiquify);
+    EXPECT_TRUE(samePixels(s.layer().grid32, before));
+}
+
 // Expansion at a dot's centre makes the dot larger, contraction smaller;
 // a mode beyond the five buttons and a brush of opacity 0 leave the pixels
 // as they were (and still record the stroke).
