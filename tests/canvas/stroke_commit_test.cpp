@@ -510,6 +510,25 @@ TEST(StrokeCommit, LiquifyPushMovesTheStripeAlongTheDrag)
     EXPECT_TRUE(samePixels(s.layer().grid32, after)) << "redo bends it again";
 }
 
+// With the bar's "Fixed per Stroke" set each stroke is its own "Brushes"
+// record of the layers, and nothing stays pending.
+TEST(StrokeCommit, FixedLiquifyStrokeIsRecordedAsBrushes)
+{
+    TLiquifySetup s(2, 80);
+    s.paint.setLiquifyOptions(true, 80);
+    s.draw(&inStripe);
+    const CImageTile32 before = s.layer().grid32;
+    s.stroke(70, 128, 150, 128);
+    EXPECT_GT(s.darkCentre(128), 99.5 + 4.0);
+    EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes"));
+    EXPECT_FALSE(s.doc->strokeBuffers().displacement64.hasContent());
+    const CImageTile32 bent = s.layer().grid32;
+    EXPECT_EQ(s.undoStep(), kUndoLayersRegion);
+    EXPECT_TRUE(samePixels(s.layer().grid32, before));
+    EXPECT_EQ(s.redoStep(), kUndoLayersRegion);
+    EXPECT_TRUE(samePixels(s.layer().grid32, bent));
+}
+
 // A cancelled liquify stroke takes back itself alone: the strokes recorded
 // before it stay on the layer and in the displacement, and their undo
 // still gives back the straight stripe.
