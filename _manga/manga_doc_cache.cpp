@@ -17,6 +17,8 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_param.h"
 #include "blend/span_cov16.h"
+#include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
 #include "core/parallel_items.h"
 #include "core/ui_utils.h"
 #include "image/tile_copy.h"
@@ -552,6 +554,25 @@ void CMangaDoc::warpSelectedLayers(int samplingMode, const TRect& rect, bool mar
         updateLayerCacheRect(*layer, q);
     }
 }
+
+namespace {
+
+// The rasteriser's liquify step: the dabs have moved the displacement field
+// of the document's stroke buffers, and the selected layers follow it over
+// the region (target-layer pixels). An engine bound to buffers of its own
+// (a preview) has nothing to warp.
+void warpForStroke(CStrokeEngine& engine, const CBrushInfo& /*brush*/, const TRect& region)
+{
+    CMangaDoc* doc = engine.document();
+    if (!doc || engine.buffers() != &doc->strokeBuffers())
+        return;
+    doc->warpSelectedLayers(kLiquifyWarpSampling, region, true);
+}
+
+// Registered when the program loads, as the rasteriser itself is.
+const bool g_liquifyStepRegistered = (setLiquifyStep(&warpForStroke), true);
+
+} // namespace
 
 void CMangaDoc::clearLiquifyCache()
 {

@@ -214,10 +214,9 @@ constexpr TBrushKindRow kBrushKindRows[kBrushKindCount] = {
         .traits(kTraitSoftEdge | kTraitPostProcessing | kTraitTipImage | kTraitTexture |
                 kTraitBlendMode | kTraitWet | kTraitMonoLayers | kTraitMaskLayers | kTraitRibbons)
         .softDab(kAnswerUnblockedSoftTip).fineSpacing(kAnswerSoftTip).direction(kDirectionStrokeOwn),
-    // Liquify has no dab renderer: its dabs are placed and stamp nothing.
     kindRow(kBrushKindLiquify, nullptr).notChoosable()
-        .minSpacing(0.05).composite(kCompositeLiquify).preview(kPreviewLiquify)
-        .family(kFamilyLiquify)
+        .renderer(&renderDabLiquify).minSpacing(0.05).composite(kCompositeLiquify)
+        .preview(kPreviewLiquify).family(kFamilyLiquify)
         .traits(kTraitBlendMode | kTraitMonoLayers)
         .softDab(kAnswerYes).direction(kDirectionLiquifyMode),
 };

@@ -19,11 +19,10 @@
 // Also the image-tip kinds (bitmap, scatter) and the jitter, placement and
 // stamping of tip images that every image-tip kind shares.
 //
-// The kinds' rows (brush/brush_kinds.cpp) give 0 to 9, 11 to 17 and every
-// value outside 0..20 these callbacks, and 18 and 19
-// to the ribbon kinds (brush/dab_renderers_ribbon.h), 10 to the script dab
-// (brush/brush_script.h). Liquify (20) gets a null callback: the engine places
-// its dabs and stamps nothing.
+// The kinds' rows (brush/brush_kinds.cpp) give 0 to 9, 11 to 17, 20 and
+// every value outside 0..20 these callbacks, and 18 and 19 to the ribbon
+// kinds (brush/dab_renderers_ribbon.h), 10 to the script dab
+// (brush/brush_script.h).
 #pragma once
 
 #include "blend/blend_param.h"
@@ -71,6 +70,12 @@ void renderDabRestore(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 // Kind 17: coverage through which the rasteriser fills the pattern (1-, 8-
 // and 32-bit targets).
 void renderDabPattern(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
+
+// Kind 20: no pixels; the displacement field of the stroke buffers
+// (displacement64, document pixels) under the dab moves by the brush's
+// liquify mode and strength, read from a snapshot of the field taken before
+// the dab. Any target mode.
+void renderDabLiquify(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew);
 
 // ---- The colour-mixing kinds (TDabRenderer). They work on color64[0] on
 // 32- and 64-bit targets, on coverage16[0] as a value buffer or straight on

@@ -1,5 +1,6 @@
 // The callbacks of the disc kinds: pen, airbrush, eraser, dot pen, edge
-// pens, blur, restore brush and pattern brush.
+// pens, blur, restore brush and pattern brush; and the liquify kind's,
+// whose disc moves the displacement field instead of painting.
 #include "brush/dab_renderers.h"
 
 #include "blend/dab_kernel.h"
@@ -14,6 +15,7 @@
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 #include "draw/dab_soft.h"
+#include "image/tile_copy.h"
 
 #include <cmath>
 #include <type_traits>
@@ -365,6 +367,63 @@ void renderDabPattern(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     p.maxMode = 1;
     (void)drawDabTile8(p, d.buffers->coverage8, d.document, selectionOnly(d, 0, 0));
     drew = 1;
+}
+
+// ---- Liquify: the dabs paint no pixels but move the stored source
+// positions of the stroke buffers' displacement field; the rasteriser's
+// liquify step then has the document rebuild the layers from that field.
+
+void renderDabLiquify(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
+{
+    dab.uniteBounds();
+    TDisc d;
+    if (!setUp(engine, dab, d) || !d.buffers)
+        return;
+    drew = 1;
+    CImageTile64& field = d.buffers->displacement64;
+    const TDabPoint& c = d.document;
+    if (!(c.radius > 0.0) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.radius)
+        || field.width <= 0 || field.height <= 0)
+        return;
+
+    // The dab reads the field as it was before the dab, so its result does
+    // not depend on the order its pixels are visited in. Only the cells
+    // the dab samples are copied, the rest of the snapshot stays uniform 0:
+    // the cells under the dab grown by the push step, and for contraction,
+    // whose samples lie up to 2.2 radii out, by the further 1.2 radii (a
+    // sample in an uncopied cell would pull towards the undisplaced
+    // position there). A snapshot that cannot be had stays empty, with the
+    // same pull.
+    const int mode = d.brush->options.liquifyMode;
+    const double reach = c.radius + (mode == 1 ? 1.2 * c.radius : 0.0) + 3.0;
+    const auto clampTo = [](double v, int end) {
+        return int(std::fmin(std::fmax(v, 0.0), double(end)));
+    };
+    const int x0 = clampTo(std::floor(c.x - reach), field.width);
+    const int y0 = clampTo(std::floor(c.y - reach), field.height);
+    const int x1 = clampTo(std::ceil(c.x + reach), field.width);
+    const int y1 = clampTo(std::ceil(c.y + reach), field.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    CImageTile64 snapshot(field.width, field.height);
+    const TRect under(x0, y0, x1 - x0, y1 - y0);
+    copyTilesInRect(snapshot, field, &under);
+
+    TDabPaint64 p;
+    p.value = 0xFFFF000000000000ull; // opaque black; the displacement mode reads no colour
+    p.opacity = uint16_t(opacity16(dab.opacity));
+    discPaint(p, d, dab);
+    p.subdivisions = 5;
+    p.stepX = 1;
+    p.stepY = 1;
+    p.soft = 1;
+    p.exponent = 1.0;
+    p.liquifySource = &snapshot;
+    p.liquifyMode = mode;
+    p.liquifyStrength = d.brush->options.liquifyAmount;
+    p.directionX = dab.x - dab.prevX;
+    p.directionY = dab.y - dab.prevY;
+    (void)drawSoftDabTile64(p, field, c, strokeMask(engine, d, dab));
 }
 
 } // namespace vemo

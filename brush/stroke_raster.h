@@ -88,6 +88,9 @@ using TEraseThroughStep = void (*)(CStrokeEngine& engine, const CBrushInfo& brus
                                    const TRect& bufferRegion, const CImageTile16& coverage);
 // The liquify update of the document over the region (target-layer pixels).
 using TLiquifyStep = void (*)(CStrokeEngine& engine, const CBrushInfo& brush, const TRect& region);
+// The sampling of the liquify warp (0 nearest, 1 bilinear, 2 bicubic): a
+// new liquify brush's bilinear, since the brush record keeps no setting.
+constexpr int kLiquifyWarpSampling = 1;
 
 // Null clears a hook.
 void setUnifiedCompositor(TUnifiedCompositor compositor);

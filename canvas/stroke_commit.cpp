@@ -22,6 +22,7 @@
 #include "brush/pen_stroke.h"
 #include "brush/stroke_buffers.h"
 #include "brush/stroke_engine.h"
+#include "brush/stroke_raster.h"
 #include "canvas/manga_event.h"
 #include "canvas/modifier_keys.h"
 #include "core/profiler.h"
@@ -722,6 +723,27 @@ void CStrokeTool::cancelStroke()
     endStroke();
     if (!doc || rect.isNull() || target.kind == TTargetKind::none)
         return;
+    const CToolState* tools = doc->toolState();
+    const CBrushInfo* brush = paint ? paint->stroke().brushConst() : nullptr;
+    if (target.kind == TTargetKind::layer && tools && tools->isLiquify() && brush
+        && !brush->options.liquifyFlag) {
+        // The liquify strokes recorded before this one are still pending in
+        // the displacement and the layers: only this stroke's share is taken
+        // back, the displacement to what the last record left and the
+        // layers warped to it again from their effect copies.
+        CStrokeBuffers& buffers = doc->strokeBuffers();
+        TRect cells(rect, target.offsetX, target.offsetY);
+        cells.alignToGrid(128, 128);
+        {
+            const CTileChangeScope tileChange(m_host);
+            copyTilesInRect(buffers.displacement64, buffers.displacementSpare, &cells);
+            doc->warpSelectedLayers(kLiquifyWarpSampling, rect, false);
+        }
+        m_host->invalidateViewCache(cells);
+        m_host->redrawRect(cells, true);
+        doc->resetStrokeBuffers(false);
+        return;
+    }
     if (target.kind == TTargetKind::layer && doc->anyDirtyRegions()) {
         // A multi-layer stroke: every layer's cells from their saved copies.
         const TRect onDocument(rect, target.offsetX, target.offsetY);

@@ -6,6 +6,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "brush/stroke_raster.h"
 #include "core/wait_cursor.h"
 #include "history/history_refresh.h"
 #include "history/layer_extent.h"
@@ -250,8 +251,11 @@ TOutcome applyPartialDocument(TApply& a)
 }
 
 // The pending liquify displacement and its copy from the end of the last
-// stroke. The preview warp of the layers' saved tiles belongs to the liquify
-// brush; the pixels and the displacement are what the history keeps.
+// stroke; the history keeps the displacement (and, for the commit, the
+// layers' pixels with their effect copies). The layers then follow the
+// restored displacement over the record's rect: warped again from their
+// effect copies, so that undoing a liquify stroke gives back the pixels
+// from before it.
 TOutcome applyLiquify(TApply& a)
 {
     CStrokeBuffers& buffers = a.doc.strokeBuffers();
@@ -264,6 +268,11 @@ TOutcome applyLiquify(TApply& a)
     if (a.e.type == kUndoLiquify || !a.redo) {
         ok = restoreTiles64(a.e.stream64.get(), buffers.displacement64) && ok;
         buffers.displacementSpare = buffers.displacement64;
+        // The rect is in canvas pixels, the warp takes the current layer's.
+        if (const CMangaLayer* current = a.doc.currentLayer())
+            a.doc.warpSelectedLayers(kLiquifyWarpSampling,
+                                     TRect(a.e.rect, -current->offsetX(), -current->offsetY()),
+                                     a.e.type == kUndoLiquify && a.redo);
     } else {
         buffers.displacement64.clear();
         buffers.displacementSpare.clear();

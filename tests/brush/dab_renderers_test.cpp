@@ -69,7 +69,7 @@ struct DabFixture : ::testing::Test, test::TDabDepthLayers {
 
 } // namespace
 
-TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
+TEST(DabRendererTable, EveryKindHasItsCallback)
 {
     struct Row {
         int kind;
@@ -85,12 +85,63 @@ TEST(DabRendererTable, DiscKindsAndTheKindsStillToCome)
         {12, &renderDabBitmapWatercolor}, {14, &renderDabScatterWatercolor},
         {15, &renderDabScatterMix},
         {18, &renderDabRoller},   {19, &renderDabUnified},
-        {10, &renderDabScript},
+        {10, &renderDabScript},   {20, &renderDabLiquify},
     };
     for (const Row& row : rows)
         EXPECT_EQ(dabRendererForKind(row.kind), row.renderer) << row.kind;
-    for (int kind : {20})
-        EXPECT_EQ(dabRendererForKind(kind), nullptr) << kind;
+}
+
+// The liquify dab paints nothing: it moves the source positions the
+// stroke buffers' displacement field holds (document pixels), by the
+// brush's mode, reading the field as it was before the dab.
+TEST_F(DabFixture, LiquifyMovesTheDisplacementField)
+{
+    brush.setLiquifyKind();
+    brush.options.liquifyAmount = 100;
+    const auto at = [&](int x, int y) {
+        const uint64_t v = buffers.displacement64.getPixel(x, y);
+        return std::make_pair(int32_t(uint32_t(v)), int32_t(uint32_t(v >> 32)));
+    };
+    // One dab at (100, 100), radius 20, coming from (fromX, 100).
+    const auto dab = [&](int mode, double fromX, double opacity) {
+        brush.options.liquifyMode = mode;
+        TStrokeDab d = dabAt(100.0, 100.0, 20.0);
+        d.prevX = fromX;
+        d.prevY = 100.0;
+        d.opacity = opacity;
+        EXPECT_EQ(render(kBrushKindLiquify, d), 1);
+        EXPECT_EQ(d.rect, TRect(78, 78, 44, 44));
+    };
+    const std::pair<int32_t, int32_t> none(0, 0);
+
+    dab(2, 90.0, 1.0); // push along +x: the content comes from behind
+    EXPECT_LE(at(100, 100).first, -65536);
+    EXPECT_EQ(at(100, 100).second, 0);
+    EXPECT_EQ(at(125, 100), none) << "outside the dab";
+    EXPECT_FALSE(layer32.hasContent()) << "no pixels are painted";
+
+    buffers.displacement64.clear();
+    dab(2, 100.0, 1.0); // no movement yet: push samples each pixel itself
+    dab(5, 90.0, 1.0);  // no such mode
+    dab(0, 90.0, 0.0);  // opacity 0
+    for (int x : {85, 95, 100, 105, 115})
+        EXPECT_EQ(at(x, 100), none) << x;
+
+    dab(3, 90.0, 1.0); // the two rotations turn the same pixel opposite ways
+    const int32_t right = at(110, 100).second;
+    buffers.displacement64.clear();
+    dab(4, 90.0, 1.0);
+    const int32_t left = at(110, 100).second;
+    EXPECT_NE(right, 0);
+    EXPECT_EQ(right > 0, left < 0);
+
+    buffers.displacement64.clear();
+    dab(0, 90.0, 1.0); // expansion pulls the sources towards the centre,
+    const int32_t once = at(110, 100).first;
+    dab(0, 90.0, 1.0); // and a second dab starts from where the first left
+    EXPECT_LT(once, 0);
+    EXPECT_LT(at(110, 100).first, once);
+    EXPECT_GT(at(90, 100).first, 0);
 }
 
 TEST_F(DabFixture, PenStampsTheBufferOfTheDepth)

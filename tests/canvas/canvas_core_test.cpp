@@ -2,6 +2,8 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_view.h"
 #include "canvas/document_slot.h"
@@ -13,6 +15,7 @@
 #include "core/ui_utils.h"
 #include "history/undo_history.h"
 #include "support/canvas_app_services.h"
+#include "support/same_pixels.h"
 #include "support/wait_until.h"
 
 #include <QtCore/QRect>
@@ -469,6 +472,90 @@ TEST_F(CanvasCoreTest, MouseStrokeReachesTheController)
     // A release of an id that is not down does nothing.
     EXPECT_EQ(core->release(TPenInput(1, 1, 0, 7, kPointerTouch)), 0u);
     EXPECT_EQ(core->pressCounter(), 0);
+}
+
+// A liquify stroke as a painter makes it: a push across a black stripe
+// bends it under the stroke ("Liquify"), the next press of another tool
+// commits the pending liquify ("Liquify Done", before its own stroke), and
+// undo takes the two steps back one by one to the straight stripe; redo
+// bends it again.
+TEST_F(CanvasCoreTest, LiquifyStrokeIsCommittedByTheNextToolAndUndoneStepByStep)
+{
+    CMangaDoc& doc = *core->document();
+    CMangaLayer& layer = *doc.layerAt(0);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            layer.grid32.setPixel(x, y, x >= 96 && x < 104 ? 0xFF000000u : 0xFFFFFFFFu);
+    layer.updateCache(false);
+    doc.refreshCompositeCache();
+    const CImageTile32 straight = layer.grid32;
+    // The mean x of the stripe's pixels in row y.
+    const auto stripeAt = [&layer](int y) {
+        double sum = 0.0;
+        int n = 0;
+        for (int x = 0; x < 256; ++x)
+            if ((layer.grid32.getPixel(x, y) & 0xFF) < 128) {
+                sum += x;
+                ++n;
+            }
+        return n ? sum / n : -1.0;
+    };
+    const auto screenOf = [this](double x, double y, int pressKind) {
+        double sx = 0.0, sy = 0.0;
+        transform().canvasToScreen(x, y, sx, sy);
+        const TPenInput input(sx, sy, 1, -1, kPointerMouseLeft);
+        if (pressKind == 0)
+            (void)core->press(input);
+        else if (pressKind == 1)
+            core->move(input);
+        else
+            (void)core->release(input);
+    };
+    const auto stroke = [&](double x0, double y, double x1) {
+        screenOf(x0, y, 0);
+        for (int i = 1; i <= 20; ++i)
+            screenOf(x0 + (x1 - x0) * i / 20, y, 1);
+        screenOf(x1, y, 2);
+    };
+
+    CPaintState& paint = *doc.paintState();
+    doc.toolState()->setLiquify();
+    paint.setStrokeBrush(&paint.liquifyBrush);
+    paint.setLiquifyOptions(false, 80);
+    paint.liquifyBrush.options.liquifyMode = 2; // push
+    paint.liquifyBrush.setRadius(24.0, true);
+    stroke(70, 128, 150);
+    EXPECT_GT(stripeAt(128), 99.5 + 4.0) << "the stripe follows the push";
+    EXPECT_LT(stripeAt(128), 99.5 + 40.0);
+    EXPECT_DOUBLE_EQ(stripeAt(10), 99.5);
+    ASSERT_NE(core->history()->lastEntry(), nullptr);
+    EXPECT_EQ(core->history()->lastEntry()->name, "Liquify");
+    EXPECT_TRUE(doc.isLiquifyPending());
+    const CImageTile32 bent = layer.grid32;
+
+    // The brush's stroke far below commits the liquify first.
+    doc.toolState()->setBrush();
+    paint.setStrokeBrush(&paint.mainBrush);
+    stroke(20, 240, 60);
+    EXPECT_FALSE(doc.isLiquifyPending());
+    EXPECT_FALSE(doc.strokeBuffers().displacement64.hasContent()) << "the displacement is dropped";
+    EXPECT_EQ(core->history()->count(), 3);
+    EXPECT_GT(stripeAt(128), 99.5 + 4.0) << "the commit keeps the bent stripe";
+
+    int type = -1;
+    EXPECT_NE(core->undoInto(&type), 0u); // the brush stroke
+    EXPECT_NE(type, int(kUndoLiquifyDone));
+    ASSERT_NE(core->history()->lastEntry(), nullptr);
+    EXPECT_EQ(core->history()->lastEntry()->name, "Liquify Done");
+    EXPECT_NE(core->undoInto(&type), 0u);
+    EXPECT_EQ(type, int(kUndoLiquifyDone));
+    EXPECT_TRUE(test::samePixels(layer.grid32, bent));
+    EXPECT_NE(core->undoInto(&type), 0u);
+    EXPECT_EQ(type, int(kUndoLiquify));
+    EXPECT_TRUE(test::samePixels(layer.grid32, straight)) << "undo straightens the stripe";
+    EXPECT_NE(core->redoInto(&type), 0u);
+    EXPECT_EQ(type, int(kUndoLiquify));
+    EXPECT_TRUE(test::samePixels(layer.grid32, bent)) << "redo bends it again";
 }
 
 TEST_F(CanvasCoreTest, HoverMoveUpdatesThePointerWithoutAPress)

@@ -410,8 +410,8 @@ TEST(StrokeCommit, UnstorableRecordRestoresTheTarget)
 // A recorded liquify stroke leaves its commit pending: the document's flag
 // asks the next press of another tool (or the next command) for the
 // "Liquify Done" record. A stroke whose record cannot be stored leaves
-// nothing pending. (The liquify dabs are not drawn by the engine yet, so
-// the stroke's record is taken directly.)
+// nothing pending. (The stroke's record is taken directly here; the
+// strokes themselves follow below.)
 TEST(StrokeCommit, LiquifyRecordLeavesItsCommitPending)
 {
     for (bool storable : {true, false}) {
@@ -426,6 +426,170 @@ TEST(StrokeCommit, LiquifyRecordLeavesItsCommitPending)
         EXPECT_EQ(s.tool.commitLiquify(&s.doc.layer(0), TRect(20, 20, 60, 40)), storable);
         EXPECT_EQ(s.lastRecord(), storable ? record(kUndoLiquify, "Liquify") : "none");
         EXPECT_EQ(s.doc->isLiquifyPending(), storable);
+    }
+}
+
+namespace {
+
+// The liquify tool over a 32-bit layer holding a black shape on white, with
+// the liquify bar's mode and strength.
+struct TLiquifySetup : TCommitSetup {
+    TLiquifySetup(int mode, int strength, double alpha = 1.0)
+        : TCommitSetup({k32, kTopLevel, kCurrent | kSelected})
+    {
+        doc.parts.toolState.setLiquify();
+        paint.setStrokeBrush(&paint.liquifyBrush);
+        paint.setLiquifyOptions(false, strength);
+        paint.liquifyBrush.options.liquifyMode = mode;
+        paint.liquifyBrush.setRadius(24.0, true);
+        paint.liquifyBrush.alpha = alpha;
+        doc->resizeStrokeBuffers();
+    }
+    CMangaLayer& layer() { return doc.layer(0); }
+    // Black where inside(x, y), white elsewhere.
+    template <class F>
+    void draw(F inside)
+    {
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                layer().grid32.setPixel(x, y, inside(x, y) ? 0xFF000000u : 0xFFFFFFFFu);
+        layer().grid32.compact();
+        layer().updateCache(false);
+        doc->refreshCompositeCache();
+    }
+    bool dark(int x, int y) { return (layer().grid32.getPixel(x, y) & 0xFF) < 128; }
+    // The mean x of the dark pixels of row y (-1 when none).
+    double darkCentre(int y)
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (int x = 0; x < 256; ++x)
+            if (dark(x, y)) {
+                sum += x;
+                ++n;
+            }
+        return n ? sum / n : -1.0;
+    }
+    int darkCount()
+    {
+        int n = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                n += dark(x, y) ? 1 : 0;
+        return n;
+    }
+};
+
+bool inStripe(int x, int /*y*/) { return x >= 96 && x < 104; }
+bool inDot(int x, int y) { return (x - 128) * (x - 128) + (y - 128) * (y - 128) < 36; }
+
+} // namespace
+
+// Push drags the content along with the stroke: a vertical stripe crossed
+// from left to right bends to the right under the stroke and stays where it
+// was far from it. The stroke is one "Liquify" record; undo gives back the
+// straight stripe and redo the bent one.
+TEST(StrokeCommit, LiquifyPushMovesTheStripeAlongTheDrag)
+{
+    TLiquifySetup s(2, 80);
+    s.draw(&inStripe);
+    const CImageTile32 before = s.layer().grid32;
+    s.stroke(70, 128, 150, 128);
+
+    EXPECT_GT(s.darkCentre(128), 99.5 + 4.0) << "the stripe follows the drag";
+    EXPECT_LT(s.darkCentre(128), 99.5 + 40.0);
+    EXPECT_DOUBLE_EQ(s.darkCentre(20), 99.5) << "far from the stroke nothing moves";
+    EXPECT_DOUBLE_EQ(s.darkCentre(236), 99.5);
+    EXPECT_EQ(s.lastRecord(), record(kUndoLiquify, "Liquify"));
+    EXPECT_TRUE(s.doc->isLiquifyPending());
+    const CImageTile32 after = s.layer().grid32;
+
+    EXPECT_EQ(s.undoStep(), kUndoLiquify);
+    EXPECT_TRUE(samePixels(s.layer().grid32, before)) << "undo straightens the stripe";
+    EXPECT_EQ(s.redoStep(), kUndoLiquify);
+    EXPECT_TRUE(samePixels(s.layer().grid32, after)) << "redo bends it again";
+}
+
+// With the bar's "Fixed per Stroke" set each stroke is its own "Brushes"
+// record of the layers, and nothing stays pending.
+TEST(StrokeCommit, FixedLiquifyStrokeIsRecordedAsBrushes)
+{
+    TLiquifySetup s(2, 80);
+    s.paint.setLiquifyOptions(true, 80);
+    s.draw(&inStripe);
+    const CImageTile32 before = s.layer().grid32;
+    s.stroke(70, 128, 150, 128);
+    EXPECT_GT(s.darkCentre(128), 99.5 + 4.0);
+    EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes"));
+    EXPECT_FALSE(s.doc->strokeBuffers().displacement64.hasContent());
+    const CImageTile32 bent = s.layer().grid32;
+    EXPECT_EQ(s.undoStep(), kUndoLayersRegion);
+    EXPECT_TRUE(samePixels(s.layer().grid32, before));
+    EXPECT_EQ(s.redoStep(), kUndoLayersRegion);
+    EXPECT_TRUE(samePixels(s.layer().grid32, bent));
+}
+
+// A cancelled liquify stroke takes back itself alone: the strokes recorded
+// before it stay on the layer and in the displacement, and their undo
+// still gives back the straight stripe.
+TEST(StrokeCommit, CancelledLiquifyStrokeKeepsTheStrokesBeforeIt)
+{
+    TLiquifySetup s(2, 80);
+    s.draw(&inStripe);
+    const CImageTile32 before = s.layer().grid32;
+    s.drag(70, 128, 150, 128);
+    s.tool.cancelStroke();
+    EXPECT_TRUE(samePixels(s.layer().grid32, before)) << "a first stroke cancelled";
+    EXPECT_FALSE(s.history.canUndo());
+
+    s.stroke(70, 128, 150, 128);
+    const CImageTile32 bent = s.layer().grid32;
+    const CImageTile64 displacement = s.doc->strokeBuffers().displacement64;
+
+    s.drag(70, 180, 150, 180);
+    ASSERT_GT(s.darkCentre(180), 99.5 + 4.0) << "the second stroke bends the stripe too";
+    s.tool.cancelStroke();
+    EXPECT_TRUE(samePixels(s.layer().grid32, bent)) << "only the cancelled stroke is gone";
+    EXPECT_TRUE(samePixels(s.doc->strokeBuffers().displacement64, displacement));
+    EXPECT_EQ(s.history.count(), 1);
+
+    EXPECT_EQ(s.undoStep(), kUndoLiquify);
+    EXPECT_TRUE(samePixels(s.layer().grid32, before));
+}
+
+// Expansion at a dot's centre makes the dot larger, contraction smaller;
+// a mode beyond the five buttons and a brush of opacity 0 leave the pixels
+// as they were (and still record the stroke).
+TEST(StrokeCommit, LiquifyModesGrowShrinkOrLeaveADot)
+{
+    const struct {
+        const char* name;
+        int mode;
+        double alpha;
+        int change; // +1 grows, -1 shrinks, 0 the same pixels
+    } cases[] = {
+        {"expansion", 0, 1.0, +1},
+        {"contraction", 1, 1.0, -1},
+        {"mode 5", 5, 1.0, 0},
+        {"opacity 0", 0, 0.0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLiquifySetup s(c.mode, 100, c.alpha);
+        s.draw(&inDot);
+        const CImageTile32 before = s.layer().grid32;
+        const int dot = s.darkCount();
+        // Held still at the centre: the dabs pile up on one spot.
+        for (int i = 0; i < 60; ++i)
+            s.sample(128.0 + (i & 1), 128.0);
+        s.release(128.0, 128.0);
+        if (c.change > 0)
+            EXPECT_GT(s.darkCount(), dot + dot / 2);
+        else if (c.change < 0)
+            EXPECT_LT(s.darkCount(), dot - dot / 4);
+        else
+            EXPECT_TRUE(samePixels(s.layer().grid32, before));
+        EXPECT_EQ(s.lastRecord(), record(kUndoLiquify, "Liquify"));
     }
 }
 
