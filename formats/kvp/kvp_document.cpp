@@ -5,6 +5,7 @@
 #include "_manga/manga_layer.h"
 #include "core/file_stream.h"
 #include "core/file_system.h"
+#include "core/parallel_for.h"
 #include "core/pac_container.h"
 #include "core/path_helpers.h"
 #include "core/replacing_file.h"
@@ -22,12 +23,20 @@
 
 #include <tinyxml.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace vemo {
@@ -93,12 +102,41 @@ private:
     std::wstring m_path;
 };
 
+// Lets go of a file held open on a thread of its own, so that freeing it
+// keeps nobody waiting; here when no thread can be had.
+void closeLater(int fd)
+{
+    try {
+        std::thread([fd] { (void)::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        (void)::close(fd);
+    }
+}
+
 // Puts the finished file in place; the test hook stands in for a process
 // dying just before the rename.
+//
+// A rename over a large file frees the old one's blocks and cached pages
+// inside the rename itself (about 0.1 s for a file of 250 MB). The old file
+// is held open across it instead, so that the rename only takes its name,
+// and freed when that hold is closed after the save. It has no name by
+// then, so nothing is left beside the document, and the system frees it
+// whatever becomes of this process.
 bool install(CReplacingFile& file)
 {
     file.setHook(g_installHook);
-    return file.commit();
+    const int previous = file.target().empty()
+                             ? -1
+                             : ::open(QFile::encodeName(qs(file.target())).constData(),
+                                      O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    const bool installed = file.commit();
+    if (previous >= 0) {
+        if (installed)
+            closeLater(previous);
+        else
+            (void)::close(previous);
+    }
+    return installed;
 }
 
 bool readHeader(CFileStream& in, TKvpHeader& header)
@@ -174,35 +212,48 @@ bool walkChunks(FILE* f, int64_t base, int64_t end, std::map<std::string, TChunk
     return pos == end;
 }
 
-bool readWord(FILE* f, uint32_t& v)
+// n bytes at offset, however many reads it takes; false when the file ends
+// first or a read fails.
+bool readAt(int fd, void* buffer, size_t n, int64_t offset)
 {
-    return std::fread(&v, 1, 4, f) == 4;
+    auto* p = static_cast<char*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= size_t(got);
+        offset += got;
+    }
+    return true;
 }
 
 // The frame of a stored tile block: the count, the tile size and records
 // whose lengths stay inside the chunk and end exactly at its end. The tiles
-// themselves are not inflated.
-bool checkTileBlockFrame(FILE* f, const TChunkPos& c)
+// themselves are not inflated. Positioned reads, so that several chunks of
+// one open file can be checked at once.
+bool checkTileBlockFrame(int fd, const TChunkPos& c)
 {
     if (c.compression != kPacStored)
         return true; // older row-block chunks carry no frame to check
     const int64_t size = c.stored;
-    if (size < 4 || ::fseeko(f, c.data, SEEK_SET) != 0)
+    uint32_t head[2] = {0, 0};
+    if (size < 4 || !readAt(fd, head, 4, c.data))
         return false;
-    uint32_t count = 0;
-    if (!readWord(f, count))
-        return false;
+    const uint32_t count = head[0];
     if (count == 0)
         return size == 4;
-    uint32_t tileSize = 0;
-    if (size < 8 || !readWord(f, tileSize) || tileSize == 0 || tileSize > 1024
-        || uint64_t(count) > uint64_t(size - 8) / 16)
+    if (size < 8 || !readAt(fd, head + 1, 4, c.data + 4))
+        return false;
+    const uint32_t tileSize = head[1];
+    if (tileSize == 0 || tileSize > 1024 || uint64_t(count) > uint64_t(size - 8) / 16)
         return false;
     int64_t pos = 8;
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t rec[4];
-        if (size - pos < 16 || ::fseeko(f, c.data + pos, SEEK_SET) != 0
-            || std::fread(rec, 1, 16, f) != 16)
+        if (size - pos < 16 || !readAt(fd, rec, 16, c.data + pos))
             return false;
         const int32_t col = int32_t(rec[0]), row = int32_t(rec[1]), kind = int32_t(rec[2]);
         const int64_t length = int32_t(rec[3]);
@@ -214,6 +265,23 @@ bool checkTileBlockFrame(FILE* f, const TChunkPos& c)
         pos = (pos + 3) & ~int64_t(3);
     }
     return pos == size;
+}
+
+// The frames of the listed tile blocks, checked on the workers; a large
+// document's records are tens of thousands of reads.
+struct TFrameChecks {
+    int fd = -1;
+    std::vector<const TChunkPos*> blocks;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+};
+
+void frameCheckWorker(void* param)
+{
+    auto& job = *static_cast<TFrameChecks*>(static_cast<TParallelFuncParam*>(param)->item);
+    for (size_t k = job.next++; k < job.blocks.size() && !job.failed.load(); k = job.next++)
+        if (!checkTileBlockFrame(job.fd, *job.blocks[k]))
+            job.failed.store(true);
 }
 
 struct TRequiredChunk {
@@ -454,14 +522,23 @@ bool verifyKvpLayers(const std::wstring& path, int expectedLayers)
     const int layers = collectRequired(root, required);
     if (expectedLayers >= 0 && (layers < 0 ? 0 : layers) != expectedLayers)
         return false;
+    TFrameChecks frames;
+    frames.fd = ::fileno(f);
     for (const TRequiredChunk& r : required) {
         const auto it = chunks.find(r.name);
         if (it == chunks.end())
             return false;
-        if (r.tileBlock && !checkTileBlockFrame(f, it->second))
-            return false;
+        if (r.tileBlock) {
+            try {
+                frames.blocks.push_back(&it->second);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
     }
-    return true;
+    const size_t blocks = std::min<size_t>(frames.blocks.size(), kMaxParallelTasks);
+    runWorkerOnEach(&frameCheckWorker, &frames, clampWorkerCount(int(blocks)));
+    return !frames.failed.load();
 }
 
 bool writeKvpParts(CMangaDoc& doc, const std::wstring& xmlPath, TKvpSaveParam& param)

@@ -21,8 +21,14 @@
 
 #include <tinyxml.h>
 
+#include <unistd.h>
+
+#include <condition_variable>
 #include <iterator>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace vemo {
 
@@ -519,6 +525,79 @@ bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLay
     return writeLayerTiles(writer, name, layer, param);
 }
 
+namespace {
+
+// Puts a file's data on disk on a thread of its own each time it is asked,
+// while the file is still being written. The flush that comes before the
+// finished file is put in place then has only the last of the data and the
+// file's records left: the disk can take a large file as fast as it is
+// compressed, but not all of it in one wait at the end. A flush that fails
+// is told by that last flush too, which sees every write error of the
+// file, so these report nothing.
+class CDataFlusher {
+public:
+    explicit CDataFlusher(int fd) : m_fd(fd)
+    {
+        if (m_fd < 0)
+            return;
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // Without it the last flush does it all, as it would anyway.
+        }
+    }
+    ~CDataFlusher()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    CDataFlusher(const CDataFlusher&) = delete;
+    CDataFlusher& operator=(const CDataFlusher&) = delete;
+
+    // What was handed to the system so far goes to the disk soon; asks
+    // made while a flush runs are one more flush.
+    void flushSoon()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_wanted = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [this] { return m_wanted || m_stop; });
+            if (!m_wanted)
+                return;
+            m_wanted = false;
+            hold.unlock();
+            (void)::fdatasync(m_fd);
+            hold.lock();
+        }
+    }
+
+    int m_fd = -1;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
 bool writeLayerPixelChunks(CPacWriter& writer, const std::vector<TKvpPendingPixels>& pending,
                            const TKvpSaveParam& param)
 {
@@ -541,6 +620,7 @@ bool writeLayerPixelChunks(CPacWriter& writer, const std::vector<TKvpPendingPixe
         return false;
     }
     int64_t header = 0, start = 0;
+    CDataFlusher flusher(writer.handle() ? ::fileno(writer.handle()) : -1);
     return writeTileBlocks(planes, writer, param.zlibTiles != 0, [&](size_t p, bool end) {
         const TKvpPendingPixels& chunk = pending[of[p]];
         if (!end) {
@@ -553,6 +633,7 @@ bool writeLayerPixelChunks(CPacWriter& writer, const std::vector<TKvpPendingPixe
         // Handed to the disk at once, so that the flush before the file is
         // put in place finds little to do.
         writer.startWriteback();
+        flusher.flushSoon();
         return patched;
     });
 }

@@ -20,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
 using namespace vemo;
@@ -309,6 +313,50 @@ bool g_refuseInstall = false;
 bool refuseInstall(const std::wstring&, const std::wstring&)
 {
     return !g_refuseInstall;
+}
+
+// The files this process holds open in folder, named or not.
+int filesHeldIn(const QString& folder)
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(folder + '/'))
+            ++n;
+    return n;
+}
+
+// The previous file is held open across the rename and let go of a moment
+// later: every save over it, full or fast, refused or not, lets go of it.
+TEST_F(KvpDocument, SavingOverAFileLetsGoOfThePreviousOne)
+{
+    CSampleDoc original;
+    const std::wstring file = path("doc.kvp");
+    const QString folder =
+        QFileInfo(QFileInfo(QString::fromStdWString(file)).absolutePath()).canonicalFilePath();
+    save(*original, file);
+    for (int i = 0; i < 3; ++i) {
+        original.layer(5).grid32.setPixel(i, 1, 0xFFFFFFFFu);
+        original->markLayerChanged(5);
+        save(*original, file);
+        TKvpFastSaveInfo info;
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpDocument(*original, file, true, info, param)) << i;
+    }
+    setKvpInstallHookForTest(&refuseInstall);
+    g_refuseInstall = true;
+    TKvpSaveParam param;
+    EXPECT_FALSE(saveKvpFile(*original, file, param));
+    g_refuseInstall = false;
+    setKvpInstallHookForTest(nullptr);
+
+    // The holds are closed on threads of their own: waited for, generously.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (filesHeldIn(folder) > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(filesHeldIn(folder), 0);
+    EXPECT_EQ(folderEntries(), QStringList{"doc.kvp"});
+    EXPECT_TRUE(verifyKvpLayers(file, CSampleDoc::kLayers));
 }
 
 TEST_F(KvpDocument, ACrashBeforeTheRenameLeavesThePreviousFile)
