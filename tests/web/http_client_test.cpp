@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QSslConfiguration>
@@ -76,10 +80,21 @@ protected:
         settings->setValue(QStringLiteral("web/pixivSketchUrl"), server.base());
     }
     // Waits until the client has nothing pending and nothing in flight.
+    // The event loop turns as soon as an event comes: QTest::qWaitFor
+    // sleeps 10 ms a turn, which holds a bounded reply to one read buffer
+    // per 10 ms. A tick wakes the loop to look at the clock.
     bool settled()
     {
-        return QTest::qWaitFor([] { return LarkNet::pendingReplies.empty() && httpClient().inFlight.empty(); },
-                               kWaitMs);
+        const auto done = [] { return LarkNet::pendingReplies.empty() && httpClient().inFlight.empty(); };
+        QTimer tick;
+        tick.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < kWaitMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return done();
     }
     bool getToken(ScriptedServer& server)
     {

@@ -269,7 +269,8 @@ TEST_F(BrushStore, AFloodWhileTheInterfaceIsBusyStaysNearTheCap)
         // The interface thread does something else while the body comes:
         // long enough for the loopback to carry the whole flood.
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished.count() == 1; }, 60000));
+        // An event loop of the spy's, which reads as soon as the body comes.
+        ASSERT_TRUE(finished.count() == 1 || finished.wait(60000));
         EXPECT_FALSE(finished.first().at(0).toBool());
         EXPECT_EQ(calls, 0);
         EXPECT_EQ(downloads.pendingCount(), 0);

@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -40,7 +42,7 @@
 namespace {
 
 // The system's URL opener, stubbed: every address the program opens is
-// counted, and each one starts a process, as a real opener does.
+// kept, and each one starts a process, as a real opener does.
 class CountingBrowser : public QObject {
     Q_OBJECT
 public:
@@ -54,12 +56,13 @@ public:
         for (const char* scheme : {"http", "https"})
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
-    int starts = 0;
+    // Every address opened, in order.
+    QList<QUrl> opened;
 
 public Q_SLOTS:
-    void open(const QUrl&)
+    void open(const QUrl& url)
     {
-        ++starts;
+        opened << url;
         (void)QProcess::startDetached(QStringLiteral("/bin/true"), QStringList());
     }
 };
@@ -183,34 +186,53 @@ TEST_F(StorePageHost, AScriptThatNeverEndsStopsThePageNotTheProgram)
          "document.getElementById('b').addEventListener('click', function () { while (true) {} });"
          "window.addEventListener('load', function () { document.getElementById('b').click(); });"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QByteArray page = QByteArray("<html><body><button id='b'>Go</button><script>") + c.script +
-                                "</script></body></html>";
-        ScriptedServer server([&page](const TSeenRequest&) {
-            return vemo::test::answer("200 OK", page, QByteArray(), "text/html");
+    // All at once, each in a dialog and host of its own: the program
+    // answers while every one of them hangs.
+    struct TRun {
+        QByteArray page;
+        std::unique_ptr<ScriptedServer> server;
+        std::unique_ptr<DialogStore> dialog;
+        qint64 pid = 0;
+    };
+    std::vector<TRun> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        TRun& run = runs[i];
+        run.page = QByteArray("<html><body><button id='b'>Go</button><script>") + cases[i].script +
+                   "</script></body></html>";
+        run.server = std::make_unique<ScriptedServer>([&run](const TSeenRequest&) {
+            return vemo::test::answer("200 OK", run.page, QByteArray(), "text/html");
         });
-        settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
-        auto dialog = std::make_unique<DialogStore>();
-        dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
-        ASSERT_NE(dialog->host(), nullptr);
+        settings->setValue(QStringLiteral("web/serviceBaseUrl"), run.server->base());
+        run.dialog = std::make_unique<DialogStore>();
+        run.dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+        ASSERT_NE(run.dialog->host(), nullptr);
         // Shorter than the program's own: the host is watched the same way.
-        dialog->host()->beatLimitMs = 1500;
-        const qint64 pid = dialog->host()->processId();
-        ASSERT_GT(pid, 0);
-        dialog->show();
-        int roundTrips = 0;
-        ASSERT_TRUE(waitResponsive([&dialog] { return !dialog->pageMessage().isEmpty(); }, &roundTrips))
-            << "no message in the page's place";
-        EXPECT_EQ(dialog->pageMessage(), QStringLiteral("The store's page stopped responding and was closed."));
-        // The page was served and hung for the beats' limit at least.
-        ASSERT_FALSE(server.requests.isEmpty());
-        EXPECT_GE(roundTrips, 10);
-        EXPECT_TRUE(processGone(pid));
-        EXPECT_FALSE(dialog->host()->running());
+        run.dialog->host()->beatLimitMs = 1500;
+        run.pid = run.dialog->host()->processId();
+        ASSERT_GT(run.pid, 0);
+        run.dialog->show();
+    }
+    int roundTrips = 0;
+    ASSERT_TRUE(waitResponsive(
+        [&runs] {
+            return std::all_of(runs.begin(), runs.end(),
+                               [](const TRun& run) { return !run.dialog->pageMessage().isEmpty(); });
+        },
+        &roundTrips))
+        << "no message in a page's place";
+    // The pages were served and hung for the beats' limit at least.
+    EXPECT_GE(roundTrips, 10);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        TRun& run = runs[i];
+        EXPECT_EQ(run.dialog->pageMessage(), QStringLiteral("The store's page stopped responding and was closed."));
+        EXPECT_FALSE(run.server->requests.isEmpty());
+        EXPECT_TRUE(processGone(run.pid));
+        EXPECT_FALSE(run.dialog->host()->running());
         // The dialog still closes.
-        dialog->reject();
-        EXPECT_FALSE(dialog->isVisible());
+        run.dialog->reject();
+        EXPECT_FALSE(run.dialog->isVisible());
     }
 }
 
@@ -227,7 +249,7 @@ TEST_F(StorePageHost, TheHostHoldsThePageToTheProgramsLimits)
         {"a flood", vemo::test::FloodServer::Plain, vemo::test::kFloodBytes, 256 * 1024, 60000},
         // A silent answer, given up at the program's time limit (well
         // before the default of a minute).
-        {"a stall", vemo::test::FloodServer::Stalled, 16, 4 * 1024 * 1024, 1500},
+        {"a stall", vemo::test::FloodServer::Stalled, 16, 4 * 1024 * 1024, 500},
     };
     const vemo::TPageLimits before = vemo::pageLimits();
     for (const auto& c : cases) {
@@ -283,7 +305,7 @@ TEST_F(StorePageHost, TheHostEndsWithItsInputWhileItsPageLoops)
     // Its beats stop: the page's script runs.
     QTest::qWait(200);
     (void)host.readAllStandardOutput();
-    QTest::qWait(3 * vemo::kPageHostBeatMs);
+    QTest::qWait(2 * vemo::kPageHostBeatMs);
     EXPECT_FALSE(host.readAllStandardOutput().contains("beat")) << "the page's script did not run";
     host.closeWriteChannel();
     EXPECT_TRUE(host.waitForFinished(kWaitMs));
@@ -352,25 +374,40 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
          vemo::PageHost::Stop::Hung, 1, true},
         {"ends", "echo window 5; exit 3", vemo::PageHost::Stop::Ended, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        vemo::PageHost host;
-        host.beatLimitMs = 1500;
-        host.startLimitMs = 1500;
-        QSignalSpy windows(&host, &vemo::PageHost::windowReady);
-        QSignalSpy stopped(&host, &vemo::PageHost::stopped);
+    // All at once, each host its own: none waits for another's limit.
+    struct TRun {
+        std::unique_ptr<vemo::PageHost> host;
+        std::unique_ptr<QSignalSpy> windows;
+        std::unique_ptr<QSignalSpy> stopped;
+        qint64 pid = 0;
+    };
+    std::vector<TRun> runs(std::size(cases));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        TRun& run = runs[i];
+        run.host = std::make_unique<vemo::PageHost>();
+        run.host->beatLimitMs = 1500;
+        run.host->startLimitMs = 1500;
+        run.windows = std::make_unique<QSignalSpy>(run.host.get(), &vemo::PageHost::windowReady);
+        run.stopped = std::make_unique<QSignalSpy>(run.host.get(), &vemo::PageHost::stopped);
         vemo::TPageHostStart start;
         start.page = QUrl(QStringLiteral("http://127.0.0.1:1/"));
-        ASSERT_TRUE(host.start(fakeHost("host.sh", c.script), start));
-        const qint64 pid = host.processId();
-        ASSERT_TRUE(stopped.wait(kWaitMs));
-        const auto why = stopped.first().at(0).value<vemo::PageHost::Stop>();
+        const QByteArray name = "host" + QByteArray::number(qulonglong(i)) + ".sh";
+        ASSERT_TRUE(run.host->start(fakeHost(name.constData(), cases[i].script), start));
+        run.pid = run.host->processId();
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto& c = cases[i];
+        TRun& run = runs[i];
+        ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.stopped->isEmpty(); }, kWaitMs));
+        const auto why = run.stopped->first().at(0).value<vemo::PageHost::Stop>();
         if (!c.mayFlood || why != vemo::PageHost::Stop::Broken) {
-            EXPECT_EQ(why, c.why) << qPrintable(stopped.first().at(1).toString());
+            EXPECT_EQ(why, c.why) << qPrintable(run.stopped->first().at(1).toString());
         }
-        EXPECT_EQ(windows.size(), c.windows);
-        EXPECT_TRUE(processGone(pid));
-        EXPECT_EQ(stopped.size(), 1);
+        EXPECT_EQ(run.windows->size(), c.windows);
+        EXPECT_TRUE(processGone(run.pid));
+        EXPECT_EQ(run.stopped->size(), 1);
     }
 }
 
@@ -380,7 +417,8 @@ TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
     // user's, and a script clicks none: the browser never starts. A broken
     // host may write any number, and the program hears one a second at
     // most. A page or a host that writes no beat among its links is
-    // stopped at the beat limit, as any other.
+    // stopped at the beat limit, as any other. The cases run at once, each
+    // with a link of its own (LINK in its script) for the browser's count.
     const struct {
         const char* what;
         const char* host;   // a fake host's shell script, or
@@ -388,62 +426,104 @@ TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
         bool hangs;
     } cases[] = {
         {"a host writing links among its beats",
-         "echo beat; echo window 5; while :; do echo beat; echo link https://store.test/brush; done", nullptr, false},
-        {"a host writing links alone", "echo beat; echo window 5; while :; do echo link https://store.test/brush; done",
-         nullptr, true},
+         "echo beat; echo window 5; while :; do echo beat; echo link LINK; done", nullptr, false},
+        {"a host writing links alone", "echo beat; echo window 5; while :; do echo link LINK; done", nullptr, true},
         {"a page clicking a link on a timer", nullptr, "setInterval(function () { link.click(); }, 5);", false},
         {"a page clicking a link in a loop", nullptr, "setTimeout(function () { while (true) link.click(); }, 300);",
          true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        CountingBrowser browser;
-        const QByteArray page = QByteArray("<html><body><a id='a' href='https://store.test/brush'>brush</a><script>"
-                                           "var link = document.getElementById('a');") +
-                                (c.script ? c.script : "") + "</script></body></html>";
-        ScriptedServer server([&page](const TSeenRequest&) {
-            return vemo::test::answer("200 OK", page, QByteArray(), "text/html");
-        });
+    struct TRun {
+        QByteArray link;
+        QByteArray page;
+        std::unique_ptr<ScriptedServer> server;
         std::unique_ptr<DialogStore> dialog;
         std::unique_ptr<vemo::PageHost> fake;
         vemo::PageHost* host = nullptr;
+        std::unique_ptr<QSignalSpy> stopped;
+        // From the clock's start (the first fake host's) to the host's
+        // stop; -1 while it runs.
+        qint64 ranMs = -1;
+    };
+    CountingBrowser browser;
+    std::vector<TRun> runs(std::size(cases));
+    // The pages first, each to its load; then the fake hosts, whose links
+    // count from their start, with the clock.
+    std::vector<size_t> order;
+    for (const bool fake : {false, true}) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (bool(cases[i].host) == fake)
+                order.push_back(i);
+        }
+    }
+    QElapsedTimer clock;
+    for (const size_t i : order) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        TRun& run = runs[i];
+        run.link = "https://store.test/brush/" + QByteArray::number(qulonglong(i));
+        run.page = "<html><body><a id='a' href='" + run.link + "'>brush</a><script>"
+                   "var link = document.getElementById('a');" +
+                   QByteArray(c.script ? c.script : "") + "</script></body></html>";
+        run.server = std::make_unique<ScriptedServer>([&run](const TSeenRequest&) {
+            return vemo::test::answer("200 OK", run.page, QByteArray(), "text/html");
+        });
         if (c.host) {
-            fake = std::make_unique<vemo::PageHost>();
-            fake->beatLimitMs = 1500;
-            QObject::connect(fake.get(), &vemo::PageHost::linkClicked, [](const QUrl& url) {
+            if (!clock.isValid())
+                clock.start();
+            run.fake = std::make_unique<vemo::PageHost>();
+            run.fake->beatLimitMs = 1500;
+            QObject::connect(run.fake.get(), &vemo::PageHost::linkClicked, [](const QUrl& url) {
                 (void)vemo::openLinkOutside(url);
             });
             vemo::TPageHostStart start;
-            start.page = QUrl(server.base());
-            ASSERT_TRUE(fake->start(fakeHost("host.sh", c.host), start));
-            host = fake.get();
+            start.page = QUrl(run.server->base());
+            const QByteArray name = "host" + QByteArray::number(qulonglong(i)) + ".sh";
+            ASSERT_TRUE(run.fake->start(fakeHost(name.constData(), QByteArray(c.host).replace("LINK", run.link)), start));
+            run.host = run.fake.get();
         } else {
-            settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
-            dialog = std::make_unique<DialogStore>();
-            dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
-            host = dialog->host();
-            ASSERT_NE(host, nullptr);
+            settings->setValue(QStringLiteral("web/serviceBaseUrl"), run.server->base());
+            run.dialog = std::make_unique<DialogStore>();
+            run.dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+            run.host = run.dialog->host();
+            ASSERT_NE(run.host, nullptr);
             if (c.hangs)
-                host->beatLimitMs = 1500;
-            QSignalSpy loaded(host, &vemo::PageHost::loadFinished);
+                run.host->beatLimitMs = 1500;
+            QSignalSpy loaded(run.host, &vemo::PageHost::loadFinished);
             ASSERT_TRUE(loaded.wait(kWaitMs));
         }
-        QSignalSpy stopped(host, &vemo::PageHost::stopped);
-        QElapsedTimer clock;
+        run.stopped = std::make_unique<QSignalSpy>(run.host, &vemo::PageHost::stopped);
+        QObject::connect(run.host, &vemo::PageHost::stopped, run.host, [&run, &clock] {
+            if (run.ranMs < 0)
+                run.ranMs = clock.isValid() ? clock.elapsed() : 0;
+        });
+    }
+    if (!clock.isValid())
         clock.start();
-        const LoopWatch watch;
-        const int runMs = c.hangs ? kWaitMs : 3000;
-        (void)QTest::qWaitFor([&stopped] { return !stopped.isEmpty(); }, runMs);
-        const qint64 longest = watch.longestMs();
-        const qint64 ranMs = clock.elapsed();
-        EXPECT_LE(browser.starts, c.host ? 1 + ranMs / 1000 : 0) << "in " << ranMs << " ms";
-        EXPECT_LE(longest, 100) << "the interface waited that long (ms)";
+    const LoopWatch watch;
+    // The hung ones until they stop, the others for three seconds.
+    const auto done = [&] {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].stopped->isEmpty() && (cases[i].hangs || clock.elapsed() < 3000))
+                return false;
+        }
+        return true;
+    };
+    (void)QTest::qWaitFor(done, kWaitMs);
+    const qint64 longest = watch.longestMs();
+    EXPECT_LE(longest, 100) << "the interface waited that long (ms)";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        TRun& run = runs[i];
+        const qint64 ranMs = run.ranMs >= 0 ? run.ranMs : clock.elapsed();
+        const int starts = int(browser.opened.count(QUrl(QString::fromLatin1(run.link))));
+        EXPECT_LE(starts, c.host ? 1 + ranMs / 1000 : 0) << "in " << ranMs << " ms";
         if (c.hangs) {
-            ASSERT_EQ(stopped.size(), 1);
+            ASSERT_EQ(run.stopped->size(), 1);
             // Hung, or broken when it wrote faster than the program reads.
-            EXPECT_NE(stopped.first().at(0).value<vemo::PageHost::Stop>(), vemo::PageHost::Stop::Ended)
-                << qPrintable(stopped.first().at(1).toString());
-            EXPECT_LE(ranMs, host->beatLimitMs + 5000) << "the hung host was stopped late";
+            EXPECT_NE(run.stopped->first().at(0).value<vemo::PageHost::Stop>(), vemo::PageHost::Stop::Ended)
+                << qPrintable(run.stopped->first().at(1).toString());
+            EXPECT_LE(ranMs, run.host->beatLimitMs + 5000) << "the hung host was stopped late";
         }
     }
 }
@@ -465,7 +545,7 @@ TEST_F(StorePageHost, AFloodOfLinesNeverHoldsTheInterface)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         vemo::PageHost host;
-        host.beatLimitMs = 1500;
+        host.beatLimitMs = 500;
         QObject::connect(&host, &vemo::PageHost::brushAsked, [] { QThread::msleep(2); });
         QSignalSpy stopped(&host, &vemo::PageHost::stopped);
         vemo::TPageHostStart start;
@@ -497,9 +577,13 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     auto dialog = std::make_unique<DialogStore>();
     dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
     ASSERT_NE(dialog->host(), nullptr);
+    // A limit of the test's own, well above an idle host's resident set:
+    // the program's gigabyte would take the page seconds to reach.
+    const qint64 limit = qint64(384) << 20;
+    ASSERT_LT(limit, vemo::kPageHostResidentBytes);
+    dialog->host()->residentLimitBytes = limit;
     const qint64 pid = dialog->host()->processId();
     ASSERT_GT(pid, 0);
-    const qint64 limit = vemo::kPageHostResidentBytes;
     qint64 largest = 0;
     const LoopWatch watch;
     const bool done = QTest::qWaitFor(
@@ -517,7 +601,8 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     // second, so the page adds up to 100 MB past the limit before it.
     EXPECT_LE(largest, limit + (256 << 20)) << "the host held " << (largest >> 20) << " MB";
     EXPECT_GT(largest, limit / 2) << "the page did not keep its memory";
-    // Ending a host of a gigabyte holds the interface no longer than any.
+    // Ending a host of hundreds of megabytes holds the interface no longer
+    // than any.
     EXPECT_LE(watch.longestMs(), 100) << "the interface waited that long (ms)";
     EXPECT_TRUE(processGone(pid));
 }
