@@ -358,6 +358,52 @@ TEST(StrokeCommit, EraseThroughErasesEveryLayerItReaches)
     }
 }
 
+// Scope 1 keeps an erase-through stroke to the current layer's folder:
+// with a layer inside the folder current it erases that layer and its
+// siblings, with the folder itself current the layers inside it; a
+// top-level layer outside stays. Scope 0 reaches it too.
+TEST(StrokeCommit, EraseThroughFolderScope)
+{
+    struct TCase {
+        const char* what;
+        int scope;
+        int current;
+        bool erased[4];
+    };
+    const TCase cases[] = {
+        {"a layer in the folder", 1, 1, {true, true, false, false}},
+        {"the folder", 1, 2, {true, true, false, false}},
+        {"every layer", 0, 1, {true, true, false, true}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TLayerSpec> specs = {
+            {k32, 2, 0}, {k8, 2, 0}, {kFolder, kTopLevel, 0}, {k32, kTopLevel, 0}};
+        specs[size_t(c.current)].flags |= kCurrent;
+        TCommitSetup s(specs);
+        for (int i : {0, 1, 3}) {
+            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
+            s.doc.layer(i).updateCache(false);
+        }
+        s.doc->refreshCompositeCache();
+        s.doc.parts.toolState.setEraser();
+        s.paint.mainBrush.setEraseKind();
+        s.paint.mainBrush.options.value[0] = 1;
+        s.paint.mainBrush.unified.eraseScope = c.scope;
+        const TSnapshot before(*s.doc);
+        s.stroke(60, 90, 180, 90);
+        for (int i : {0, 1, 3}) {
+            if (c.erased[i])
+                EXPECT_EQ(strength(s.doc.layer(i), 120, 90), 0) << c.what << ", layer " << i;
+            else
+                EXPECT_EQ(compareLayers(s.doc.layer(i), *before.doc.layerAt(i)), "")
+                    << c.what << ", layer " << i;
+        }
+        EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes")) << c.what;
+        EXPECT_EQ(s.undoStep(), kUndoLayersRegion) << c.what;
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << c.what << ", undone";
+    }
+}
+
 // An erase-through eraser at half opacity erases the current layer as the
 // plain eraser does, also where the stroke goes back over itself (each
 // redraw starts from the layer's pixels before the stroke). After its undo
