@@ -6,10 +6,12 @@
 // accounting and the default layer names.
 //
 // A layer's effect copy is its savedTiles: the tiles as they were before the
-// running liquify first reached them; its dirty cells say which of them hold
-// that state.
+// running liquify or erase-through stroke first reached them; its dirty
+// cells say which of them hold that state. The erase-through step of the
+// rasteriser lives here too, beside the liquify step.
 #include "_manga/manga_doc.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/document_anime.h"
 #include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
@@ -17,6 +19,8 @@
 #include "_manga/manga_select.h"
 #include "blend/blend_param.h"
 #include "blend/span_cov16.h"
+#include "brush/brush_info.h"
+#include "brush/stroke_compose.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
 #include "core/parallel_items.h"
@@ -138,6 +142,20 @@ void saveTile(CImageTile<T, 128>& saved, const CImageTile<T, 128>& grid, int c, 
     } else {
         saved.setTileUniform(c, r, grid.fillValue(c, r));
     }
+}
+
+// The cells (128-pixel, layer coordinates) under a rectangle into the
+// effect copy, when the two grids have one size.
+template <class T>
+void saveCells(CImageTile<T, 128>& saved, const CImageTile<T, 128>& grid, const TRect& rect)
+{
+    if (saved.cols != grid.cols || saved.rows != grid.rows)
+        return;
+    TRect range = rect;
+    range.toCells(128);
+    for (int r = std::max(range.y, 0); r < std::min<int64_t>(int64_t(range.y) + range.height, grid.rows); ++r)
+        for (int c = std::max(range.x, 0); c < std::min<int64_t>(int64_t(range.x) + range.width, grid.cols); ++c)
+            saveTile(saved, grid, c, r);
 }
 
 // The listed cells (layer coordinates) go into the effect copy; then every
@@ -571,6 +589,126 @@ void warpForStroke(CStrokeEngine& engine, const CBrushInfo& /*brush*/, const TRe
 
 // Registered when the program loads, as the rasteriser itself is.
 const bool g_liquifyStepRegistered = (setLiquifyStep(&warpForStroke), true);
+
+// ---- Erase-through
+
+// Whether an erase-through stroke reaches layer i: shown with all its
+// folders, neither it nor a folder locked, not a clipping layer when the
+// canvas leaves those out of multi-layer work, and inside the brush's
+// scope (0 every layer, 1 the layers beside the current one or inside the
+// current folder, 2 the selected layers).
+bool erasesThrough(const CMangaDoc& doc, int i, int scope, int parent)
+{
+    const CMangaLayer* layer = doc.layerAt(i);
+    if (!layer || !doc.isLayerVisibleInTree(i) || doc.isLayerLockedInTree(i))
+        return false;
+    const CCanvasSettings* settings = doc.canvasSettings();
+    if (settings && settings->pickSkipsClipping != 0 && layer->isClipping())
+        return false;
+    if (scope == 2)
+        return doc.isLayerSelectedInTree(i);
+    if (scope == 1)
+        return layer->parentId() == parent;
+    return true;
+}
+
+// One layer grid rebuilt over q (layer pixels) from its pre-stroke tiles,
+// then the coverage taken away through op at the coverage's part under q.
+template <class T, class P>
+void eraseGridThrough(CImageTile<T, 128>& grid, CImageTile<T, 128>& saved,
+                      const CImageTile16& coverage, const TRect& q, int offsetX, int offsetY,
+                      const P& param)
+{
+    if (!restoreTileRegion(grid, saved, q))
+        return;
+    (void)blendStrokeRect<CImage16, T>(param, grid, q.x, q.y, coverage,
+                                       TRect(q, offsetX, offsetY), true);
+}
+
+// The rasteriser's erase-through step: the stroke so far (coverage, in
+// document pixels) is erased from every eligible layer over the region.
+// Each layer first keeps, the first time the stroke reaches a cell, its
+// tile there in its saved tiles, so the region is rebuilt from the layer
+// as it was before the stroke and redrawing a region erases it once; the
+// commit and the cancel read the same saved tiles. 16-bit layers stay; a
+// 1-bit layer takes only the eraser kind. An engine bound to buffers of its
+// own (a preview) leaves the document alone.
+void eraseThroughLayers(CStrokeEngine& engine, const CBrushInfo& brush, const TRect& bufferRegion,
+                        const CImageTile16& coverage)
+{
+    CMangaDoc* doc = engine.document();
+    if (!doc || engine.buffers() != &doc->strokeBuffers() || bufferRegion.isNull())
+        return;
+    const CMangaLayer* current = doc->currentLayer();
+    const int parent = !current ? -1 : (current->isFolder() ? current->id() : current->parentId());
+    const int scope = brush.unified.eraseScope;
+    // The eraser's dabs carry the brush opacity in the coverage already;
+    // the unified strokes' coverage is at full strength and takes it here.
+    const double alpha = brush.isErase() ? 1.0 : std::clamp(brush.alpha, 0.0, 1.0);
+    const auto opacity8 = uint8_t(alpha * 255.0);
+    const auto opacity16 = uint16_t(alpha * 65535.0);
+    const bool eraserKind = brush.isErase();
+    std::vector<TRect> cells;
+    for (int i = 0; i < doc->layerCount(); ++i) {
+        CMangaLayer& layer = *doc->layerAt(i);
+        const int kind = layer.type();
+        const bool erasable = kind == kLayerType64Bit || kind == kLayerType32Bit
+                              || kind == kLayerType8Bit || (kind == kLayerType1Bit && eraserKind);
+        if (!erasable || !erasesThrough(*doc, i, scope, parent))
+            continue;
+        const int ox = layer.offsetX(), oy = layer.offsetY();
+        const TRect q = intersectRects(TRect(bufferRegion, -ox, -oy), layer.contentBounds);
+        if (q.isNull())
+            continue;
+        cells.clear();
+        layer.dirtyCells.markRect(q);
+        layer.dirtyCells.takeNewDirtyCells(cells);
+        switch (kind) {
+        case kLayerType64Bit: {
+            for (const TRect& cell : cells)
+                saveCells(layer.savedTiles.grid64, layer.grid64, cell);
+            TBlendParam64 p;
+            p.op = kBlendEraseProportional;
+            p.opacity = opacity16;
+            eraseGridThrough(layer.grid64, layer.savedTiles.grid64, coverage, q, ox, oy, p);
+            break;
+        }
+        case kLayerType32Bit: {
+            for (const TRect& cell : cells)
+                saveCells(layer.savedTiles.grid32, layer.grid32, cell);
+            TBlendParam32 p;
+            p.op = kBlendEraseProportional;
+            p.opacity = opacity8;
+            eraseGridThrough(layer.grid32, layer.savedTiles.grid32, coverage, q, ox, oy, p);
+            break;
+        }
+        case kLayerType8Bit: {
+            for (const TRect& cell : cells)
+                saveCells(layer.savedTiles.grid8, layer.grid8, cell);
+            TBlendParam8 p;
+            p.op = kBlendSub;
+            p.opacity = opacity8;
+            eraseGridThrough(layer.grid8, layer.savedTiles.grid8, coverage, q, ox, oy, p);
+            break;
+        }
+        default: {
+            for (const TRect& cell : cells)
+                saveCells(layer.savedTiles.grid1, layer.grid1, cell);
+            TBlendParam1 p;
+            p.op = kBlendSub;
+            p.opacity = opacity8;
+            eraseGridThrough(layer.grid1, layer.savedTiles.grid1, coverage, q, ox, oy, p);
+            break;
+        }
+        }
+        // The layer's levels follow here, whichever way the stroke tool
+        // refreshes its own target.
+        layer.updateLevelsRect(intersectRects(q, TRect(layer.width(), layer.height())));
+    }
+}
+
+// Registered when the program loads, as the liquify step is.
+const bool g_eraseThroughStepRegistered = (setEraseThroughStep(&eraseThroughLayers), true);
 
 } // namespace
 

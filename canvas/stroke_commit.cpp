@@ -597,9 +597,14 @@ bool CStrokeTool::commitBrushes(CMangaLayer* layer, const TRect& rect)
     {
         const CTileChangeScope tileChange(m_host);
         // Each layer shows its pixels from before the stroke while the
-        // record is taken.
-        for (int i : layers)
+        // record is taken. Its dirty cells are forgotten first: an undo or
+        // redo that brought them back would tell the next stroke that its
+        // cells were saved already, and it would rebuild them from saved
+        // tiles that are gone.
+        for (int i : layers) {
             exchangeEffectCopy(*doc->layerAt(i));
+            doc->layerAt(i)->dirtyCells.clear();
+        }
         ok = history && history->pushLayersRegion(*doc, layers, r, false, "Brushes");
         for (int i : layers) {
             CMangaLayer* l = doc->layerAt(i);

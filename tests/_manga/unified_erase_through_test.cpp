@@ -48,6 +48,9 @@ TEST(UnifiedEraseThrough, ErasesByTheUnionOfTheEnabledStrokes)
         for (int x = 0; x < 64; ++x)
             (x < 20 ? buffers.coverage16[0] : buffers.coverage16[1]).setPixel(x, y, 40000);
 
+    // The program's own step is put back afterwards for the tests after
+    // this one.
+    const TEraseThroughStep programStep = eraseThroughStep();
     setEraseThroughStep(&countErased);
     const TRect all(0, 0, 64, 64);
     compositeUnified(engine, brush, colours, all, kTarget32);
@@ -55,5 +58,5 @@ TEST(UnifiedEraseThrough, ErasesByTheUnionOfTheEnabledStrokes)
     brush.unified.stroke[1].setEnabled(true);
     compositeUnified(engine, brush, colours, all, kTarget32);
     EXPECT_EQ(g_erasedPixels, 64 * 64);
-    setEraseThroughStep(nullptr);
+    setEraseThroughStep(programStep);
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vemo;
 using namespace vemo::test;
@@ -70,7 +71,11 @@ void paintBlock(CMangaLayer& layer, const TRect& r)
 
 struct TCommitSetup {
     explicit TCommitSetup(const TLayerSpec& layerSpec)
-        : doc({layerSpec}), history(doc.doc.get()), host(doc.doc.get(), &history), tool(&host),
+        : TCommitSetup(std::vector<TLayerSpec>{layerSpec})
+    {
+    }
+    explicit TCommitSetup(const std::vector<TLayerSpec>& layerSpecs)
+        : doc(layerSpecs), history(doc.doc.get()), host(doc.doc.get(), &history), tool(&host),
           paint(doc.parts.paintState)
     {
         paint.setStrokeBrush(&paint.mainBrush);
@@ -256,14 +261,17 @@ TEST(StrokeCommit, ReleaseFlush)
     }
 }
 
-// The eraser, and an erase-through brush whose erasing stayed on the
-// current layer: both undo to the earlier pixels.
+// The eraser and an erase-through eraser on a single layer: both undo to
+// the earlier pixels; the erase-through stroke is the layers' "Brushes"
+// record.
 TEST(StrokeCommit, EraserStrokes)
 {
     for (bool through : {false, true}) {
         TCommitSetup s({k32, kTopLevel, kCurrent});
         CMangaLayer& layer = s.doc.layer(0);
         paintBlock(layer, TRect(40, 40, 160, 100));
+        layer.updateCache(false);
+        s.doc->refreshCompositeCache();
         s.doc.parts.toolState.setEraser();
         s.paint.mainBrush.setEraseKind();
         s.paint.mainBrush.options.value[0] = through ? 1 : 0;
@@ -272,10 +280,167 @@ TEST(StrokeCommit, EraserStrokes)
         s.stroke(60, 90, 180, 90);
         EXPECT_LT(layer.grid32.getPixel(120, 90) >> 24, 255u) << through;
         EXPECT_EQ(s.history.count(), 1) << through;
-        EXPECT_EQ(s.lastRecord(), record(kUndoRect32, "Brush")) << through;
+        EXPECT_EQ(s.lastRecord(), through ? record(kUndoLayersRegion, "Brushes")
+                                          : record(kUndoRect32, "Brush"))
+            << through;
         (void)s.undoStep();
         EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << through;
     }
+}
+
+namespace {
+
+// The alpha of a 32-bit layer's pixel, the value of any other's.
+int strength(const CMangaLayer& layer, int x, int y)
+{
+    return layer.type() == kLayerType8Bit ? int(layer.grid8.getPixel(x, y))
+                                          : int(layer.grid32.getPixel(x, y) >> 24);
+}
+
+} // namespace
+
+// An erase-through eraser erases the stroke from every layer it reaches,
+// not only the current one: the visible unlocked layers (of any depth) in
+// its scope lose their pixels along the stroke and keep them beside it;
+// hidden and locked layers and, with scope 2, the unselected ones stay as
+// they were. The stroke is one "Brushes" record: undo gives every layer
+// back its pixels, redo erases them again.
+TEST(StrokeCommit, EraseThroughErasesEveryLayerItReaches)
+{
+    struct TCase {
+        const char* what;
+        int scope;
+        unsigned secondFlags; // of the 8-bit layer beside the current one
+        bool erased[4];
+    };
+    const TCase cases[] = {
+        {"every layer", 0, 0, {true, true, false, false}},
+        {"selected, one selected", 2, 0, {true, false, false, false}},
+        {"selected, both selected", 2, kSelected, {true, true, false, false}},
+    };
+    for (const TCase& c : cases) {
+        TCommitSetup s({{k32, kTopLevel, kCurrent | kSelected},
+                        {k8, kTopLevel, c.secondFlags},
+                        {k32, kTopLevel, kHidden | kSelected},
+                        {k32, kTopLevel, kLocked | kSelected}});
+        for (int i = 0; i < 4; ++i) {
+            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
+            s.doc.layer(i).updateCache(false);
+        }
+        s.doc->refreshCompositeCache();
+        s.doc.parts.toolState.setEraser();
+        s.paint.mainBrush.setEraseKind();
+        s.paint.mainBrush.options.value[0] = 1;
+        s.paint.mainBrush.unified.eraseScope = c.scope;
+        ASSERT_TRUE(s.paint.mainBrush.isEraseThrough());
+        const TSnapshot before(*s.doc);
+
+        s.stroke(60, 90, 180, 90);
+        for (int i = 0; i < 4; ++i) {
+            const CMangaLayer& layer = s.doc.layer(i);
+            const CMangaLayer& old = *before.doc.layerAt(i);
+            if (c.erased[i]) {
+                EXPECT_EQ(strength(layer, 120, 90), 0) << c.what << ", layer " << i;
+                EXPECT_EQ(strength(layer, 120, 120), strength(old, 120, 120))
+                    << c.what << ", layer " << i << " beside the stroke";
+            } else {
+                EXPECT_EQ(compareLayers(layer, old), "") << c.what << ", layer " << i;
+            }
+        }
+        EXPECT_EQ(s.history.count(), 1) << c.what;
+        EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes")) << c.what;
+        const TSnapshot erased(*s.doc);
+
+        EXPECT_EQ(s.undoStep(), kUndoLayersRegion) << c.what;
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << c.what << ", undone";
+        EXPECT_EQ(s.redoStep(), kUndoLayersRegion) << c.what;
+        EXPECT_EQ(compareDocuments(*s.doc, erased.doc), "") << c.what << ", redone";
+    }
+}
+
+// Scope 1 keeps an erase-through stroke to the current layer's folder:
+// with a layer inside the folder current it erases that layer and its
+// siblings, with the folder itself current the layers inside it; a
+// top-level layer outside stays. Scope 0 reaches it too.
+TEST(StrokeCommit, EraseThroughFolderScope)
+{
+    struct TCase {
+        const char* what;
+        int scope;
+        int current;
+        bool erased[4];
+    };
+    const TCase cases[] = {
+        {"a layer in the folder", 1, 1, {true, true, false, false}},
+        {"the folder", 1, 2, {true, true, false, false}},
+        {"every layer", 0, 1, {true, true, false, true}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<TLayerSpec> specs = {
+            {k32, 2, 0}, {k8, 2, 0}, {kFolder, kTopLevel, 0}, {k32, kTopLevel, 0}};
+        specs[size_t(c.current)].flags |= kCurrent;
+        TCommitSetup s(specs);
+        for (int i : {0, 1, 3}) {
+            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
+            s.doc.layer(i).updateCache(false);
+        }
+        s.doc->refreshCompositeCache();
+        s.doc.parts.toolState.setEraser();
+        s.paint.mainBrush.setEraseKind();
+        s.paint.mainBrush.options.value[0] = 1;
+        s.paint.mainBrush.unified.eraseScope = c.scope;
+        const TSnapshot before(*s.doc);
+        s.stroke(60, 90, 180, 90);
+        for (int i : {0, 1, 3}) {
+            if (c.erased[i])
+                EXPECT_EQ(strength(s.doc.layer(i), 120, 90), 0) << c.what << ", layer " << i;
+            else
+                EXPECT_EQ(compareLayers(s.doc.layer(i), *before.doc.layerAt(i)), "")
+                    << c.what << ", layer " << i;
+        }
+        EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes")) << c.what;
+        EXPECT_EQ(s.undoStep(), kUndoLayersRegion) << c.what;
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << c.what << ", undone";
+    }
+}
+
+// An erase-through eraser at half opacity erases the current layer as the
+// plain eraser does, also where the stroke goes back over itself (each
+// redraw starts from the layer's pixels before the stroke). After its undo
+// a new erase-through stroke, cancelled, gives back every layer it reached:
+// the undo left no stale dirty cells behind.
+TEST(StrokeCommit, EraseThroughErasesOnceAndCancels)
+{
+    int erased[2] = {-1, -1};
+    for (bool through : {false, true}) {
+        TCommitSetup s({{k8, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+        for (int i = 0; i < 2; ++i) {
+            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
+            s.doc.layer(i).updateCache(false);
+        }
+        s.doc->refreshCompositeCache();
+        s.doc.parts.toolState.setEraser();
+        s.paint.mainBrush.setEraseKind();
+        s.paint.mainBrush.options.value[0] = through ? 1 : 0;
+        s.paint.mainBrush.alpha = 0.5;
+        const TSnapshot before(*s.doc);
+        s.drag(60, 90, 180, 90);
+        s.drag(180, 90, 60, 90);
+        s.release(60, 90);
+        erased[through] = strength(s.doc.layer(1), 120, 90);
+        if (!through)
+            continue;
+        EXPECT_LT(strength(s.doc.layer(0), 120, 90), strength(*before.doc.layerAt(0), 120, 90));
+
+        (void)s.undoStep();
+        s.drag(60, 90, 180, 90);
+        ASSERT_LT(strength(s.doc.layer(0), 120, 90), strength(*before.doc.layerAt(0), 120, 90));
+        s.tool.cancelStroke();
+        EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << "cancelled";
+    }
+    EXPECT_GT(erased[0], 0);
+    EXPECT_LT(erased[0], 255);
+    EXPECT_EQ(erased[1], erased[0]);
 }
 
 // The selection pen paints the selection, the selection eraser clears it;
