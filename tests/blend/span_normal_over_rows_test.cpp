@@ -131,6 +131,35 @@ TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsForOpaqueSourceRuns)
         expectScalarBits(opaqueSourceRuns(uint32_t(o) * 104729u), o);
 }
 
+// The alphas and opacities where an estimate of a channel quotient from
+// 16-bit products is farthest from it: nearly opaque results (A above 65025
+// over a destination that is not opaque) with source and destination
+// channels 242 or 246 apart, in runs of 16 pixels for each channel and way
+// round. A row that takes such an estimate must see that the low 16 bits of
+// its remainder do not tell it there.
+TEST(NormalOverRows, EachVectorRowGivesTheScalarBitsWhereAnEstimateIsFarthest)
+{
+    struct TCase {
+        int opacity;
+        uint32_t sa, da, apart;
+    };
+    const TCase cases[] = {
+        {249, 175, 254, 246}, {175, 249, 254, 246}, {245, 240, 253, 242}, {240, 245, 253, 242}};
+    for (const TCase& c : cases) {
+        auto pixel = [&c](int k, std::mt19937& rng, uint32_t& src, uint32_t& dst) {
+            const int channel = (k / 16) % 3, shift = 8 * channel;
+            const bool up = (k / 48) % 2 == 0;
+            const uint32_t low = uint32_t(rng() % (256 - c.apart));
+            uint32_t s = uint32_t(rng()) & 0x00FFFFFFu, d = uint32_t(rng()) & 0x00FFFFFFu;
+            s = (s & ~(0xFFu << shift)) | ((up ? low + c.apart : low) << shift);
+            d = (d & ~(0xFFu << shift)) | ((up ? low : low + c.apart) << shift);
+            src = (c.sa << 24) | s;
+            dst = (c.da << 24) | d;
+        };
+        expectScalarBits(makeRows(96 * 8 + 13, uint32_t(c.opacity), pixel), c.opacity);
+    }
+}
+
 // The span as a whole (whichever rows this processor runs, then the scalar
 // tail), at offsets that leave every remainder to the smaller rows; the same
 // for the span chosen for a destination in the cache.
