@@ -93,6 +93,21 @@ protected:
         return path;
     }
     TBrushFolders folders() const { return {tipFolder + '/', dir.path() + '/'}; }
+    // The paint state outlives the lists a test makes, as the program's
+    // outlives its window's lists: when such a list goes, the stroke must
+    // stop drawing with its brushes, or the next dock built over the paint
+    // state reads a freed brush (the program's docks do the same as they
+    // go). Declared after its list, so it runs before the list is freed.
+    struct TLetGoOfList {
+        CPaintState& paint;
+        const CBrushListData& list;
+        ~TLetGoOfList()
+        {
+            for (int i = 0; i < list.count(); ++i)
+                if (list.at(i) == &paint.currentBrush())
+                    paint.setStrokeBrush(nullptr);
+        }
+    };
     void writeText(const QString& path, const QByteArray& text) const
     {
         QFile f(path);
@@ -873,7 +888,9 @@ TEST_F(BrushDock, CancelInTheEditorTakesBackTheBrushJustAdded)
     use(0);
     for (const Case& c : cases) {
         CBrushListData list;
+        const TLetGoOfList letGo{paint, list};
         loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes);
+        ASSERT_EQ(&paint.currentBrush(), &paint.mainBrush) << c.name << ": the last case's list is gone";
         WidgetBrush dock(&list, &paint, folders());
         WidgetBrushList& panel = *dock.brushList();
         panel.selectBrush(3);
