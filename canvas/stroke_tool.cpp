@@ -1271,8 +1271,23 @@ void CStrokeTool::engageSnap()
     if (target.kind == TTargetKind::none || target.kind == TTargetKind::mask || old.isNull())
         return;
     const CBrushInfo* brush = stroke.brushConst();
-    restoreTarget(target, old);
-    doc->resetStrokeBuffers(brush && brush->isEraseThrough());
+    const bool eraseThrough = brush && brush->isEraseThrough();
+    if (eraseThrough && target.kind == TTargetKind::layer && doc->anyDirtyRegions()) {
+        // A multi-layer stroke: every layer it reached goes back from its
+        // saved copies, as a cancel does, before the copies are dropped; the
+        // redraw then saves them again from the pixels before the stroke.
+        const TRect onDocument(old, target.offsetX, target.offsetY);
+        {
+            const CTileChangeScope tileChange(m_host);
+            doc->flushDirtyRegions();
+            doc->clearEffectCopies();
+        }
+        m_host->invalidateViewCache(onDocument);
+        m_host->redrawRect(onDocument, true);
+    } else {
+        restoreTarget(target, old);
+    }
+    doc->resetStrokeBuffers(eraseThrough);
     if (brush && !brush->redrawsWhenSnapped())
         return;
     seedRandom(strokeSeed);

@@ -7,6 +7,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/doc_builder.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "brush/stroke_engine.h"
@@ -441,6 +442,69 @@ TEST(StrokeCommit, EraseThroughErasesOnceAndCancels)
     EXPECT_GT(erased[0], 0);
     EXPECT_LT(erased[0], 255);
     EXPECT_EQ(erased[1], erased[0]);
+}
+
+namespace {
+
+// How many pixels of the layer in r differ from the other layer's.
+int changedIn(const CMangaLayer& layer, const CMangaLayer& old, const TRect& r)
+{
+    int n = 0;
+    for (int y = r.y; y < r.bottom(); ++y)
+        for (int x = r.x; x < r.right(); ++x)
+            n += strength(layer, x, y) != strength(old, x, y) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// An erase-through stroke that a line ruler takes over drops what it
+// erased off the line from every layer, not only the current one: the
+// other layer keeps its pixels where the stroke wandered before the snap
+// and loses them along the line; undo gives every layer back exactly.
+TEST(StrokeCommit, EraseThroughSnappedToALine)
+{
+    TCommitSetup s({{k8, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+    for (int i = 0; i < 2; ++i) {
+        paintBlock(s.doc.layer(i), TRect(40, 40, 200, 130));
+        s.doc.layer(i).updateCache(false);
+    }
+    s.doc->refreshCompositeCache();
+    s.doc.parts.toolState.setEraser();
+    s.doc.parts.snapState.kind = CSnapState::kXY;
+    s.paint.mainBrush.setEraseKind();
+    s.paint.mainBrush.options.value[0] = 1;
+    ASSERT_TRUE(s.paint.mainBrush.isEraseThrough());
+    const TSnapshot before(*s.doc);
+    // Below the horizontal line through the press, out of the brush's reach
+    // of it.
+    const TRect belowLine(40, 95, 200, 75);
+
+    // The first samples stray downwards, short of the length that engages
+    // the ruler; they erase both layers there.
+    for (int i = 0; i <= 6; ++i)
+        s.sample(60 + 2 * i, 90 + i);
+    ASSERT_FALSE(s.tool.snapEngaged);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_GT(changedIn(s.doc.layer(i), *before.doc.layerAt(i), belowLine), 0) << "layer " << i;
+    s.drag(74, 97, 180, 97);
+    ASSERT_TRUE(s.tool.snapEngaged);
+    EXPECT_EQ(s.doc.parts.snapState.axis, 0);
+    s.release(180, 97);
+
+    for (int i = 0; i < 2; ++i) {
+        const CMangaLayer& layer = s.doc.layer(i);
+        const CMangaLayer& old = *before.doc.layerAt(i);
+        EXPECT_EQ(strength(layer, 120, 90), 0) << "layer " << i << " on the line";
+        EXPECT_EQ(changedIn(layer, old, belowLine), 0) << "layer " << i << " off the line";
+    }
+    EXPECT_EQ(s.history.count(), 1);
+    EXPECT_EQ(s.lastRecord(), record(kUndoLayersRegion, "Brushes"));
+    const TSnapshot erased(*s.doc);
+    EXPECT_EQ(s.undoStep(), kUndoLayersRegion);
+    EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << "undone";
+    EXPECT_EQ(s.redoStep(), kUndoLayersRegion);
+    EXPECT_EQ(compareDocuments(*s.doc, erased.doc), "") << "redone";
 }
 
 // The selection pen paints the selection, the selection eraser clears it;
