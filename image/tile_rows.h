@@ -718,7 +718,11 @@ constexpr size_t kParallelCopyBytes = size_t(8) << 20;
 // Destination tile bytes from which a copy's whole rows are stored round the
 // caches: a copy larger than the last-level cache leaves little of its
 // destination there anyway, and the plain stores first read every line
-// they overwrite, a third more traffic for a memory-bound copy.
+// they overwrite, a third more traffic for a memory-bound copy. A fixed
+// size rather than the cache size the system reports: in a virtual machine
+// sysconf(_SC_LEVEL3_CACHE_SIZE) can give the host's whole cache (256 MB on
+// a guest that has 32 MB), which would keep the 48 MB paste on plain stores,
+// about a third slower.
 constexpr size_t kStreamedCopyBytes = size_t(32) << 20;
 
 // One worker's share of a shared-out copy: a band of destination tile rows.
