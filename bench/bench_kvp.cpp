@@ -233,6 +233,48 @@ void BM_PeerInflateTilesThreaded(benchmark::State& state)
 }
 BENCHMARK(BM_PeerInflateTilesThreaded)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
+// The same inflates, each tile into a buffer of its own, as the open's tiles
+// are: the 608 MB of pixels are written to memory each time, not to one
+// buffer the cache keeps. The buffers are made and touched before the clock
+// runs, so what is left between this and the open is the open's allocating
+// of new tiles, its levels and its reads of the file.
+void BM_PeerInflateTilesIntoTheirOwnBuffers(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const auto tiles = storedTiles(b);
+    std::vector<std::vector<uint8_t>> packed(tiles.size());
+    std::vector<std::vector<uint8_t>> outs(tiles.size());
+    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        packed[k].resize(libdeflate_zlib_compress_bound(c, tiles[k].second));
+        packed[k].resize(
+            libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, packed[k].data(), packed[k].size()));
+        outs[k].assign(tiles[k].second, 0);
+    }
+    libdeflate_free_compressor(c);
+    const int threads = threadCount();
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        onThreads(threads, [&] {
+            libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+            for (size_t k = next++; k < packed.size(); k = next++) {
+                const auto rc = libdeflate_zlib_decompress(d, packed[k].data(), packed[k].size(), outs[k].data(),
+                                                           tiles[k].second, nullptr);
+                benchmark::DoNotOptimize(rc);
+            }
+            libdeflate_free_decompressor(d);
+        });
+        benchmark::ClobberMemory();
+    }
+    setRates(state, b, std::wstring());
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_PeerInflateTilesIntoTheirOwnBuffers)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+
 // Peer: a plain copy of the saved file.
 void BM_PeerCopyFile(benchmark::State& state)
 {
