@@ -139,7 +139,15 @@ bool swapPaintColors(CPaintState& paint)
 
 TUpdateFlags onColorTrans(TCommandContext& context)
 {
-    context.app.paintState()->foreTransparent = context.checked;
+    CPaintState& paint = *context.app.paintState();
+    if (context.host.isMenuForbidden()) {
+        // The press already moved the check mark: it goes back to the
+        // colour that stays, so the next press asks for the change again.
+        if (QAction* trans = context.host.actionRegistry()->action(QStringLiteral("action_ColorTrans")))
+            trans->setChecked(paint.foreTransparent);
+        return 0;
+    }
+    paint.foreTransparent = context.checked;
     if (CommandDocks* docks = context.docks())
         if (WidgetColor* color = docks->colorPanel())
             color->syncColor();
@@ -148,7 +156,7 @@ TUpdateFlags onColorTrans(TCommandContext& context)
 
 TUpdateFlags onColorSwap(TCommandContext& context)
 {
-    if (!swapPaintColors(*context.app.paintState()))
+    if (context.host.isMenuForbidden() || !swapPaintColors(*context.app.paintState()))
         return 0;
     syncColorPanels(context);
     return update_flag::COLOR;
@@ -156,6 +164,8 @@ TUpdateFlags onColorSwap(TCommandContext& context)
 
 TUpdateFlags onColorInitialize(TCommandContext& context)
 {
+    if (context.host.isMenuForbidden())
+        return 0;
     context.app.paintState()->resetColors();
     syncColorPanels(context);
     return update_flag::COLOR;

@@ -29,7 +29,9 @@ bool swapPaintColors(CPaintState& paint);
 // The rows' changes of the program's paint state, with the flags of the
 // refresh (COLOR, or none when nothing changed): the foreground erases
 // while Transparent is on (the action's checked state); Initialize gives
-// opaque black on white with Transparent off.
+// opaque black on white with Transparent off. All three wait while the
+// current canvas refuses commands (a stroke, a pressed pointer, running
+// work, queued pen events); a refused Transparent puts its check mark back.
 TUpdateFlags onColorTrans(TCommandContext& context);
 TUpdateFlags onColorSwap(TCommandContext& context);
 TUpdateFlags onColorInitialize(TCommandContext& context);

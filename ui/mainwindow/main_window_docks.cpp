@@ -21,6 +21,7 @@
 #include "ui/app/first_paint.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/brush_menu_commands.h"
+#include "ui/commands/color_commands.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/program_context.h"
 #include "ui/panels/layers/layer_list_widget.h"
@@ -330,6 +331,8 @@ void MainWindowDocks::buildColorDocks()
     m_naviPanel->overview()->setStatusSink([&window] { window.updateStatusText(); });
     m_historyPanel = new vemo::WidgetColorHistory(paint);
     m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
+    // The swatch's swap is the menu's, refusals included.
+    m_colorPanel->swapColors = [&window] { (void)vemo::runCommand(window, vemo::onColorSwap); };
     m_historyPanel->colorChanged = [this] {
         m_colorPanel->syncColor();
         m_palettePanel->syncPalette();

@@ -9,7 +9,10 @@
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
+#include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
+#include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "support/unity_id.h"
@@ -160,6 +163,62 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     EXPECT_EQ(fields(), "0 0 0");
     refresh("onColorMenu");
     EXPECT_FALSE(action("action_ColorTrans")->isChecked());
+    paint.setForeColor(fore);
+    paint.setBackColor(back);
+    paint.foreTransparent = transparent;
+}
+
+// Transparent, Swap, Initialize and a press on the dock's colour swatch wait
+// while the current canvas refuses commands, and act once it no longer does.
+TEST_F(MenuCommands, ColourRowsAndTheSwatchSwapWaitWhileTheCanvasRefusesCommands)
+{
+    vemo::CPaintState& paint = *AppState::instance()->paintState();
+    const uint32_t fore = paint.foreColor(), back = paint.backColor();
+    const bool transparent = paint.foreTransparent;
+    WidgetCanvas* canvas = addCanvas();
+    auto* swatch = window->findChild<QWidget*>(QStringLiteral("ColorForeBack"));
+    ASSERT_TRUE(swatch);
+    struct TInput {
+        const char* what;
+        std::function<void()> run;
+        uint32_t fore, back; // after it acted
+        bool transparent;
+    };
+    const TInput inputs[] = {
+        {"Transparent", [this] { action("action_ColorTrans")->trigger(); }, 0xFF112233u, 0xFF445566u, true},
+        {"Swap", [this] { action("action_ColorSwap")->trigger(); }, 0xFF445566u, 0xFF112233u, false},
+        {"Initialize", [this] { action("action_ColorInitialize")->trigger(); }, 0xFF000000u, 0xFFFFFFFFu, false},
+        {"swatch", [swatch] { QTest::mouseClick(swatch, Qt::LeftButton); }, 0xFF445566u, 0xFF112233u, false},
+    };
+    struct TGuard {
+        const char* state;
+        std::function<void(bool)> set;
+    };
+    vemo::CCanvasCore& core = *canvas->core();
+    const TGuard guards[] = {
+        {"stroke", [&core](bool on) { core.controller()->strokeTool()->strokeActive = on; }},
+        {"document busy", [&core](bool on) { core.document()->setBusy(on); }},
+    };
+    for (const TGuard& guard : guards)
+        for (const TInput& input : inputs) {
+            SCOPED_TRACE(std::string(guard.state) + ", " + input.what);
+            paint.setForeColor(0xFF112233u);
+            paint.setBackColor(0xFF445566u);
+            paint.foreTransparent = false;
+            refresh("onColorMenu");
+            guard.set(true);
+            input.run();
+            EXPECT_EQ(paint.foreColor(), 0xFF112233u);
+            EXPECT_EQ(paint.backColor(), 0xFF445566u);
+            EXPECT_FALSE(paint.foreTransparent);
+            EXPECT_FALSE(action("action_ColorTrans")->isChecked()) << "the check mark shows the colour kept";
+            guard.set(false);
+            input.run();
+            EXPECT_EQ(paint.foreColor(), input.fore);
+            EXPECT_EQ(paint.backColor(), input.back);
+            EXPECT_EQ(paint.foreTransparent, input.transparent);
+            EXPECT_EQ(action("action_ColorTrans")->isChecked(), input.transparent);
+        }
     paint.setForeColor(fore);
     paint.setBackColor(back);
     paint.foreTransparent = transparent;
