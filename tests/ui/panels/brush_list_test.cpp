@@ -3,6 +3,7 @@
 // damaged list files, dropped images, and the folder rules for file names
 // a brush carries.
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
+#include "ui/panels/brushes/brush_list_commands.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/builtin_brushes.h"
@@ -44,6 +45,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -981,6 +983,64 @@ TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
     busy = false;
     EXPECT_TRUE(panel->selectBrush(5));
     EXPECT_EQ(&paint.currentBrush(), list.at(5));
+}
+
+
+
+// Restore Default Brushes frees the entries of both lists, the hidden one
+// through a panel of its own as the Help menu does. An editor closed on a
+// brush keeps it through a switch of lists, an open one follows the switch:
+// neither, nor the stroke, may be left with a brush that went.
+TEST_F(BrushDock, RestoringTheDefaultsLeavesTheEditorNoBrushThatWent)
+{
+    use(0);
+    struct Road {
+        const char* name;
+        int editedMode; // the list the editor is opened on
+        bool closed;    // OK before the other list is shown
+    };
+    const Road roads[] = {
+        {"an eraser, closed, then the brushes shown", WidgetBrushList::kEraserMode, true},
+        {"a brush, closed, then the erasers shown", WidgetBrushList::kBrushMode, true},
+        {"a brush, open, then the erasers shown", WidgetBrushList::kBrushMode, false},
+    };
+    for (const Road& r : roads) {
+        CBrushListData brushes;
+        CBrushListData erasers;
+        const TLetGoOfList letGoOfBrushes{paint, brushes};
+        const TLetGoOfList letGoOfErasers{paint, erasers};
+        loadBrushListOrDefaults(brushes, listPath, TBrushListKind::Brushes);
+        loadBrushListOrDefaults(erasers, dir.filePath(QStringLiteral("EraserNew.xml")), TBrushListKind::Erasers);
+        WidgetBrush dock(&brushes, &paint, folders());
+        dock.setEraserList(&erasers);
+        WidgetBrushList& panel = *dock.brushList();
+        const auto show = [&](int mode) { return panel.setMode(mode) && panel.selectCurrent(); };
+        ASSERT_TRUE(show(r.editedMode)) << r.name;
+        ASSERT_TRUE(panel.selectBrush(2)) << r.name;
+        panel.editBrush();
+        ASSERT_TRUE(panel.isEditorVisible()) << r.name;
+        DialogBrushEdit& editor = *panel.editor();
+        if (r.closed)
+            editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        ASSERT_TRUE(show(1 - r.editedMode)) << r.name;
+        {
+            const bool erasersShown = panel.mode() == WidgetBrushList::kEraserMode;
+            WidgetBrushList other(erasersShown ? &brushes : &erasers, &paint);
+            ASSERT_NE(restoreDefaultBrushes(erasersShown ? other : panel, erasersShown ? panel : other), 0u);
+            ASSERT_TRUE(panel.selectCurrent()) << r.name;
+        }
+        std::vector<const CBrushInfo*> live{nullptr};
+        for (const CBrushListData* list : {&brushes, &erasers})
+            for (int i = 0; i < list->count(); ++i)
+                live.push_back(list->at(i));
+        EXPECT_TRUE(std::find(live.begin(), live.end(), editor.brush()) != live.end())
+            << r.name << ": the editor keeps a brush that went";
+        EXPECT_EQ(&paint.currentBrush(), panel.list()->current()) << r.name;
+        EXPECT_EQ(panel.isEditorVisible(), !r.closed) << r.name;
+        if (r.closed)
+            panel.editBrush();
+        EXPECT_EQ(editor.brush(), panel.list()->current()) << r.name << ": the editor shows the brush in use";
+    }
 }
 
 } // namespace

@@ -62,6 +62,12 @@ TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& er
 {
     if (brushes.isBusy() || erasers.isBusy())
         return 0;
+    // Either panel's editor may still hold an entry of the list it does
+    // not show (a closed editor keeps the brush it last showed): both
+    // panels let go of both lists before any entry goes.
+    for (WidgetBrushList* panel : {&brushes, &erasers})
+        for (const WidgetBrushList* list : {&brushes, &erasers})
+            panel->letGoOfList(*list->list());
     emptyList(erasers);
     erasers.list()->clear();
     createDefaultErasers(*erasers.list());

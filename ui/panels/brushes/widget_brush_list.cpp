@@ -396,6 +396,19 @@ bool WidgetBrushList::removeBrush(int entry)
     return true;
 }
 
+void WidgetBrushList::letGoOfList(const CBrushListData& list)
+{
+    for (int entry = 0; entry < list.count(); ++entry) {
+        const vemo::CBrushInfo* brush = list.at(entry);
+        if (brush == &m_paint->currentBrush())
+            useBrush(nullptr);
+        if (brush == m_addedInEditor)
+            m_addedInEditor = nullptr;
+        if (m_editor)
+            m_editor->forgetBrush(brush);
+    }
+}
+
 bool WidgetBrushList::moveBrush(int from, int to)
 {
     if (isBusy())

@@ -69,6 +69,10 @@ public:
     // they fail.
     int duplicateBrush(int entry);
     bool removeBrush(int entry);
+    // Every entry of list is about to go, whichever list is shown: the
+    // stroke stops drawing with any of them and the editor (open or
+    // closed) forgets each, as removeBrush does for one entry.
+    void letGoOfList(const CBrushListData& list);
     bool moveBrush(int from, int to);
     // A copy of the brush right after the current entry, made current;
     // -1 while busy.
