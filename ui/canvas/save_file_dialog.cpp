@@ -1,7 +1,9 @@
 #include "ui/canvas/save_file_dialog.h"
 
 #include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QFileDialog>
@@ -28,7 +30,7 @@ TSaveFileDialogHook setSaveFileDialogHook(TSaveFileDialogHook next)
 }
 
 QString runSaveFileDialog(QWidget* parent, const QString& caption, const QString& proposal,
-                          const QStringList& filters)
+                          const QStringList& filters, const std::function<bool(const QString&)>& asksItself)
 {
     if (hook())
         return hook()(caption, proposal, filters);
@@ -43,15 +45,33 @@ QString runSaveFileDialog(QWidget* parent, const QString& caption, const QString
         dialog.setDirectory(info.absolutePath());
         dialog.selectFile(info.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString chosen = dialog.selectedFiles().first();
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += vemo::firstFilterSuffix(dialog.selectedNameFilter());
-    return chosen;
+    // The dialog's own question before replacing a file sees the name as
+    // typed, and the proposed name has no suffix: the question is asked
+    // here, of the name with its suffix, the one that is written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        QString chosen = dialog.selectedFiles().first();
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += vemo::firstFilterSuffix(dialog.selectedNameFilter());
+        if (!QFileInfo::exists(chosen) || (asksItself && asksItself(chosen)) || vemo::confirmReplace(&dialog, chosen))
+            return chosen;
+        // No: back to the dialog, the name still in it; the file is untouched.
+    }
 }
 
 namespace vemo {
+
+bool confirmReplace(QWidget* parent, const QString& path)
+{
+    // The file dialog's own words, in its own translation, so that the
+    // question reads the same whether the suffix was typed or added.
+    const QString text = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName());
+    return execMessageBox(parent, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
 
 QString firstFilterSuffix(const QString& filter)
 {

@@ -13,9 +13,13 @@
 class QWidget;
 
 // The chosen path, or empty. A typed name without a suffix takes the
-// chosen filter's first one.
+// chosen filter's first one. A file of the final name that exists is
+// replaced only after a Yes to confirmReplace; No goes back to the dialog.
+// Where asksItself answers true for the path, the caller asks its own
+// question instead, so none is asked twice.
 QString runSaveFileDialog(QWidget* parent, const QString& caption, const QString& proposal,
-                          const QStringList& filters);
+                          const QStringList& filters,
+                          const std::function<bool(const QString& path)>& asksItself = {});
 
 // What a test puts in place of the dialog: it gets the caption, the
 // proposal and the filters and answers the path (empty: cancelled). The
@@ -25,6 +29,10 @@ using TSaveFileDialogHook =
 TSaveFileDialogHook setSaveFileDialogHook(TSaveFileDialogHook hook);
 
 namespace vemo {
+
+// Whether the file at path, which exists, is to be replaced: the file
+// dialog's own question (Yes, No; No by default) with the file's name.
+bool confirmReplace(QWidget* parent, const QString& path);
 
 // The first suffix of a filter such as "PNG (*.png)", with its dot; empty
 // when the filter names none.

@@ -106,9 +106,8 @@ bool WidgetCanvas::saveAs()
     const QString path = askSavePath();
     if (path.isEmpty())
         return false;
-    // The dialog proposes the name without its suffix, so its own question
-    // before replacing a file does not come for the file the document
-    // came from: a damaged one asks here.
+    // Over the damaged file the document came from the dialog asks
+    // nothing (askSavePath): this question says what is at stake.
     if (m_fromDamagedFile && isSameFile(path, QString::fromStdWString(document()->name()))
         && vemo::execMessageBox(this, QMessageBox::Question,
                                 vemo::saveMessageTexts(vemo::kSaveMessageOverDamaged),
@@ -222,10 +221,11 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
 
 namespace {
 
-QString runSaveDialog(QWidget* parent, const QString& proposal)
+QString runSaveDialog(QWidget* parent, const QString& proposal,
+                      const std::function<bool(const QString&)>& asksItself = {})
 {
     return runSaveFileDialog(parent, vemo::saveMessageTexts(kSaveMessageSaveImage), proposal,
-                             WidgetCanvas::saveFilters().split(QStringLiteral(";;")));
+                             WidgetCanvas::saveFilters().split(QStringLiteral(";;")), asksItself);
 }
 
 QString saveFolderOf(QSettings* config)
@@ -239,7 +239,9 @@ QString WidgetCanvas::askSavePath()
 {
     const vemo::CMangaDoc* doc = document();
     const QString name = doc ? QString::fromStdWString(doc->name()) : kIoUntitled;
-    return runSaveDialog(this, vemo::proposedSaveName(name, saveFolderOf(m_host ? m_host->settings() : nullptr)));
+    const QString damaged = m_fromDamagedFile ? name : QString();
+    return runSaveDialog(this, vemo::proposedSaveName(name, saveFolderOf(m_host ? m_host->settings() : nullptr)),
+                         [&damaged](const QString& path) { return !damaged.isEmpty() && isSameFile(path, damaged); });
 }
 
 QString WidgetCanvas::askSavePathWithDate(const QString& filters)
