@@ -315,9 +315,11 @@ void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool h
     const CImage32* stroke = known ? m_model->brushStroke(brush) : nullptr;
     const bool dark = isDarkTheme();
     const std::wstring size = sizeText(look.size);
-    // A changed size is red; on the current row's light blue box a deep
-    // red, as the lighter reds vanish there.
-    const uint32_t changedColour = selected ? 0xFF700000u : (dark ? 0xFFFF8080u : 0xFFFF0000u);
+    // A changed size is red; on the current row's box a deep red in the
+    // light theme and a pale one on the dark theme's deep blue, as the
+    // plain reds vanish on either.
+    const uint32_t selectedChanged = dark ? 0xFFFFC8C8u : 0xFF700000u;
+    const uint32_t changedColour = selected ? selectedChanged : (dark ? 0xFFFF8080u : 0xFFFF0000u);
     const uint32_t sizeColour = look.size != look.baseSize ? changedColour : themeListText();
     TBlendParam32 over;
     over.op = kBlendNormalOver;

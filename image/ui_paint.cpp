@@ -25,7 +25,8 @@ void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour
 
 void drawThemeBox(CImage32& image, int x, int y, int w, int h, bool selected)
 {
-    (void)image.blendRect(x, y, w, h, highlightColor(), selected ? 196 : 148);
+    const uint32_t colour = isDarkTheme() ? kDarkThemeHighlight : highlightColor();
+    (void)image.blendRect(x, y, w, h, colour, selected ? 196 : 148);
 }
 
 void drawThemeHover(CImage32& image, int x, int y, int w, int h)

@@ -338,20 +338,24 @@ TEST_F(UiUtils, ThemeBoxAndHoverStayInsideTheirBox)
         EXPECT_EQ(hover.getPixel(1, 3), black);
     }
 
-    // The selected box is the stronger one, in both themes alike.
-    vemo::CImage32 box(2, 1);
-    box.fill(black);
-    vemo::drawThemeBox(box, 0, 0, 1, 1, true);
-    vemo::drawThemeBox(box, 1, 0, 1, 1, false);
-    const uint32_t selected = box.getPixel(0, 0);
-    const uint32_t plain = box.getPixel(1, 0);
-    EXPECT_GT(selected & 0xFF, plain & 0xFF);
-    EXPECT_GT(plain & 0xFF, 0u);
+    // The selected box is the stronger one in both themes, the light blue
+    // in the light theme and the dark theme's deep blue in the dark one.
+    for (bool dark : {false, true}) {
+        vemo::setDarkTheme(dark);
+        vemo::CImage32 box(2, 1);
+        box.fill(black);
+        vemo::drawThemeBox(box, 0, 0, 1, 1, true);
+        vemo::drawThemeBox(box, 1, 0, 1, 1, false);
+        const uint32_t selected = box.getPixel(0, 0);
+        const uint32_t plain = box.getPixel(1, 0);
+        EXPECT_GT(selected & 0xFF, plain & 0xFF) << dark;
+        EXPECT_GT(plain & 0xFF, 0u) << dark;
+        vemo::CImage32 expected(1, 1);
+        expected.fill(black);
+        (void)expected.blendRect(0, 0, 1, 1, dark ? vemo::kDarkThemeHighlight : vemo::highlightColor(), 196);
+        EXPECT_EQ(selected, expected.getPixel(0, 0)) << dark;
+    }
     vemo::setDarkTheme(false);
-    vemo::CImage32 light(1, 1);
-    light.fill(black);
-    vemo::drawThemeBox(light, 0, 0, 1, 1, true);
-    EXPECT_EQ(light.getPixel(0, 0), selected);
 }
 
 TEST_F(UiUtils, DirtyRectPathForLargeSparseChanges)

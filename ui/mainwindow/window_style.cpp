@@ -2,6 +2,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "core/ui_utils.h"
+#include "image/ui_paint.h"
 #include "ui/app/app_state.h"
 #include "ui/texts/menu_texts.h"
 #include "ui/widgets/icon_manager.h"
@@ -72,7 +73,7 @@ QPalette darkPalette()
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::BrightText, Qt::red);
     p.setColor(QPalette::Link, QColor(90, 160, 230));
-    p.setColor(QPalette::Highlight, QColor(60, 110, 170));
+    p.setColor(QPalette::Highlight, QColor::fromRgb(kDarkThemeHighlight));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Light, QColor(80, 80, 80));
     p.setColor(QPalette::Midlight, QColor(66, 66, 66));

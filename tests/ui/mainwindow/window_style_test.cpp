@@ -1,14 +1,18 @@
 // The window style: the Style submenu's rows, the dark theme a name turns
 // on with the canvas surround that follows it, "main/style" read and
-// written through the ticked row, and the docks' buttons that read in
-// every style the user switches to.
+// written through the ticked row, and the docks' buttons and the lists'
+// selected rows that read in every style the user switches to.
 #include "ui/mainwindow/window_style.h"
 
 #include "_manga/canvas_settings.h"
+#include "blend/pixel_color.h"
 #include "core/ui_utils.h"
+#include "image/image32.h"
+#include "image/ui_paint.h"
 #include "ui/app/app_state.h"
 #include "main_window_fixture.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/ui_test_app.h"
 
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <memory>
 #include <string>
@@ -286,6 +291,67 @@ void DockButtons::checkEveryStyle()
             }
         }
     }
+}
+
+// The colour most pixels of a part of an image have: a row's ground under
+// its texts and pictures.
+QColor groundOf(const QImage& image, const QRect& part)
+{
+    std::map<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
+// In the dark style a selected row's text reads on its highlight (4.5 to 1)
+// in every list: the brush list's current row as it shows, the row boxes
+// the layer list draws for its current and other selected layers, and the
+// palette's pair the Qt lists draw with. The light style keeps its light
+// blue box.
+TEST_F(DockButtons, EverySelectedRowReadsInTheDarkStyle)
+{
+    window->resize(1280, 1000);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    applyWindowStyle(QStringLiteral("Fusion Dark"));
+    ASSERT_TRUE(isDarkStyle());
+    auto* brushes = window->findChild<WidgetBrushList*>(QStringLiteral("BrushList"));
+    ASSERT_NE(brushes, nullptr);
+    const QListWidgetItem* current = brushes->currentItem();
+    ASSERT_NE(current, nullptr) << "a brush is current at the start";
+    brushes->scrollToItem(current);
+    QCoreApplication::processEvents();
+    const QRect row = brushes->visualItemRect(current).adjusted(1, 1, -1, -1);
+    const QImage shown = brushes->viewport()->grab().toImage();
+    ASSERT_TRUE(shown.rect().contains(row));
+    const QColor text = QColor::fromRgba(themeListText());
+    const QColor ground = groundOf(shown, row);
+    EXPECT_GE(contrast(text, ground), 4.5) << "the brush list's current row: " << qPrintable(text.name()) << " on "
+                                           << qPrintable(ground.name());
+
+    for (const bool strong : {true, false}) {
+        CImage32 box(1, 1);
+        box.fill(themeListBackground());
+        drawThemeBox(box, 0, 0, 1, 1, strong);
+        const QColor boxed = QColor::fromRgb(box.getPixel(0, 0));
+        EXPECT_GE(contrast(text, boxed), 4.5)
+            << (strong ? "the current" : "a selected") << " layer's row: " << qPrintable(boxed.name());
+    }
+    const QPalette palette = QApplication::palette();
+    EXPECT_GE(contrast(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)), 4.5)
+        << "the palette's selected rows: " << qPrintable(palette.color(QPalette::Highlight).name());
+
+    applyWindowStyle(QStringLiteral("Fusion"));
+    CImage32 light(1, 1);
+    light.fill(themeListBackground());
+    drawThemeBox(light, 0, 0, 1, 1, true);
+    CImage32 expected(1, 1);
+    expected.fill(0xFFFFFFFFu);
+    (void)expected.blendRect(0, 0, 1, 1, highlightColor(), 196);
+    EXPECT_EQ(light.getPixel(0, 0), expected.getPixel(0, 0)) << "the light style's box is the light blue";
 }
 
 // The program's own icons, where no icon theme is installed.
