@@ -196,7 +196,9 @@ void C3DPanelListView::render(bool ctrl, std::vector<T3DListLabel>* labels)
         const bool isCurrent = i == m_scene->current();
         m_row.fill(dark ? 0xFF5C5C5Cu : 0xFFFFFFFFu);
         if (isCurrent)
-            (void)m_row.blendRect(e, 0, w - e, h, kListHighlight, dark ? 196 : 128);
+            // The dark theme's own highlight, as the other lists take: white text
+            // on the light blue would read at about 2.4 to 1.
+            (void)m_row.blendRect(e, 0, w - e, h, dark ? kDarkThemeHighlight : kListHighlight, dark ? 196 : 128);
         else if (i == under && column == 0 && m_dragRow == -1)
             (void)m_row.blendRect(e, 0, w - e, h, kListHighlight, 24);
         drawRectOutline(m_row, 0, 0, e, h, 0xFF000000u, 128);

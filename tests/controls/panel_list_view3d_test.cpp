@@ -3,7 +3,12 @@
 #include "objects/camera3d.h"
 #include "objects/scene3d.h"
 
+#include "core/ui_utils.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vemo {
 namespace {
@@ -52,6 +57,38 @@ TEST(PanelListView3D, TheTopRowShowsTheNewestObjectAndCamerasKeepTheirEye)
     b.click(5, 1); // the box
     EXPECT_FALSE(b.scene.object(1)->visible);
     EXPECT_EQ(b.scene.current(), 0);
+}
+
+// The contrast of two colours by the relative luminance of their sRGB values.
+double contrast(uint32_t a, uint32_t b)
+{
+    auto lum = [](uint32_t c) {
+        auto channel = [](uint32_t v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((c >> 16) & 255) + 0.7152 * channel((c >> 8) & 255) + 0.0722 * channel(c & 255);
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST(PanelListView3D, TheCurrentRowsTextReadsInEitherTheme)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDarkTheme(dark);
+        ListBench b;
+        std::vector<T3DListLabel> labels;
+        b.list.render(false, &labels);
+        ASSERT_FALSE(labels.empty());
+        // Object 0 is current, on the bottom of three rows; its ground
+        // beside the right edge, away from the texts.
+        const uint32_t ground = b.list.image().getPixel(b.list.image().width - 4, 2 * kRow + kRow / 2);
+        const uint32_t ink = labels.front().color;
+        EXPECT_GE(contrast(ground, ink), 4.5) << std::hex << ground << " under " << ink;
+    }
+    setDarkTheme(false);
 }
 
 TEST(PanelListView3D, CtrlClickTogglesEveryOtherObject)
