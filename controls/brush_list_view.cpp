@@ -318,7 +318,7 @@ void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool h
     // A changed size is red; on the current row's box a deep red in the
     // light theme and a pale one on the dark theme's deep blue, as the
     // plain reds vanish on either.
-    const uint32_t selectedChanged = dark ? 0xFFFFC8C8u : 0xFF700000u;
+    const uint32_t selectedChanged = dark ? 0xFFFFB8B8u : 0xFF700000u;
     const uint32_t changedColour = selected ? selectedChanged : (dark ? 0xFFFF8080u : 0xFFFF0000u);
     const uint32_t sizeColour = look.size != look.baseSize ? changedColour : themeListText();
     TBlendParam32 over;

@@ -63,6 +63,10 @@ void normalizeDragRect(double& x, double& y, double& w, double& h, bool square);
 
 void setDarkTheme(bool on);
 bool isDarkTheme();
+// The selected-row highlight of the dark theme, shared by the dark palette's
+// Highlight and the lists the engine paints: dark enough that their white
+// text reads on it, which the light theme's light blue is not.
+constexpr uint32_t kDarkThemeHighlight = 0xFF325A96u;
 void setLayerDebug(bool on);
 bool layerDebug();
 // Copied into the compositing records of strokes, merges and the view.

@@ -18,11 +18,6 @@ void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour
 
 // ---- Theme row boxes
 
-// The selected-row highlight of the dark theme, shared by the dark palette's
-// Highlight and the lists the engine paints: dark enough that their white
-// text reads on it, which the light theme's light blue is not.
-constexpr uint32_t kDarkThemeHighlight = 0xFF325A96u;
-
 // The selected-row box of the brush and layer lists: the highlight colour
 // (kDarkThemeHighlight in the dark theme) at opacity 196 when selected, 148
 // otherwise.

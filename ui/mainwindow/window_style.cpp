@@ -2,7 +2,6 @@
 
 #include "_manga/canvas_settings.h"
 #include "core/ui_utils.h"
-#include "image/ui_paint.h"
 #include "ui/app/app_state.h"
 #include "ui/texts/menu_texts.h"
 #include "ui/widgets/icon_manager.h"
