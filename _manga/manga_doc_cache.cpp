@@ -612,13 +612,20 @@ bool erasesThrough(const CMangaDoc& doc, int i, int scope, int parent)
     return true;
 }
 
-// One layer grid rebuilt over q (layer pixels) from its pre-stroke tiles,
-// then the coverage taken away through op at the coverage's part under q.
-template <class T, class P>
-void eraseGridThrough(CImageTile<T, 128>& grid, CImageTile<T, 128>& saved,
+// One layer grid's cells the stroke reaches for the first time kept in its
+// saved tiles, the grid rebuilt over q (layer pixels) from those pre-stroke
+// tiles, then the coverage taken away through op at the coverage's part
+// under q.
+template <class P, class T>
+void eraseGridThrough(CImageTile<T, 128>& grid, CImageTile<T, 128>& saved, const std::vector<TRect>& newCells,
                       const CImageTile16& coverage, const TRect& q, int offsetX, int offsetY,
-                      const P& param)
+                      decltype(P::op) op, decltype(P::opacity) opacity)
 {
+    for (const TRect& cell : newCells)
+        saveCells(saved, grid, cell);
+    P param;
+    param.op = op;
+    param.opacity = opacity;
     if (!restoreTileRegion(grid, saved, q))
         return;
     (void)blendStrokeRect<CImage16, T>(param, grid, q.x, q.y, coverage,
@@ -664,42 +671,22 @@ void eraseThroughLayers(CStrokeEngine& engine, const CBrushInfo& brush, const TR
         layer.dirtyCells.markRect(q);
         layer.dirtyCells.takeNewDirtyCells(cells);
         switch (kind) {
-        case kLayerType64Bit: {
-            for (const TRect& cell : cells)
-                saveCells(layer.savedTiles.grid64, layer.grid64, cell);
-            TBlendParam64 p;
-            p.op = kBlendEraseProportional;
-            p.opacity = opacity16;
-            eraseGridThrough(layer.grid64, layer.savedTiles.grid64, coverage, q, ox, oy, p);
+        case kLayerType64Bit:
+            eraseGridThrough<TBlendParam64>(layer.grid64, layer.savedTiles.grid64, cells, coverage, q, ox, oy,
+                                            kBlendEraseProportional, opacity16);
             break;
-        }
-        case kLayerType32Bit: {
-            for (const TRect& cell : cells)
-                saveCells(layer.savedTiles.grid32, layer.grid32, cell);
-            TBlendParam32 p;
-            p.op = kBlendEraseProportional;
-            p.opacity = opacity8;
-            eraseGridThrough(layer.grid32, layer.savedTiles.grid32, coverage, q, ox, oy, p);
+        case kLayerType32Bit:
+            eraseGridThrough<TBlendParam32>(layer.grid32, layer.savedTiles.grid32, cells, coverage, q, ox, oy,
+                                            kBlendEraseProportional, opacity8);
             break;
-        }
-        case kLayerType8Bit: {
-            for (const TRect& cell : cells)
-                saveCells(layer.savedTiles.grid8, layer.grid8, cell);
-            TBlendParam8 p;
-            p.op = kBlendSub;
-            p.opacity = opacity8;
-            eraseGridThrough(layer.grid8, layer.savedTiles.grid8, coverage, q, ox, oy, p);
+        case kLayerType8Bit:
+            eraseGridThrough<TBlendParam8>(layer.grid8, layer.savedTiles.grid8, cells, coverage, q, ox, oy,
+                                           kBlendSub, opacity8);
             break;
-        }
-        default: {
-            for (const TRect& cell : cells)
-                saveCells(layer.savedTiles.grid1, layer.grid1, cell);
-            TBlendParam1 p;
-            p.op = kBlendSub;
-            p.opacity = opacity8;
-            eraseGridThrough(layer.grid1, layer.savedTiles.grid1, coverage, q, ox, oy, p);
+        default:
+            eraseGridThrough<TBlendParam1>(layer.grid1, layer.savedTiles.grid1, cells, coverage, q, ox, oy,
+                                           kBlendSub, opacity8);
             break;
-        }
         }
         // The layer's levels follow here, whichever way the stroke tool
         // refreshes its own target.

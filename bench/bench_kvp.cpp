@@ -175,6 +175,20 @@ void deflateTiles(const std::vector<std::pair<const void*, size_t>>& tiles, int 
     });
 }
 
+// Every tile deflated once at the writer's level, for the inflate peers.
+std::vector<std::vector<uint8_t>> packTiles(const std::vector<std::pair<const void*, size_t>>& tiles)
+{
+    std::vector<std::vector<uint8_t>> packed(tiles.size());
+    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        packed[k].resize(libdeflate_zlib_compress_bound(c, tiles[k].second));
+        packed[k].resize(
+            libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, packed[k].data(), packed[k].size()));
+    }
+    libdeflate_free_compressor(c);
+    return packed;
+}
+
 // Peer: every stored tile deflated at the writer's level on one thread.
 void BM_PeerDeflateTilesOneThread(benchmark::State& state)
 {
@@ -206,14 +220,7 @@ void BM_PeerInflateTilesThreaded(benchmark::State& state)
 {
     TBenchDoc& b = benchDoc();
     const auto tiles = storedTiles(b);
-    std::vector<std::vector<uint8_t>> packed(tiles.size());
-    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
-    for (size_t k = 0; k < tiles.size(); ++k) {
-        packed[k].resize(libdeflate_zlib_compress_bound(c, tiles[k].second));
-        packed[k].resize(
-            libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, packed[k].data(), packed[k].size()));
-    }
-    libdeflate_free_compressor(c);
+    const std::vector<std::vector<uint8_t>> packed = packTiles(tiles);
     const int threads = threadCount();
     for (auto _ : state) {
         std::atomic<size_t> next{0};
@@ -242,16 +249,10 @@ void BM_PeerInflateTilesIntoTheirOwnBuffers(benchmark::State& state)
 {
     TBenchDoc& b = benchDoc();
     const auto tiles = storedTiles(b);
-    std::vector<std::vector<uint8_t>> packed(tiles.size());
+    const std::vector<std::vector<uint8_t>> packed = packTiles(tiles);
     std::vector<std::vector<uint8_t>> outs(tiles.size());
-    libdeflate_compressor* c = libdeflate_alloc_compressor(kZlibDeflateLevel);
-    for (size_t k = 0; k < tiles.size(); ++k) {
-        packed[k].resize(libdeflate_zlib_compress_bound(c, tiles[k].second));
-        packed[k].resize(
-            libdeflate_zlib_compress(c, tiles[k].first, tiles[k].second, packed[k].data(), packed[k].size()));
+    for (size_t k = 0; k < tiles.size(); ++k)
         outs[k].assign(tiles[k].second, 0);
-    }
-    libdeflate_free_compressor(c);
     const int threads = threadCount();
     for (auto _ : state) {
         std::atomic<size_t> next{0};

@@ -717,6 +717,21 @@ void CStrokeTool::restoreTarget(const TTarget& target, const TRect& rect)
     m_host->redrawRect(onDocument, true);
 }
 
+void CStrokeTool::restoreEveryLayerReached(const TTarget& target, const TRect& rect)
+{
+    CMangaDoc* doc = document();
+    if (!doc)
+        return;
+    const TRect onDocument(rect, target.offsetX, target.offsetY);
+    {
+        const CTileChangeScope tileChange(m_host);
+        doc->flushDirtyRegions();
+        doc->clearEffectCopies();
+    }
+    m_host->invalidateViewCache(onDocument);
+    m_host->redrawRect(onDocument, true);
+}
+
 void CStrokeTool::cancelStroke()
 {
     if (!strokeActive)
@@ -750,15 +765,7 @@ void CStrokeTool::cancelStroke()
         return;
     }
     if (target.kind == TTargetKind::layer && doc->anyDirtyRegions()) {
-        // A multi-layer stroke: every layer's cells from their saved copies.
-        const TRect onDocument(rect, target.offsetX, target.offsetY);
-        {
-            const CTileChangeScope tileChange(m_host);
-            doc->flushDirtyRegions();
-            doc->clearEffectCopies();
-        }
-        m_host->invalidateViewCache(onDocument);
-        m_host->redrawRect(onDocument, true);
+        restoreEveryLayerReached(target, rect);
     } else {
         // A mask stroke goes back from the mask's shadow, not the layer's.
         restoreTarget(target, rect);

@@ -1276,14 +1276,7 @@ void CStrokeTool::engageSnap()
         // A multi-layer stroke: every layer it reached goes back from its
         // saved copies, as a cancel does, before the copies are dropped; the
         // redraw then saves them again from the pixels before the stroke.
-        const TRect onDocument(old, target.offsetX, target.offsetY);
-        {
-            const CTileChangeScope tileChange(m_host);
-            doc->flushDirtyRegions();
-            doc->clearEffectCopies();
-        }
-        m_host->invalidateViewCache(onDocument);
-        m_host->redrawRect(onDocument, true);
+        restoreEveryLayerReached(target, old);
     } else {
         restoreTarget(target, old);
     }

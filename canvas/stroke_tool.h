@@ -396,6 +396,9 @@ private:
     // Puts the target back to its shadow inside the rectangle (target
     // coordinates) and refreshes its levels.
     void restoreTarget(const TTarget& target, const TRect& rect);
+    // Every layer a multi-layer stroke reached (its dirty cells) back from
+    // its saved copies over rect (target pixels), and the copies dropped.
+    void restoreEveryLayerReached(const TTarget& target, const TRect& rect);
     // The script brush's final call at the release; the engine keeps what
     // it drew in its dirty rectangle and cells.
     void runScriptFinish(const TTarget& target);

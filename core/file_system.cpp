@@ -7,6 +7,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -139,6 +142,22 @@ std::wstring tempFolder()
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::TempLocation);
     const QString folder = locations.isEmpty() ? QDir::tempPath() : locations.first();
     return folder.toStdWString() + pathSeparator;
+}
+
+bool preadAll(int fd, void* buffer, size_t n, int64_t offset)
+{
+    auto* p = static_cast<char*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        n -= size_t(got);
+        offset += got;
+    }
+    return true;
 }
 
 } // namespace vemo

@@ -49,4 +49,8 @@ void removeDir(const std::wstring& path);
 // The system temporary folder followed by "/".
 std::wstring tempFolder();
 
+// n bytes of the open file fd at offset, however many reads it takes; false
+// when the file ends first or a read fails.
+[[nodiscard]] bool preadAll(int fd, void* buffer, size_t n, int64_t offset);
+
 } // namespace vemo

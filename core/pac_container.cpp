@@ -42,23 +42,6 @@ struct FreeOnExit {
     ~FreeOnExit() { std::free(p); }
 };
 
-// n bytes at offset, however many reads it takes; false when the file ends
-// first or a read fails.
-bool preadAll(int fd, void* buffer, size_t n, int64_t offset)
-{
-    auto* p = static_cast<char*>(buffer);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        p += got;
-        n -= size_t(got);
-        offset += got;
-    }
-    return true;
-}
 
 } // namespace
 

@@ -212,23 +212,6 @@ bool walkChunks(FILE* f, int64_t base, int64_t end, std::map<std::string, TChunk
     return pos == end;
 }
 
-// n bytes at offset, however many reads it takes; false when the file ends
-// first or a read fails.
-bool readAt(int fd, void* buffer, size_t n, int64_t offset)
-{
-    auto* p = static_cast<char*>(buffer);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, off_t(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        p += got;
-        n -= size_t(got);
-        offset += got;
-    }
-    return true;
-}
 
 // The frame of a stored tile block: the count, the tile size and records
 // whose lengths stay inside the chunk and end exactly at its end. The tiles
@@ -240,12 +223,12 @@ bool checkTileBlockFrame(int fd, const TChunkPos& c)
         return true; // older row-block chunks carry no frame to check
     const int64_t size = c.stored;
     uint32_t head[2] = {0, 0};
-    if (size < 4 || !readAt(fd, head, 4, c.data))
+    if (size < 4 || !preadAll(fd, head, 4, c.data))
         return false;
     const uint32_t count = head[0];
     if (count == 0)
         return size == 4;
-    if (size < 8 || !readAt(fd, head + 1, 4, c.data + 4))
+    if (size < 8 || !preadAll(fd, head + 1, 4, c.data + 4))
         return false;
     const uint32_t tileSize = head[1];
     if (tileSize == 0 || tileSize > 1024 || uint64_t(count) > uint64_t(size - 8) / 16)
@@ -253,7 +236,7 @@ bool checkTileBlockFrame(int fd, const TChunkPos& c)
     int64_t pos = 8;
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t rec[4];
-        if (size - pos < 16 || !readAt(fd, rec, 16, c.data + pos))
+        if (size - pos < 16 || !preadAll(fd, rec, 16, c.data + pos))
             return false;
         const int32_t col = int32_t(rec[0]), row = int32_t(rec[1]), kind = int32_t(rec[2]);
         const int64_t length = int32_t(rec[3]);
