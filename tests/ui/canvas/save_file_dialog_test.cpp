@@ -4,6 +4,7 @@
 // only after one question, whose default and No leave it as it was.
 #include "support/canvas_app_services.h"
 #include "support/offscreen_application.h"
+#include "support/unity_id.h"
 #include "_manga/manga_doc.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 class Host : public CanvasWindowHost {
@@ -191,3 +193,4 @@ TEST_F(SaveAsDialog, ATypedNameAsksOnceAndANewNameNotAtAll)
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID
