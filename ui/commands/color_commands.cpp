@@ -143,8 +143,7 @@ TUpdateFlags onColorTrans(TCommandContext& context)
     if (context.host.isMenuForbidden()) {
         // The press already moved the check mark: it goes back to the
         // colour that stays, so the next press asks for the change again.
-        if (QAction* trans = context.host.actionRegistry()->action(QStringLiteral("action_ColorTrans")))
-            trans->setChecked(paint.foreTransparent);
+        context.host.actionRegistry()->refreshGroup(kGroupColor, programRuleContext());
         return 0;
     }
     paint.foreTransparent = context.checked;
@@ -173,11 +172,15 @@ TUpdateFlags onColorInitialize(TCommandContext& context)
 
 TUpdateFlags onColorRestore(TCommandContext& context)
 {
-    (void)context.host.isMenuForbidden();
+    context.app.storedSettings().colorRestore = context.checked;
     return 0;
 }
 
-TUpdateFlags onColorSelectedPalette(TCommandContext& context) { return onColorRestore(context); }
+TUpdateFlags onColorSelectedPalette(TCommandContext& context)
+{
+    (void)context.host.isMenuForbidden();
+    return 0;
+}
 
 TUpdateFlags onColourPickerRow(TCommandContext& context) { return colourPickerMode(context, context.parameter); }
 
@@ -244,8 +247,6 @@ TUpdateFlags onColorGradEdit(TCommandContext& context)
 void applyColorSettings(CommandHost& window, const QSettings& config)
 {
     const TStoredSettings& stored = window.appState().storedSettings();
-    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
-        restore->setChecked(stored.colorRestore);
     CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
@@ -264,8 +265,6 @@ void applyColorSettings(CommandHost& window, const QSettings& config)
 void keepColorSettings(CommandHost& window)
 {
     TStoredSettings& stored = window.appState().storedSettings();
-    if (QAction* restore = window.actionRegistry()->action(QStringLiteral("action_ColorRestore")))
-        stored.colorRestore = restore->isChecked();
     CommandDocks* docks = window.commandDocks();
     if (!docks)
         return;
@@ -281,6 +280,11 @@ void keepColorSettings(CommandHost& window)
 bool colourTransparentTicked(const TActionRow&, const TRuleContext&)
 {
     return AppState::instance()->paintState()->foreTransparent;
+}
+
+bool colourRestoreTicked(const TActionRow&, const TRuleContext& context)
+{
+    return context.host && context.host->appState().storedSettings().colorRestore;
 }
 
 bool colourSwapAllowed(const TActionRow&, const TRuleContext&)

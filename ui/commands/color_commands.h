@@ -80,6 +80,8 @@ TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook);
 // colours, the palette's flags ticked by its cells; the gradient editor's
 // row offered while the editor is hidden.
 bool colourTransparentTicked(const TActionRow& row, const TRuleContext& context);
+// "Restore Colors at Startup" shows the kept setting the handler writes.
+bool colourRestoreTicked(const TActionRow& row, const TRuleContext& context);
 bool colourSwapAllowed(const TActionRow& row, const TRuleContext& context);
 bool colourPickerFormTicked(const TActionRow& row, const TRuleContext& context);
 bool paletteHoldsColours(const TActionRow& row, const TRuleContext& context);

@@ -20,10 +20,9 @@ TUpdateFlags onViewRulers(TCommandContext& context)
     return 0;
 }
 
-void applyRulersCheck(const ActionRegistry& registry)
+bool viewRulersTicked(const TActionRow&, const TRuleContext&)
 {
-    if (QAction* action = registry.action(QStringLiteral("action_ViewRulers")))
-        action->setChecked(AppState::instance()->canvasSettings()->showRulers != 0);
+    return AppState::instance()->canvasSettings()->showRulers != 0;
 }
 
 } // namespace vemo

@@ -7,15 +7,15 @@
 
 namespace vemo {
 
-class ActionRegistry;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 // Shows or hides the rulers by the action's checked state and lays every
 // canvas window out again, so the rulers follow at once and Fit to Window
 // leaves room for them.
 TUpdateFlags onViewRulers(TCommandContext& context);
-// The row's check from the setting: after the settings file is read; the
-// row's own toggling keeps it in step from then on.
-void applyRulersCheck(const ActionRegistry& registry);
+// The row is ticked while the shared setting shows the rulers.
+bool viewRulersTicked(const TActionRow& row, const TRuleContext& context);
 
 } // namespace vemo

@@ -341,9 +341,11 @@ void MainWindow::loadSettings()
     // A key the settings file lacks keeps the start's value (the load
     // applies the start defaults first).
     vemo::loadProgramSettings(*config, *AppState::instance());
-    vemo::applyRulersCheck(*m_registry);
     vemo::loadOptionBarSettings(*config, *this);
     vemo::applyColorSettings(*this, *config);
+    // The rows ticked by kept settings (Rulers, Restore Colors at Startup)
+    // show them before any menu opens.
+    m_registry->refresh(vemo::programRuleContext());
     // Whatever option bar the saved layout shows, the program starts with
     // the brush.
     (void)vemo::runCommand(*this, vemo::setBrushTool);
