@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,32 @@ TEST(StrokeCommit, ReleaseFlush)
     }
 }
 
+namespace {
+
+// The alpha of a 32-bit layer's pixel, the value of any other's.
+int strength(const CMangaLayer& layer, int x, int y)
+{
+    return layer.type() == kLayerType8Bit ? int(layer.grid8.getPixel(x, y))
+                                          : int(layer.grid32.getPixel(x, y) >> 24);
+}
+
+// Paints r into the given layers and takes the eraser, erasing through the
+// layers it reaches when through is set.
+void paintThenTakeEraser(TCommitSetup& s, std::initializer_list<int> layers, const TRect& r,
+                         bool through)
+{
+    for (int i : layers) {
+        paintBlock(s.doc.layer(i), r);
+        s.doc.layer(i).updateCache(false);
+    }
+    s.doc->refreshCompositeCache();
+    s.doc.parts.toolState.setEraser();
+    s.paint.mainBrush.setEraseKind();
+    s.paint.mainBrush.options.value[0] = through ? 1 : 0;
+}
+
+} // namespace
+
 // The eraser and an erase-through eraser on a single layer: both undo to
 // the earlier pixels; the erase-through stroke is the layers' "Brushes"
 // record.
@@ -270,12 +297,7 @@ TEST(StrokeCommit, EraserStrokes)
     for (bool through : {false, true}) {
         TCommitSetup s({k32, kTopLevel, kCurrent});
         CMangaLayer& layer = s.doc.layer(0);
-        paintBlock(layer, TRect(40, 40, 160, 100));
-        layer.updateCache(false);
-        s.doc->refreshCompositeCache();
-        s.doc.parts.toolState.setEraser();
-        s.paint.mainBrush.setEraseKind();
-        s.paint.mainBrush.options.value[0] = through ? 1 : 0;
+        paintThenTakeEraser(s, {0}, TRect(40, 40, 160, 100), through);
         ASSERT_EQ(s.paint.mainBrush.isEraseThrough(), through);
         const TSnapshot before(*s.doc);
         s.stroke(60, 90, 180, 90);
@@ -289,16 +311,6 @@ TEST(StrokeCommit, EraserStrokes)
     }
 }
 
-namespace {
-
-// The alpha of a 32-bit layer's pixel, the value of any other's.
-int strength(const CMangaLayer& layer, int x, int y)
-{
-    return layer.type() == kLayerType8Bit ? int(layer.grid8.getPixel(x, y))
-                                          : int(layer.grid32.getPixel(x, y) >> 24);
-}
-
-} // namespace
 
 // An erase-through eraser erases the stroke from every layer it reaches,
 // not only the current one: the visible unlocked layers (of any depth) in
@@ -324,14 +336,7 @@ TEST(StrokeCommit, EraseThroughErasesEveryLayerItReaches)
                         {k8, kTopLevel, c.secondFlags},
                         {k32, kTopLevel, kHidden | kSelected},
                         {k32, kTopLevel, kLocked | kSelected}});
-        for (int i = 0; i < 4; ++i) {
-            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
-            s.doc.layer(i).updateCache(false);
-        }
-        s.doc->refreshCompositeCache();
-        s.doc.parts.toolState.setEraser();
-        s.paint.mainBrush.setEraseKind();
-        s.paint.mainBrush.options.value[0] = 1;
+        paintThenTakeEraser(s, {0, 1, 2, 3}, TRect(40, 40, 160, 100), true);
         s.paint.mainBrush.unified.eraseScope = c.scope;
         ASSERT_TRUE(s.paint.mainBrush.isEraseThrough());
         const TSnapshot before(*s.doc);
@@ -381,14 +386,7 @@ TEST(StrokeCommit, EraseThroughFolderScope)
             {k32, 2, 0}, {k8, 2, 0}, {kFolder, kTopLevel, 0}, {k32, kTopLevel, 0}};
         specs[size_t(c.current)].flags |= kCurrent;
         TCommitSetup s(specs);
-        for (int i : {0, 1, 3}) {
-            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
-            s.doc.layer(i).updateCache(false);
-        }
-        s.doc->refreshCompositeCache();
-        s.doc.parts.toolState.setEraser();
-        s.paint.mainBrush.setEraseKind();
-        s.paint.mainBrush.options.value[0] = 1;
+        paintThenTakeEraser(s, {0, 1, 3}, TRect(40, 40, 160, 100), true);
         s.paint.mainBrush.unified.eraseScope = c.scope;
         const TSnapshot before(*s.doc);
         s.stroke(60, 90, 180, 90);
@@ -415,14 +413,7 @@ TEST(StrokeCommit, EraseThroughErasesOnceAndCancels)
     int erased[2] = {-1, -1};
     for (bool through : {false, true}) {
         TCommitSetup s({{k8, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
-        for (int i = 0; i < 2; ++i) {
-            paintBlock(s.doc.layer(i), TRect(40, 40, 160, 100));
-            s.doc.layer(i).updateCache(false);
-        }
-        s.doc->refreshCompositeCache();
-        s.doc.parts.toolState.setEraser();
-        s.paint.mainBrush.setEraseKind();
-        s.paint.mainBrush.options.value[0] = through ? 1 : 0;
+        paintThenTakeEraser(s, {0, 1}, TRect(40, 40, 160, 100), through);
         s.paint.mainBrush.alpha = 0.5;
         const TSnapshot before(*s.doc);
         s.drag(60, 90, 180, 90);
@@ -465,15 +456,8 @@ int changedIn(const CMangaLayer& layer, const CMangaLayer& old, const TRect& r)
 TEST(StrokeCommit, EraseThroughSnappedToALine)
 {
     TCommitSetup s({{k8, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
-    for (int i = 0; i < 2; ++i) {
-        paintBlock(s.doc.layer(i), TRect(40, 40, 200, 130));
-        s.doc.layer(i).updateCache(false);
-    }
-    s.doc->refreshCompositeCache();
-    s.doc.parts.toolState.setEraser();
+    paintThenTakeEraser(s, {0, 1}, TRect(40, 40, 200, 130), true);
     s.doc.parts.snapState.kind = CSnapState::kXY;
-    s.paint.mainBrush.setEraseKind();
-    s.paint.mainBrush.options.value[0] = 1;
     ASSERT_TRUE(s.paint.mainBrush.isEraseThrough());
     const TSnapshot before(*s.doc);
     // Below the horizontal line through the press, out of the brush's reach

@@ -8,6 +8,7 @@
 #include "support/offscreen_application.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/settings_canvas_host.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -22,13 +23,7 @@
 
 namespace {
 
-class ShareHost : public CanvasWindowHost {
-public:
-    ShareHost() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
-    QSettings* settings() override { return &config; }
-    QTemporaryDir dir;
-    QSettings config;
-};
+using ShareHost = vemo::test::CSettingsCanvasHost;
 
 // Runs show (a menu's exec) and closes the menu it opens, keeping the
 // names of its enabled entries.

@@ -13,6 +13,7 @@
 #include "support/offscreen_application.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/settings_canvas_host.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -23,13 +24,7 @@
 
 namespace {
 
-class TipHost : public CanvasWindowHost {
-public:
-    TipHost() : config(dir.filePath("Config.ini"), QSettings::IniFormat) { }
-    QSettings* settings() override { return &config; }
-    QTemporaryDir dir;
-    QSettings config;
-};
+using TipHost = vemo::test::CSettingsCanvasHost;
 
 // A stroke of the current brush through the core from (x0, y) to (x1, y).
 void strokeAcross(vemo::CCanvasCore& core, double x0, double x1, double y)

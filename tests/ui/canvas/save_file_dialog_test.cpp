@@ -8,6 +8,7 @@
 #include "_manga/manga_doc.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/settings_canvas_host.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -28,13 +29,7 @@
 namespace MARROWLARK_UNITY_ID {
 namespace {
 
-class Host : public CanvasWindowHost {
-public:
-    Host() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
-    QSettings* settings() override { return &config; }
-    QTemporaryDir dir;
-    QSettings config;
-};
+using Host = vemo::test::CSettingsCanvasHost;
 
 // Plays the painter: each time the file dialog is there to be answered
 // (at first, and again after a question), the next of the dialog turns

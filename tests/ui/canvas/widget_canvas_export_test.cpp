@@ -22,6 +22,7 @@
 #include "formats/png/png_reader.h"
 #include "ui/dialogs/export/save_option_dialogs.h"
 #include "ui/document_file_fixtures.h"
+#include "ui/canvas/settings_canvas_host.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -46,13 +47,7 @@
 
 namespace {
 
-class Host : public CanvasWindowHost {
-public:
-    Host() : config(dir.filePath("Config.ini"), QSettings::IniFormat) {}
-    QSettings* settings() override { return &config; }
-    QTemporaryDir dir;
-    QSettings config;
-};
+using Host = vemo::test::CSettingsCanvasHost;
 
 // Answers the modal dialogs as they open, in order; a dialog nobody
 // answers is cancelled so that a wrong turn fails instead of hanging.
