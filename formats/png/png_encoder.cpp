@@ -6,9 +6,12 @@
 #include "image/image64.h"
 #include "image/image8.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -27,6 +30,37 @@ struct TDeflater {
     }
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
+};
+
+// A frame's whole buffer, on 2 MB pages where the system gives them on
+// request: the export touches each page of the packed rows and the output
+// once, and a first touch per 4 KB page cost a 4000 x 3000 export about 4 %.
+class TFrameBuffer {
+public:
+    explicit TFrameBuffer(size_t size)
+    {
+        constexpr size_t kHugePage = size_t(2) << 20;
+        const bool large = size >= 2 * kHugePage;
+        void* p = nullptr;
+        if (posix_memalign(&p, large ? kHugePage : alignof(std::max_align_t), size ? size : 1) != 0)
+            return;
+        m_data = static_cast<uint8_t*>(p);
+        if (large)
+            (void)madvise(p, size & ~(kHugePage - 1), MADV_HUGEPAGE);
+    }
+    ~TFrameBuffer() { std::free(m_data); }
+    TFrameBuffer(const TFrameBuffer&) = delete;
+    TFrameBuffer& operator=(const TFrameBuffer&) = delete;
+    uint8_t* get() const { return m_data; }
+    explicit operator bool() const { return m_data != nullptr; }
+    void reset()
+    {
+        std::free(m_data);
+        m_data = nullptr;
+    }
+
+private:
+    uint8_t* m_data = nullptr;
 };
 
 // Row packers: the pixels x .. x + n - 1 of row y in the file's sample order.
@@ -79,9 +113,9 @@ bool encodeWhole(const TImage& image, const TRect& rect, size_t pieceSize, size_
     const size_t total = rowBytes * size_t(rect.height);
     if (total > kWholeFrameLimit)
         return false;
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[total]);
+    TFrameBuffer rows(total);
     const size_t capacity = zlibDeflateBound(total);
-    std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[capacity]);
+    TFrameBuffer packed(capacity);
     if (!rows || !packed)
         return false;
     for (int j = 0; j < rect.height; ++j) {
