@@ -38,11 +38,6 @@ QDockWidget* dock(const QMainWindow& window, const char* name)
     return window.findChild<QDockWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
-QAction* row(const ActionRegistry& registry, const char* id)
-{
-    return registry.action(QLatin1String(id));
-}
-
 } // namespace
 
 bool docksHiddenTogether(const QMainWindow& window)
@@ -142,26 +137,43 @@ TUpdateFlags onWindowInitialize(TCommandContext& context)
     return 0;
 }
 
-void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry)
+namespace {
+
+// The dock a panel row names, in the window the rules read; null without
+// a window or a dock.
+const QDockWidget* ruleDock(const TActionRow& row, const TRuleContext& context, const TDockEntry** entry)
 {
-    registry.refresh(programRuleContext());
-    const bool together = docksHiddenTogether(window);
-    // The Window menu's dock rows, each with the dock it names.
-    for (std::size_t i = 0; i < actionRowCount(); ++i) {
-        const TActionRow& r = actionRows()[i];
-        const TDockEntry* entry = r.run == &onWindowDockRow ? dockEntry(r.dock) : nullptr;
-        if (!entry)
-            continue;
-        if (QAction* a = row(registry, r.id)) {
-            const QDockWidget* d = dock(window, entry->dock);
-            a->setEnabled(d && !(entry->followsShowHide && together));
-            a->setChecked(d && d->isVisible());
-        }
-    }
-    if (QAction* a = row(registry, "action_WindowInitialize"))
-        a->setEnabled(!together);
-    if (QAction* a = row(registry, "action_WindowStatus"))
-        a->setChecked(window.statusBar()->isVisible());
+    *entry = row.run == &onWindowDockRow ? dockEntry(row.dock) : nullptr;
+    return context.host && *entry ? dock(context.host->frame(), (*entry)->dock) : nullptr;
+}
+
+} // namespace
+
+bool windowDockShown(const TActionRow& row, const TRuleContext& context)
+{
+    const TDockEntry* entry = nullptr;
+    const QDockWidget* d = ruleDock(row, context, &entry);
+    return d && d->isVisible();
+}
+
+bool windowDockAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    // Without a window (the menus as first built) nothing is refused yet.
+    if (!context.host)
+        return true;
+    const TDockEntry* entry = nullptr;
+    const QDockWidget* d = ruleDock(row, context, &entry);
+    return d && !(entry->followsShowHide && docksHiddenTogether(context.host->frame()));
+}
+
+bool windowStatusShown(const TActionRow&, const TRuleContext& context)
+{
+    return context.host && context.host->frame().statusBar()->isVisible();
+}
+
+bool windowLayoutFree(const TActionRow&, const TRuleContext& context)
+{
+    return !context.host || !docksHiddenTogether(context.host->frame());
 }
 
 } // namespace vemo

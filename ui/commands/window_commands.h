@@ -12,8 +12,9 @@ class WidgetCanvas;
 
 namespace vemo {
 
-class ActionRegistry;
+struct TActionRow;
 struct TCommandContext;
+struct TRuleContext;
 
 // Each panel's dock shown when hidden and hidden when shown; nothing while
 // Show/Hide keeps the docks hidden, or without the dock.
@@ -36,10 +37,14 @@ TUpdateFlags onWindowInitialize(TCommandContext& context);
 // Show/Hide keeps the docks hidden now.
 bool docksHiddenTogether(const QMainWindow& window);
 
-// Every row's state from its rules, then the Window menu's: a panel row is
-// checked while its dock shows and enabled while its dock exists and
+// The Window rows' rules over the window the rule context names: a panel
+// row is ticked while its dock shows and enabled while its dock exists and
 // Show/Hide does not keep the docks hidden (Brush Size stays enabled);
-// Status Bar checked while the bar shows.
-void refreshWindowMenu(QMainWindow& window, ActionRegistry& registry);
+// Status Bar is ticked while the bar shows; Initialize is enabled while
+// Show/Hide does not keep the docks hidden.
+bool windowDockShown(const TActionRow& row, const TRuleContext& context);
+bool windowDockAllowed(const TActionRow& row, const TRuleContext& context);
+bool windowStatusShown(const TActionRow& row, const TRuleContext& context);
+bool windowLayoutFree(const TActionRow& row, const TRuleContext& context);
 
 } // namespace vemo

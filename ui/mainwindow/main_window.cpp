@@ -605,7 +605,7 @@ std::function<void()> MainWindow::menuRefresh(const char* id)
         {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
         {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
         {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onWindowMenu", [](MainWindow& w) { vemo::refreshWindowMenu(w, *w.m_registry); }},
+        {"onWindowMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
         {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry); }},
         {"onSnapMenu", [](MainWindow& w) { vemo::refreshSnapMenu(*w.m_registry); }},
     };

@@ -255,6 +255,9 @@ TEST_F(ColorDocks, ThePickerFormThePaletteChoiceAndFlagsComeBackAsClosed)
     const auto restore = [](MainWindow& w) {
         return w.actionRegistry()->action(QStringLiteral("action_ColorRestore"));
     };
+    // The stored settings belong to the process: an earlier test's rows may
+    // have changed them.
+    AppState::instance()->storedSettings() = vemo::TStoredSettings();
     {
         MainWindow window;
         MainWindowDocks& docks = *window.docks();
