@@ -1,6 +1,7 @@
 #include "core/zlib_codec.h"
 
 #include "core/byte_array.h"
+#include "core/parallel_items.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -98,6 +99,161 @@ bool zlibDeflate(const void* data, size_t n, void* output, size_t* outLength, si
     if (length == 0 || length > capacity)
         return false;
     std::memcpy(output, block.get(), length);
+    return true;
+}
+
+namespace {
+
+// A piece's room past its raw deflate bound: the empty stored block that
+// ends it on a byte.
+constexpr size_t kJoinRoom = 8;
+
+size_t pieceRoom(size_t n)
+{
+    return libdeflate_deflate_compress_bound(nullptr, n) + kJoinRoom;
+}
+
+size_t pieceCount(size_t n)
+{
+    return n < 2 * kDeflatePieceSize ? 1 : (n + kDeflatePieceSize - 1) / kDeflatePieceSize;
+}
+
+// Makes a raw deflate stream one that another stream's blocks may follow,
+// as a sync flush would have ended it: its last block loses its final bit,
+// and an empty stored block after it (three zero bits, zeros to the byte,
+// then 00 00 FF FF) ends it on a byte. libdeflate cannot leave a stream
+// open, and a deflate stream says where its blocks begin only to a decoder:
+// zlib's inflate, stopped at every block's end, says where the last one
+// begins and ends. Its count of bytes out must be n. The new length, or 0
+// when the stream does not read as expected.
+size_t openStreamEnd(uint8_t* s, size_t length, size_t n, size_t room)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
+        return 0;
+    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[kScratchSize]);
+    const uint8_t* in = s;
+    size_t inLeft = length;
+    uint64_t lastBlock = 0, end = 0;
+    bool ended = false;
+    while (scratch) {
+        refillInput(zs, in, inLeft);
+        zs.next_out = scratch.get();
+        zs.avail_out = uInt(kScratchSize);
+        if (inflate(&zs, Z_BLOCK) != Z_OK)
+            break;
+        // At a block's end data_type has 128 and the bits left unread in
+        // the last byte taken; 64 once the block was the last one.
+        if ((zs.data_type & 128) != 0) {
+            const uint64_t at = uint64_t(zs.next_in - s) * 8 - uint64_t(zs.data_type & 7);
+            if ((zs.data_type & 64) != 0) {
+                end = at;
+                ended = true;
+                break;
+            }
+            lastBlock = at;
+        }
+    }
+    const uint64_t out = zs.total_out;
+    inflateEnd(&zs);
+    const size_t joined = size_t((end + 3 + 7) / 8);
+    if (!ended || out != n || joined + 4 > room)
+        return 0;
+    s[lastBlock >> 3] = uint8_t(s[lastBlock >> 3] & ~(1u << (lastBlock & 7)));
+    s[end >> 3] = uint8_t(s[end >> 3] & ((1u << (end & 7)) - 1));
+    for (size_t k = size_t(end >> 3) + 1; k < joined; ++k)
+        s[k] = 0;
+    const uint8_t emptyStored[4] = {0x00, 0x00, 0xFF, 0xFF};
+    std::memcpy(s + joined, emptyStored, 4);
+    return joined + 4;
+}
+
+struct TDeflatePiece {
+    const uint8_t* in = nullptr;
+    size_t n = 0;
+    uint8_t* out = nullptr; // room bytes of the caller's output
+    size_t room = 0;
+    bool last = false;
+    size_t length = 0; // 0: failed
+    uint32_t adler = 1;
+};
+
+void deflatePiece(TDeflatePiece& piece, int)
+{
+    thread_local TDeflateCompressor compressor;
+    piece.length = 0;
+    if (!compressor.c)
+        return;
+    const size_t length = libdeflate_deflate_compress(compressor.c, piece.in, piece.n, piece.out,
+                                                      piece.room - kJoinRoom);
+    if (length == 0)
+        return;
+    piece.adler = libdeflate_adler32(1, piece.in, piece.n);
+    piece.length = piece.last ? length : openStreamEnd(piece.out, length, piece.n, piece.room);
+}
+
+void storeBigEndian32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+} // namespace
+
+size_t zlibDeflateInPiecesBound(size_t n)
+{
+    const size_t pieces = pieceCount(n);
+    if (pieces == 1)
+        return zlibDeflateBound(n);
+    const size_t whole = (pieces - 1) * pieceRoom(kDeflatePieceSize)
+                         + pieceRoom(n - (pieces - 1) * kDeflatePieceSize);
+    return std::max(zlibDeflateBound(n), 2 + whole + 4);
+}
+
+bool zlibDeflateInPieces(const void* data, size_t n, void* output, size_t* outLength,
+                         size_t capacity)
+{
+    const size_t pieces = pieceCount(n);
+    if (pieces == 1 || !data || !output || n > std::numeric_limits<size_t>::max() / 2
+        || capacity < zlibDeflateInPiecesBound(n))
+        return zlibDeflate(data, n, output, outLength, capacity);
+
+    auto* const out = static_cast<uint8_t*>(output);
+    const auto* const in = static_cast<const uint8_t*>(data);
+    std::vector<TDeflatePiece> list(pieces);
+    size_t at = 2;
+    for (size_t k = 0; k < pieces; ++k) {
+        TDeflatePiece& piece = list[k];
+        piece.in = in + k * kDeflatePieceSize;
+        piece.n = k + 1 < pieces ? kDeflatePieceSize : n - k * kDeflatePieceSize;
+        piece.room = pieceRoom(piece.n);
+        piece.out = out + at;
+        piece.last = k + 1 == pieces;
+        at += piece.room;
+    }
+    parallelForEachPulled<TDeflatePiece, deflatePiece>(list, 0, list.size());
+    for (const TDeflatePiece& piece : list)
+        if (piece.length == 0)
+            return zlibDeflate(data, n, output, outLength, capacity);
+
+    // The zlib header of the default level (as libdeflate's 6 writes it),
+    // the pieces moved up behind each other, and the Adler-32 of the whole.
+    out[0] = 0x78;
+    out[1] = 0x9C;
+    size_t length = 2;
+    uint32_t adler = 1;
+    for (const TDeflatePiece& piece : list) {
+        std::memmove(out + length, piece.out, piece.length);
+        length += piece.length;
+        adler = piece.in == in ? piece.adler
+                               : uint32_t(adler32_combine(adler, piece.adler, z_off_t(piece.n)));
+    }
+    storeBigEndian32(out + length, adler);
+    length += 4;
+    if (outLength)
+        *outLength = length;
     return true;
 }
 

@@ -36,6 +36,23 @@ constexpr int kZlibDeflateLevel = 6;
 // output.
 [[nodiscard]] size_t zlibDeflateBound(size_t n);
 
+// Inputs of at least twice this size are deflated in pieces of this size
+// at once on the workers and joined into one stream.
+constexpr size_t kDeflatePieceSize = size_t(4) << 20;
+
+// zlibDeflate for a large whole buffer (a PNG frame): pieces of
+// kDeflatePieceSize compressed at once, each from an empty window, and
+// joined into one standard zlib stream. The pieces depend on n alone, so
+// the stream is the same whatever the threads. Smaller inputs, or a piece
+// that cannot be joined, take zlibDeflate's one call. Same contract as
+// zlibDeflate, except that the pieces are written into output while they
+// are made: a capacity below zlibDeflateInPiecesBound(n) takes the one call.
+[[nodiscard]] bool zlibDeflateInPieces(const void* data, size_t n, void* output, size_t* outLength,
+                                       size_t capacity);
+
+// Room that zlibDeflateInPieces needs for n bytes (at least zlibDeflateBound).
+[[nodiscard]] size_t zlibDeflateInPiecesBound(size_t n);
+
 // Inflates one zlib stream into output; never writes or allocates more than capacity (+ a fixed scratch block).
 // True when the whole stream fits; *outLength receives its length.
 // A stream that does not end within the capacity gives false; its true length

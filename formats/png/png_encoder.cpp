@@ -101,8 +101,9 @@ void packRow(const CImage8& image, int x, int y, int n, uint8_t* out)
 // two copies memory cannot hold, streams through zlib a row at a time.
 constexpr size_t kWholeFrameLimit = size_t(256) << 20;
 
-// The whole frame's rows packed into one buffer and deflated in one call,
-// which is several times as fast as zlib's stream at the same size. The
+// The whole frame's rows packed into one buffer and deflated in pieces on
+// the workers, which is several times as fast as zlib's stream at the same
+// size. The
 // outcome is written to *ok; false, with nothing handed to the sink, when the
 // frame is too large or memory for the two copies is short, so the caller
 // streams instead.
@@ -114,7 +115,7 @@ bool encodeWhole(const TImage& image, const TRect& rect, size_t pieceSize, size_
     if (total > kWholeFrameLimit)
         return false;
     TFrameBuffer rows(total);
-    const size_t capacity = zlibDeflateBound(total);
+    const size_t capacity = zlibDeflateInPiecesBound(total);
     TFrameBuffer packed(capacity);
     if (!rows || !packed)
         return false;
@@ -124,7 +125,7 @@ bool encodeWhole(const TImage& image, const TRect& rect, size_t pieceSize, size_
         packRow(image, rect.x, rect.y + j, rect.width, row + 1);
     }
     size_t length = 0;
-    if (!zlibDeflate(rows.get(), total, packed.get(), &length, capacity) || length == 0)
+    if (!zlibDeflateInPieces(rows.get(), total, packed.get(), &length, capacity) || length == 0)
         return false; // nothing has reached the sink: the stream can still go
 
     rows.reset();

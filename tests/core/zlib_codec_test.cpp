@@ -1,6 +1,7 @@
 #include "core/zlib_codec.h"
 
 #include "core/byte_array.h"
+#include "core/parallel_for.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,51 @@ TEST(ZlibDeflate, TooSmallReportsTheLengthAndCopiesNothing)
     length = 0;
     EXPECT_FALSE(vemo::zlibDeflate(in.data(), in.size(), nullptr, &length, 1 << 20));
     EXPECT_EQ(length, needed);
+}
+
+// A large buffer deflated in pieces is still one standard zlib stream:
+// zlib and the exact inflate read it back, across pieces of stored blocks
+// (noise), of one tiny block (zeros), and a last piece of one byte; it is
+// as small as the one call's, and the same bytes with the threads off.
+TEST(ZlibDeflate, PiecesJoinIntoOneStandardStream)
+{
+    const size_t piece = vemo::kDeflatePieceSize;
+    Bytes mixed = textBytes(piece);
+    const Bytes noise = randomBytes(piece, 5);
+    mixed.insert(mixed.end(), noise.begin(), noise.end());
+    mixed.insert(mixed.end(), piece, 0);
+    const Bytes text = textBytes(piece / 2 + 17);
+    mixed.insert(mixed.end(), text.begin(), text.end());
+    const Bytes inputs[] = {Bytes(2 * piece, 0), randomBytes(2 * piece + 1, 6), mixed};
+    for (const Bytes& in : inputs) {
+        SCOPED_TRACE(in.size());
+        const size_t bound = vemo::zlibDeflateInPiecesBound(in.size());
+        ASSERT_GE(bound, vemo::zlibDeflateBound(in.size()));
+        Bytes out(bound);
+        size_t length = 0;
+        ASSERT_TRUE(vemo::zlibDeflateInPieces(in.data(), in.size(), out.data(), &length, bound));
+        out.resize(length);
+
+        Bytes back(in.size() + 1);
+        uLongf backLength = uLongf(back.size());
+        ASSERT_EQ(uncompress(back.data(), &backLength, out.data(), uLong(out.size())), Z_OK);
+        ASSERT_EQ(backLength, in.size());
+        EXPECT_TRUE(std::equal(in.begin(), in.end(), back.begin()));
+        std::fill(back.begin(), back.end(), 0xEE);
+        EXPECT_TRUE(vemo::zlibInflateExact(out.data(), out.size(), back.data(), in.size()));
+        EXPECT_TRUE(std::equal(in.begin(), in.end(), back.begin()));
+
+        EXPECT_LE(double(length), double(deflate(in).size()) * 1.01 + 64);
+
+        vemo::setMultiThreadEnabled(false);
+        Bytes serial(bound);
+        size_t serialLength = 0;
+        EXPECT_TRUE(
+            vemo::zlibDeflateInPieces(in.data(), in.size(), serial.data(), &serialLength, bound));
+        vemo::setMultiThreadEnabled(true);
+        serial.resize(serialLength);
+        EXPECT_EQ(serial, out);
+    }
 }
 
 TEST(ZlibInflate, RoundTripAndCapacity)
