@@ -24,16 +24,14 @@ constexpr int kPrefetchAhead = 1024; // bytes
 constexpr int kPrefetchAheadCached = 4096;
 
 // pshufb indices (per 128-bit half): each pixel's alpha byte to both of its
-// 16-bit halves; the low 16 bits of each lane to both halves; byte 1 or 2
-// of each lane to its low byte; a lane's low byte to byte 1 or 2.
+// 16-bit halves; byte 1 or 2 of each lane to its low byte; a lane's low
+// byte to byte 1 or 2.
 #define VEMO_EACH_LANE(a, b, c, d)                                                                 \
     a, b, c, d, 4 + a, 4 + b, 4 + c, 4 + d, 8 + a, 8 + b, 8 + c, 8 + d, 12 + a, 12 + b, 12 + c,    \
         12 + d
 constexpr int8_t kNone = -128;
 alignas(32) constexpr int8_t kAlphaToHalves[32] = {VEMO_EACH_LANE(3, kNone, 3, kNone),
                                                    VEMO_EACH_LANE(3, kNone, 3, kNone)};
-alignas(32) constexpr int8_t kLowToHalves[32] = {VEMO_EACH_LANE(0, 1, 0, 1),
-                                                 VEMO_EACH_LANE(0, 1, 0, 1)};
 alignas(32) constexpr int8_t kGreenToLow[32] = {VEMO_EACH_LANE(1, kNone, kNone, kNone),
                                                 VEMO_EACH_LANE(1, kNone, kNone, kNone)};
 alignas(32) constexpr int8_t kRedToLow[32] = {VEMO_EACH_LANE(2, kNone, kNone, kNone),
@@ -71,8 +69,7 @@ alignas(32) constexpr int8_t kLowToRed[32] = {VEMO_EACH_LANE(kNone, kNone, 0, kN
 // - other vectors take k = D t rounded in float, within 0.5 + 255 2^-23 of
 //   D e / A, and |D e - k A| < 0.5001 A < 2^15;
 // - the floor's low byte added bytewise to c_d is the channel (it lies in
-//   0..255, so no byte carries), and the alpha byte div255(A) the same way,
-//   less the destination's alpha that the sum adds back.
+//   0..255, so no byte carries), and div255(A) takes the alpha byte's place.
 template <bool cachedDst, bool full>
 int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
 {
@@ -112,14 +109,16 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
     int putBy[kBlock];
     __m256i putByE2[kBlock], putByA2[kBlock], putByT2[kBlock];
     int wide[kBlock];
-    // The channels' floors in place, the alpha byte and the opaque
-    // destination pixels among the others (the keep-alpha mix), stored.
-    auto finish = [&](int at, __m256i s, __m256i d, __m256i e2, __m256i a2, __m256i colour) {
-        const __m256i da2 = _mm256_shuffle_epi8(d, table(kAlphaToHalves));
-        const __m256i alpha = _mm256_slli_epi32(
-            _mm256_sub_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(a2, over255), 7), da2), 24);
-        __m256i result = _mm256_add_epi8(d, _mm256_or_si256(colour, alpha));
-        if (!_mm256_testz_si256(_mm256_cmpeq_epi8(d, allSet), alphaBits)) {
+    // The channels' floors (the colour's bytes 0..2; its byte 3 is not
+    // read) in place, the alpha byte and, where the vector may hold one,
+    // the opaque destination pixels (the keep-alpha mix), stored. The high
+    // half of A 0x8081 >> 16 is below 2^15 for every A (at most 65278), so
+    // its bits 7..14, div255(A), shifted by one are the alpha byte.
+    auto finish = [&](int at, __m256i s, __m256i d, __m256i e2, __m256i a2, __m256i colour,
+                      bool mayBeOpaque) {
+        const __m256i alpha = _mm256_slli_epi32(_mm256_mulhi_epu16(a2, over255), 1);
+        __m256i result = select(alphaBits, alpha, _mm256_add_epi8(d, colour));
+        if (mayBeOpaque && !_mm256_testz_si256(_mm256_cmpeq_epi8(d, allSet), alphaBits)) {
             const __m256i useKeep =
                 _mm256_cmpeq_epi32(_mm256_or_si256(d, _mm256_set1_epi32(0x00FFFFFF)), allSet);
             const __m256i f2 = full ? _mm256_shuffle_epi8(s, table(kAlphaToHalves))
@@ -161,13 +160,16 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
             const __m256i e2 = full ? _mm256_sub_epi16(_mm256_slli_epi16(sa2, 8), sa2)
                                     : _mm256_mullo_epi16(sa2, opacity);
             const __m256i f2 = full ? sa2 : _mm256_srli_epi16(_mm256_mulhi_epu16(e2, over255), 7);
-            if (_mm256_testc_si256(d, alphaBits)) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), keepPixels(d, s, f2));
-                continue;
-            }
-            if (_mm256_testz_si256(d, alphaBits)) {
-                // The source colour with alpha f, except under a transparent
-                // source (A = 0).
+            // One test for the common case, alpha bits neither all set nor
+            // all clear.
+            if (!_mm256_testnzc_si256(d, alphaBits)) {
+                if (_mm256_testc_si256(d, alphaBits)) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        keepPixels(d, s, f2));
+                    continue;
+                }
+                // A transparent destination: the source colour with alpha f,
+                // except under a transparent source (A = 0).
                 const __m256i taken =
                     _mm256_or_si256(_mm256_andnot_si256(alphaBits, s), _mm256_slli_epi32(f2, 24));
                 const __m256i clearSource = _mm256_cmpeq_epi32(sa2, zero);
@@ -182,10 +184,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
             const __m256i e = _mm256_srli_epi32(e2, 16);
             const __m256 t = _mm256_div_ps(
                 _mm256_cvtepi32_ps(e), _mm256_max_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(1.0f)));
-            // Lanes with w = 0 (an opaque source at full opacity, the
-            // common case of a flatten) take any A.
-            const __m256i wideLanes = _mm256_andnot_si256(
-                _mm256_cmpeq_epi32(a, e), _mm256_cmpgt_epi32(a, _mm256_set1_epi32(65025)));
+            // A lane with w = 0 has A = e, at most 65025, so only lanes
+            // with w > 0 are wide. An opaque destination pixel has
+            // A = 65025 + e - 255 f: at 65025 (e = 255 f) its quotient is the
+            // keep-alpha mix, and above it its vector is wide, so only wide
+            // vectors test for one.
+            const __m256i wideLanes = _mm256_subs_epu16(a2, _mm256_set1_epi16(short(65025)));
             if (!_mm256_testz_si256(wideLanes, wideLanes)) {
                 wide[m++] = i;
                 continue;
@@ -193,10 +197,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
             putBy[n] = i;
             putByE2[n] = e2;
             putByA2[n] = a2;
-            putByT2[n] = _mm256_shuffle_epi8(
-                _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(32768.0f))),
-                                 _mm256_set1_epi32(32767)),
-                table(kLowToHalves));
+            // T held to 32767 by the signed saturation of the pack, which
+            // then goes to both halves of its pixel's lane.
+            const __m256i estimate =
+                _mm256_cvtps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(32768.0f)));
+            const __m256i held = _mm256_packs_epi32(estimate, estimate);
+            putByT2[n] = _mm256_unpacklo_epi16(held, held);
             ++n;
         }
         for (int j = 0; j < n; ++j) {
@@ -217,12 +223,12 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
             const __m256i greenAlpha =
                 overDeltas(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)));
             finish(p, s, d, e2, a2,
-                   _mm256_or_si256(_mm256_and_si256(blueRed, lowBytes),
-                                   _mm256_and_si256(_mm256_slli_epi16(greenAlpha, 8),
-                                                    _mm256_set1_epi32(0xFF00))));
+                   select(_mm256_set1_epi32(int(0xFF00FF00u)), _mm256_slli_epi16(greenAlpha, 8),
+                          blueRed),
+                   false);
         }
-        // Vectors with a lane of A above 65025 and w > 0 take the estimate
-        // from the float product (all again from the pixels: they are few).
+        // Vectors with a lane of A above 65025 take the estimate from the
+        // float product (all again from the pixels: they are few).
         for (int j = 0; j < m; ++j) {
             const int p = wide[j];
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + p));
@@ -257,7 +263,7 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
                 _mm256_or_si256(_mm256_and_si256(blue, byteMask),
                                 _mm256_shuffle_epi8(greenDelta, table(kLowToGreen))),
                 _mm256_shuffle_epi8(redDelta, table(kLowToRed)));
-            finish(p, s, d, e2, a2, colour);
+            finish(p, s, d, e2, a2, colour, true);
         }
     }
     return i;
