@@ -104,8 +104,10 @@ int normalOverAvx2(uint32_t* dst, const uint32_t* src, int count, int o)
     };
     // The general vectors of a block wait until the block's others are
     // done, with what their division gave, so that the chains from the
-    // loads to the division and from there to the store run apart.
-    constexpr int kBlock = 16;
+    // loads to the division and from there to the store run apart. Blocks
+    // of 64 vectors ran about 4 % faster than of 16 (in the cache, taking
+    // turns with pixman), 128 no faster.
+    constexpr int kBlock = 64;
     int putBy[kBlock];
     __m256i putByE2[kBlock], putByA2[kBlock], putByT2[kBlock];
     int wide[kBlock];
