@@ -160,7 +160,9 @@ size_t openStreamEnd(uint8_t* s, size_t length, size_t n, size_t room)
     if (!ended || out != n || joined + 4 > room)
         return 0;
     s[lastBlock >> 3] = uint8_t(s[lastBlock >> 3] & ~(1u << (lastBlock & 7)));
-    s[end >> 3] = uint8_t(s[end >> 3] & ((1u << (end & 7)) - 1));
+    // The bits past the end cleared; a stream that ends on a byte has no
+    // byte there yet (the room holds it).
+    s[end >> 3] = (end & 7) != 0 ? uint8_t(s[end >> 3] & ((1u << (end & 7)) - 1)) : 0;
     for (size_t k = size_t(end >> 3) + 1; k < joined; ++k)
         s[k] = 0;
     const uint8_t emptyStored[4] = {0x00, 0x00, 0xFF, 0xFF};
