@@ -245,12 +245,13 @@ bool zlibDeflateInPieces(const void* data, size_t n, void* output, size_t* outLe
     out[0] = 0x78;
     out[1] = 0x9C;
     size_t length = 2;
-    uint32_t adler = 1;
-    for (const TDeflatePiece& piece : list) {
+    uint32_t adler = list[0].adler;
+    for (size_t k = 0; k < pieces; ++k) {
+        const TDeflatePiece& piece = list[k];
         std::memmove(out + length, piece.out, piece.length);
         length += piece.length;
-        adler = piece.in == in ? piece.adler
-                               : uint32_t(adler32_combine(adler, piece.adler, z_off_t(piece.n)));
+        if (k > 0)
+            adler = uint32_t(adler32_combine(adler, piece.adler, z_off_t(piece.n)));
     }
     storeBigEndian32(out + length, adler);
     length += 4;

@@ -311,7 +311,6 @@ TEST(StrokeCommit, EraserStrokes)
     }
 }
 
-
 // An erase-through eraser erases the stroke from every layer it reaches,
 // not only the current one: the visible unlocked layers (of any depth) in
 // its scope lose their pixels along the stroke and keep them beside it;
