@@ -1,6 +1,7 @@
 #include "image/image_base.h"
 
 #include "image/clip.h"
+#include "image/pixel_chunks.h"
 
 #include <sys/sysinfo.h>
 
@@ -87,15 +88,20 @@ size_t imageMemoryCap()
 
 namespace {
 
-// imageMalloc, on a boundary of `align` bytes when it is not 0.
-void* allocate(size_t size, size_t align)
+// imageMalloc, on a boundary of `align` bytes when it is not 0; a pixel
+// buffer of a tile's size comes from the chunks when they have it.
+void* allocate(size_t size, size_t align, bool pixels = false)
 {
     void* p = nullptr;
     if (!hookSaysFail(size) && (size < kProbeThreshold || size <= imageMemoryCap())) {
-        if (!align)
-            p = std::malloc(size ? size : 1);
-        else if (posix_memalign(&p, align, size ? size : 1) != 0)
-            p = nullptr;
+        if (pixels)
+            p = takeChunkedPixels(size);
+        if (!p) {
+            if (!align)
+                p = std::malloc(size ? size : 1);
+            else if (posix_memalign(&p, align, size ? size : 1) != 0)
+                p = nullptr;
+        }
     }
     if (!p)
         noteAllocFailure();
@@ -193,7 +199,7 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     size_t bytes = 0;
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
-        block = allocate(bytes, kPixelAlign);
+        block = allocate(bytes, kPixelAlign, true);
     else
         noteAllocFailure(); // refused like a failed malloc
     if (block)
@@ -205,7 +211,7 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
 
 void CImageBase::freePixelBuffer(void* data, const void* fallbackCell)
 {
-    if (data && data != fallbackCell)
+    if (data && data != fallbackCell && !giveChunkedPixels(data))
         std::free(data);
 }
 

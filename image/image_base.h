@@ -121,7 +121,7 @@ protected:
     // Steps 3 to 6 of every resize: clamps the requested size to at least
     // 1 by 1, allocates pitch x height bytes as imageMalloc does (on a
     // 64-byte boundary) and sets the geometry. Returns the new block (owned by the image, freed with
-    // std::free), or null after setting the geometry to 1 by 1; the caller
+    // freePixelBuffer), or null after setting the geometry to 1 by 1; the caller
     // then points its pixels at its inline fallback cell. The caller has
     // already given back its previous buffer.
     [[nodiscard]] void* allocatePixelBuffer(int w, int h, double bytesPerPixel);

@@ -2,12 +2,19 @@
 #include "image/image16.h"
 #include "image/image64.h"
 #include "image/image8.h"
+#include "image/image32.h"
 #include "image/image_base.h"
+#include "image/pixel_chunks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -237,6 +244,112 @@ TYPED_TEST(ImageAllocation, CoordinatesOutsideReadZeroAndWriteNothing)
         EXPECT_EQ(px(img, 1, x), 0u);
     }
     EXPECT_TRUE(img.isAll(0));
+}
+
+// Tile-size pixel buffers come from chunks on 64 KiB boundaries, never
+// overlap, and go back; empty chunks go back to the system, on their own
+// within a few seconds, but for one kept ready. Other sizes and other
+// pointers are not the chunks'.
+TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
+{
+    const size_t small = size_t(64) << 10, large = size_t(128) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_TRUE(giveChunkedPixels(probe));
+    releaseEmptyChunkedPixels();
+    const size_t before = chunkedPixelChunkCount();
+
+    std::vector<std::pair<uint8_t*, size_t>> taken;
+    for (int k = 0; k < 140; ++k) {
+        const size_t size = k < 100 ? small : large;
+        auto* p = static_cast<uint8_t*>(takeChunkedPixels(size));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % small, 0u);
+        std::memset(p, k, size);
+        taken.emplace_back(p, size);
+    }
+    EXPECT_GE(chunkedPixelChunkCount(), 7u); // 32 and 16 buffers a chunk
+    for (size_t k = 0; k < taken.size(); ++k)
+        for (size_t i = 0; i < taken[k].second; i += 4096)
+            ASSERT_EQ(taken[k].first[i], uint8_t(k)) << "buffer " << k << " was written over";
+    std::sort(taken.begin(), taken.end());
+    for (size_t k = 1; k < taken.size(); ++k)
+        EXPECT_LE(taken[k - 1].first + taken[k - 1].second, taken[k].first);
+    for (const auto& [p, size] : taken)
+        EXPECT_TRUE(giveChunkedPixels(p));
+    releaseEmptyChunkedPixels();
+    EXPECT_LE(chunkedPixelChunkCount(), before + 2);
+
+    // 60 chunks' worth, never touched, so that they cost no memory, given
+    // back: the janitor returns them to the system by itself, keeping one.
+    std::vector<void*> many;
+    for (int k = 0; k < 60 * 32; ++k) {
+        many.push_back(takeChunkedPixels(small));
+        ASSERT_NE(many.back(), nullptr);
+    }
+    EXPECT_GE(chunkedPixelChunkCount(), 60u);
+    for (void* p : many)
+        EXPECT_TRUE(giveChunkedPixels(p));
+    for (int wait = 0; wait < 600 && emptyPixelChunkCount(small) > 1; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(emptyPixelChunkCount(small), 1u);
+
+    EXPECT_EQ(takeChunkedPixels(small + 1), nullptr);
+    void* other = std::malloc(small);
+    EXPECT_FALSE(giveChunkedPixels(other));
+    std::free(other);
+}
+
+// Taking the last empty chunk of a size has the janitor make the next one
+// ready, with no buffer asked for.
+TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
+{
+    const size_t small = size_t(64) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_TRUE(giveChunkedPixels(probe));
+    releaseEmptyChunkedPixels();
+    // Taken until a take leaves no chunk empty (the ready one taken too):
+    // only the janitor then makes one.
+    std::vector<void*> taken;
+    size_t empty = 1;
+    for (int k = 0; k < 100 * 32 && empty > 0; ++k) {
+        taken.push_back(takeChunkedPixels(small));
+        ASSERT_NE(taken.back(), nullptr);
+        empty = emptyPixelChunkCount(small);
+    }
+    ASSERT_EQ(empty, 0u);
+    for (int wait = 0; wait < 600 && emptyPixelChunkCount(small) == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(emptyPixelChunkCount(small), 1u);
+    for (void* p : taken)
+        EXPECT_TRUE(giveChunkedPixels(p));
+}
+
+// Tiles made and freed on several threads at once keep their own pixels.
+TEST(PixelChunks, TilesMadeOnSeveralThreadsKeepTheirPixels)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, &wrong] {
+            std::vector<CImage32> tiles;
+            for (int round = 0; round < 4; ++round) {
+                for (int k = 0; k < 40; ++k) {
+                    tiles.emplace_back(128, 128);
+                    tiles.back().fill(uint32_t(t * 1000 + k));
+                }
+                for (int k = 0; k < 40; ++k)
+                    if (tiles[size_t(k)].getPixel(127, 127) != uint32_t(t * 1000 + k))
+                        ++wrong[size_t(t)];
+                tiles.clear();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
 }
 
 } // namespace

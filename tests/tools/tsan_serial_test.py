@@ -5,6 +5,8 @@ tests/CMakeLists.txt lists them (MARROWLARK_TSAN_SERIAL_TESTS). Each file's
 cases run in one process of the ordinary build with a probe loaded that
 reports every thread started; the thread pools start their threads when
 first used, so any case of the file that runs work on another thread shows.
+The pixel chunks' janitor, named as it starts, is not counted: it keeps only
+the chunks' own lists, and ThreadSanitizer runs it in every binary it runs.
 A file whose cases do so belongs under ThreadSanitizer again: take it off the
 list.
 
@@ -46,7 +48,8 @@ for name in block.group(1).split():
         failed.append(f"{name}: the probe was not loaded")
     elif ran < len(patterns):
         failed.append(f"{name}: {ran} of {len(patterns)} cases ran (exit {run.returncode})")
-    elif "thread_start_probe: a thread started" in run.stderr:
+    elif (run.stderr.count("thread_start_probe: a thread started")
+          > run.stderr.count("thread_start_probe: a thread named pixel chunks")):
         failed.append(f"{name}: its cases start threads; ThreadSanitizer should run them")
     else:
         print(f"{name}: {ran} cases, no thread started")
