@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,13 +34,15 @@ constexpr bool kChunksOn = true;
 #endif
 
 constexpr size_t kChunkBytes = size_t(2) << 20;
+// Chunks are mapped 16 at a time: a document's first open maps hundreds.
+constexpr size_t kRegionChunks = 16;
 constexpr int kClasses = 2;
 constexpr size_t kSlotSizes[kClasses] = {size_t(64) << 10, size_t(128) << 10};
 
 // How often the janitor looks at the empty chunks. One it finds empty at two
-// looks in a row goes back to the system, so a closed document's memory is
-// given back within two looks, while a document closed and opened again at
-// once (a revert, a reload) finds its chunks still there.
+// looks in a row gives its memory back, so a closed document's memory goes
+// back within two looks, while a document closed and opened again at once
+// (a revert, a reload) finds its chunks still there.
 constexpr auto kLookInterval = std::chrono::seconds(1);
 
 constexpr char kJanitorName[] = "pixel chunks";
@@ -50,7 +51,9 @@ struct TChunk {
     int cls = 0;
     uint32_t freeSlots = 0; // bit k set: slot k is free
     int used = 0;
-    bool idle = false; // empty at the janitor's last look and since
+    bool resident = false; // its pages may hold memory
+    bool idle = false;     // empty and resident at the janitor's last look and since
+    bool leaving = false;  // its memory being given back, out of every list
 };
 
 int slotClass(size_t size)
@@ -67,37 +70,36 @@ uint32_t allSlots(int c)
     return slots >= 32 ? ~0u : (1u << slots) - 1;
 }
 
-// A 2 MiB block on a 2 MiB boundary, asked to be backed by huge pages; 0
-// when the system gives none.
-uintptr_t mapChunk()
+// kRegionChunks chunks on a 2 MiB boundary, asked to be backed by huge
+// pages; 0 when the system gives none.
+uintptr_t mapRegion()
 {
-    void* p = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
+    const size_t bytes = kRegionChunks * kChunkBytes;
+    void* p = mmap(nullptr, bytes + kChunkBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return 0;
     const uintptr_t start = reinterpret_cast<uintptr_t>(p);
     const uintptr_t base = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
     if (base > start)
         munmap(p, base - start);
-    const uintptr_t end = start + 2 * kChunkBytes;
-    if (end > base + kChunkBytes)
-        munmap(reinterpret_cast<void*>(base + kChunkBytes), end - (base + kChunkBytes));
-    (void)madvise(reinterpret_cast<void*>(base), kChunkBytes, MADV_HUGEPAGE);
+    const uintptr_t end = start + bytes + kChunkBytes;
+    if (end > base + bytes)
+        munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
+    (void)madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
     return base;
 }
 
-void unmapChunk(uintptr_t base)
-{
-    munmap(reinterpret_cast<void*>(base), kChunkBytes);
-}
-
 // The chunks, and a janitor thread that keeps one empty chunk of each size
-// in use ready and gives the other empty ones back. Both jobs stay off the
-// threads that make and free tiles: a chunk's first write may make the
-// kernel compact memory for its huge page (a stroke making new tiles would
-// wait on it), and giving a chunk back flushes the address cache of every
-// thread that touched it (a document closed and opened again measured a
-// fifth slower when the closing thread did it).
+// in use ready and gives the memory of the other empty ones back. Both jobs
+// stay off the threads that make and free tiles: a chunk's first write may
+// make the kernel compact memory for its huge page (a stroke making new
+// tiles would wait on it), and giving memory back flushes the address cache
+// of every thread that touched it (a document closed and opened again
+// measured a fifth slower when the closing thread did it). A chunk's
+// addresses are never unmapped, only emptied of memory: unmapping holds
+// every other thread's page faults, and the workers of an open or a save
+// fault all the time.
 class CPixelChunks {
 public:
     void* take(size_t size)
@@ -107,16 +109,23 @@ public:
             return nullptr;
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<uintptr_t>& open = m_open[c];
-        if (open.empty() && !addChunk(c, mapChunk(), false))
-            return nullptr;
+        if (open.empty()) {
+            if (m_cold[c].empty() && !addRegion(c, mapRegion()))
+                return nullptr;
+            open.push_back(m_cold[c].back());
+            m_cold[c].pop_back();
+        }
         const uintptr_t base = open.back();
         TChunk& chunk = m_chunks.find(base)->second;
         const int k = __builtin_ctz(chunk.freeSlots);
         chunk.freeSlots &= chunk.freeSlots - 1;
         if (chunk.used++ == 0) {
             chunk.idle = false;
-            if (--m_empty[c] == 0) {
-                m_wantSpare[c] = true;
+            if (chunk.resident)
+                --m_ready[c];
+            chunk.resident = true;
+            if (m_ready[c] == 0) {
+                m_wantReady[c] = true;
                 wakeJanitor(true);
             }
         }
@@ -137,11 +146,11 @@ public:
             return false;
         TChunk& chunk = it->second;
         if (chunk.freeSlots == 0)
-            m_open[chunk.cls].push_back(base); // never grows: open holds room for every chunk
+            m_open[chunk.cls].push_back(base); // never grows: room is kept for every chunk
         chunk.freeSlots |= 1u << ((at - base) / kSlotSizes[chunk.cls]);
         if (--chunk.used == 0) {
             chunk.idle = false;
-            if (++m_empty[chunk.cls] > 1)
+            if (++m_ready[chunk.cls] > 1)
                 wakeJanitor(false);
         }
         return true;
@@ -153,87 +162,97 @@ public:
         return m_chunks.size();
     }
 
-    size_t emptyCount(size_t size)
+    size_t readyCount(size_t size)
     {
         const int c = slotClass(size);
         std::lock_guard<std::mutex> lock(m_mutex);
-        return c < 0 ? 0 : size_t(m_empty[c]);
+        return c < 0 ? 0 : size_t(m_ready[c]);
     }
 
     void releaseEmpty()
     {
-        std::vector<uintptr_t> gone;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            collectEmpty(gone, true);
-        }
-        for (uintptr_t base : gone)
-            unmapChunk(base);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        release(lock, true);
     }
 
 private:
-    // Adds the chunk at base (0: none to add) as an empty one of class c,
-    // last in line for the next buffers when it is a spare.
-    bool addChunk(int c, uintptr_t base, bool spare)
+    // The chunks of the region at base (0: none mapped), empty and holding
+    // no memory, to class c.
+    bool addRegion(int c, uintptr_t base)
     {
         if (base == 0)
             return false;
         try {
+            const size_t room = m_chunks.size() + kRegionChunks;
+            m_chunks.reserve(room);
+            m_open[c].reserve(room);
+            m_cold[c].reserve(room);
+        } catch (const std::bad_alloc&) {
+            munmap(reinterpret_cast<void*>(base), kRegionChunks * kChunkBytes);
+            return false;
+        }
+        // Taken from the region's start up: a list is taken from its end.
+        for (size_t k = kRegionChunks; k-- > 0;) {
             TChunk chunk;
             chunk.cls = c;
             chunk.freeSlots = allSlots(c);
-            m_open[c].reserve(m_chunks.size() + 1);
-            m_chunks.emplace(base, chunk);
-            if (spare)
-                m_open[c].insert(m_open[c].begin(), base);
-            else
-                m_open[c].push_back(base);
-            ++m_empty[c];
-        } catch (const std::bad_alloc&) {
-            m_chunks.erase(base);
-            unmapChunk(base);
-            return false;
+            const uintptr_t at = base + k * kChunkBytes;
+            m_chunks.emplace(at, chunk);
+            m_cold[c].push_back(at);
         }
         return true;
     }
 
-    // Empty chunks beyond one of each size, taken out of the lists into gone:
-    // every one when `now`, else those found idle at the last look (the rest
-    // are marked for the next). True while some are left marked.
-    bool collectEmpty(std::vector<uintptr_t>& gone, bool now)
+    // Gives back the memory of the empty chunks that hold it, beyond one of
+    // each size: every one when `now`, else those found idle at the last
+    // look (the others are marked for the next). They leave the open lists
+    // before their memory goes, so that no buffer is taken from them
+    // meanwhile, and join the cold ones after. True while some are marked.
+    bool release(std::unique_lock<std::mutex>& lock, bool now)
     {
         bool marked = false;
         bool kept[kClasses] = {};
-        for (auto it = m_chunks.begin(); it != m_chunks.end();) {
-            TChunk& chunk = it->second;
-            if (chunk.used != 0 || !kept[chunk.cls]) {
-                kept[chunk.cls] = kept[chunk.cls] || chunk.used == 0;
-                ++it;
+        std::vector<uintptr_t> gone;
+        for (auto& [base, chunk] : m_chunks) {
+            if (chunk.used != 0 || !chunk.resident || chunk.leaving)
+                continue;
+            if (!kept[chunk.cls]) {
+                kept[chunk.cls] = true;
                 continue;
             }
             if (!now && !chunk.idle) {
                 chunk.idle = marked = true;
-                ++it;
                 continue;
             }
             try {
-                gone.push_back(it->first);
+                gone.push_back(base);
             } catch (const std::bad_alloc&) {
-                return true; // kept for the next look
+                return true; // the rest at the next look
             }
-            --m_empty[chunk.cls];
-            it = m_chunks.erase(it);
+            chunk.leaving = true;
+            --m_ready[chunk.cls];
         }
-        if (!gone.empty())
-            for (std::vector<uintptr_t>& open : m_open)
-                open.erase(std::remove_if(open.begin(), open.end(),
-                                          [this](uintptr_t b) { return !m_chunks.count(b); }),
-                           open.end());
+        if (gone.empty())
+            return marked;
+        for (std::vector<uintptr_t>& open : m_open)
+            open.erase(
+                std::remove_if(open.begin(), open.end(),
+                               [this](uintptr_t b) { return m_chunks.find(b)->second.leaving; }),
+                open.end());
+        lock.unlock();
+        for (uintptr_t b : gone)
+            (void)madvise(reinterpret_cast<void*>(b), kChunkBytes, MADV_DONTNEED);
+        lock.lock();
+        for (uintptr_t b : gone) {
+            TChunk& chunk = m_chunks.find(b)->second;
+            chunk.leaving = chunk.resident = chunk.idle = false;
+            m_cold[chunk.cls].push_back(b); // never grows: room is kept for every chunk
+        }
         return marked;
     }
 
     // With the lock held. A janitor waiting for its next look is woken only
-    // for a spare: a closed document empties its chunks one by one.
+    // for a ready chunk: a closed document empties its chunks one by one.
     void wakeJanitor(bool now)
     {
         if (!m_janitorStarted) {
@@ -245,13 +264,38 @@ private:
                 janitor.detach();
                 m_janitorStarted = true;
             } catch (const std::system_error&) {
-                return; // tried again at the next wake; chunks are then only kept
+                return; // tried again at the next wake; memory is then only kept
             }
         }
         if (m_janitorAsleep || now) {
             m_janitorAsleep = false;
             m_wake.notify_one();
         }
+    }
+
+    // A cold chunk of class c (a new region's when there is none) given its
+    // memory and put first in its open list, so that it is taken after every
+    // chunk in use.
+    void makeReady(std::unique_lock<std::mutex>& lock, int c)
+    {
+        if (m_cold[c].empty()) {
+            lock.unlock();
+            const uintptr_t region = mapRegion();
+            lock.lock();
+            if (!addRegion(c, region))
+                return;
+        }
+        const uintptr_t base = m_cold[c].front();
+        m_cold[c].erase(m_cold[c].begin());
+        m_open[c].insert(m_open[c].begin(), base); // room is kept for every chunk
+        TChunk& chunk = m_chunks.find(base)->second;
+        chunk.resident = true;
+        ++m_ready[c];
+        lock.unlock();
+        // Writes nothing: a buffer taken from the chunk meanwhile keeps its
+        // pixels. A kernel without it leaves the faults to the buffers.
+        (void)madvise(reinterpret_cast<void*>(base), kChunkBytes, MADV_POPULATE_WRITE);
+        lock.lock();
     }
 
     void runJanitor()
@@ -261,37 +305,19 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             for (int c = 0; c < kClasses; ++c) {
-                if (!m_wantSpare[c])
+                if (!m_wantReady[c])
                     continue;
-                m_wantSpare[c] = false;
-                if (m_empty[c] > 0)
-                    continue;
-                lock.unlock();
-                const uintptr_t base = mapChunk();
-                if (base) {
-                    // Its pages written here, so that the buffer that takes
-                    // it finds them there.
-                    const long page = sysconf(_SC_PAGESIZE);
-                    for (size_t k = 0; k < kChunkBytes; k += size_t(page > 0 ? page : 4096))
-                        *reinterpret_cast<volatile char*>(base + k) = 0;
-                }
-                lock.lock();
-                addChunk(c, base, true);
+                m_wantReady[c] = false;
+                if (m_ready[c] == 0)
+                    makeReady(lock, c);
             }
-            // The looks a second apart, however often the spares wake it.
+            // The looks a second apart, however often the takes wake it.
             bool marked = true;
             if (Clock::now() >= nextLook) {
-                std::vector<uintptr_t> gone;
-                marked = collectEmpty(gone, false);
+                marked = release(lock, false);
                 nextLook = Clock::now() + kLookInterval;
-                if (!gone.empty()) {
-                    lock.unlock();
-                    for (uintptr_t base : gone)
-                        unmapChunk(base);
-                    lock.lock();
-                }
             }
-            if (m_wantSpare[0] || m_wantSpare[1])
+            if (m_wantReady[0] || m_wantReady[1])
                 continue;
             if (marked) {
                 m_wake.wait_until(lock, nextLook);
@@ -305,9 +331,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::unordered_map<uintptr_t, TChunk> m_chunks;
-    std::vector<uintptr_t> m_open[kClasses]; // chunks of each size with a free slot
-    int m_empty[kClasses] = {};             // chunks of each size with no slot taken
-    bool m_wantSpare[kClasses] = {};
+    // Chunks of each size with a free slot and memory (some slots taken, or
+    // empty and not yet given back), and empty ones without memory.
+    std::vector<uintptr_t> m_open[kClasses];
+    std::vector<uintptr_t> m_cold[kClasses];
+    int m_ready[kClasses] = {}; // empty chunks of each size holding memory
+    bool m_wantReady[kClasses] = {};
     bool m_janitorStarted = false;
     bool m_janitorAsleep = false;
 };
@@ -336,15 +365,9 @@ bool giveChunkedPixels(void* p)
     return chunks().give(p);
 }
 
-size_t chunkedPixelChunkCount()
-{
-    return kChunksOn ? chunks().count() : 0;
-}
+size_t chunkedPixelChunkCount() { return kChunksOn ? chunks().count() : 0; }
 
-size_t emptyPixelChunkCount(size_t size)
-{
-    return kChunksOn ? chunks().emptyCount(size) : 0;
-}
+size_t readyPixelChunkCount(size_t size) { return kChunksOn ? chunks().readyCount(size) : 0; }
 
 void releaseEmptyChunkedPixels()
 {

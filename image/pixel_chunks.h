@@ -16,18 +16,20 @@ namespace vemo {
 [[nodiscard]] void* takeChunkedPixels(size_t size);
 
 // Gives back a buffer from takeChunkedPixels and returns true; false, with
-// nothing done, for any other pointer. An empty chunk goes back to the
-// system a second or two later, unless it is the one kept ready for its
-// size.
+// nothing done, for any other pointer. An empty chunk's memory goes back to
+// the system a second or two later, unless it is the one kept ready for its
+// size; its addresses stay the chunks'.
 bool giveChunkedPixels(void* p);
 
 // Chunks held now, for tests.
 size_t chunkedPixelChunkCount();
 
-// Of them, the empty ones whose buffers are `size` bytes, for tests.
-size_t emptyPixelChunkCount(size_t size);
+// Of them, the empty ones holding memory whose buffers are `size` bytes,
+// for tests.
+size_t readyPixelChunkCount(size_t size);
 
-// Gives every empty chunk but the one ready for each size back now.
+// Gives back the memory of every empty chunk but the one ready for each
+// size now.
 void releaseEmptyChunkedPixels();
 
 } // namespace vemo

@@ -1,12 +1,15 @@
 #include "image/image1.h"
 #include "image/image16.h"
+#include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
-#include "image/image32.h"
 #include "image/image_base.h"
 #include "image/pixel_chunks.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -247,9 +250,9 @@ TYPED_TEST(ImageAllocation, CoordinatesOutsideReadZeroAndWriteNothing)
 }
 
 // Tile-size pixel buffers come from chunks on 64 KiB boundaries, never
-// overlap, and go back; empty chunks go back to the system, on their own
-// within a few seconds, but for one kept ready. Other sizes and other
-// pointers are not the chunks'.
+// overlap, and go back; the memory of empty chunks goes back to the system,
+// by the janitor within a few seconds, but for one kept ready. Other sizes
+// and other pointers are not the chunks'.
 TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
 {
     const size_t small = size_t(64) << 10, large = size_t(128) << 10;
@@ -258,7 +261,6 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
     ASSERT_TRUE(giveChunkedPixels(probe));
     releaseEmptyChunkedPixels();
-    const size_t before = chunkedPixelChunkCount();
 
     std::vector<std::pair<uint8_t*, size_t>> taken;
     for (int k = 0; k < 140; ++k) {
@@ -279,10 +281,21 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     for (const auto& [p, size] : taken)
         EXPECT_TRUE(giveChunkedPixels(p));
     releaseEmptyChunkedPixels();
-    EXPECT_LE(chunkedPixelChunkCount(), before + 2);
+    // Their memory gone but for the chunk kept ready for each size.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    size_t resident = 0;
+    for (const auto& [p, size] : taken) {
+        std::vector<unsigned char> in(size / page);
+        ASSERT_EQ(mincore(p, size, in.data()), 0);
+        resident += page * size_t(std::count_if(in.begin(), in.end(),
+                                                 [](unsigned char v) { return v & 1; }));
+    }
+    EXPECT_LE(resident, size_t(4) << 20);
+    EXPECT_LE(readyPixelChunkCount(small), 1u);
+    EXPECT_LE(readyPixelChunkCount(large), 1u);
 
     // 60 chunks' worth, never touched, so that they cost no memory, given
-    // back: the janitor returns them to the system by itself, keeping one.
+    // back: the janitor marks them all given back by itself, keeping one.
     std::vector<void*> many;
     for (int k = 0; k < 60 * 32; ++k) {
         many.push_back(takeChunkedPixels(small));
@@ -291,9 +304,9 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     EXPECT_GE(chunkedPixelChunkCount(), 60u);
     for (void* p : many)
         EXPECT_TRUE(giveChunkedPixels(p));
-    for (int wait = 0; wait < 600 && emptyPixelChunkCount(small) > 1; ++wait)
+    for (int wait = 0; wait < 600 && readyPixelChunkCount(small) > 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(emptyPixelChunkCount(small), 1u);
+    EXPECT_EQ(readyPixelChunkCount(small), 1u);
 
     EXPECT_EQ(takeChunkedPixels(small + 1), nullptr);
     void* other = std::malloc(small);
@@ -318,12 +331,12 @@ TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
     for (int k = 0; k < 100 * 32 && empty > 0; ++k) {
         taken.push_back(takeChunkedPixels(small));
         ASSERT_NE(taken.back(), nullptr);
-        empty = emptyPixelChunkCount(small);
+        empty = readyPixelChunkCount(small);
     }
     ASSERT_EQ(empty, 0u);
-    for (int wait = 0; wait < 600 && emptyPixelChunkCount(small) == 0; ++wait)
+    for (int wait = 0; wait < 600 && readyPixelChunkCount(small) == 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(emptyPixelChunkCount(small), 1u);
+    EXPECT_EQ(readyPixelChunkCount(small), 1u);
     for (void* p : taken)
         EXPECT_TRUE(giveChunkedPixels(p));
 }
