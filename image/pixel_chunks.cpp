@@ -192,15 +192,22 @@ private:
             return false;
         }
         // Taken from the region's start up: a list is taken from its end.
+        // Without memory for an entry the chunks left out stay unused.
+        bool added = false;
         for (size_t k = kRegionChunks; k-- > 0;) {
             TChunk chunk;
             chunk.cls = c;
             chunk.freeSlots = allSlots(c);
             const uintptr_t at = base + k * kChunkBytes;
-            m_chunks.emplace(at, chunk);
-            m_cold[c].push_back(at);
+            try {
+                m_chunks.emplace(at, chunk);
+            } catch (const std::bad_alloc&) {
+                continue;
+            }
+            m_cold[c].push_back(at); // room reserved above
+            added = true;
         }
-        return true;
+        return added;
     }
 
     // Gives back the memory of the empty chunks that hold it, beyond one of
