@@ -26,6 +26,7 @@
 #include "history/undo_history.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,12 @@
 #include <type_traits>
 #include <vector>
 
-namespace vemo::test {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
+
+using namespace vemo;
+using namespace vemo::test;
 
 // Sample document layers (bottom first).
 constexpr int kInk = 0;     // 1-bit, with a mask
@@ -772,4 +777,4 @@ TEST_F(KvpUndoSave, TheFastSaveAfterARedoWritesWhatTheDocumentHolds)
 }
 
 } // namespace
-} // namespace vemo::test
+} // namespace MARROWLARK_UNITY_ID
