@@ -1,15 +1,16 @@
 // What a save writes after an undo or a redo. The fast save copies the
 // stored chunks of every layer nothing marked changed, so every undo and redo
 // must mark each layer it puts anything back into. Each record kind the
-// history knows runs through two roads over the sample document:
+// history knows runs through three roads over the sample document:
 //
 //   edit, save, undo, fast save, reopen;
 //   save, edit, undo, fast save, redo, fast save, reopen;
+//   save, edit, undo, redo, fast save, reopen;
 //
 // and after each fast save the file read back must be the document in
 // memory, and what a full save of it reads back. A record kind without a
 // row here fails the test, so a new kind cannot leave the history without
-// being run through both roads.
+// being run through these roads.
 #include "formats/kvp/kvp_document.h"
 
 #include "_manga/layer_mask.h"
@@ -773,6 +774,26 @@ TEST_F(KvpUndoSave, TheFastSaveAfterARedoWritesWhatTheDocumentHolds)
         step(1, doc, history, c.type);
         fastSave(doc, file);
         expectFileHolds(doc, file, "redone");
+    }
+}
+
+// Undo and redo with no save between them, then Ctrl+S over the file from
+// before the edit.
+TEST_F(KvpUndoSave, TheFastSaveAfterAnUndoAndARedoWritesWhatTheDocumentHolds)
+{
+    for (const TRecordCase& c : kRecordCases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file = path("again.kvp");
+        CSampleDoc sample;
+        CMangaDoc& doc = *sample;
+        CMangaUndo history(&doc);
+        saveAs(doc, file);
+        c.edit(doc, history);
+        ASSERT_TRUE(history.canUndo());
+        step(0, doc, history, c.type);
+        step(1, doc, history, c.type);
+        fastSave(doc, file);
+        expectFileHolds(doc, file, "undone and redone");
     }
 }
 
