@@ -15,7 +15,7 @@
 #   erase_through_undo_save.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=erase_through_undo_save.sh
-seconds=200
+seconds=90
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 work=$out/work
