@@ -36,6 +36,7 @@
 // shortcut reaches the window.
 #pragma once
 
+#include "ui/actions/action_table.h"
 #include "ui/app/data_paths.h"
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/commands/command_host.h"
@@ -193,8 +194,8 @@ public:
     void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.
     void refreshAllMenus();
-    // The refresh that a menu row names by id; empty for an unknown id.
-    std::function<void()> menuRefresh(const char* id);
+    // What opening the menu refreshes (its own refresh, or the rules').
+    void refreshMenu(vemo::TMenu menu);
     // Frees every document window's screen tile cache and undo history.
     void heapSecure() override;
     // Hides the transform and mesh-transform strips of the central area.
