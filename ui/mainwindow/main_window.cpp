@@ -498,8 +498,15 @@ void MainWindow::traceWidgetTree()
                                      .arg(button->isVisible() ? 1 : 0)
                                      .arg(geometryText(button)));
     }
-    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         line("dock", dock);
+        // Its title bar's close button, for scenarios that close it by its ×.
+        if (const QWidget* close = dock->findChild<QWidget*>(QStringLiteral("qt_dockwidget_closebutton")))
+            startupTrace(QStringLiteral("widget dockclose %1 visible=%2 %3")
+                             .arg(dock->objectName())
+                             .arg(close->isVisible() ? 1 : 0)
+                             .arg(geometryText(close)));
+    }
     // Every dock's icon buttons, by dock and place, for scenarios that look
     // at them on the screen; a disabled one says so in its kind.
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
