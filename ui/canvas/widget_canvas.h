@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+class CanvasPenWindows;
 class CanvasWindowHost;
 class QAction;
 class QPainter;
@@ -202,7 +203,11 @@ public:
     void inputRelease(const vemo::TPenInput& pen);
     void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType,
                               const vemo::TToolModifiers& modifiers);
-    void feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
+    // A Qt tablet sample into the stroke. True when it went the road of the
+    // pen events, whose press and release stand for the mouse events Qt
+    // would make of it; false when the controller's direct road took it (or
+    // the tool takes no samples) and the mouse events are to come.
+    bool feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
     // Shift, Ctrl and Alt as the window system reported them with an event,
     // and Space as this window's own key events left it (forgotten when the
     // window loses the activation, which may take the release elsewhere).
@@ -461,6 +466,9 @@ private:
 
     CanvasWindowHost* m_host = nullptr;
     vemo::CCanvasAppServices* m_services = nullptr;
+    // The controller's direct tablet road asks it whether the pen is over
+    // this window; it outlives the controller's use of it.
+    std::unique_ptr<CanvasPenWindows> m_penWindows;
     std::unique_ptr<vemo::CCanvasCore> m_core;
     std::unique_ptr<vemo::CCanvasPreviewCache> m_timeLapse; // made at the first recording
     std::unique_ptr<vemo::LarkCanvasThread> m_worker;

@@ -150,12 +150,12 @@ TEST_F(LayerDock, TheShowActiveBoxAndTheViewRowShareTheDocumentsOption)
     EXPECT_TRUE(box->isChecked()) << "the refresh after the row brought the box along";
     box->click();
     EXPECT_FALSE(canvas->document()->showActiveLayerOnly());
-    window->menuRefresh("onViewMenu")();
+    window->refreshMenu(vemo::kMenuView);
     EXPECT_FALSE(row->isChecked());
     box->click();
     EXPECT_TRUE(canvas->document()->showActiveLayerOnly());
     EXPECT_TRUE(box->isChecked());
-    window->menuRefresh("onViewMenu")();
+    window->refreshMenu(vemo::kMenuView);
     EXPECT_TRUE(row->isChecked());
 }
 
