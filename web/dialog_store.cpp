@@ -52,12 +52,19 @@ std::function<QString()>& ownWindowText()
     return text;
 }
 
+std::function<QString(const QString&)>& notShownText()
+{
+    static std::function<QString(const QString&)> text;
+    return text;
+}
+
 void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
-                       std::function<QString()> ownWindow)
+                       std::function<QString()> ownWindow, std::function<QString(const QString& reason)> notShown)
 {
     stoppedText() = std::move(stopped);
     noHostText() = std::move(noHost);
     ownWindowText() = std::move(ownWindow);
+    notShownText() = std::move(notShown);
 }
 
 } // namespace vemo
@@ -134,8 +141,9 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
     connect(m_host, &vemo::PageHost::stopped, this, [this](vemo::PageHost::Stop, const QString& detail) {
         m_placeWatch.stop();
         if (!m_failure.isEmpty()) {
-            showMessage(vemo::noHostText() ? vemo::noHostText()(m_failure)
-                                           : QStringLiteral("The store's page cannot be shown.\n\n%1").arg(m_failure));
+            showMessage(vemo::notShownText()
+                            ? vemo::notShownText()(m_failure)
+                            : QStringLiteral("The store's page cannot be shown in this dialog.\n\n%1").arg(m_failure));
         } else {
             qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
             showMessage(vemo::stoppedText() ? vemo::stoppedText()()

@@ -55,10 +55,11 @@ private:
 bool storeBridgeAllowed(const QSettings* settings, const QUrl& url);
 
 // The interface's words in the page's place when the store page stopped
-// responding, when its host could not be started (given the reason), and
-// when the page has a window of its own. Unset, English ones.
+// responding, when its host could not be started (given the reason), when
+// the page has a window of its own, and when the host's window is not
+// shown in the dialog (given the reason). Unset, English ones.
 void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
-                       std::function<QString()> ownWindow);
+                       std::function<QString()> ownWindow, std::function<QString(const QString& reason)> notShown);
 
 // The time a placed page has, while the dialog shows, to be shown in it.
 constexpr int kStorePageShowMs = 20000;

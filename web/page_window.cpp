@@ -67,7 +67,7 @@ QString namedWindowRefusal(const TNamedWindow& window, qint64 hostPid)
     if (hostPid <= 0)
         return QStringLiteral("the page host is not running");
     if (window.creatorPid != 0 && window.creatorPid != hostPid)
-        return QStringLiteral("the page host named a window of another program's (process %1)").arg(window.creatorPid);
+        return QStringLiteral("the page host named a window of another program (process %1)").arg(window.creatorPid);
     if (window.netWmPid != 0 && window.netWmPid != hostPid)
         return QStringLiteral("the page host named a window of process %1").arg(window.netWmPid);
     // The display cannot tell who made it: the window must say it is the
