@@ -440,6 +440,37 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
     }
 }
 
+TEST_F(StorePageHost, TheHostIsToldOnceToShowTheWindowItNamed)
+{
+    // A stand-in host that keeps what the program writes it after the
+    // page's line: the word to map its window comes once, after the
+    // window's line (on a screen where nothing is placed, at once). A host
+    // never told would never map its window.
+    const QString input = m_dir.filePath(QStringLiteral("input.txt"));
+    const QByteArray script = "read -r page; echo beat; echo window 5; "
+                              "(while :; do echo beat; sleep 0.2; done) & exec cat >'" +
+                              input.toLocal8Bit() + "'";
+    vemo::setPageHostProgram(fakeHost("stand-in.sh", script));
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<p>store</p>", QByteArray(), "text/html");
+    });
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+    ASSERT_NE(dialog->host(), nullptr);
+    QSignalSpy windows(dialog->host(), &vemo::PageHost::windowReady);
+    dialog->show();
+    ASSERT_TRUE(windows.wait(kWaitMs));
+    const auto readInput = [&input] {
+        QFile file(input);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readInput().isEmpty(); }, kWaitMs)) << "no word to show the window";
+    QTest::qWait(300);
+    EXPECT_EQ(readInput(), vemo::pageHostShowLine());
+    EXPECT_TRUE(dialog->host()->running());
+}
+
 TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
 {
     // A host of the program's writes a link only after a click of the
