@@ -65,6 +65,10 @@
 //   material 1 kind 0 at 200 150 scale 1 1 rot 0 frame 0 0 100 100 points
 // one line per material of every layer, bottom first.
 //
+//   kvp_probe --make-brush OUT.kvb NAME
+// writes a brush file of a plain brush named NAME (the store scenarios'
+// brushes).
+//
 //   kvp_probe --make-pen OUT.kvp
 // writes the pen-stroke scenario's document: 600 by 400 at 72 dpi, a white
 // layer under a pen layer (current) holding two black strokes, each of 11
@@ -95,6 +99,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/pen_layer_strokes.h"
+#include "brush/brush_info.h"
+#include "formats/kvp/brush_file.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
@@ -581,6 +587,16 @@ int makeMaterials(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+// A plain brush file of a brush named name, for a store scenario's server.
+int makeBrush(const char* path, const char* name)
+{
+    vemo::CBrushInfo brush;
+    brush.name = QString::fromUtf8(name).toStdWString();
+    return vemo::exportBrushFile(QString::fromUtf8(path).toStdWString(), brush, L"/nonexistent/", L"/nonexistent/")
+               ? 0
+               : 1;
+}
+
 int makePen(const char* path)
 {
     vemo::TPartsBundle parts;
@@ -695,6 +711,8 @@ int main(int argc, char** argv)
         return differ(argv);
     if (argc == 3 && std::string(argv[1]) == "--make-objects")
         return makeObjects(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--make-brush")
+        return makeBrush(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--make-pen")
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")

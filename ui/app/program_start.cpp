@@ -128,7 +128,10 @@ int runProgram(int argc, char** argv)
                             [](const QString& reason) {
                                 return vemo::dialogTexts(vemo::kDialogTextStoreNoPageHost).arg(reason);
                             },
-                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); });
+                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); },
+                            [](const QString& reason) {
+                                return vemo::dialogTexts(vemo::kDialogTextStorePageNotShown).arg(reason);
+                            });
 
     // What the window's first picture does without (the brush panels'
     // strokes, the brushes' preset files) waits until it has been painted.
