@@ -319,9 +319,21 @@ check_messages() {
   [ -z "$unexpected" ] || fail "unexpected message box: $unexpected"
 }
 
-# A message box (the program's visible window without a title of its
-# own), waited for on the screen and answered with OK until it is gone.
-box_window() { xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null | head -n 1 || true; }
+# A message box: the program's visible dialog window without a title of
+# its own. Other windows without a title come and go (a file dialog's
+# completion list, which closes with its dialog), so the window's type is
+# asked too: a box found once is that box, not a list about to close.
+box_window() {
+  local id
+  for id in $(xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null || true); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
+      echo "$id"
+      return 0
+    fi
+  done
+}
+# A message box waited for on the screen and answered with OK until it is
+# gone.
 answer_box() {
   local box
   for _ in $(seq 600); do
