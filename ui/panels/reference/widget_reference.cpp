@@ -48,7 +48,9 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 64.0;
 constexpr double kRotationStep = 15.0;
-constexpr int kMinViewerHeight = 90;
+// A picture's room, small enough that the reference dock, the navigator,
+// the layers and a row of brush sizes share a 1280 x 800 screen's column.
+constexpr int kMinViewerHeight = 70;
 constexpr int kDialogTextFromFile = 2400;
 constexpr int kDialogTextFromClipboard = 2401;
 // Why a file did not open, under "Open failed".
