@@ -6,6 +6,7 @@
 #include "color/color_manager.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/ico_writer.h"
+#include "formats/png/png_encoder.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
@@ -124,12 +125,20 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
     ASSERT_TRUE(savePng(path("grey.png"), grey));
     ASSERT_TRUE(savePng(path("icc.png"), rgba, &profiles));
     ASSERT_TRUE(savePng(path("tiny.png"), CImage32(1, 1)));
+    ASSERT_TRUE(savePng(path("rgb.png"), TPngOpaqueImage(rgba), &profiles, 300));
     ASSERT_TRUE(writeAnimation(path("anim.png")));
-    for (const char* name : {"rgba.png", "wide.png", "grey.png", "icc.png", "tiny.png", "anim.png"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* kind; // pngcheck's words for the pixels
+    } files[] = {{"rgba.png", "32-bit RGB+alpha"}, {"wide.png", "64-bit RGB+alpha"}, {"grey.png", "8-bit grayscale"},
+                 {"icc.png", "32-bit RGB+alpha"},  {"tiny.png", "32-bit RGB+alpha"}, {"rgb.png", "24-bit RGB,"},
+                 {"anim.png", "32-bit RGB+alpha"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         QByteArray out;
-        ASSERT_TRUE(run(test::kPngcheck, {"-v", file(name)}, &out));
+        ASSERT_TRUE(run(test::kPngcheck, {"-v", file(f.name)}, &out));
         EXPECT_TRUE(out.contains("No errors detected")) << out.toStdString();
+        EXPECT_TRUE(out.contains(f.kind)) << out.toStdString();
     }
 }
 

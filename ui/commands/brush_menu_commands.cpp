@@ -330,7 +330,7 @@ bool brushBasePointUsed(const TActionRow&, const TRuleContext& context)
 bool brushEditorShown(const TActionRow&, const TRuleContext& context)
 {
     WidgetBrushList* list = ruleList(context);
-    return list && list->editor() && list->isEditorVisible();
+    return list && list->isEditorVisible();
 }
 
 bool brushListViewTicked(const TActionRow& row, const TRuleContext& context)

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_core.h"
 #include "commands/filter_entries.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"

@@ -175,11 +175,11 @@ TEST_F(LayerDock, TheListsCtrlMarkFollowsCtrlOnTheCanvas)
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list, &move);
     ASSERT_EQ(list->view().ctrlHoverRow(), -1) << "no Ctrl yet";
-    keys.press(VK_CONTROL);
+    keys.press(vemo::VK_CONTROL);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     canvas->keyPress(&press);
     EXPECT_EQ(list->view().ctrlHoverRow(), 0);
-    keys.release(VK_CONTROL);
+    keys.release(vemo::VK_CONTROL);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     canvas->keyRelease(&release);
     EXPECT_EQ(list->view().ctrlHoverRow(), -1);
