@@ -2,7 +2,6 @@
 
 #include "_manga/canvas_settings.h"
 #include "canvas/canvas_core.h"
-#include "_manga/canvas_settings.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
 #include "ui/app/settings_io.h"
