@@ -1219,8 +1219,6 @@ TEST(PixelPtr, NamesOfThePixelAddress)
     EXPECT_EQ(im64.pixelPtrUncheckedConst(2, 1), im64.data + 6);
 }
 
-} // namespace
-
 // ---- Thin pictures
 
 // A picture one pixel high (or wide) keeps its opacity on every level,
@@ -1309,3 +1307,5 @@ TEST_F(Mipmap, AThinMaskOrLineKeepsItsCoverageOnEveryLevel)
             ASSERT_EQ(b->getPixel(0, y), 255) << "level " << k << " y " << y;
     }
 }
+
+} // namespace
