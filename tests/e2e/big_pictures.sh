@@ -47,16 +47,17 @@ check() {
 }
 # field FILE.txt FRAME NAME: the value of NAME= on the frame's line.
 field() { sed -n "s/^frame $2 .* $3=\([^ ]*\).*/\1/p" "$1"; }
-# same_pixels PNG OTHER W H DIGEST: the PNG is one frame of W x H, rows of
-# 4 bytes a pixel and a filter byte, whose pixels are OTHER's (DIGEST rgba,
-# or rgb for an opaque picture).
+# same_pixels PNG OTHER W H DIGEST: the PNG is one frame of W x H whose
+# pixels are OTHER's: with DIGEST rgba, rows of 4 bytes a pixel and a filter
+# byte; with rgb, a picture on its paper, saved as 24-bit rows of 3 bytes.
 same_pixels() {
-  local png=$1 other=$2 w=$3 h=$4
+  local png=$1 other=$2 w=$3 h=$4 bytes=4 kind=RGBA
+  [ "$5" = rgb ] && bytes=3 kind=RGB
   check "$png"
   check "$other"
   [ "$(grep -c '^frame ' "$png.txt")" = 1 ] || fail "$(basename "$png") is not one frame: $(cat "$png.txt")"
-  grep -q "^frame 0 ${w}x$h raw=$((h * (w * 4 + 1))) " "$png.txt" ||
-    fail "$(basename "$png") is not ${w}x$h of 8-bit RGBA rows: $(cat "$png.txt")"
+  grep -q "^frame 0 ${w}x$h raw=$((h * (w * bytes + 1))) " "$png.txt" ||
+    fail "$(basename "$png") is not ${w}x$h of 8-bit $kind rows: $(cat "$png.txt")"
   [ "$(field "$png.txt" 0 "$5")" = "$(field "$other.txt" 0 "$5")" ] ||
     fail "$(basename "$png")'s pixels are not those of $(basename "$other")"
 }
