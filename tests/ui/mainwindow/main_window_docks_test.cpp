@@ -32,6 +32,8 @@
 
 #include <cstring>
 
+using namespace vemo;
+
 namespace {
 
 using LayerDock = mwtest::MainWindowFixture;

@@ -84,6 +84,8 @@
 
 #include <functional>
 
+using namespace vemo;
+
 // Outside the namespace below, which moc does not see, and so named apart.
 namespace {
 
