@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace vemo {
 
 uint64_t addressSpaceLeft()
@@ -24,6 +28,15 @@ uint64_t addressSpaceLeft()
     const uint64_t mapped = uint64_t(pages) * uint64_t(pageSize);
     const uint64_t cap = uint64_t(limit.rlim_cur);
     return mapped < cap ? cap - mapped : 0;
+}
+
+void fitHeapsToAddressSpace()
+{
+#ifdef __GLIBC__
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        (void)::mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 } // namespace vemo

@@ -1,6 +1,7 @@
 #include "core/parallel_for.h"
 
 #include "core/invariant.h"
+#include "core/memory_room.h"
 #include "core/thread_start.h"
 #include "core/timer.h"
 
@@ -60,6 +61,8 @@ void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
 // waited for it for ever.
 class CTaskPool {
 public:
+    CTaskPool() { fitHeapsToAddressSpace(); }
+
     void run(TTaskSlot* slots, int count)
     {
         addWorkers(std::min(threadCount(), kMaxParallelTasks));

@@ -738,10 +738,14 @@ bool openKvp(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadParam,
             return true;
     } catch (const std::bad_alloc&) {
         loadParam.noMemory = true;
+        loadParam.missingLayers.clear();
         return false;
     }
     if (imageAllocFailureCount() != failuresBefore)
         loadParam.noMemory = true;
+    // A layer a failed allocation left short is no damage of the file.
+    if (loadParam.noMemory)
+        loadParam.missingLayers.clear();
     return false;
 }
 

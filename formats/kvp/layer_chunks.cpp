@@ -22,6 +22,10 @@ namespace vemo {
 
 namespace {
 
+// Room an open leaves beside the pixels it reads, at least: what a save of
+// a small document probes for.
+constexpr uint64_t kOpenHeadroomBytes = uint64_t(64) << 20;
+
 // Profiler slots of the document reader and writer.
 constexpr unsigned kSlotDecodePixels = 38;
 constexpr unsigned kSlotEncodePixels = 39;
@@ -456,12 +460,16 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
     }
     // Pixels that cannot fit are not begun: reading them would fail half
     // way, after every other program on the machine had been pushed out.
+    // Nor are pixels that would leave no room to work on them: a document
+    // opened into the last bytes could not even be saved again (a save
+    // probes for 64 MB at least), and its painter would lose the work.
     uint64_t needed = 0;
     for (const TRead* r : batch)
         needed += readPixelBytes(*r);
     if (needed > 0)
         param.neededBytes = needed;
-    if (needed > imageMemoryCap()) {
+    const uint64_t room = std::max<uint64_t>(kOpenHeadroomBytes, needed / 4);
+    if (needed > 0 && needed + room > imageMemoryCap()) {
         m_reads.clear();
         param.noMemory = true;
         return false;

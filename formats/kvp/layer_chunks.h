@@ -97,8 +97,9 @@ public:
     // were damaged (kept as far as they could be read, as readLayerTiles
     // says) go to missingLayers, in the order they were queued; the load
     // goes on. False when memory ran out, or would: the pixels still to be
-    // read, their stored tiles and reduced levels, are held against
-    // imageMemoryCap before any is read (the document is not to be opened;
+    // read, their stored tiles and reduced levels, and a quarter of that
+    // again (64 MB at least) to work in, are held against imageMemoryCap
+    // before any is read (the document is not to be opened;
     // param's noMemory is set, its neededBytes says what the pixels take,
     // and a layer memory ran out on is not listed). Each layer's
     // time goes into its layerTimes entry. Nothing is left waiting
