@@ -13,8 +13,9 @@
 #     may open instead, with no message;
 #   - with at most 12 processes of its user (the process at its thread
 #     limit; run as nobody when the scenario runs as root, whose limit the
-#     kernel does not hold it to): the large document opens with no message
-#     at all, its tasks run on the threads there are.
+#     kernel does not hold it to; 12 more than the user has when not root):
+#     the large document opens with no message at all, its tasks run on the
+#     threads there are.
 # Each time the program still answers: the document opened last (the small
 # one under an address-space limit) is saved with Save As to a new file, which reads back whole, and TERM ends the program
 # with status 0.
@@ -114,8 +115,12 @@ if [ "$(id -u)" = 0 ]; then
   chown -R "$user:$user" "$nobody_home" "$work"
   chmod 755 "$out"
 fi
+# The limit counts every thread of the user: one who runs other programs
+# (other scenarios beside this one) gets 12 more than it has now.
+nproc=12
+[ -z "$user" ] && nproc=$(($(ps -L -u "$(id -u)" --no-headers | wc -l) + 12))
 expected_messages=()
-start_limited "$case" --nproc=12 "$user"
+start_limited "$case" "--nproc=$nproc" "$user"
 wait_limit=120 wait_reason="the open at the thread limit did not end" \
   wait_trace "^marrowlark: document $(literal "$big")\$"
 wait_trace "^marrowlark: document $(literal "$small")\$"

@@ -14,6 +14,7 @@
 #include "history/doc_compare.h"
 #include "support/call_watchdog.h"
 #include "core/parallel_for.h"
+#include "core/thread_start.h"
 #include "kvp_chunk_test_support.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
@@ -700,22 +701,28 @@ private:
     struct rlimit m_saved {};
 };
 
-TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
+// Four 32-bit layers of 1000 x 700 whose every tile holds something:
+// 4 x 48 tiles of 64 KiB.
+void paintFourLayers(TOwnDoc& doc)
 {
-    // Four 32-bit layers of 1000 x 700 whose every tile holds something:
-    // 4 x 48 tiles of 64 KiB, a third more for the levels.
-    TOwnDoc original;
-    original->resetWithSize(1000, 700);
+    doc->resetWithSize(1000, 700);
     for (int k = 0; k < 4; ++k) {
         auto* l = new CMangaLayer();
-        l->initAs(kLayerType32Bit, 1000, 700, original.doc.get());
+        l->initAs(kLayerType32Bit, 1000, 700, doc.doc.get());
         l->setId(200 + k);
         l->setName(L"paint" + std::to_wstring(k));
         for (int y = 0; y < 700; y += 5)
             for (int x = k; x < 1000; x += 7)
                 l->grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 977 + y * 131 + k));
-        ASSERT_TRUE(original->layers().insert(l, original->layerCount()));
+        ASSERT_TRUE(doc->layers().insert(l, doc->layerCount()));
     }
+}
+
+TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
+{
+    // Their levels take a third more.
+    TOwnDoc original;
+    paintFourLayers(original);
     const std::wstring file = path("four.kvp");
     save(*original, file);
     const uint64_t pixels = uint64_t(4 * 48) * 128 * 128 * 4;
@@ -742,6 +749,60 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
     EXPECT_TRUE(openKvp(*back, file, again, nullptr));
     EXPECT_FALSE(again.noMemory);
     EXPECT_EQ(compareDocuments(*original, *back), "");
+}
+
+// The open in a process that cannot start a thread: this suite runs in a
+// process of its own, every start refused from its first test on.
+class KvpOpenWithoutThreads : public KvpDocument {
+protected:
+    void SetUp() override
+    {
+        KvpDocument::SetUp();
+        setThreadStartFailHook(&refuseThreadStart);
+    }
+    void TearDown() override
+    {
+        setThreadStartFailHook(nullptr);
+        setThreadCount(0);
+        KvpDocument::TearDown();
+    }
+    static bool refuseThreadStart() { return true; }
+};
+
+TEST_F(KvpOpenWithoutThreads, LayersOpenWholeOnTheCallingThreadAndMemoryIsToldAsMemory)
+{
+    const CCallWatchdog watch(std::chrono::seconds(120), "the opens without threads");
+    TOwnDoc original;
+    paintFourLayers(original);
+    const std::wstring file = path("four.kvp");
+    setThreadCount(8);
+    const uint64_t refusedBefore = threadStartFailureCount();
+    save(*original, file);
+    std::unique_ptr<TOwnDoc> back = open(file);
+    // No worker ever started: everything ran on this thread.
+    EXPECT_GT(threadStartFailureCount(), refusedBefore);
+    EXPECT_EQ(compareDocuments(*original, **back), "");
+    for (int i = 0; i < original->layerCount(); ++i) {
+        CMangaLayer& layer = *back->doc->layerAt(i);
+        const std::string built = layerLevelsState(layer);
+        rebuildLayerLevels(layer);
+        EXPECT_TRUE(layerLevelsState(layer) == built) << "layer " << i;
+    }
+    // Memory running out part way, on the same road: the open ends, the
+    // document is as it was, and nothing is called damaged.
+    for (int after : {0, 30, 120}) {
+        SCOPED_TRACE(after);
+        TKvpLoadParam param;
+        bool ok = true;
+        {
+            CImageAllocFailScope failing(after);
+            ok = openKvp(**back, file, param, nullptr);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(param.noMemory);
+        EXPECT_TRUE(param.missingLayers.empty());
+        EXPECT_EQ(compareDocuments(*original, **back), "");
+    }
 }
 
 } // namespace
