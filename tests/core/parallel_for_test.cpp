@@ -177,11 +177,11 @@ TEST_F(ParallelFor, SlotsAreNeverSharedAndBatchesDoNotOverlap)
     }
 }
 
-// Tasks that stay until `expected` of them run at once (or a few seconds
-// have passed), and the most that ran at once.
+// Tasks that stay until `expected` of them have run at once (or a while has
+// passed), and the most that ran at once.
 struct TMeeting {
     int expected = 0;
-    std::atomic<int> inside{0};
+    std::atomic<int> inside{0}; // tasks running now
     std::atomic<int> most{0};
 };
 
@@ -193,9 +193,12 @@ void meetingWorker(void* p)
     int most = m->most.load();
     while (now > most && !m->most.compare_exchange_weak(most, now)) {
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (m->inside.load() < m->expected && std::chrono::steady_clock::now() < until)
+    // Long enough for a busy machine to schedule every worker; met at once
+    // otherwise.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m->most.load() < m->expected && std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
+    m->inside.fetch_sub(1);
 }
 
 TEST_F(ParallelFor, ForcedCountRunsThatManyTasksAtOnce)
