@@ -13,6 +13,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 
 #include "support/outside_tool.h"
 #include "support/temp_folder.h"
@@ -123,6 +124,25 @@ TEST_F(DocumentSaveFiles, AFailedSaveKeepsThePreviousFileAndNamesItsCode)
         EXPECT_FALSE(r.written);
         EXPECT_NE(r.errorCode, 0u);
         EXPECT_EQ(readAll(path(name)), previous);
+    }
+}
+
+TEST_F(DocumentSaveFiles, ASaveThatMemoryCannotHoldSaysSoAndKeepsThePreviousFile)
+{
+    const QByteArray previous("the previous good file");
+    for (const char* name : {"kept.kvp", "kept.png", "kept.psd"}) {
+        SCOPED_TRACE(name);
+        writeAll(path(name), previous);
+        TDocumentSaveResult r;
+        {
+            const CImageAllocFailScope failing(0);
+            r = saveDocumentBySuffix(doc, path(name), TDocumentSaveChoices());
+        }
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.noMemory);
+        EXPECT_EQ(readAll(path(name)), previous);
+        // With memory the same save goes through.
+        EXPECT_TRUE(saveDocumentBySuffix(doc, path(name), TDocumentSaveChoices()).written);
     }
 }
 

@@ -293,11 +293,14 @@ public:
     void openPsd(const std::wstring& path);
     // The same two, false when the file could not be read (the document
     // is then as it was, and the reader's own message was shown). A kvp
-    // that failed on a layer's pixels names that layer in brokenLayers.
+    // that failed on a layer's pixels names that layer in brokenLayers;
+    // one that failed for want of memory sets noMemoryMebibytes to what
+    // its pixels take, about (at least 1), and names no layer.
     // One whose layers were damaged or missing opens with what could be
     // read, names them in a warning, is marked modified and saves as
     // save() says.
-    bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr);
+    bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr,
+                         quint64* noMemoryMebibytes = nullptr);
     // Whether the document came from a file that was not read whole and
     // has not been saved under a name since.
     bool isFromDamagedFile() const { return m_fromDamagedFile; }

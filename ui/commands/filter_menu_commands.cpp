@@ -7,9 +7,11 @@
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"
 #include "ui/commands/layer_menu_commands.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/filters/filter_dialog_registry.h"
 
+#include <new>
 #include <vector>
 
 namespace vemo {
@@ -38,7 +40,13 @@ TUpdateFlags applyFilterAtOnce(const TActionRow& row, CCanvasCore* canvas)
     TFilterCore core;
     if (!filterCoreOf(canvas, core) || !e->apply)
         return committed;
-    if (!e->apply(core, e->startValues(), nullptr)) {
+    bool applied = false;
+    try {
+        applied = e->apply(core, e->startValues(), nullptr);
+    } catch (const std::bad_alloc&) {
+        core.outOfMemory = true; // its workers ran out of memory: the warning says so
+    }
+    if (!applied) {
         warnWhenFilterOutOfMemory(core);
         return committed;
     }
