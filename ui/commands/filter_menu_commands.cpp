@@ -7,7 +7,6 @@
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"
 #include "ui/commands/layer_menu_commands.h"
-#include "ui/canvas/widget_canvas.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/filters/filter_dialog_registry.h"
 

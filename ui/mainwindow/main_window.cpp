@@ -79,7 +79,6 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
-#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
