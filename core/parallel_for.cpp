@@ -94,6 +94,20 @@ public:
         });
     }
 
+    // Ends every worker once nothing is queued and waits until each has
+    // gone, and forgets a failed start, so that the next batch starts its
+    // workers afresh.
+    void retireWorkers()
+    {
+        std::lock_guard<std::mutex> start(m_startMutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_retiring = m_workers.load(std::memory_order_acquire);
+        m_wake.notify_all();
+        m_done.wait(lock, [this] { return m_workers.load(std::memory_order_acquire) == 0; });
+        m_retiring = 0;
+        m_lastFailure = 0;
+    }
+
 private:
     // The first queued task of the batch, taken off the queue; null when
     // every one has been taken.
@@ -140,7 +154,13 @@ private:
             TTaskSlot* slot = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_queue.empty(); });
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_retiring > 0; });
+                if (m_queue.empty()) {
+                    --m_retiring;
+                    m_workers.fetch_sub(1, std::memory_order_release);
+                    m_done.notify_all();
+                    return;
+                }
                 slot = m_queue.front();
                 m_queue.pop_front();
             }
@@ -158,6 +178,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<TTaskSlot*> m_queue;
+    int m_retiring = 0; // workers still to end, under m_mutex
     std::atomic<int> m_workers{0};
     std::mutex m_startMutex;
     int64_t m_lastFailure = 0; // under m_startMutex
@@ -337,6 +358,11 @@ void parallelFor(TParallelJob* job, const std::vector<void*>& items)
         runThreaded(job, items);
     else
         runSerial(job, items);
+}
+
+void retireParallelWorkers()
+{
+    taskPool().retireWorkers();
 }
 
 void runWorkerOnEach(TParallelWorker worker, void* item, int workers)

@@ -112,6 +112,11 @@ void parallelFor(TParallelJob* job, const std::vector<void*>& items);
 // left); one call on this thread when one is asked for or threads are off.
 void runWorkerOnEach(TParallelWorker worker, void* item, int workers);
 
+// Ends the parallel-for's workers, once nothing is queued, and waits for them;
+// the next batch starts its own. For tests of a process that cannot start a
+// thread, whose earlier tests left workers running. Never call it from a task.
+void retireParallelWorkers();
+
 // Does nothing; probes the parallel-for's own cost.
 void emptyParallelWorker(void* param);
 

@@ -534,6 +534,9 @@ protected:
     void SetUp() override
     {
         ParallelFor::SetUp();
+        // Workers that earlier tests of this process started would take the
+        // batches whatever the hook says.
+        vemo::retireParallelWorkers();
         g_allowSomeStarts = false;
         vemo::setThreadStartFailHook(&refuseStarts);
     }
