@@ -108,6 +108,9 @@ void* allocate(size_t size, size_t align, bool pixels = false)
     return p;
 }
 
+// Set while a tile image makes a tile (CTilePixelsScope).
+thread_local bool t_tilePixels = false;
+
 // Pixel rows start on a cache line: the widest vector rows then never split
 // an access across two lines, where the C library's large blocks start 16
 // bytes into a page.
@@ -126,6 +129,20 @@ bool imageAllocationPermitted(size_t size)
 void* imageMalloc(size_t size)
 {
     return allocate(size, 0);
+}
+
+void* allocateFrameBuffer(size_t size)
+{
+    // Not the test hook's: a frame that cannot be had is encoded a row at a
+    // time instead, which the tests of failed image allocations rely on.
+    if (size >= kProbeThreshold && size > imageMemoryCap())
+        return nullptr;
+    return takeFrameBuffer(size);
+}
+
+void freeFrameBuffer(void* p, size_t size)
+{
+    giveFrameBuffer(p, size);
 }
 
 bool imageAllocFailed()
@@ -199,7 +216,7 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     size_t bytes = 0;
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
-        block = allocate(bytes, kPixelAlign, true);
+        block = allocate(bytes, kPixelAlign, t_tilePixels);
     else
         noteAllocFailure(); // refused like a failed malloc
     if (block)
@@ -211,8 +228,20 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
 
 void CImageBase::freePixelBuffer(void* data, const void* fallbackCell)
 {
-    if (data && data != fallbackCell && !giveChunkedPixels(data))
+    // A refused give (a buffer given twice, a pointer into a chunk) is
+    // dropped: the C library would take it for its own.
+    if (data && data != fallbackCell && giveChunkedPixels(data) == TPixelGive::NotChunked)
         std::free(data);
+}
+
+CTilePixelsScope::CTilePixelsScope() : m_outer(t_tilePixels)
+{
+    t_tilePixels = true;
+}
+
+CTilePixelsScope::~CTilePixelsScope()
+{
+    t_tilePixels = m_outer;
 }
 
 bool CImageBase::allBytesEqual(const uint8_t* data, size_t n, uint8_t b)

@@ -579,6 +579,7 @@ public:
         T* t = new (std::nothrow) T();
         if (!t)
             return nullptr;
+        const CTilePixelsScope tilePixels;
         if (!t->resize(kTileSize, kTileSize)) {
             delete t;
             return nullptr;

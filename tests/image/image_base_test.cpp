@@ -5,6 +5,7 @@
 #include "image/image8.h"
 #include "image/image_base.h"
 #include "image/pixel_chunks.h"
+#include "image/tile_image.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <chrono>
 #include <cstdlib>
@@ -259,7 +261,7 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     void* probe = takeChunkedPixels(small);
     if (!probe)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
-    ASSERT_TRUE(giveChunkedPixels(probe));
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
     releaseEmptyChunkedPixels();
 
     std::vector<std::pair<uint8_t*, size_t>> taken;
@@ -279,7 +281,7 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     for (size_t k = 1; k < taken.size(); ++k)
         EXPECT_LE(taken[k - 1].first + taken[k - 1].second, taken[k].first);
     for (const auto& [p, size] : taken)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
     releaseEmptyChunkedPixels();
     // Their memory gone but for the chunk kept ready for each size.
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -303,14 +305,14 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     }
     EXPECT_GE(chunkedPixelChunkCount(), 60u);
     for (void* p : many)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
     for (int wait = 0; wait < 600 && readyPixelChunkCount(small) > 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readyPixelChunkCount(small), 1u);
 
     EXPECT_EQ(takeChunkedPixels(small + 1), nullptr);
     void* other = std::malloc(small);
-    EXPECT_FALSE(giveChunkedPixels(other));
+    EXPECT_EQ(giveChunkedPixels(other), TPixelGive::NotChunked);
     std::free(other);
 }
 
@@ -322,7 +324,7 @@ TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
     void* probe = takeChunkedPixels(small);
     if (!probe)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
-    ASSERT_TRUE(giveChunkedPixels(probe));
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
     releaseEmptyChunkedPixels();
     // Taken until a take leaves no chunk empty (the ready one taken too):
     // only the janitor then makes one.
@@ -338,7 +340,7 @@ TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readyPixelChunkCount(small), 1u);
     for (void* p : taken)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
 }
 
 // Tiles made and freed on several threads at once keep their own pixels.
@@ -363,6 +365,147 @@ TEST(PixelChunks, TilesMadeOnSeveralThreadsKeepTheirPixels)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+// A buffer given twice, and pointers into the chunks that no take handed
+// out, are refused with nothing done: the slot stays with its one owner,
+// the next take does not hand it out twice, and the C library never sees
+// them. (AddressSanitizer builds keep no chunks, so only this shows it.)
+TEST(PixelChunks, ADoubleGiveAndAPointerNotHandedOutAreRefused)
+{
+    const size_t small = size_t(64) << 10, large = size_t(128) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    auto* a = static_cast<uint8_t*>(takeChunkedPixels(small));
+    auto* b = static_cast<uint8_t*>(takeChunkedPixels(large));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const uint64_t refusedBefore = refusedChunkedPixelGives();
+    // Into a buffer: a row past its start, and half way into a 128 KiB
+    // buffer, on a 64 KiB boundary like a small buffer's start.
+    EXPECT_EQ(giveChunkedPixels(a + 512), TPixelGive::Refused);
+    EXPECT_EQ(giveChunkedPixels(b + small), TPixelGive::Refused);
+    EXPECT_EQ(giveChunkedPixels(a), TPixelGive::Given);
+    EXPECT_EQ(giveChunkedPixels(a), TPixelGive::Refused) << "given twice";
+    EXPECT_EQ(refusedChunkedPixelGives(), refusedBefore + 3);
+
+    // The slot was freed once: taken again, it is handed out once.
+    std::vector<void*> next;
+    for (int k = 0; k < 64; ++k)
+        next.push_back(takeChunkedPixels(small));
+    std::vector<void*> sorted = next;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_LE(std::count(next.begin(), next.end(), static_cast<void*>(a)), 1);
+    for (void* p : next)
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+    EXPECT_EQ(giveChunkedPixels(b), TPixelGive::Given);
+}
+
+// The chunks' own books fail three times in four while the hook is set,
+// on whichever thread maps a region (the janitor may), so that every region
+// mapped meanwhile has only some of its chunks.
+std::atomic<int> g_entryCalls{0};
+
+bool failThreeEntriesInFour()
+{
+    return (g_entryCalls.fetch_add(1) % 4) != 0;
+}
+
+// A region whose chunks' entries cannot all be made keeps the chunks it
+// could enter, hands out their buffers, and goes on mapping regions later.
+TEST(PixelChunks, ARegionWhoseEntriesCannotAllBeMadeKeepsTheOthers)
+{
+    const size_t small = size_t(64) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    setChunkEntryFailHook(failThreeEntriesInFour);
+    // Taken, never written, until a region is mapped.
+    std::vector<void*> taken;
+    const size_t before = chunkedPixelChunkCount();
+    size_t now = before;
+    for (int k = 0; k < 2000 * 32 && now == before; ++k) {
+        void* p = takeChunkedPixels(small);
+        ASSERT_NE(p, nullptr);
+        taken.push_back(p);
+        now = chunkedPixelChunkCount();
+    }
+    setChunkEntryFailHook(nullptr);
+    EXPECT_GT(now, before);
+    EXPECT_NE((now - before) % 16, 0u) << "every entry was made";
+    // The chunks entered serve buffers of their own, and more regions come.
+    for (int k = 0; k < 64 * 32; ++k) {
+        void* p = takeChunkedPixels(small);
+        ASSERT_NE(p, nullptr);
+        taken.push_back(p);
+    }
+    std::vector<void*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (void* p : taken)
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+}
+
+// A document tile's buffer comes from the chunks; a plain image of the same
+// size (a view's screen tile, a cursor image, which may outlive every
+// document) does not, so that it pins no chunk.
+TEST(PixelChunks, OnlyDocumentTilesTakeChunks)
+{
+    void* probe = takeChunkedPixels(size_t(64) << 10);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+    CImageTile32 grid(256, 128);
+    grid.setPixel(3, 4, 0xFF102030u);
+    CImageTile64 deep(128, 128);
+    deep.setPixel(3, 4, 1);
+    CImage32 plain(128, 128);
+    CImage64 plainDeep(128, 128);
+    ASSERT_NE(grid.tile(0, 0), nullptr);
+    ASSERT_NE(deep.tile(0, 0), nullptr);
+    // A pointer into a buffer is refused when the buffer is the chunks'.
+    auto inside = [](const void* data) {
+        return giveChunkedPixels(const_cast<uint8_t*>(static_cast<const uint8_t*>(data)) + 64);
+    };
+    EXPECT_EQ(inside(grid.tile(0, 0)->data), TPixelGive::Refused);
+    EXPECT_EQ(inside(deep.tile(0, 0)->data), TPixelGive::Refused);
+    EXPECT_EQ(inside(plain.data), TPixelGive::NotChunked);
+    EXPECT_EQ(inside(plainDeep.data), TPixelGive::NotChunked);
+    {
+        const CTilePixelsScope tilePixels;
+        CImage32 tile(128, 128);
+        EXPECT_EQ(inside(tile.data), TPixelGive::Refused);
+    }
+    EXPECT_EQ(grid.getPixel(3, 4), 0xFF102030u);
+}
+
+// A large frame buffer is mapped for itself on a 2 MiB boundary and its
+// memory is gone once it is freed; a small one is the C library's.
+TEST(FrameBuffer, ALargeOneIsMappedOnItsOwnAndGoesWhenFreed)
+{
+    const size_t size = (size_t(9) << 20) + 123;
+    auto* p = static_cast<uint8_t*>(allocateFrameBuffer(size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    std::memset(p, 7, size);
+    EXPECT_EQ(p[size - 1], 7);
+    const bool mapped = reinterpret_cast<uintptr_t>(p) % (size_t(2) << 20) == 0;
+    freeFrameBuffer(p, size);
+    if (mapped) {
+        unsigned char in = 0;
+        EXPECT_NE(mincore(p, 4096, &in), 0) << "still mapped after it was freed";
+    }
+    auto* q = static_cast<uint8_t*>(allocateFrameBuffer(100));
+    ASSERT_NE(q, nullptr);
+    q[99] = 1;
+    freeFrameBuffer(q, 100);
+    EXPECT_EQ(allocateFrameBuffer(SIZE_MAX / 2), nullptr);
 }
 
 } // namespace
