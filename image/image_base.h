@@ -18,7 +18,9 @@
 // them outlive any document) comes from the C library, so that none pins a
 // chunk for good. No tile is kept anywhere else once its image lets go of it;
 // large working buffers outside the images (a PNG frame) come from
-// allocateFrameBuffer, mapped on their own and unmapped when freed.
+// allocateFrameBuffer, mapped on their own and unmapped when freed. The
+// door also sets the C library's rule for large blocks (image_base.cpp), so
+// that a closed document's read buffers stay in no worker's arena.
 #pragma once
 
 #include <cstddef>
