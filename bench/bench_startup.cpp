@@ -11,7 +11,8 @@
 // BM_IdleCpuWithOpenDocument opens a 4000 x 4000 document of five layers,
 // lets it rest (nothing moves, no input comes) and reads the CPU time all
 // of the program's threads take over the next seconds, from the kernel's
-// own accounting: what an open, untouched document costs.
+// own accounting: what an open, untouched document costs; and how often the
+// interface thread woke meanwhile (a timer left running shows there first).
 //
 // BM_FirstStartToWindowMapped times, five times, a first start on empty
 // folders from exec to the moment the X server maps a top-level window of
@@ -425,6 +426,19 @@ int64_t threadsCpuNs(pid_t pid)
     return total;
 }
 
+// How often the interface thread (the process's first, whose id is pid)
+// has been put on a processor: each wake-up is one more. Negative when it
+// cannot be read.
+int64_t interfaceThreadRuns(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int64_t runs = stat.readAll().trimmed().split(' ').value(2).toLongLong(&ok);
+    return ok ? runs : -1;
+}
+
 constexpr int kIdleSide = 4000;
 constexpr int kIdleLayers = 5;
 constexpr int kIdleSettleMs = 8000;
@@ -471,17 +485,22 @@ void BM_IdleCpuWithOpenDocument(benchmark::State& state)
     const bool opened = pid > 0 && readUntil(pipeFds[0], "marrowlark: document ",
                                              Clock::now() + std::chrono::milliseconds(60000));
     double msPerSecond = -1;
+    double wakeupsPerSecond = -1;
     if (opened) {
         // Rests, reading what it writes so it never blocks on the pipe.
         (void)readUntil(pipeFds[0], "\x01", Clock::now() + std::chrono::milliseconds(kIdleSettleMs));
         for (auto _ : state) {
             const int64_t before = threadsCpuNs(pid);
+            const int64_t runsBefore = interfaceThreadRuns(pid);
             const Clock::time_point from = Clock::now();
             (void)readUntil(pipeFds[0], "\x01", from + std::chrono::milliseconds(kIdleMeasureMs));
             const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
             const int64_t after = threadsCpuNs(pid);
+            const int64_t runsAfter = interfaceThreadRuns(pid);
             if (before >= 0 && after >= before)
                 msPerSecond = double(after - before) / 1e6 / seconds;
+            if (runsBefore >= 0 && runsAfter >= runsBefore)
+                wakeupsPerSecond = double(runsAfter - runsBefore) / seconds;
             state.SetIterationTime(seconds);
         }
     }
@@ -492,11 +511,12 @@ void BM_IdleCpuWithOpenDocument(benchmark::State& state)
     ::close(pipeFds[0]);
     if (pid > 0)
         reap(pid, quitBy);
-    if (msPerSecond < 0) {
+    if (msPerSecond < 0 || wakeupsPerSecond < 0) {
         failRun(state, opened ? "its CPU time was not read" : "the document did not open");
         return;
     }
     state.counters["idle_cpu_ms_per_s"] = msPerSecond;
+    state.counters["ui_wakeups_per_s"] = wakeupsPerSecond;
 }
 BENCHMARK(BM_IdleCpuWithOpenDocument)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "core/invariant.h"
 #include "core/thread_slice.h"
+#include "core/thread_start.h"
 
 namespace vemo {
 
@@ -189,6 +190,8 @@ void LarkCanvasThread::enqueue(int kind, const TPenInput& pen)
         m_events.push_back(event);
     }
     m_wake.notify_one();
+    if (!m_started)
+        runHere();
 }
 
 // ---- Thread control
@@ -198,9 +201,27 @@ void LarkCanvasThread::startThread()
     if (m_started)
         return;
     m_startPending = false;
-    m_started = true;
     m_stop.store(false);
-    m_thread = std::thread([this] { run(); });
+    // A process at its thread limit gets no worker: the events then run on
+    // this thread as they are queued (runHere), and the next event tries
+    // again.
+    if (!tryStartThread(m_thread, [this] { run(); })) {
+        m_startPending = true;
+        return;
+    }
+    m_started = true;
+}
+
+void LarkCanvasThread::runHere()
+{
+    // An event that queues another (or lifts a pause) while it runs here
+    // leaves that one to this loop.
+    if (m_runningHere)
+        return;
+    m_runningHere = true;
+    while (!m_paused.load() && processNext()) {
+    }
+    m_runningHere = false;
 }
 
 void LarkCanvasThread::stop()
@@ -234,6 +255,8 @@ void LarkCanvasThread::setPaused(bool on)
         m_paused.store(on);
     }
     m_wake.notify_all();
+    if (!on && !m_started)
+        runHere();
 }
 
 bool LarkCanvasThread::resetState()

@@ -158,7 +158,9 @@ public:
     // press without its release answers instead.
     bool isPointerToolDown() const;
     bool isRunning() const { return m_started; }
-    // Starts the loop unless it runs or was stopped.
+    // Starts the loop unless it runs or was stopped. When no thread can be
+    // started the loop stays off and every queued event is processed on the
+    // calling thread as it comes (the pen is then slower, nothing is lost).
     void startThread();
     // Status back to the initial values: drained, loop count, pause, last
     // result, stroke flags, queue mode and the pointer-down record. Refused
@@ -176,6 +178,8 @@ private:
     bool routesToQueue() const;
     bool queueEmpty() const;
     void run();
+    // Processes the queued events on this thread, for want of the worker.
+    void runHere();
     // True when an event was processed.
     bool processNext();
     bool processEvent(const TCanvasPenEvent& event);
@@ -186,6 +190,7 @@ private:
     bool m_started = false;
     bool m_queueMode = true;
     bool m_pointerDown = false;
+    bool m_runningHere = false; // runHere is processing
 
     // Written by the worker, read by the GUI thread.
     std::atomic<bool> m_drained{false};

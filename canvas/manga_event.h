@@ -48,7 +48,7 @@ class CStrokeTool;
 class CToolState;
 
 // A native window as the direct tablet road compares them: an opaque id that
-// the canvas window chooses (its top-level widget's address, say); 0 none.
+// the canvas window chooses (its own address); 0 none.
 using TNativeWindow = uintptr_t;
 
 // Stands in for ClientToScreen, GetCursorPos and WindowFromPoint, which the
@@ -63,7 +63,8 @@ public:
     virtual bool clientToScreen(TNativeWindow window, int x, int y, int& sx, int& sy) = 0;
     // The cursor's screen position now; false when it cannot be had.
     virtual bool cursorPos(int& sx, int& sy) = 0;
-    // The top-level window at the screen point, 0 none.
+    // The window at the screen point (the canvas window's own id when the
+    // point is over it), 0 none.
     virtual TNativeWindow windowFromPoint(int sx, int sy) = 0;
 };
 

@@ -42,6 +42,19 @@ namespace {
 
 // From this many tiles a render composes them on the parallel-for.
 constexpr size_t kParallelTileCount = 16;
+
+// The screen pixels a document pixel's band needs to hold a screen pixel's
+// centre, and whether the document at this zoom is thinner than that along
+// a side (its work-buffer size comes back in w and h).
+int thinBandNeed(double residual) { return int(std::ceil(1.0 / residual - 1e-9)); }
+bool isThinAtZoom(const CMangaDoc& doc, double scale, int mag, double residual, int& w, int& h)
+{
+    const double k = scale * mag;
+    w = std::max(1, int(doc.width() * k));
+    h = std::max(1, int(doc.height() * k));
+    const int need = thinBandNeed(residual);
+    return w < need || h < need;
+}
 // Above this many pixels a partial final draw is split into row bands.
 constexpr int64_t kSerialDrawPixels = 262143;
 
@@ -298,7 +311,11 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
     prof->end(kPhaseCanvasMarks);
 
     prof->begin(kPhaseFinalDraw);
-    const bool smooth = chooseInterpolation(residual, t.rotation(), options);
+    // A widened thin band is taken pixel for pixel: a smooth draw would mix
+    // it with the clear pixels beside it, at a fraction of its opacity.
+    int thinW = 0, thinH = 0;
+    const bool smooth = chooseInterpolation(residual, t.rotation(), options)
+                        && !isThinAtZoom(*m_document, mip.scale, mag, residual, thinW, thinH);
     const double cx = int(m_workBuffer.width * 0.5), cy = int(m_workBuffer.height * 0.5);
     TRect area;
     if (full) {
@@ -527,11 +544,9 @@ void CCanvasView::widenThinDocument(double scale, int mag, double residual)
 {
     // The final draw samples the work buffer at each screen pixel's centre:
     // a band narrower than a screen pixel can fall between two centres.
-    const int need = int(std::ceil(1.0 / residual - 1e-9));
-    const double k = scale * mag;
-    const int w = std::max(1, int(m_document->width() * k));
-    const int h = std::max(1, int(m_document->height() * k));
-    if (w >= need && h >= need)
+    const int need = thinBandNeed(residual);
+    int w = 0, h = 0;
+    if (!isThinAtZoom(*m_document, scale, mag, residual, w, h))
         return;
     const int x0 = m_workOriginX, y0 = m_workOriginY;
     const int bw = m_workBuffer.width, bh = m_workBuffer.height;

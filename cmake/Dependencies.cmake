@@ -4,7 +4,7 @@ find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Concurrent Widgets Network
-             PrintSupport WebKitWidgets Test)
+             PrintSupport WebKitWidgets Test X11Extras)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 # The installed font families, for the text face list.

@@ -13,6 +13,7 @@
 #include "formats/kvp/autosave.h"
 #include "formats/kvp/document_xml.h"
 #include "formats/png/apng_writer.h"
+#include "formats/png/png_encoder.h"
 #include "formats/png/png_reader.h"
 #include "formats/psd/psd_layout.h"
 #include "formats/picture_integrity.h"
@@ -311,8 +312,12 @@ int saveFlatImage(CMangaDoc& doc, const std::wstring& path, const TFlatSaveOptio
     if (!doc.compositor() || !doc.compositor()->flattenToImage(flat, render, nullptr))
         return kFlatWriteFailed;
 
-    if (options.format == kFlatPng)
-        return savePng(path, flat, doc.colorManager(), doc.dpi()) ? kFlatSaved : kFlatWriteFailed;
+    if (options.format == kFlatPng) {
+        // The 24-bit answer is the picture on its paper: no alpha channel.
+        const bool saved = options.transparent ? savePng(path, flat, doc.colorManager(), doc.dpi())
+                                               : savePng(path, TPngOpaqueImage(flat), doc.colorManager(), doc.dpi());
+        return saved ? kFlatSaved : kFlatWriteFailed;
+    }
     QByteArray bytes;
     if (!encodeThroughQt(flat, options, doc.dpi(), bytes))
         return kFlatWriteFailed;

@@ -5,6 +5,9 @@
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
+
+#include <new>
 
 namespace vemo {
 
@@ -64,9 +67,20 @@ TDocumentSaveResult saveDocumentBySuffix(CMangaDoc& doc, const std::wstring& pat
     TDocumentSaveResult result;
     const TFileFormat* format = fileFormatForPath(path);
     result.kind = format ? format->writer : kSaveKindNone;
-    // A row without a step (gif, tiff, apng) writes nothing.
-    if (format && format->save)
-        format->save(doc, path, choices, *format, result);
+    // A row without a step (gif, tiff, apng) writes nothing. A writer's
+    // workers that run out of memory end the save here: the file that was
+    // there is untouched (every writer writes beside it), the document
+    // stays as it was, and the caller says memory was short.
+    const uint64_t failuresBefore = imageAllocFailureCount();
+    try {
+        if (format && format->save)
+            format->save(doc, path, choices, *format, result);
+    } catch (const std::bad_alloc&) {
+        result.written = false;
+        result.noMemory = true;
+    }
+    if (!result.written && imageAllocFailureCount() != failuresBefore)
+        result.noMemory = true;
     return result;
 }
 

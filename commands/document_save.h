@@ -44,7 +44,8 @@ struct TDocumentSaveChoices {
 struct TDocumentSaveResult {
     TDocumentSaveKind kind = kSaveKindNone;
     bool written = false;
-    // The flattened picture did not fit into memory.
+    // Memory ran out: the flattened picture did not fit, or a writer's
+    // allocation failed or threw (the save then wrote nothing).
     bool noMemory = false;
     // A failed write's code (formats/kvp/kvp_options.h): 100 when the file
     // could not be put in place, 200 when the new file failed its check; 0

@@ -1,5 +1,7 @@
 #include "controls/core_commands.h"
 
+#include "core/ui_utils.h"
+
 #include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
@@ -60,10 +62,16 @@ double lineExtractExponent(int black, int middle, int white)
 void resetCanvasDefaults(CCanvasSettings& settings, CPaintState* paint)
 {
     settings.applyStartDefaults();
+    setBrushDirtyDebug(true);
     settings.grid.setPixelGridVisible(false);
+    // No live redraw while navigating, and so no rulers, in a driver
+    // without windows.
+    settings.liveNavigation = 0;
     settings.pickSkipsClipping = 1;
-    if (paint)
+    if (paint) {
         paint->pressureInputMode = true;
+        paint->canvasFlag = false;
+    }
 }
 
 CCoreCommands::CCoreCommands() = default;

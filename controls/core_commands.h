@@ -54,10 +54,12 @@ inline void setStrokeBrush(CPaintState& paint, CBrushInfo* brush) { (void)paint.
 // to 5 as the middle moves from black to white.
 double lineExtractExponent(int black, int middle, int white);
 
-// The start defaults of the canvas settings (applyStartDefaults), and for a
-// driver without windows: raw tablet positions on (as "env/huion" off), the
-// pixel grid hidden and multi-layer picks leaving clipping layers out. The
-// paint state may be null.
+// The start defaults of the canvas settings (applyStartDefaults) with the
+// dirty-part repaint on, and for a driver without windows: raw tablet
+// positions on (as "env/huion" off), the pixel grid hidden, the paint
+// state's canvas switch off, the live navigation redraw (and with it the
+// rulers) off and multi-layer picks leaving clipping layers out. The paint
+// state may be null.
 void resetCanvasDefaults(CCanvasSettings& settings, CPaintState* paint);
 
 class CCoreCommands {

@@ -293,9 +293,18 @@ bool CPacReader::seekTo(int64_t offset)
     return rewind() && skip(offset);
 }
 
-bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data) const
+bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data,
+                                 bool* noMemory) const
 {
     data = nullptr;
+    if (noMemory)
+        *noMemory = false;
+    // A block that cannot be had is no fault of the file.
+    auto outOfMemory = [noMemory] {
+        if (noMemory)
+            *noMemory = true;
+        return false;
+    };
     if (header.rawSize == 0)
         return true;
     if (!handle() || dataOffset < 0 || int64_t(header.storedSize) > m_fileSize - dataOffset)
@@ -307,7 +316,7 @@ bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, v
             return false;
         void* block = std::malloc(header.rawSize);
         if (!block)
-            return false;
+            return outOfMemory();
         if (!preadAll(fd, block, header.rawSize, dataOffset)) {
             std::free(block);
             return false;
@@ -322,13 +331,13 @@ bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, v
         return false;
     void* packed = std::malloc(header.storedSize);
     if (!packed)
-        return false;
+        return outOfMemory();
     FreeOnExit holdPacked{packed};
     if (!preadAll(fd, packed, header.storedSize, dataOffset))
         return false;
     void* block = std::malloc(header.rawSize);
     if (!block)
-        return false;
+        return outOfMemory();
     size_t length = 0;
     if (!zlibInflate(packed, header.storedSize, block, &length, header.rawSize) || length != header.rawSize) {
         std::free(block);
@@ -336,6 +345,15 @@ bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, v
     }
     data = block;
     return true;
+}
+
+bool CPacReader::readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset, void* buffer,
+                                   size_t n) const
+{
+    if (!handle() || header.compression != kPacStored || n > header.storedSize || dataOffset < 0
+        || int64_t(header.storedSize) > m_fileSize - dataOffset)
+        return false;
+    return preadAll(::fileno(handle()), buffer, n, dataOffset);
 }
 
 bool CPacReader::locateChunk(const std::string& name, TPacHeader& header, int64_t& dataOffset)

@@ -106,8 +106,14 @@ public:
     // The data of a located chunk, as readChunk gives it (a malloc'ed block
     // the caller frees; null for raw size 0), read with positioned reads
     // that leave the stream alone. Several threads may call this at once
-    // while nothing else uses the reader.
-    [[nodiscard]] bool readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data) const;
+    // while nothing else uses the reader. When memory for the block ran
+    // out, noMemory (if given) is set: the file may well be sound.
+    [[nodiscard]] bool readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data,
+                                       bool* noMemory = nullptr) const;
+    // The first n bytes of a located stored chunk (n at most its size),
+    // read as readChunkDataAt reads, into buffer.
+    [[nodiscard]] bool readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset,
+                                         void* buffer, size_t n) const;
 
     // Chunk names the reader remembers at most; a file with more distinct
     // names is walked from the first one it forgot for the names it does not

@@ -1,39 +1,24 @@
 #include "core/parallel_for.h"
 
 #include "core/invariant.h"
+#include "core/memory_room.h"
+#include "core/thread_start.h"
 #include "core/timer.h"
 
-#include <QFuture>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
-
-// Sanitizer builds run the parallel-for on a pool of their own (below).
-#if defined(__SANITIZE_THREAD__)
-#define VEMO_OWN_POOL 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VEMO_OWN_POOL 1
-#endif
-#endif
-#ifndef VEMO_OWN_POOL
-#define VEMO_OWN_POOL 0
-#endif
+#include <mutex>
+#include <new>
+#include <thread>
 
 #ifdef __linux__
 #include <sched.h>
-#endif
-
-#if VEMO_OWN_POOL
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #endif
 
 namespace vemo {
@@ -46,26 +31,13 @@ std::atomic<bool> g_multiThread{true};
 std::atomic<int> g_threadOverride{0};
 
 // One batch slot: the task's record, what it threw, and a flag it raises
-// when done. The pool's own locks live in Qt, which race checkers do not see
-// into; the flag gives them the ordering the futures already guarantee.
+// when done.
 struct TTaskSlot {
     TParallelFuncParam param;
     TParallelWorker worker = nullptr;
     std::exception_ptr error;
     std::atomic<int> finished{0};
 };
-
-#if !VEMO_OWN_POOL
-// Waits for tasks [0, started) in start order. Never throws: the task bodies
-// catch everything themselves.
-void waitForTasks(QFuture<void>* tasks, TTaskSlot* slots, int started)
-{
-    for (int k = 0; k < started; ++k) {
-        tasks[k].waitForFinished();
-        (void)slots[k].finished.load(std::memory_order_acquire);
-    }
-}
-#endif
 
 // A task body: runs the worker on its record and keeps what it throws.
 void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
@@ -79,37 +51,39 @@ void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
     slot->finished.store(1, std::memory_order_release);
 }
 
-#if VEMO_OWN_POOL
-// The pool of sanitizer builds: std::thread workers and a queue under a
-// std::mutex, all of which ThreadSanitizer sees (Qt's pool is not
-// instrumented there, so its hand-offs would read as races). The caller of
-// a batch takes back the tasks no worker has started and runs them itself,
-// so a task may run a parallel-for of its own.
-class COwnPool {
+// The workers of the parallel-for: threads of its own and a queue under one
+// lock. The caller of a batch runs every task of it that no worker has
+// taken, so a batch always ends: with no worker at all (the process at its
+// thread limit, or no address space left for a stack) it simply runs on the
+// calling thread, each task with its own record. A task may run a
+// parallel-for of its own. Qt's pool was not used for this: a task handed
+// to a pool thread that then failed to start was never run, and the caller
+// waited for it for ever.
+class CTaskPool {
 public:
+    CTaskPool() { fitHeapsToAddressSpace(); }
+
     void run(TTaskSlot* slots, int count)
     {
+        addWorkers(std::min(threadCount(), kMaxParallelTasks));
+        int queued = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            while (int(m_workers.size()) < std::min(threadCount(), kMaxParallelTasks))
-                m_workers.emplace_back([this] { work(); });
-            for (int k = 0; k < count; ++k)
-                m_queue.push_back(&slots[k]);
-        }
-        m_wake.notify_all();
-        std::vector<TTaskSlot*> mine;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (auto it = m_queue.begin(); it != m_queue.end();) {
-                if (*it >= slots && *it < slots + count) {
-                    mine.push_back(*it);
-                    it = m_queue.erase(it);
-                } else {
-                    ++it;
-                }
+            try {
+                for (; queued < count; ++queued)
+                    m_queue.push_back(&slots[queued]);
+            } catch (const std::bad_alloc&) {
+                // The rest run here below.
             }
         }
-        for (TTaskSlot* slot : mine)
+        if (queued > 1)
+            m_wake.notify_all();
+        else if (queued == 1)
+            m_wake.notify_one();
+        for (int k = queued; k < count; ++k)
+            runTask(slots[k].worker, &slots[k]);
+        // This thread helps with its own batch while any of it is queued.
+        while (TTaskSlot* slot = takeQueued(slots, count))
             runTask(slot->worker, slot);
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [slots, count] {
@@ -121,6 +95,45 @@ public:
     }
 
 private:
+    // The first queued task of the batch, taken off the queue; null when
+    // every one has been taken.
+    TTaskSlot* takeQueued(TTaskSlot* slots, int count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (*it >= slots && *it < slots + count) {
+                TTaskSlot* slot = *it;
+                m_queue.erase(it);
+                return slot;
+            }
+        }
+        return nullptr;
+    }
+
+    // Starts workers up to `wanted`. After a start has failed none is tried
+    // for a while: a process at its limit stays there for some time, and
+    // the batches run all the same.
+    void addWorkers(int wanted)
+    {
+        if (m_workers.load(std::memory_order_acquire) >= wanted)
+            return;
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        const int64_t now = elapsedMs();
+        if (m_lastFailure != 0 && now - m_lastFailure < kRetryMs)
+            return;
+        while (m_workers.load(std::memory_order_relaxed) < wanted) {
+            std::thread worker;
+            if (!tryStartThread(worker, [this] { work(); })) {
+                m_lastFailure = std::max<int64_t>(now, 1);
+                return;
+            }
+            // The pool lives as long as the process; so do its workers.
+            worker.detach();
+            m_workers.fetch_add(1, std::memory_order_release);
+        }
+        m_lastFailure = 0;
+    }
+
     void work()
     {
         for (;;) {
@@ -139,28 +152,29 @@ private:
         }
     }
 
+    static constexpr int64_t kRetryMs = 1000;
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<TTaskSlot*> m_queue;
-    std::vector<std::thread> m_workers;
+    std::atomic<int> m_workers{0};
+    std::mutex m_startMutex;
+    int64_t m_lastFailure = 0; // under m_startMutex
 };
 
 // Made once and never destroyed: its workers wait on it until the process ends.
-COwnPool& ownPool()
+CTaskPool& taskPool()
 {
-    static COwnPool* pool = new COwnPool();
+    static CTaskPool* pool = new CTaskPool();
     return *pool;
 }
-#endif
 
-// Runs one batch: items [first, first + n) clipped to count, every task on
-// Qt's global pool (waiting steals a task that is still queued), or on the
-// pool of sanitizer builds. Returns only after every started task has
-// finished; then rethrows the first exception in start order, unchanged (Qt
-// would wrap foreign types).
+// Runs one batch: items [first, first + n) clipped to count, on the pool.
+// Returns only after every task has finished; then rethrows the first
+// exception in start order, unchanged.
 void runBatch(const TParallelJob& job, const std::vector<void*>& items, size_t first, int n,
-              QFuture<void>* tasks, TTaskSlot* slots)
+              TTaskSlot* slots)
 {
     const TParallelWorker worker = job.worker;
     const int size = int(std::min(size_t(n), items.size() - first));
@@ -171,25 +185,7 @@ void runBatch(const TParallelJob& job, const std::vector<void*>& items, size_t f
         slot.error = nullptr;
         slot.finished.store(0, std::memory_order_release);
     }
-#if VEMO_OWN_POOL
-    (void)tasks;
-    ownPool().run(slots, size);
-#else
-    QThreadPool* pool = QThreadPool::globalInstance();
-    int started = 0;
-    try {
-        for (; started < size; ++started) {
-            TTaskSlot* slot = &slots[started];
-            tasks[started] = QtConcurrent::run(pool, [worker, slot] { runTask(worker, slot); });
-        }
-    } catch (...) {
-        // Starting a task failed (out of memory): the started ones still
-        // point at our records, so they must finish first.
-        waitForTasks(tasks, slots, started);
-        throw;
-    }
-    waitForTasks(tasks, slots, started);
-#endif
+    taskPool().run(slots, size);
     for (int k = 0; k < size; ++k) {
         if (slots[k].error) {
             std::exception_ptr error = slots[k].error;
@@ -207,7 +203,6 @@ void runThreaded(TParallelJob* job, const std::vector<void*>& items)
     const int batches = int((count + size_t(n) - 1) / size_t(n));
     const uint32_t t0 = static_cast<uint32_t>(elapsedMs());
 
-    QFuture<void> tasks[kMaxParallelTasks];
     TTaskSlot slots[kMaxParallelTasks];
 
     // A resume index before the start would index before the list.
@@ -219,7 +214,7 @@ void runThreaded(TParallelJob* job, const std::vector<void*>& items)
             job->state = TParallelJob::kDone;
             return;
         }
-        runBatch(*job, items, size_t(c) * size_t(n), n, tasks, slots);
+        runBatch(*job, items, size_t(c) * size_t(n), n, slots);
         if (!reportProgressRatio(job->progress, c, batches)) {
             job->state = TParallelJob::kCancelled;
             return;
@@ -302,11 +297,6 @@ int setThreadCount(int v)
         return v;
     }
     v = std::min(v, kMaxParallelTasks);
-    // Qt's default pool has one thread per core; a forced count above that
-    // would only queue the surplus tasks of each batch.
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->maxThreadCount() < v)
-        pool->setMaxThreadCount(v);
     g_threadOverride.store(v, std::memory_order_relaxed);
     return v;
 }

@@ -1,8 +1,9 @@
-// The parallel-for: runs one worker per item on Qt's global thread pool in
+// The parallel-for: runs one worker per item on a pool of its own threads in
 // batches of at most 16 concurrent tasks, or one after the other on the
-// calling thread; and the process-wide thread-count rules. ThreadSanitizer
-// builds run the batches on a pool of their own std::thread workers, which
-// the sanitizer sees into, so their threaded paths are checked too.
+// calling thread; and the process-wide thread-count rules. The calling
+// thread runs the tasks of its batch that no worker has taken, so a process
+// that cannot start a thread (at its thread limit, or out of address space
+// for a stack) still runs every task, each with its own record.
 //
 // Each task learns its position in the batch (0..15). At most 16 tasks are in
 // flight and their positions are unique, so structures with 16 per-thread
@@ -79,7 +80,7 @@ int idealThreadCountUnclamped();
 // The override when set, else idealThreadCount(); always 1..16.
 int threadCount();
 // v <= 0: back to automatic, returns v. Otherwise stores min(v, 16) and
-// returns it; also grows Qt's global pool to at least that many threads so
+// returns it; the pool grows to that many workers at its next batch, so
 // that a forced count really runs that many tasks at once.
 int setThreadCount(int v);
 bool isThreadCountAutomatic();

@@ -48,10 +48,42 @@ void refreshCurrent(CMangaDoc& doc)
     doc.refreshForLayer(doc.layerCount() ? doc.currentLayerIndex() : -1);
 }
 
+bool samePropertyBlock(const TLayerProperty& a, const TLayerProperty& b)
+{
+    return a.id == b.id && a.parentId == b.parentId && a.type == b.type && a.blend == b.blend
+           && a.lumi == b.lumi && a.visible == b.visible && a.opacity == b.opacity
+           && a.color == b.color && a.draft == b.draft && a.locked == b.locked
+           && a.clipping == b.clipping && a.protectAlpha == b.protectAlpha
+           && a.frameNum == b.frameNum && a.folderOpen == b.folderOpen
+           && a.editTarget == b.editTarget && a.maskLink == b.maskLink && a.offsetX == b.offsetX
+           && a.offsetY == b.offsetY && a.moveDeltaX == b.moveDeltaX
+           && a.moveDeltaY == b.moveDeltaY && a.savedMoveX == b.savedMoveX
+           && a.savedMoveY == b.savedMoveY && a.masking == b.masking
+           && a.maskingType == b.maskingType && a.halftoneType == b.halftoneType
+           && a.halftoneLine == b.halftoneLine && a.halftoneDensityFixed == b.halftoneDensityFixed
+           && a.halftoneDensityValue == b.halftoneDensityValue && a.aa == b.aa && a.name == b.name;
+}
+
+// The layer takes the block, and is marked changed when that changes it: a
+// record of many layers' blocks changes few of them, and a mark costs the
+// fast save the layer's pixels.
+void setPropertyMarked(CMangaDoc* doc, CMangaLayer& layer, const TLayerProperty& block)
+{
+    const bool differs = !samePropertyBlock(layer.property(), block);
+    layer.setProperty(block);
+    if (differs)
+        markLayerRestored(doc, &layer);
+}
+
 void setParentIds(CMangaDoc& doc, const std::vector<int32_t>& ids)
 {
-    for (int k = 0; k < doc.layerCount() && size_t(k) < ids.size(); ++k)
-        doc.layerAt(k)->setParentId(ids[size_t(k)]);
+    for (int k = 0; k < doc.layerCount() && size_t(k) < ids.size(); ++k) {
+        CMangaLayer& layer = *doc.layerAt(k);
+        if (layer.parentId() != ids[size_t(k)]) {
+            layer.setParentId(ids[size_t(k)]);
+            markLayerRestored(&doc, &layer);
+        }
+    }
 }
 
 // Every layer taken out of the stack, in stack order; the caller owns them.
@@ -278,6 +310,9 @@ TOutcome applyLiquify(TApply& a)
         buffers.displacementSpare.clear();
         clearEffectCopies(a.doc);
     }
+    // The listed layers were warped again from their saved tiles.
+    for (int32_t index : a.e.indices)
+        markLayerRestored(&a.doc, a.doc.layerAt(index));
     a.doc.clearMergedCache();
     return TOutcome::applied;
 }
@@ -363,12 +398,15 @@ TOutcome applyLayerOrder(TApply& a)
                 continue;
             folder->initAs(kLayerTypeFolder, a.doc.width(), a.doc.height(), &a.doc);
             folder->setProperty(p);
+            folder->markChanged();
         }
     }
     std::vector<CMangaLayer*> old = takeAllLayers(a.doc);
     for (const TLayerProperty& p : blocks)
         if (CMangaLayer* layer = takeById(old, p.id)) {
-            layer->setProperty(p);
+            // Marked before it is back in the stack, which has no folders
+            // to mark yet.
+            setPropertyMarked(nullptr, *layer, p);
             appendLayer(a.doc, layer);
         }
     // What no block names is the folder the command added: it goes.
@@ -387,7 +425,6 @@ TOutcome applyMergeDown(TApply& a)
         if (!a.e.layerSnapshot || !a.e.layerSnapshot2)
             return TOutcome::skipped;
         (void)a.e.layerSnapshot2->restoreTo(lower, &a.doc);
-        lower->markChanged();
         (void)reinsertLayer(a.doc, *a.e.layerSnapshot, a.e.ints[0]);
         a.doc.setCurrentLayer(a.e.ints[0]);
         return TOutcome::applied;
@@ -413,6 +450,7 @@ TOutcome applyMaskAdded(TApply& a)
         (void)layer->removeMask();
     else if (!layer->createMaskForEdit())
         return TOutcome::failed;
+    markLayerRestored(&a.doc, layer);
     refreshCurrent(a.doc);
     return TOutcome::applied;
 }
@@ -424,6 +462,7 @@ TOutcome applyMaskRemoved(TApply& a)
         return TOutcome::skipped;
     if (a.redo) {
         (void)layer->removeMask();
+        markLayerRestored(&a.doc, layer);
         refreshCurrent(a.doc);
         return TOutcome::applied;
     }
@@ -450,6 +489,7 @@ TOutcome applyMaskRemoved(TApply& a)
     TLayerProperty property = layer->property();
     property.editTarget = a.e.ints[6];
     layer->setProperty(property);
+    markLayerRestored(&a.doc, layer);
     refreshCurrent(a.doc);
     return TOutcome::applied;
 }
@@ -468,6 +508,7 @@ TOutcome applyLayerProperty(TApply& a)
     if (layer->is8bpp())
         layer->rebuildHalftone();
     updateLayerCaches(*layer);
+    markLayerRestored(&a.doc, layer);
     return TOutcome::applied;
 }
 
@@ -475,7 +516,7 @@ TOutcome applyLayersProperty(TApply& a)
 {
     for (size_t i = 0; i < a.e.indices.size() && i < a.e.properties.size(); ++i)
         if (CMangaLayer* layer = a.doc.layerAt(a.e.indices[i]))
-            layer->setProperty(a.e.properties[i]);
+            setPropertyMarked(&a.doc, *layer, a.e.properties[i]);
     return TOutcome::applied;
 }
 
@@ -486,13 +527,20 @@ TOutcome applyMaskEnabled(TApply& a)
         return TOutcome::skipped;
     layer->mask()->enabled = uint8_t(a.e.ints[1] == 1 ? 1 : 0);
     updateLayerCaches(*layer);
+    markLayerRestored(&a.doc, layer);
     return TOutcome::applied;
 }
 
 TOutcome applyVisibility(TApply& a)
 {
-    for (int k = 0; k < a.doc.layerCount() && size_t(k) < a.e.indices.size(); ++k)
-        a.doc.layerAt(k)->setVisible(a.e.indices[size_t(k)] == 1);
+    for (int k = 0; k < a.doc.layerCount() && size_t(k) < a.e.indices.size(); ++k) {
+        CMangaLayer* layer = a.doc.layerAt(k);
+        const bool visible = a.e.indices[size_t(k)] == 1;
+        if (layer->isVisible() != visible) {
+            layer->setVisible(visible);
+            markLayerRestored(&a.doc, layer);
+        }
+    }
     return TOutcome::applied;
 }
 
@@ -564,7 +612,9 @@ TOutcome applyObjectProperty(TApply& a)
     if (!object || !a.e.objectProps)
         return TOutcome::skipped;
     object->props = *a.e.objectProps;
-    updateLayerCaches(*a.doc.layerAt(a.e.ints[0]));
+    CMangaLayer* layer = a.doc.layerAt(a.e.ints[0]);
+    updateLayerCaches(*layer);
+    markLayerRestored(&a.doc, layer);
     return TOutcome::applied;
 }
 
@@ -605,6 +655,7 @@ TOutcome applyObjectsMoved(TApply& a)
     // The layer's picture follows its objects.
     layer->refreshVectorImage();
     updateLayerCaches(*layer);
+    markLayerRestored(&a.doc, layer);
     return TOutcome::applied;
 }
 

@@ -44,15 +44,22 @@ void invalidateWholeView(CMangaDoc* document, CHistoryView* view)
 
 void markModified(CMangaDoc* document, CMangaLayer* layer)
 {
-    if (document) {
+    if (document)
         document->setModified();
-        document->markLayerChanged(layer);
-    } else {
-        layer->markChanged();
-    }
+    markLayerRestored(document, layer);
 }
 
 } // namespace
+
+void markLayerRestored(CMangaDoc* document, CMangaLayer* layer)
+{
+    if (!layer)
+        return;
+    if (document)
+        document->markLayerChanged(layer);
+    else
+        layer->markChanged();
+}
 
 namespace {
 

@@ -48,6 +48,12 @@ void refreshMaskRect(CHistoryView* view, CMangaLayer* layer, int x, int y, int w
 void refreshMaskRectR(CHistoryView* view, CMangaLayer* layer, const TRect& rect);
 void refreshMask(CHistoryView* view, CMangaLayer* layer);
 
+// The layer, and every folder holding it, marked changed: an undo or redo
+// that puts anything of a layer back (pixels, mask, properties) calls it, for
+// the fast save copies the stored chunks of every layer nothing marked. The
+// document (null for a layer of none) is not marked modified here.
+void markLayerRestored(CMangaDoc* document, CMangaLayer* layer);
+
 // The document's copies of the current layer's pixels (what a stroke
 // composes over) brought up to date over a rectangle of that layer's grid,
 // or wholly for null; nothing when layer is not the current one.

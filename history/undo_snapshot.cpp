@@ -424,13 +424,13 @@ bool CUndoLayer::restoreTo(CMangaLayer* target, CMangaDoc* document) const
     }
 
     updateLayerCaches(*target);
-    target->setChanged(true);
+    markLayerRestored(document, target);
     if (dirtyGrid)
         target->dirtyCells = *dirtyGrid;
     return ok;
 }
 
-bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) const
+bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* document) const
 {
     if (!layer || !target)
         return false;
@@ -454,6 +454,9 @@ bool CUndoLayer::restoreRectTo(CMangaLayer* target, CMangaDoc* /*document*/) con
             mask->updateMipmap();
         }
     }
+    // The cells differ from what the file holds now, as after the edit: the
+    // fast save must write the layer again, not copy its old chunks.
+    markLayerRestored(document, target);
     if (dirtyGrid)
         target->dirtyCells = *dirtyGrid;
     return ok;
@@ -752,7 +755,7 @@ bool CUndoDocument::restoreAll(CMangaDoc& document, TProgressFunc progress)
                 break;
             }
             (void)held[size_t(i)].release();
-            layer->setChanged(true);
+            markLayerRestored(&document, layer);
             continue;
         }
         CMangaLayer* layer = new (std::nothrow) CMangaLayer();
@@ -854,7 +857,6 @@ bool reinsertLayer(CMangaDoc& document, const CUndoLayer& snapshot, int index)
         return false;
     }
     const bool ok = snapshot.restoreTo(layer, &document);
-    layer->markChanged();
     document.setCurrentLayer(at);
     return ok;
 }

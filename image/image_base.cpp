@@ -1,5 +1,6 @@
 #include "image/image_base.h"
 
+#include "core/memory_room.h"
 #include "image/clip.h"
 #include "image/pixel_chunks.h"
 
@@ -83,7 +84,12 @@ size_t imageMemoryCap()
     if (ram == 0)
         ram = bytes(static_cast<unsigned long long>(info.freeram) + info.bufferram);
     const unsigned long long swap = bytes(info.freeswap);
-    const unsigned long long total = ram > ULLONG_MAX - swap ? ULLONG_MAX : ram + swap;
+    unsigned long long total = ram > ULLONG_MAX - swap ? ULLONG_MAX : ram + swap;
+    // Under an address-space limit the process runs out long before the
+    // machine does.
+    const uint64_t left = addressSpaceLeft();
+    if (left < total)
+        total = left;
     return total > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(total);
 }
 

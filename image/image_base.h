@@ -89,8 +89,9 @@ public:
 // available (MemAvailable, else sysinfo's free RAM and buffers) plus free
 // swap, read afresh for each request of 64 MiB or more. Linux overcommits,
 // so a giant malloc would "succeed" and the process would die on first
-// touch; refusing up front keeps the failure a clean false. A cgroup limit
-// below that is not consulted.
+// touch; refusing up front keeps the failure a clean false. An address-space
+// limit (addressSpaceLeft) lowers it; a cgroup limit below that is not
+// consulted.
 size_t imageMemoryCap();
 
 // Longest side of a plain image (2^17). It keeps pitch (at 8 bytes per pixel,

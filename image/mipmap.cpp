@@ -427,6 +427,84 @@ struct TRule<CImage64> {
     }
 };
 
+// ---- Sources one pixel thin
+//
+// A source one pixel wide (high) has no second column (row) for its 2 by 2
+// blocks: the kernels would take the clear pixels beside it, and every level
+// of a picture one pixel high or wide halved its opacity again (and a small
+// picture's deepest level faded). There the block takes its one column
+// (row) twice: the mean of what is there. These pixels are done again after
+// each reduction, reading what the kernels read otherwise.
+
+template <class S>
+struct TThinMean;
+
+template <>
+struct TThinMean<CImage1> {
+    static uint8_t of(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3)
+    {
+        const int n = (p0 & 1) + (p1 & 1) + (p2 & 1) + (p3 & 1);
+        return uint8_t(n == 4 ? 255 : 64 * n);
+    }
+};
+template <>
+struct TThinMean<CImage8> {
+    static uint8_t of(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3)
+    {
+        return uint8_t((unsigned(p0) + p1 + p2 + p3) >> 2);
+    }
+};
+template <>
+struct TThinMean<CImage16> {
+    static uint16_t of(uint16_t p0, uint16_t p1, uint16_t p2, uint16_t p3)
+    {
+        return uint16_t((uint32_t(p0) + p1 + p2 + p3) >> 2);
+    }
+};
+template <>
+struct TThinMean<CImage32> {
+    static uint32_t of(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) { return reduce32(p0, p1, p2, p3); }
+};
+template <>
+struct TThinMean<CImage64> {
+    static uint64_t of(uint64_t p0, uint64_t p1, uint64_t p2, uint64_t p3) { return reduce64(p0, p1, p2, p3); }
+};
+
+// A source pixel as the kernels read it: the tile's, also past the image's
+// size inside its last tiles, else the fill value.
+template <class S>
+typename CImageTile<S, 128>::Pixel rawPixel(const CImageTile<S, 128>& src, int x, int y)
+{
+    const int col = x / kTile, row = y / kTile;
+    if (col >= src.cols || row >= src.rows)
+        return src.fillValue(col, row);
+    if (const S* t = src.tile(col, row))
+        return tile_detail::TTileTraits<S>::read(*t, x % kTile, y % kTile);
+    return src.fillValue(col, row);
+}
+
+// The destination pixels of [x0, x1) by [y0, y1) (destination pixels) whose
+// block lies across a source one pixel wide or high, reduced again.
+template <class S, class L>
+void redoThinBlocks(L& dst, const CImageTile<S, 128>& src, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    const bool narrow = src.width == 1, low = src.height == 1;
+    if (!narrow && !low)
+        return;
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min<int64_t>(x1, narrow ? 1 : dst.width);
+    y1 = std::min<int64_t>(y1, low ? 1 : dst.height);
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x) {
+            const int sx0 = int(2 * x), sy0 = int(2 * y);
+            const int sx1 = narrow ? sx0 : sx0 + 1, sy1 = low ? sy0 : sy0 + 1;
+            dst.setPixel(int(x), int(y),
+                         TThinMean<S>::of(rawPixel(src, sx0, sy0), rawPixel(src, sx1, sy0), rawPixel(src, sx0, sy1),
+                                          rawPixel(src, sx1, sy1)));
+        }
+}
+
 // ---- Writing quarters into a level
 
 // Fills the quarter at destination pixel (qx, qy), cut to the level's size,
@@ -520,6 +598,7 @@ void reduceWhole(L& dst, const CImageTile<S, 128>& src)
                     fillQuarterClipped(dst, qx, qy, Rule::mapFill(v));
             }
         }
+    redoThinBlocks(dst, src, 0, 0, dst.width, dst.height);
 }
 
 // The rectangle reduction (source pixels), pixel by pixel for small
@@ -556,6 +635,7 @@ void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, in
                 }
                 dst.setPixel(px >> 1, py >> 1, v);
             }
+        redoThinBlocks(dst, src, x >> 1, y >> 1, (int64_t(x) + w + 1) >> 1, (int64_t(y) + h + 1) >> 1);
         return;
     }
     TRect cells(x, y, w, h);
@@ -575,6 +655,8 @@ void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, in
                 u = Rule::mapFill(src.fillValue(col, row)); // defaultFill outside the grid
             fillQuarterClipped(dst, qx, qy, u);
         }
+    redoThinBlocks(dst, src, int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
+                   int64_t(cells.x + cells.width) * kQuarter, int64_t(cells.y + cells.height) * kQuarter);
 }
 
 // Fills a quarter (rows `stride` apart) of a tile that exists.
@@ -1000,6 +1082,8 @@ void CMipmap<T>::reduceCells(TLevel* dst, const TLevel* src, const TRect& cells)
         for (int cx = cells.x; cx < cells.x + cells.width; ++cx)
             if (prepareCellJob(*dst, *src, cx, cy, job))
                 TCellKernel<Pixel>::run(job, 0);
+    redoThinBlocks(*dst, *src, int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
+                   int64_t(cells.x + cells.width) * kQuarter, int64_t(cells.y + cells.height) * kQuarter);
 }
 
 template <class T>
@@ -1063,6 +1147,7 @@ void CMipmap<T>::updateLevels(int x, int y, int w, int h, bool parallel)
         y0 /= 2;
         x1 /= 2;
         y1 /= 2;
+        redoThinBlocks(*d, *s, x0, y0, x1, y1);
     }
 }
 
@@ -1179,6 +1264,10 @@ template <class T>
 void CMipmap<T>::rebuildCompactedWith(CLevelFeed& feed)
 {
     int fed = base && feed.complete(*base) ? std::min(feed.finishedLevels(), int(kLevelCount)) : 0;
+    // The feed's levels come from the kernels alone; below 128 pixels along a
+    // side a fed level's source may be one pixel thin (see redoThinBlocks).
+    if (base && (base->width < kTile || base->height < kTile))
+        fed = 0;
     for (int k = 0; k < fed; ++k)
         if (!levels[k])
             fed = k; // a missing level: rebuildCompacted stops compacting there

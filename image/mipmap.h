@@ -30,9 +30,12 @@
 //                   gives the same levels as redoing the whole quarters; a
 //                   level with 16 or more cells to redo runs them in
 //                   parallel.
-// Both families reduce by the same rule. For 64-bit pixels four equal alphas
-// give the plain mean of the colours (so four equal pixels give themselves
-// back), unequal ones the mean weighted by the quartered alphas.
+// A block across a source one pixel wide (high) takes that column (row)
+// twice, not the clear one beside it, so a picture one pixel thin keeps its
+// opacity on every level. Both families reduce by the same rule. For 64-bit
+// pixels four equal alphas give the plain mean of the colours (so four equal
+// pixels give themselves back), unequal ones the mean weighted by the
+// quartered alphas.
 // The 1-bit pyramid has no level 0 of the level class, so its cell updates
 // do nothing: it is kept with updatePixels, rebuild or rebuildFull.
 //

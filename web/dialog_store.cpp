@@ -2,10 +2,13 @@
 
 #include "core/ui_utils.h"
 #include "web/page_view.h"
+#include "web/page_window.h"
 #include "web/web_service.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -49,20 +52,54 @@ std::function<QString()>& ownWindowText()
     return text;
 }
 
+std::function<QString(const QString&)>& notShownText()
+{
+    static std::function<QString(const QString&)> text;
+    return text;
+}
+
 void setStorePageTexts(std::function<QString()> stopped, std::function<QString(const QString& reason)> noHost,
-                       std::function<QString()> ownWindow)
+                       std::function<QString()> ownWindow, std::function<QString(const QString& reason)> notShown)
 {
     stoppedText() = std::move(stopped);
     noHostText() = std::move(noHost);
     ownWindowText() = std::move(ownWindow);
+    notShownText() = std::move(notShown);
 }
 
 } // namespace vemo
 
-DialogStore::DialogStore(QWidget* parent) : QDialog(parent) {}
+DialogStore::DialogStore(QWidget* parent) : QDialog(parent)
+{
+    m_placeWatch.setInterval(50);
+    connect(&m_placeWatch, &QTimer::timeout, this, &DialogStore::watchPlacedWindow);
+}
 
 // The host first: its window goes with its process.
-DialogStore::~DialogStore() { delete m_host; }
+DialogStore::~DialogStore()
+{
+    if (m_filtering)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    delete m_host;
+}
+
+bool DialogStore::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    const quint64 closed = vemo::x11CloseRequest(eventType, message);
+    if (closed == 0 || !isVisible())
+        return false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->handle() ||
+            quint64(window->winId()) != closed)
+            continue;
+        // Qt drops the close of a window a modal dialog blocks; the
+        // dialog goes first, then the window closes as it would have.
+        m_closeAskedFor = window;
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        break;
+    }
+    return false;
+}
 
 void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& client, const QString& title,
                         vemo::StoreBridge::TDownload download)
@@ -102,11 +139,22 @@ void DialogStore::setup(const QSettings* settings, const vemo::TStoreClient& cli
     // Escape pressed in the page, which has the keyboard then.
     connect(m_host, &vemo::PageHost::closeAsked, this, &QDialog::reject);
     connect(m_host, &vemo::PageHost::stopped, this, [this](vemo::PageHost::Stop, const QString& detail) {
-        qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
-        showMessage(vemo::stoppedText() ? vemo::stoppedText()()
+        m_placeWatch.stop();
+        if (!m_failure.isEmpty()) {
+            showMessage(vemo::notShownText()
+                            ? vemo::notShownText()(m_failure)
+                            : QStringLiteral("The store's page cannot be shown in this dialog.\n\n%1").arg(m_failure));
+        } else {
+            qWarning("marrowlark: the store page stopped: %s", qPrintable(detail));
+            showMessage(vemo::stoppedText() ? vemo::stoppedText()()
                                             : QStringLiteral("The store's page stopped responding and was closed."));
+        }
         Q_EMIT pageStopped();
     });
+    if (platform == QLatin1String("xcb")) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filtering = true;
+    }
     const QString program = vemo::pageHostProgram();
     QString failure;
     if (program.isEmpty())
@@ -144,15 +192,76 @@ void DialogStore::onBrushAsked(int id, const QUrl& page)
 
 void DialogStore::showPageWindow(quint64 window)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Nothing is placed: the page shows in the host's own window (or on
+    // no screen at all).
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        m_host->showWindow();
         return;
+    }
+    // Any client of the display may name any window: only the host's own
+    // is taken.
+    const QString refusal = vemo::namedWindowRefusal(vemo::x11NamedWindow(window), m_host->processId());
+    if (!refusal.isEmpty()) {
+        failPage(refusal);
+        return;
+    }
     QWindow* foreign = QWindow::fromWinId(WId(window));
-    if (!foreign)
+    if (!foreign) {
+        failPage(QStringLiteral("the page host's window cannot be placed in the dialog"));
         return;
+    }
     QWidget* container = QWidget::createWindowContainer(foreign, this);
     container->setObjectName(QStringLiteral("storePage"));
     container->setFocusPolicy(Qt::StrongFocus);
     setPageWidget(container);
+    m_window = window;
+    m_foreign = foreign;
+    m_sinceWatch.start();
+    m_placeWatch.start();
+    watchPlacedWindow();
+}
+
+void DialogStore::watchPlacedWindow()
+{
+    if (!m_host || !m_host->running() || !m_foreign) {
+        m_placeWatch.stop();
+        return;
+    }
+    // Only the time the dialog shows counts: its page is placed once it
+    // shows.
+    const qint64 step = m_sinceWatch.restart();
+    if (!isVisible())
+        return;
+    m_placingMs += step;
+    const QWindow* parent = m_foreign->parent();
+    const quint64 parentId = parent && parent->handle() ? quint64(parent->winId()) : 0;
+    if (parentId != 0 && !m_showSent && vemo::x11WindowIn(m_window, parentId)) {
+        // The display has the window in the dialog before the host maps
+        // it.
+        vemo::x11Sync();
+        m_host->showWindow();
+        m_showSent = true;
+    }
+    bool viewable = false;
+    if (m_showSent && vemo::x11WindowIn(m_window, parentId, &viewable) && viewable) {
+        m_placeWatch.stop();
+        m_pageShown = true;
+        return;
+    }
+    if (m_placingMs > vemo::kStorePageShowMs)
+        failPage(m_showSent ? QStringLiteral("the page host's window did not show in the dialog within %1 s")
+                                  .arg(vemo::kStorePageShowMs / 1000)
+                            : QStringLiteral("the page host's window could not be placed in the dialog within %1 s")
+                                  .arg(vemo::kStorePageShowMs / 1000));
+}
+
+void DialogStore::failPage(const QString& detail)
+{
+    qWarning("marrowlark: the store page is not shown: %s", qPrintable(detail));
+    m_placeWatch.stop();
+    m_failure = detail;
+    // Its window goes with it; the message follows once it has ended.
+    m_host->refuse(detail);
 }
 
 void DialogStore::showMessage(const QString& text)

@@ -104,6 +104,14 @@ bool PageHost::running() const { return m_process && m_process->state() != QProc
 
 qint64 PageHost::processId() const { return running() ? m_process->processId() : 0; }
 
+void PageHost::showWindow()
+{
+    if (running())
+        m_process->write(pageHostShowLine());
+}
+
+void PageHost::refuse(const QString& detail) { end(Stop::Broken, detail); }
+
 void PageHost::readLines()
 {
     if (m_ended || !m_process)

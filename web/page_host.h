@@ -87,6 +87,11 @@ public:
     bool running() const;
     // The host's process id while it runs, else 0.
     qint64 processId() const;
+    // Tells the host its window has been placed: it maps it now.
+    void showWindow();
+    // Ends the host as broken, for detail: the program will not have what
+    // it named.
+    void refuse(const QString& detail);
 
     // No beat for this long and the host is taken for hung; its start
     // (until it names its window) may take startLimitMs.

@@ -115,4 +115,6 @@ bool parsePageHostPageLine(const QByteArray& line, QUrl* page)
     return encodedUrl(line.mid(5), page);
 }
 
+QByteArray pageHostShowLine() { return QByteArrayLiteral("show\n"); }
+
 } // namespace vemo

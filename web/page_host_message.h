@@ -55,4 +55,9 @@ QByteArray pageHostPageLine(const QUrl& page);
 // The page of that line (without its newline); false for anything else.
 bool parsePageHostPageLine(const QByteArray& line, QUrl* page);
 
+// The line the program writes once it has placed the host's window in its
+// dialog (web/page_window.h): the host maps the window only then, so that
+// no window manager takes it for a top-level window first.
+QByteArray pageHostShowLine();
+
 } // namespace vemo

@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "core/file_system.h"
 #include "core/mem_buffer.h"
+#include "core/memory_room.h"
 #include "core/pac_container.h"
 #include "core/replacing_file.h"
 #include "core/text_convert.h"
@@ -86,6 +87,10 @@ int64_t availableMemoryBytes()
         if (available < 0 || room < available)
             available = room;
     }
+    // So can an address-space limit.
+    const uint64_t left = addressSpaceLeft();
+    if (left < uint64_t(INT64_MAX) && (available < 0 || int64_t(left) < available))
+        available = int64_t(left);
     return available < 0 ? 0 : available;
 }
 

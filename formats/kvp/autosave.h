@@ -148,7 +148,7 @@ private:
 
 // Bytes of memory the system can still give this process: the kernel's
 // estimate of available memory, or the room left under the process's memory
-// limit when that is smaller.
+// limit or its address-space limit when that is smaller.
 int64_t availableMemoryBytes();
 
 // Packs the two part files into a container beside targetPath, verifies it

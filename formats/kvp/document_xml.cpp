@@ -964,6 +964,8 @@ bool loadKvpXmlBytes(CMangaDoc& doc, const char* xml, size_t length, const std::
             // Also when the open fails: the caller names the layers that broke it.
             param.missingLayers.insert(param.missingLayers.end(), read.missingLayers.begin(),
                                        read.missingLayers.end());
+            param.noMemory = param.noMemory || read.noMemory;
+            param.neededBytes = std::max(param.neededBytes, read.neededBytes);
             if (!layersRead)
                 return false;
             param.layerTimes.insert(param.layerTimes.end(), read.layerTimes.begin(),

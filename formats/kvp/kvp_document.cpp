@@ -15,6 +15,7 @@
 #include "formats/kvp/document_xml.h"
 #include "formats/kvp/layer_records.h"
 #include "formats/kvp/vector_records.h"
+#include "image/image_base.h"
 #include "image/tile_blocks.h"
 
 #include <QtCore/QFile>
@@ -728,7 +729,24 @@ bool extractKvpXmlToBuffer(const std::wstring& path, std::vector<char>& bytesOut
 bool openKvp(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadParam,
              TProgressFunc progress)
 {
-    return openKvpFile(doc, path, loadParam, progress, nullptr);
+    // Whatever ran out of memory, it was not the file: an open that failed
+    // while an image allocation failed, or that met an exception of the
+    // kind, is told as memory, never as damage.
+    const uint64_t failuresBefore = imageAllocFailureCount();
+    try {
+        if (openKvpFile(doc, path, loadParam, progress, nullptr))
+            return true;
+    } catch (const std::bad_alloc&) {
+        loadParam.noMemory = true;
+        loadParam.missingLayers.clear();
+        return false;
+    }
+    if (imageAllocFailureCount() != failuresBefore)
+        loadParam.noMemory = true;
+    // A layer a failed allocation left short is no damage of the file.
+    if (loadParam.noMemory)
+        loadParam.missingLayers.clear();
+    return false;
 }
 
 void setKvpInstallHookForTest(TKvpInstallHook hook)

@@ -170,7 +170,8 @@ bool isKvpSizeValid(const std::wstring& path);
                                          int64_t& binStart, int64_t& binEnd);
 
 // Opens the kvp file into doc (loadKvpXml). False, doc untouched, when the
-// file is not a sound kvp file.
+// file is not a sound kvp file, or when memory ran out or would (then
+// loadParam's noMemory is set: the file is not to be called damaged).
 [[nodiscard]] bool openKvp(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadParam,
                            TProgressFunc progress);
 

@@ -69,6 +69,12 @@ struct TKvpLoadParam {
     bool buildCaches = true;
     // Milliseconds (low 32 bits) spent on each layer, with its name.
     std::vector<std::pair<int32_t, std::wstring>> layerTimes;
+    // Set when the open failed for want of memory (the file may be sound):
+    // memory ran out, or the pixels were held against the memory cap and
+    // did not fit. Such a failure lists no layer as missing.
+    bool noMemory = false;
+    // Bytes the document's pixels take, about, once that is known (0 before).
+    uint64_t neededBytes = 0;
 };
 
 // ---- Limits of what a document may describe

@@ -5,6 +5,7 @@
 #include "core/profiler.h"
 #include "core/timer.h"
 #include "formats/kvp/row_blocks.h"
+#include "image/image_base.h"
 #include "image/mipmap.h"
 #include "image/tile_blocks.h"
 
@@ -20,6 +21,10 @@
 namespace vemo {
 
 namespace {
+
+// Room an open leaves beside the pixels it reads, at least: what a save of
+// a small document probes for.
+constexpr uint64_t kOpenHeadroomBytes = uint64_t(64) << 20;
 
 // Profiler slots of the document reader and writer.
 constexpr unsigned kSlotDecodePixels = 38;
@@ -83,8 +88,12 @@ void decodePixels(CLayerPixelReads::TRead& r)
     r.ok = false;
     (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
         TChunkData chunk;
-        if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data) || !chunk.data)
+        bool noMemory = false;
+        if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data, &noMemory)
+            || !chunk.data) {
+            r.noMemory = noMemory;
             return;
+        }
         const size_t size = r.header.rawSize;
         if (r.rowBlocks) {
             r.ok = decodeRows(grid, chunk.data, size);
@@ -169,7 +178,8 @@ bool takeRead(TSharedRead& s)
             if (r.rowBlocks || !r.buildCaches || !s.feed.begin(grid.width, grid.height, grid.defaultFill))
                 return;
             fed = true;
-            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, s.chunk.data) || !s.chunk.data)
+            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, s.chunk.data, &noMemory)
+                || !s.chunk.data)
                 return;
             const auto* data = static_cast<const uint8_t*>(s.chunk.data);
             switch (s.block.start(grid, data, r.header.rawSize, s.feed, true)) {
@@ -293,8 +303,33 @@ bool runShared(const std::vector<CLayerPixelReads::TRead*>& reads)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    runWorkerOnEach(&sharedReadWorker, &run, clampWorkerCount(kMaxParallelTasks));
+    // Memory that ran out inside a worker ends the whole run here: the
+    // document is not opened, and nothing else is touched.
+    try {
+        runWorkerOnEach(&sharedReadWorker, &run, clampWorkerCount(kMaxParallelTasks));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
+}
+
+// What a waiting read's pixels will take: its stored tiles (a tile block
+// counts them first) or, for an older writer's rows, the whole plane; a
+// third more for the reduced levels.
+uint64_t readPixelBytes(const CLayerPixelReads::TRead& r)
+{
+    uint64_t bytes = 0;
+    (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
+        using Grid = std::decay_t<decltype(grid)>;
+        const uint64_t tileBytes = uint64_t(Grid::kSegmentBytes) * Grid::kTileSize;
+        uint64_t tiles = grid.tileCount;
+        uint32_t count = 0;
+        if (!r.rowBlocks && r.reader
+            && r.reader->readChunkPrefixAt(r.header, r.dataOffset, &count, sizeof count))
+            tiles = std::min<uint64_t>(count, grid.tileCount);
+        bytes = tiles * tileBytes;
+    });
+    return bytes + bytes / 3;
 }
 
 } // namespace
@@ -368,7 +403,9 @@ bool readLayerTiles(CMangaLayer& layer, int width, int height, const std::string
         // layer keeps what could be read and is named, like a missing one.
         // Memory running out is no damage of the file: that refuses it.
         decodePixels(read);
-        if (!read.ok)
+        if (read.noMemory)
+            param.noMemory = true;
+        else if (!read.ok)
             param.missingLayers.push_back(layer.name());
         ok = !read.noMemory;
         if (!text)
@@ -402,6 +439,8 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
             r.noMemory = true;
             finishLevels(r);
         }
+        if (r.noMemory)
+            m_noMemory = true;
         return !r.noMemory; // damage is told by runAll, and opens all the same
     }
     return true;
@@ -416,6 +455,23 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
                 batch.push_back(&r);
     } catch (const std::bad_alloc&) {
         m_reads.clear();
+        param.noMemory = true;
+        return false;
+    }
+    // Pixels that cannot fit are not begun: reading them would fail half
+    // way, after every other program on the machine had been pushed out.
+    // Nor are pixels that would leave no room to work on them: a document
+    // opened into the last bytes could not even be saved again (a save
+    // probes for 64 MB at least), and its painter would lose the work.
+    uint64_t needed = 0;
+    for (const TRead* r : batch)
+        needed += readPixelBytes(*r);
+    if (needed > 0)
+        param.neededBytes = needed;
+    const uint64_t room = std::max<uint64_t>(kOpenHeadroomBytes, needed / 4);
+    if (needed > 0 && needed + room > imageMemoryCap()) {
+        m_reads.clear();
+        param.noMemory = true;
         return false;
     }
     // Each layer's levels right after its pixels: a second pass over all
@@ -435,14 +491,17 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
 
     bool ok = true;
     for (const TRead& r : m_reads) {
-        if (!r.ok)
-            param.missingLayers.push_back(r.layer->name());
+        // A layer memory ran out on is no damage of the file.
         if (r.noMemory)
             ok = false;
+        else if (!r.ok)
+            param.missingLayers.push_back(r.layer->name());
         if (r.timesIndex < param.layerTimes.size())
             param.layerTimes[r.timesIndex].first += r.ms;
     }
     m_reads.clear();
+    if (!ok)
+        param.noMemory = true;
     return ok;
 }
 

@@ -56,8 +56,8 @@ class CMangaLayer;
 // listed all the same, and the caller that shows the document must not
 // treat it as its file's whole picture. False, the name listed too, when
 // the size is out of range or does not match the grid (the pixels left
-// empty), or when memory ran out while decoding (the document is not to be
-// opened). The reader is optional (null reads as a missing chunk).
+// empty); false, param's noMemory set and the name not listed, when memory
+// ran out while reading or decoding (the document is not to be opened). The reader is optional (null reads as a missing chunk).
 //
 // With later, the chunk of a raster layer that is there is only looked up:
 // reading, decoding and the levels wait for later.runAll, which does them
@@ -85,6 +85,8 @@ public:
     CLayerPixelReads& operator=(const CLayerPixelReads&) = delete;
 
     bool empty() const { return m_reads.empty(); }
+    // Whether memory ran out on a read runNow ran.
+    bool ranOutOfMemory() const { return m_noMemory; }
 
     // Runs the layer's read now, if it has one waiting, for a step that
     // needs its pixels before the others are read. False when memory ran
@@ -94,8 +96,12 @@ public:
     // Runs every read still waiting. The names of the layers whose pixels
     // were damaged (kept as far as they could be read, as readLayerTiles
     // says) go to missingLayers, in the order they were queued; the load
-    // goes on. False when memory ran out (the document is not to be
-    // opened). Each layer's
+    // goes on. False when memory ran out, or would: the pixels still to be
+    // read, their stored tiles and reduced levels, and a quarter of that
+    // again (64 MB at least) to work in, are held against imageMemoryCap
+    // before any is read (the document is not to be opened;
+    // param's noMemory is set, its neededBytes says what the pixels take,
+    // and a layer memory ran out on is not listed). Each layer's
     // time goes into its layerTimes entry. Nothing is left waiting
     // afterwards.
     [[nodiscard]] bool runAll(TKvpLoadParam& param);
@@ -119,6 +125,7 @@ private:
     friend bool readLayerTiles(CMangaLayer&, int, int, const std::string&, const std::string&,
                                CPacReader*, TKvpLoadParam&, bool, CLayerPixelReads*);
     std::vector<TRead> m_reads;
+    bool m_noMemory = false;
 };
 
 // The reduced levels of the grid of the layer's kind sized for that grid

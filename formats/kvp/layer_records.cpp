@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
@@ -684,6 +685,9 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
     if (describedTilePositions(layers) > kKvpMaxDocumentTiles)
         return false;
     const int n = xmlChildCount(layers, "Layer");
+    // Until the pixels are counted: a 32-bit plane per layer, levels too.
+    const uint64_t plane = uint64_t(std::max(doc.width(), 0)) * uint64_t(std::max(doc.height(), 0)) * 4;
+    param.neededBytes = std::max(param.neededBytes, (plane + plane / 3) * uint64_t(std::max(n, 0)));
     // The records first, one after the other; the layers' pixels then all
     // together, on as many threads as they can share.
     CLayerPixelReads pixels;
@@ -694,8 +698,11 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
     for (const TiXmlElement* e = layers ? layers->FirstChildElement("Layer") : nullptr; e;
          e = e->NextSiblingElement("Layer"), ++i) {
         (void)reportProgressCount(progress, i, n);
-        if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed)
+        if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed) {
+            if (pixels.ranOutOfMemory())
+                param.noMemory = true;
             return false;
+        }
     }
     if (!pixels.runAll(param))
         return false;

@@ -210,7 +210,7 @@ bool CApngWriter::writeFrameOf(const TImage& image, const TRect& rect, int delay
         header.width = uint32_t(image.width);
         header.height = uint32_t(image.height);
         header.bitDepth = format == 64 ? 16 : 8;
-        header.colorType = format == 8 ? kPngGrey : kPngRgba;
+        header.colorType = format == 8 ? kPngGrey : format == 24 ? kPngRgb : kPngRgba;
         uint8_t payload[13];
         header.store(payload);
         if (!putChunk("IHDR", payload, sizeof(payload)))
@@ -283,6 +283,12 @@ bool CApngWriter::writeFrame(const CImage8& image, const TRect& rect, int delay,
     return writeFrameOf(image, rect, delay, ops, 8);
 }
 
+bool CApngWriter::writeFrame(const TPngOpaqueImage& image, const TRect& rect, int delay,
+                             const TApngFrameOps& ops)
+{
+    return writeFrameOf(image, rect, delay, ops, 24);
+}
+
 bool CApngWriter::addFrame(const CImage32& image, int delay)
 {
     return writeFrame(image, TRect(image.width, image.height), delay);
@@ -294,6 +300,11 @@ bool CApngWriter::addFrame(const CImage64& image, int delay)
 }
 
 bool CApngWriter::addFrame(const CImage8& image, int delay)
+{
+    return writeFrame(image, TRect(image.width, image.height), delay);
+}
+
+bool CApngWriter::addFrame(const TPngOpaqueImage& image, int delay)
 {
     return writeFrame(image, TRect(image.width, image.height), delay);
 }
@@ -371,6 +382,11 @@ bool saveOneFrame(const std::wstring& path, const TImage& image, const CColorMan
 } // namespace
 
 bool savePng(const std::wstring& path, const CImage32& image, const CColorManager* profiles, int dpi)
+{
+    return saveOneFrame(path, image, profiles, dpi);
+}
+
+bool savePng(const std::wstring& path, const TPngOpaqueImage& image, const CColorManager* profiles, int dpi)
 {
     return saveOneFrame(path, image, profiles, dpi);
 }

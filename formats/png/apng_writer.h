@@ -8,7 +8,8 @@
 // Sequence numbers count fcTL and fdAT chunks together from 0. Rows are not
 // filtered and zlib runs at its default level.
 //
-// Pixels are 8-bit RGBA from 32-bit images, 16-bit RGBA from 64-bit images
+// Pixels are 8-bit RGBA from 32-bit images, 8-bit RGB from 32-bit images
+// whose alpha is left out (TPngOpaqueImage), 16-bit RGBA from 64-bit images
 // or 8-bit grey from 8-bit images; the first frame fixes the format.
 //
 // A file is written to a temporary file beside the target and renamed over
@@ -33,6 +34,7 @@ class CColorManager;
 class CImage8;
 class CImage32;
 class CImage64;
+struct TPngOpaqueImage;
 
 // What happens around a frame (APNG dispose and blend operations).
 struct TApngFrameOps {
@@ -81,10 +83,13 @@ public:
                     const TApngFrameOps& ops = TApngFrameOps());
     [[nodiscard]] bool writeFrame(const CImage8& image, const TRect& rect, int delay,
                     const TApngFrameOps& ops = TApngFrameOps());
+    [[nodiscard]] bool writeFrame(const TPngOpaqueImage& image, const TRect& rect, int delay,
+                    const TApngFrameOps& ops = TApngFrameOps());
     // writeFrame with the whole image.
     [[nodiscard]] bool addFrame(const CImage32& image, int delay);
     [[nodiscard]] bool addFrame(const CImage64& image, int delay);
     [[nodiscard]] bool addFrame(const CImage8& image, int delay);
+    [[nodiscard]] bool addFrame(const TPngOpaqueImage& image, int delay);
 
     // Writes IEND and the acTL chunk and closes the file, which then
     // replaces the target. True when the file is complete and in place.
@@ -125,7 +130,7 @@ private:
     CReplacingFile m_target;
     int64_t m_position = 0;
     bool m_failed = false;
-    int m_format = 0; // 8, 32 or 64 once the first frame is written
+    int m_format = 0; // 8, 24 (RGB), 32 or 64 once the first frame is written
     int m_width = 0;
     int m_height = 0;
     CByteArray m_iccChunk; // iCCP payload waiting for the header
@@ -138,6 +143,9 @@ private:
 // dpi above 0 is the file's resolution. True when the file was written and
 // is in place.
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage32& image,
+                           const CColorManager* profiles = nullptr, int dpi = 0);
+// The same without alpha (colour type 2): a picture flattened over its paper.
+[[nodiscard]] bool savePng(const std::wstring& path, const TPngOpaqueImage& image,
                            const CColorManager* profiles = nullptr, int dpi = 0);
 [[nodiscard]] bool savePng(const std::wstring& path, const CImage64& image,
                            const CColorManager* profiles = nullptr);

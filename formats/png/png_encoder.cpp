@@ -71,6 +71,17 @@ void packRow(const CImage32& image, int x, int y, int n, uint8_t* out)
     }
 }
 
+void packRow(const TPngOpaqueImage& opaque, int x, int y, int n, uint8_t* out)
+{
+    const uint32_t* src = opaque.image.pixelAddress(x, y);
+    for (int i = 0; i < n; ++i, out += 3) {
+        const uint32_t c = src[i];
+        out[0] = uint8_t(c >> 16);
+        out[1] = uint8_t(c >> 8);
+        out[2] = uint8_t(c);
+    }
+}
+
 void packRow(const CImage64& image, int x, int y, int n, uint8_t* out)
 {
     const uint64_t* src = image.pixelAddress(x, y);
@@ -192,6 +203,11 @@ bool encodeRows(const TImage& image, const TRect& rect, size_t pieceSize, int by
 
 } // namespace
 
+TPngOpaqueImage::TPngOpaqueImage(const CImage32& pixels)
+    : image(pixels), width(pixels.width), height(pixels.height)
+{
+}
+
 bool pngEncodeRows(const CImage32& image, const TRect& rect, size_t pieceSize,
                    const TPngPieceSink& sink)
 {
@@ -202,6 +218,12 @@ bool pngEncodeRows(const CImage64& image, const TRect& rect, size_t pieceSize,
                    const TPngPieceSink& sink)
 {
     return encodeRows(image, rect, pieceSize, 8, sink);
+}
+
+bool pngEncodeRows(const TPngOpaqueImage& image, const TRect& rect, size_t pieceSize,
+                   const TPngPieceSink& sink)
+{
+    return encodeRows(image, rect, pieceSize, 3, sink);
 }
 
 bool pngEncodeRows(const CImage8& image, const TRect& rect, size_t pieceSize,

@@ -1,5 +1,6 @@
 // The image data of a PNG frame: rows of a rectangle, each a filter byte 0
-// and the pixels (8-bit grey, 8-bit RGBA or 16-bit big-endian RGBA), deflated
+// and the pixels (8-bit grey, 8-bit RGB, 8-bit RGBA or 16-bit big-endian
+// RGBA), deflated
 // as one zlib stream and handed out in pieces of a fixed size. A frame of up
 // to 256 MiB of rows is packed whole and deflated in one call (zlibDeflate);
 // a larger one, or one whose two copies memory cannot hold, is deflated by
@@ -19,6 +20,15 @@ class CImage8;
 class CImage32;
 class CImage64;
 
+// A 32-bit image whose alpha the file leaves out: 8-bit RGB samples. It
+// refers to the image, which must outlive it.
+struct TPngOpaqueImage {
+    explicit TPngOpaqueImage(const CImage32& pixels);
+    const CImage32& image;
+    int width;
+    int height;
+};
+
 // Receives each piece of the stream in order; false stops the encoding.
 using TPngPieceSink = std::function<bool(const uint8_t* data, size_t n)>;
 
@@ -29,6 +39,8 @@ using TPngPieceSink = std::function<bool(const uint8_t* data, size_t n)>;
 [[nodiscard]] bool pngEncodeRows(const CImage32& image, const TRect& rect, size_t pieceSize,
                                  const TPngPieceSink& sink);
 [[nodiscard]] bool pngEncodeRows(const CImage64& image, const TRect& rect, size_t pieceSize,
+                                 const TPngPieceSink& sink);
+[[nodiscard]] bool pngEncodeRows(const TPngOpaqueImage& image, const TRect& rect, size_t pieceSize,
                                  const TPngPieceSink& sink);
 [[nodiscard]] bool pngEncodeRows(const CImage8& image, const TRect& rect, size_t pieceSize,
                                  const TPngPieceSink& sink);

@@ -857,8 +857,6 @@ TEST(MangaLayerPenStrokes, WorkGridsAreFreedWithTheStrokes)
     EXPECT_EQ(strokes.buffers.coverage8.width, 10);
 }
 
-} // namespace
-} // namespace vemo
 
 // A layer that loses its colours takes its pictures along: every pixel grey
 // by luma (0.299 R + 0.587 G + 0.114 B in 16.16), the alpha kept, uniform
@@ -928,3 +926,6 @@ TEST(MangaLayerMaterials, PixelHitTestSeesPicturesNotFrames)
     EXPECT_EQ(list.pixelHitTest(100, 70, index), 0u);
     EXPECT_EQ(index, -1);
 }
+
+} // namespace
+} // namespace vemo

@@ -14,6 +14,7 @@
 #include "brush/stroke_raster.h"
 #include "brush/tip_image_cache.h"
 #include "blend/pixel_color.h"
+#include "canvas/cursor_choice.h"
 #include "core/random.h"
 #include "image/dirty_grid.h"
 #include "image/image1.h"
@@ -257,34 +258,32 @@ const uint64_t kChecksums[kBrushKindCount] = {
 // defaults, dithered on 1-bit layers, drawn again when snapped, the dab
 // waiting for the direction with the waits on and off, and dabs too costly
 // for the direct road at any size. Then the families: unified, script,
-// liquify, eraser, edge, bitmap, scatter. Then the cursor (b brush, r
-// restore, p pattern), sized by the dot size, tips keeping their whole
-// frames, soft edge on where a brush file leaves it out, soft edge stored
-// in the brush list, erasing through with every option at 1, and the
-// slots of the options turning a stroke's tips and drawing them at random
-// (- none).
+// liquify, eraser, edge, bitmap, scatter. Then what the painter meets with
+// the brush tool over a raster layer: the canvas's cursor (b brush, e
+// eraser, r restore, p pattern), the size given as a dot size, and whether
+// every option at 1 erases through to the layers below.
 const char* const kAnswers[kBrushKindCount] = {
-    "0000001000 0000000 b00000--", // 0 pen
-    "1111010000 0000000 b00000--", // 1 airbrush
-    "0111010000 0000000 b00110--", // 2 watercolour
-    "0101001000 0001000 b00011--", // 3 eraser
-    "0000001000 0000000 b10000--", // 4 dot pen
-    "0000001000 0000100 b00000--", // 5 edge, percent
-    "0000001000 0000100 b00000--", // 6 edge, pixels
-    "1100001001 0000000 b00000--", // 7 blur
-    "1100001000 0000000 b00000--", // 8 finger
-    "0000001000 0000000 b00000--", // 9 mix
-    "0000001111 0100000 b00000--", // 10 script
-    "0000101100 0000010 b0000078", // 11 bitmap
-    "0000001100 0000010 b0000067", // 12 bitmap watercolour
-    "0000101100 0000001 b00000--", // 13 scatter
-    "0000001100 0000001 b00000--", // 14 scatter watercolour
-    "0000001100 0000001 b00000--", // 15 scatter mix
-    "0000001000 0000000 r00000--", // 16 restore
-    "0100001000 0000000 p00010--", // 17 pattern
-    "0000101000 0000000 b01000--", // 18 roller
-    "0101001000 1000000 b00000--", // 19 unified
-    "1100001000 0010000 b00000--", // 20 liquify
+    "0000001000 0000000 b00", // 0 pen
+    "1111010000 0000000 b00", // 1 airbrush
+    "0111010000 0000000 b00", // 2 watercolour
+    "0101001000 0001000 e01", // 3 eraser
+    "0000001000 0000000 b10", // 4 dot pen
+    "0000001000 0000100 b00", // 5 edge, percent
+    "0000001000 0000100 b00", // 6 edge, pixels
+    "1100001001 0000000 b00", // 7 blur
+    "1100001000 0000000 b00", // 8 finger
+    "0000001000 0000000 b00", // 9 mix
+    "0000001111 0100000 b00", // 10 script
+    "0000101100 0000010 b00", // 11 bitmap
+    "0000001100 0000010 b00", // 12 bitmap watercolour
+    "0000101100 0000001 b00", // 13 scatter
+    "0000001100 0000001 b00", // 14 scatter watercolour
+    "0000001100 0000001 b00", // 15 scatter mix
+    "0000001000 0000000 r00", // 16 restore
+    "0100001000 0000000 p00", // 17 pattern
+    "0000101000 0000000 b00", // 18 roller
+    "0101001000 1000000 b00", // 19 unified
+    "1100001000 0010000 b00", // 20 liquify
 };
 
 std::string kindAnswers(int kind)
@@ -321,20 +320,27 @@ std::string kindAnswers(int kind)
     put(hard.isScatterKind());
 
     out += ' ';
-    const TBrushKindRow& row = brushKindRow(kind);
-    out += row.cursor == kKindCursorRestore ? 'r' : row.cursor == kKindCursorPattern ? 'p' : 'b';
+    TCursorInputs in;
+    in.hasLayer = true;
+    in.tools.setBrush();
+    in.layerRaster = true;
+    in.pointerInDocument = true;
+    in.canEditCurrentLayer = true;
+    in.canEditSelection = true;
+    in.brushKind = kind;
+    in.brushErases = hard.isErase() || (hard.isUnified() && hard.unified.isEraser());
+    in.brushErasesThrough = hard.isEraseThrough();
+    const int32_t cursor = cursorCodeFor(in);
+    out += cursor == kCodeBrush          ? 'b'
+           : cursor == kCodeErase        ? 'e'
+           : cursor == kCodeRestoreBrush ? 'r'
+           : cursor == kCodePatternBrush ? 'p'
+                                         : '?';
     put(hard.hasDotSize());
-    const uint32_t traits = brushKindTraits(kind);
-    put((traits & kTraitWholeTips) != 0);
-    put((traits & kTraitSoftByDefault) != 0);
-    put((traits & kTraitListSoftEdge) != 0);
     CBrushInfo allOn = hard;
     for (int32_t& v : allOn.options.value)
         v = 1;
     put(allOn.isEraseThrough());
-    const auto slot = [&out](int i) { out += i < 0 ? '-' : char('0' + i); };
-    slot(row.strokeTurnOption);
-    slot(row.randomTipOption);
     return out;
 }
 

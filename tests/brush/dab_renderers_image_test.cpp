@@ -295,6 +295,58 @@ TEST_F(ImageTipFixture, NoTipAndTheSelection)
     EXPECT_EQ(right, 0);
 }
 
+// The two bitmap kinds each have an option that turns all of a stroke's tips
+// by the one angle, further the higher it is set, and one that draws the
+// brush's tip pictures at random instead of in turn.
+TEST_F(ImageTipFixture, BitmapKindsTurnAStrokeAndDrawTipsAtRandomByTheirOptions)
+{
+    CImage32 bar(32, 8);
+    bar.fill(0xFF000000u);
+    ASSERT_TRUE(loadTipImageSlot(cache, bar, 1, 1));
+    ASSERT_TRUE(loadTipImageSlot(cache, bar, 2, 2));
+    ASSERT_EQ(brush.unified.stroke[0].cachedTipCount(), 3);
+    const struct {
+        int kind;
+        int turnOption;
+        int randomTipOption;
+    } kinds[] = {{kBrushKindBitmap, 7, 8}, {kBrushKindBitmapWatercolor, 6, 7}};
+    for (const auto& k : kinds) {
+        const auto angleAt = [&](int turn, int sequence) {
+            neutralBitmap();
+            brush.options.value[k.turnOption] = turn;
+            TStrokeDab dab = dabAt(k.kind, 100.0, 100.0, 10.0);
+            dab.sequence = sequence;
+            prepareImageDab(brush, engine, dab);
+            return dab.angle;
+        };
+        const double straight = angleAt(0, 0);
+        const double half = angleAt(50, 0) - straight;
+        // This engine has begun no stroke, so the stroke's random draw is 0
+        // and its turn is not nil.
+        EXPECT_GT(std::abs(half), 0.1) << k.kind;
+        EXPECT_NEAR(angleAt(100, 0) - straight, 2.0 * half, 1e-9) << k.kind;
+        EXPECT_NEAR(angleAt(50, 5) - angleAt(0, 5), half, 1e-9) << k.kind << ": one turn for the stroke";
+
+        const auto tipsInTurn = [&](int randomTips) {
+            neutralBitmap();
+            brush.options.value[k.randomTipOption] = randomTips;
+            seedRandom(11);
+            int inTurn = 0;
+            for (int n = 0; n < 30; ++n) {
+                TStrokeDab dab = dabAt(k.kind, 100.0, 100.0, 10.0);
+                dab.sequence = n;
+                prepareImageDab(brush, engine, dab);
+                EXPECT_GE(dab.tipIndex, 0);
+                EXPECT_LT(dab.tipIndex, 3);
+                inTurn += dab.tipIndex == n % 3;
+            }
+            return inTurn;
+        };
+        EXPECT_EQ(tipsInTurn(0), 30) << k.kind;
+        EXPECT_LT(tipsInTurn(1), 25) << k.kind << ": tips at random";
+    }
+}
+
 // Scatter particles: at most the particle size of the dab's diameter, and
 // their centres within one radius of the path.
 TEST_F(ImageTipFixture, ScatterParticlesStayNearThePath)

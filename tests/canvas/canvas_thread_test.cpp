@@ -1,4 +1,5 @@
 #include "canvas/canvas_thread.h"
+#include "core/thread_start.h"
 
 #include "support/wait_until.h"
 
@@ -169,6 +170,39 @@ TEST_F(CanvasThreadTest, WithThreadedInputOffEventsRunDirectlyAndNoThreadStarts)
     EXPECT_EQ(canvas.kinds(), "pmru");
     for (const TCall& c : canvas.snapshot())
         EXPECT_EQ(c.thread, std::this_thread::get_id());
+}
+
+TEST_F(CanvasThreadTest, AWorkerThatCannotStartLeavesEveryEventToTheCaller)
+{
+    canvas.strokes = true;
+    {
+        const CThreadStartFailScope refusing;
+        worker.press(TPenInput(0, 0, 1, -1, 3));
+        for (int i = 1; i <= 5; ++i)
+            worker.move(TPenInput(i, 0, 1, -1, 3));
+        worker.release(TPenInput(6, 0, 1, -1, 3));
+        worker.undo();
+        EXPECT_FALSE(worker.isRunning());
+        // Each event ran as it came, in order, none lost or left queued.
+        EXPECT_EQ(canvas.kinds(), "pmmmmmru");
+        EXPECT_TRUE(worker.drained());
+        for (const TCall& c : canvas.snapshot())
+            EXPECT_EQ(c.thread, std::this_thread::get_id());
+        // A pause holds them, and its end runs them here too.
+        worker.setPaused(true);
+        worker.press(TPenInput(7, 0, 1, -1, 3));
+        worker.release(TPenInput(8, 0, 1, -1, 3));
+        EXPECT_EQ(canvas.kinds(), "pmmmmmru");
+        worker.setPaused(false);
+        EXPECT_EQ(canvas.kinds(), "pmmmmmrupr");
+    }
+    // Once threads can start again, the next event starts the worker.
+    worker.setDrained(false);
+    worker.press(TPenInput(9, 0, 1, -1, 3));
+    EXPECT_TRUE(worker.isRunning());
+    worker.release(TPenInput(10, 0, 1, -1, 3));
+    drain();
+    EXPECT_EQ(canvas.kinds(), "pmmmmmruprpr");
 }
 
 TEST_F(CanvasThreadTest, ToolWithoutQueuedInputGetsEventsDirectly)

@@ -5,11 +5,15 @@
 
 #include "commands/document_image_files.h"
 #include "commands/file_formats.h"
+#include "formats/png/png_chunks.h"
+#include "formats/png/png_image_loader.h"
+#include "image/image32.h"
 
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 
 #include "support/outside_tool.h"
 #include "support/temp_folder.h"
@@ -123,6 +127,25 @@ TEST_F(DocumentSaveFiles, AFailedSaveKeepsThePreviousFileAndNamesItsCode)
     }
 }
 
+TEST_F(DocumentSaveFiles, ASaveThatMemoryCannotHoldSaysSoAndKeepsThePreviousFile)
+{
+    const QByteArray previous("the previous good file");
+    for (const char* name : {"kept.kvp", "kept.png", "kept.psd"}) {
+        SCOPED_TRACE(name);
+        writeAll(path(name), previous);
+        TDocumentSaveResult r;
+        {
+            const CImageAllocFailScope failing(0);
+            r = saveDocumentBySuffix(doc, path(name), TDocumentSaveChoices());
+        }
+        EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.noMemory);
+        EXPECT_EQ(readAll(path(name)), previous);
+        // With memory the same save goes through.
+        EXPECT_TRUE(saveDocumentBySuffix(doc, path(name), TDocumentSaveChoices()).written);
+    }
+}
+
 // The resolution a flat file carries, as ImageMagick reads it, and the
 // resolution the file opens at. A PNG without pHYs, or with one of no unit,
 // names none and opens at the document default.
@@ -175,6 +198,66 @@ TEST_F(DocumentSaveFiles, AFlatFileCarriesTheDocumentsResolutionAndOpensAtIt)
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(openedDpi(file.toStdWString(), L"png"), m.opened);
+    }
+}
+
+// The PNG question's two answers: 24-bit is the picture over the paper (its
+// colour, or white when the paper is the checkerboard) without an alpha
+// channel, as Pillow reads it too; transparent keeps the alpha.
+TEST_F(DocumentSaveFiles, A24BitPngIsThePictureOverItsPaperWithoutAlpha)
+{
+    const QString python = test::requireOutsideTool(test::kPython3);
+    ASSERT_FALSE(python.isEmpty());
+    doc.layerAt(0)->grid32.setPixel(5, 6, 0x800000FFu); // half-covering blue
+    const struct {
+        const char* name;
+        bool checker;
+        bool transparent;
+        uint8_t colorType;
+        uint32_t at00, at34, at56; // 0xAARRGGBB, blends within one step
+    } cases[] = {
+        {"red.png", false, false, kPngRgb, 0xFFFF0000u, 0xFF204080u, 0xFF7F0080u},
+        {"white.png", true, false, kPngRgb, 0xFFFFFFFFu, 0xFF204080u, 0xFF7F7FFFu},
+        {"clear.png", false, true, kPngRgba, 0x00000000u, 0xFF204080u, 0x800000FFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.setCheckerBackground(c.checker);
+        doc.setBackgroundColor(0xFFFF0000u);
+        TDocumentSaveChoices choices;
+        choices.flat.transparent = c.transparent;
+        ASSERT_TRUE(saveDocumentBySuffix(doc, path(c.name), choices).written);
+        CImage32 back;
+        TPngLoadInfo info;
+        ASSERT_TRUE(loadPngImage(path(c.name), back, &info));
+        EXPECT_EQ(info.header.colorType, c.colorType);
+        const auto near = [](uint32_t a, uint32_t b) {
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1)
+                    return false;
+            return true;
+        };
+        const uint32_t at00 = back.getPixel(0, 0), at34 = back.getPixel(3, 4), at56 = back.getPixel(5, 6);
+        EXPECT_TRUE(c.transparent ? (at00 >> 24) == 0 : at00 == c.at00) << std::hex << at00;
+        EXPECT_TRUE(near(at34, c.at34)) << std::hex << at34;
+        EXPECT_TRUE(near(at56, c.at56)) << std::hex << at56;
+        if (c.transparent)
+            continue;
+
+        QProcess pillow;
+        pillow.start(python, {"-c",
+                              "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                              "print(im.mode, *im.getpixel((0, 0)), *im.getpixel((5, 6)))",
+                              QString::fromStdWString(path(c.name))});
+        ASSERT_TRUE(pillow.waitForFinished(60000));
+        ASSERT_EQ(pillow.exitCode(), 0) << pillow.readAllStandardError().toStdString();
+        const QStringList said = QString::fromLatin1(pillow.readAllStandardOutput()).trimmed().split(' ');
+        ASSERT_EQ(said.size(), 7) << said.join(' ').toStdString();
+        EXPECT_EQ(said[0], QStringLiteral("RGB"));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(said[1 + k].toInt(), int((c.at00 >> (16 - 8 * k)) & 0xFF)) << k;
+            EXPECT_NEAR(said[4 + k].toInt(), int((c.at56 >> (16 - 8 * k)) & 0xFF), 1) << k;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The core's flat commands: a start document, layers and their properties
 // with undo, the canvas turns, a filter and the line extraction's exponent.
 #include "controls/core_commands.h"
+#include "core/ui_utils.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
@@ -21,6 +22,7 @@ TEST(CoreCommands, StartsOnTheirOwnDocumentAndForwardEachCommand)
     settings.grid.setVisible(true);
     settings.grid.setPixelGridVisible(true);
     settings.showRulers = 1;
+    setBrushDirtyDebug(false);
     CCoreCommands core;
     ASSERT_TRUE(core.init(&services));
     // The canvas defaults of a start, and those a driver without windows
@@ -31,6 +33,9 @@ TEST(CoreCommands, StartsOnTheirOwnDocumentAndForwardEachCommand)
     EXPECT_FALSE(settings.grid.isPixelGridVisible());
     EXPECT_EQ(settings.pickSkipsClipping, 1);
     EXPECT_TRUE(services.parts.paintState.pressureInputMode);
+    EXPECT_FALSE(services.parts.paintState.canvasFlag);
+    EXPECT_EQ(settings.liveNavigation, 0) << "the rulers are not drawn";
+    EXPECT_TRUE(brushDirtyDebug());
     CMangaDoc* doc = core.document();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->width(), 500);

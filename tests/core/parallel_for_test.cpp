@@ -1,10 +1,10 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
-
-#include <QThreadPool>
+#include "core/thread_start.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -177,10 +177,40 @@ TEST_F(ParallelFor, SlotsAreNeverSharedAndBatchesDoNotOverlap)
     }
 }
 
-TEST_F(ParallelFor, ForcedCountGrowsTheGlobalPool)
+// Tasks that stay until `expected` of them have run at once (or a while has
+// passed), and the most that ran at once.
+struct TMeeting {
+    int expected = 0;
+    std::atomic<int> inside{0}; // tasks running now
+    std::atomic<int> most{0};
+};
+
+void meetingWorker(void* p)
+{
+    int index, size, id;
+    auto* m = static_cast<TMeeting*>(static_cast<TParallelFuncParam*>(p)->get(index, size, id));
+    const int now = m->inside.fetch_add(1) + 1;
+    int most = m->most.load();
+    while (now > most && !m->most.compare_exchange_weak(most, now)) {
+    }
+    // Long enough for a busy machine to schedule every worker; met at once
+    // otherwise.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m->most.load() < m->expected && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    m->inside.fetch_sub(1);
+}
+
+TEST_F(ParallelFor, ForcedCountRunsThatManyTasksAtOnce)
 {
     vemo::setThreadCount(16);
-    EXPECT_GE(QThreadPool::globalInstance()->maxThreadCount(), 16);
+    TMeeting meeting;
+    meeting.expected = 16;
+    std::vector<void*> items(16, &meeting);
+    TParallelJob job(meetingWorker);
+    vemo::parallelFor(&job, items);
+    EXPECT_EQ(job.state, TParallelJob::kDone);
+    EXPECT_EQ(meeting.most.load(), 16);
 }
 
 TEST_F(ParallelFor, ProgressBetweenBatchesOnTheCallingThread)
@@ -461,6 +491,133 @@ TEST(ParallelBenchmark, OverheadProbeRunsEmptyItems)
 {
     EXPECT_GE(vemo::measureParallelOverhead(0), 0);
     EXPECT_GE(vemo::measureParallelOverhead(64), 0);
+}
+
+// ---- A process that cannot start threads (at its thread limit, or with no
+// address space left for a stack). This suite runs in a process of its
+// own, so no worker has been started before the refusal.
+
+bool g_allowSomeStarts = false;
+std::atomic<int> g_startsLeft{0};
+
+bool refuseStarts()
+{
+    return !g_allowSomeStarts || g_startsLeft.fetch_sub(1) <= 0;
+}
+
+// A record that runs a parallel-for of its own over ten items.
+struct TNestedRecord {
+    std::vector<TRunRecord> inner = std::vector<TRunRecord>(10);
+    std::atomic<int> runs{0};
+};
+
+void nestedWorker(void* p)
+{
+    int index, size, id;
+    auto* r = static_cast<TNestedRecord*>(static_cast<TParallelFuncParam*>(p)->get(index, size, id));
+    r->runs.fetch_add(1);
+    TParallelJob job(recordWorker);
+    vemo::parallelFor(&job, addresses(r->inner));
+}
+
+void throwWhenOdd(void* p)
+{
+    int index, size, id;
+    auto* r = static_cast<TRunRecord*>(static_cast<TParallelFuncParam*>(p)->get(index, size, id));
+    r->runs.fetch_add(1);
+    if (id % 2)
+        throw std::runtime_error("odd");
+}
+
+class ParallelForWithoutThreads : public ParallelFor {
+protected:
+    void SetUp() override
+    {
+        ParallelFor::SetUp();
+        g_allowSomeStarts = false;
+        vemo::setThreadStartFailHook(&refuseStarts);
+    }
+    void TearDown() override
+    {
+        vemo::setThreadStartFailHook(nullptr);
+        ParallelFor::TearDown();
+    }
+};
+
+TEST_F(ParallelForWithoutThreads, EveryTaskRunsOnTheCallingThreadWithItsOwnRecord)
+{
+    const uint64_t failuresBefore = vemo::threadStartFailureCount();
+    vemo::setThreadCount(4);
+    std::vector<TRunRecord> records(10);
+    TParallelJob job(recordWorker, recordProgress);
+    vemo::parallelFor(&job, addresses(records));
+    EXPECT_GT(vemo::threadStartFailureCount(), failuresBefore);
+    EXPECT_EQ(job.state, TParallelJob::kDone);
+    EXPECT_EQ(job.nextBatch, 3);
+    EXPECT_EQ(g_percents.size(), 3u);
+    for (int i = 0; i < 10; ++i) {
+        const TRunRecord& r = records[size_t(i)];
+        EXPECT_EQ(r.runs.load(), 1) << "item " << i;
+        EXPECT_EQ(r.indexInBatch, i % 4) << "item " << i;
+        EXPECT_EQ(r.batchSize, 4);
+        EXPECT_EQ(r.itemId, 1000000 + i);
+        EXPECT_EQ(r.thread, std::this_thread::get_id()) << "item " << i;
+    }
+
+    // A task's own parallel-for, the shared-out worker and an exception
+    // take the same road.
+    std::vector<TNestedRecord> nested(5);
+    TParallelJob outer(nestedWorker);
+    vemo::parallelFor(&outer, addresses(nested));
+    EXPECT_EQ(outer.state, TParallelJob::kDone);
+    for (const TNestedRecord& n : nested) {
+        EXPECT_EQ(n.runs.load(), 1);
+        for (const TRunRecord& r : n.inner)
+            EXPECT_EQ(r.runs.load(), 1);
+    }
+    TRunRecord shared;
+    vemo::runWorkerOnEach(recordWorker, &shared, 4);
+    EXPECT_EQ(shared.runs.load(), 4);
+    std::vector<TRunRecord> throwing(4);
+    TParallelJob failing(throwWhenOdd);
+    EXPECT_THROW(vemo::parallelFor(&failing, addresses(throwing)), std::runtime_error);
+    for (const TRunRecord& r : throwing)
+        EXPECT_EQ(r.runs.load(), 1);
+}
+
+TEST_F(ParallelForWithoutThreads, WorkersThatDidStartShareTheBatchWithTheCaller)
+{
+    g_startsLeft.store(2);
+    g_allowSomeStarts = true;
+    vemo::setThreadCount(8);
+    std::vector<TRunRecord> records(40);
+    TParallelJob job(recordWorker);
+    vemo::parallelFor(&job, addresses(records));
+    EXPECT_EQ(job.state, TParallelJob::kDone);
+    std::vector<std::thread::id> threads;
+    for (const TRunRecord& r : records) {
+        EXPECT_EQ(r.runs.load(), 1);
+        if (std::find(threads.begin(), threads.end(), r.thread) == threads.end())
+            threads.push_back(r.thread);
+    }
+    // The two workers and the caller at most.
+    EXPECT_LE(threads.size(), 3u);
+}
+
+TEST(ThreadStart, ARefusedStartRunsNothingAndLeavesTheThreadEmpty)
+{
+    std::atomic<int> ran{0};
+    std::thread t;
+    {
+        const vemo::CThreadStartFailScope refusing;
+        const uint64_t before = vemo::threadStartFailureCount();
+        EXPECT_FALSE(vemo::tryStartThread(t, [&ran] { ran.fetch_add(1); }));
+        EXPECT_EQ(vemo::threadStartFailureCount(), before + 1);
+        EXPECT_FALSE(t.joinable());
+    }
+    ASSERT_TRUE(vemo::tryStartThread(t, [&ran] { ran.fetch_add(1); }));
+    t.join();
+    EXPECT_EQ(ran.load(), 1);
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 # canvas with six layers: the screen shows five rows of the layer list at
 # least, and no fewer once Window > Reference has shown the reference dock
 # under the layers, with the window still inside the screen and the
-# navigator still showing the canvas in its overview.
+# navigator still showing the canvas in its overview and the brush size
+# dock a row of sizes.
 #
 #   dock_columns.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -87,6 +88,11 @@ read -r _ sy _ sh <<<"$pos"
 [ $((sy + sh)) -le 800 ] || fail "with the reference dock the window reaches below the screen (status bar at $pos); see $out/reference.png"
 shown=$(layer_rows "$out/reference.png")
 [ "$shown" -ge 5 ] || fail "with the reference dock the layer list shows $shown rows on the screen; see $out/reference.png"
+# The brush size dock below it keeps one row of sizes (cells 50 pixels
+# high at scale 1) in sight.
+pos=$(where panel BrushSizeScroll) || fail "no brush size area traced"
+read -r _ _ _ bh <<<"$pos"
+[ "$bh" -ge 50 ] || fail "with the reference dock the brush size dock shows ${bh} pixels of its sizes, less than a row of 50; see $out/reference.png"
 # The navigator above keeps its overview, not only its tool bar: the new
 # canvas's light checkerboard shows down the overview's middle for 40
 # rows at least.

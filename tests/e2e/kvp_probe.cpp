@@ -46,6 +46,11 @@
 // farthest any channel lies outside that range. The difference picture
 // shows them red over a pale copy of B.
 //
+//   kvp_probe --make-large OUT.kvp SIDE LAYERS
+// writes a SIDE by SIDE document of LAYERS 32-bit layers named paint0,
+// paint1, ... whose every tile holds pixels of its own (none is uniform),
+// so that opening it takes SIDE x SIDE x 4 bytes a layer.
+//
 //   kvp_probe --make-objects OUT.kvp
 // writes the object scenarios' document: 600 by 400 at 72 dpi, a white
 // layer under a vector layer (current) holding a black triangle (current
@@ -64,6 +69,10 @@
 //   kvp_probe --materials FILE.kvp
 //   material 1 kind 0 at 200 150 scale 1 1 rot 0 frame 0 0 100 100 points
 // one line per material of every layer, bottom first.
+//
+//   kvp_probe --make-brush OUT.kvb NAME
+// writes a brush file of a plain brush named NAME (the store scenarios'
+// brushes).
 //
 //   kvp_probe --make-pen OUT.kvp
 // writes the pen-stroke scenario's document: 600 by 400 at 72 dpi, a white
@@ -95,6 +104,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/pen_layer_strokes.h"
+#include "brush/brush_info.h"
+#include "formats/kvp/brush_file.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/png/apng_writer.h"
@@ -449,6 +460,34 @@ int makeObjects(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+// The limits scenario's large document; see the usage above.
+int makeLarge(const char* path, const char* sideText, const char* layersText)
+{
+    const int side = std::atoi(sideText), layers = std::atoi(layersText);
+    if (side < 1 || side > 16384 || layers < 1 || layers > 64)
+        return 2;
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    doc.setSize(side, side);
+    doc.setDpi(72);
+    doc.addSizedSelection(side, side);
+    for (int k = 0; k < layers; ++k) {
+        int pos = k;
+        vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
+        if (!layer)
+            return 1;
+        layer->setName(L"paint" + std::to_wstring(k));
+        // Every tile holds something of its own, so every tile is stored.
+        uint32_t v = 0x9E3779B9u * uint32_t(k + 1);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; x += 3) {
+                v = v * 1664525u + 1013904223u;
+                layer->grid32.setPixel(x, y, 0xFF000000u | (v >> 8));
+            }
+    }
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
 int makeDamaged(const char* goodPath, const char* damagedPath, const std::string& kind)
 {
     if (kind != "deflate" && kind != "checksum") {
@@ -581,6 +620,16 @@ int makeMaterials(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+// A plain brush file of a brush named name, for a store scenario's server.
+int makeBrush(const char* path, const char* name)
+{
+    vemo::CBrushInfo brush;
+    brush.name = QString::fromUtf8(name).toStdWString();
+    return vemo::exportBrushFile(QString::fromUtf8(path).toStdWString(), brush, L"/nonexistent/", L"/nonexistent/")
+               ? 0
+               : 1;
+}
+
 int makePen(const char* path)
 {
     vemo::TPartsBundle parts;
@@ -695,6 +744,10 @@ int main(int argc, char** argv)
         return differ(argv);
     if (argc == 3 && std::string(argv[1]) == "--make-objects")
         return makeObjects(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--make-brush")
+        return makeBrush(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--make-large")
+        return makeLarge(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--make-pen")
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")

@@ -6,17 +6,20 @@
 # folder, a layer in it, a folder beside that layer and a layer in the
 # inner folder (Layer > Add Folder and Layer > Add), draws a stroke on the
 # innermost layer, and names all five rows through their property dialogs
-# (a double click on the row, the name typed). Saves as kvp and PSD. The
-# engine's reading of the kvp holds the typed names; psd-tools reads the
-# PSD's layer tree back, bottom first, as the same names in the same
+# (a double click on the row, the name pasted into its field). Saves as kvp
+# and PSD. The engine's reading of the kvp holds the names; psd-tools reads
+# the PSD's layer tree back, bottom first, as the same names in the same
 # folders, two deep, with the stroke's pixels in the innermost layer's
-# record and in no other. The canvas must show the saved document.
+# record and in no other; GIMP, which also reads the records that close
+# the folders, reads the same tree. The canvas must show the saved
+# document.
 #
 #   psd_layer_tree.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 
 scenario=psd_layer_tree.sh
-seconds=90
+seconds=120
+needs="xclip gimp"
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # Debian's interpreter, which has psd-tools (python3-psd-tools), whatever
@@ -37,12 +40,26 @@ add_from_menu() {
   wait_trace "^marrowlark: layers $count current " $((seen + 1))
 }
 
+# The name $1 on the clipboard, waited for until xclip's background
+# process offers it (a busy machine may run it late). A name typed key by
+# key through xdotool has been seen to lose its letter beyond ASCII under
+# load; a paste gives the field the whole text at once.
+clipboard_text() {
+  printf '%s' "$1" | xclip -selection clipboard -i
+  for _ in $(seq 600); do
+    [ "$(xclip -selection clipboard -o 2>/dev/null || true)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the clipboard does not hold '$1'"
+}
+
 # The row $1 of the list (0 the top one) named $2 in its property dialog:
-# a double click on the row's name, the name typed over the chosen text. A
-# busy machine may part the two clicks too far for a double click: a click
-# pair that opened nothing in 10 s is sent once more.
+# a double click on the row's name, the name pasted over the chosen text.
+# A busy machine may part the two clicks too far for a double click: a
+# click pair that opened nothing in 10 s is sent once more.
 name_row() {
   local x=$((lx + lw * 3 / 5)) y=$((ly + $1 * row + row / 2)) dialog
+  clipboard_text "$2"
   xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
   if ! dialog=$(wait_limit=10 visible_window '^Layer Property$'); then
     xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
@@ -50,7 +67,7 @@ name_row() {
   fi
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 10 "$2"
+  xdotool key --clearmodifiers ctrl+v
   xdotool key --clearmodifiers Return
   wait_closed '^Layer Property$'
 }
@@ -110,6 +127,37 @@ $(cat "$out/psd_tree.txt")
 and not as made:
 $expected_tree"
 
+# ---- GIMP's reading of the PSD: each layer from the top (a folder before
+# its contents) with its depth and whether it is a folder.
+gimp_script="(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$work/tree.psd\" \"$work/tree.psd\"))))
+  (define (dump items depth)
+    (for-each (lambda (l)
+      (gimp-message (string-append \"layer|\" (number->string depth) \"|\" (car (gimp-item-get-name l))
+        \"|\" (if (= 1 (car (gimp-item-is-group l))) \"folder\" \"layer\")))
+      (if (= 1 (car (gimp-item-is-group l)))
+        (dump (vector->list (cadr (gimp-item-get-children l))) (+ depth 1))))
+     items))
+  (dump (vector->list (cadr (gimp-image-get-layers img))) 0))"
+mkdir -p "$out/gimp"
+HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile gimp -i -d -f -b "$gimp_script" -b '(gimp-quit 0)' \
+  >"$out/gimp.txt" 2>&1 || fail "GIMP cannot read tree.psd: $(cat "$out/gimp.txt")"
+sed -n 's/.*layer|//p' "$out/gimp.txt" >"$out/gimp_tree.txt"
+# GIMP says what it cannot take of a file; its own notes on leaked
+# buffers at its exit are not about the file.
+gimp_said=$(grep -v 'layer|' "$out/gimp.txt" | grep -vE 'GEGL-WARNING|GeglBuffers leaked' | grep -iE 'error|\(null\)' || true)
+[ -z "$gimp_said" ] || fail "GIMP reads tree.psd with an error: $gimp_said"
+expected_gimp="0|Outer folder|folder
+1|Inner café|folder
+2|Ink lines|layer
+1|Sketch|layer
+0|Paper|layer"
+[ "$(cat "$out/gimp_tree.txt")" = "$expected_gimp" ] ||
+  fail "GIMP reads the PSD's layer tree as
+$(cat "$out/gimp_tree.txt")
+and not as made:
+$expected_gimp
+(GIMP said: $(grep -v 'layer|' "$out/gimp.txt"))"
+
 screen_equals_document "$work/tree.kvp" 0 tree
 finish
-echo "$scenario: psd-tools reads the five named layers two folders deep"
+echo "$scenario: psd-tools and GIMP read the five named layers two folders deep"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Scenario: a picture one pixel high (or wide) is drawn when it opens.
+# Scenario: a picture one pixel high (or wide) is drawn when it opens, at
+# its own opacity.
 #
-# The program opens a red 4000 x 1 PNG, and then a red 1 x 3000 one, from
-# the command line. Each is fitted into the window at a zoom far below
-# 100 %, where the picture's short side covers a sixth of a screen pixel:
-# the canvas must still draw it one pixel thick at least. The traced place
-# of the image must be a pixel thick or more and as long as the fitted long
-# side, and the screen must show a red tinge along it, in the traced row
-# (column) or the one beside it.
+# The program opens an opaque red to blue 4000 x 1 PNG, and then a 1 x 3000
+# one, from the command line. Each is fitted into the window at a zoom far
+# below 100 %, where the picture's short side covers a sixth of a screen
+# pixel: the canvas must still draw it one pixel thick at least, and as
+# opaque as it is. The traced place of the image must be a pixel thick or
+# more and as long as the fitted long side, and the screen must show the
+# gradient itself along it, in the traced row (column) or the one beside
+# it: no green, which the grey checkerboard and the area around the canvas
+# would bring in under a picture drawn part transparent.
 #
 #   thin_pictures.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -19,17 +22,24 @@ source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 source "$(dirname "$0")/lib/own_start.sh"
 mkdir -p "$work"
 
-# reddish PICTURE: how many pixels of the one-pixel-thick PICTURE are
-# tinged red (red above green by 20 levels or more): the checkerboard under
-# the reduced picture is grey and so is the view around it.
-reddish() {
+# opaque PICTURE: how many pixels of the one-pixel-thick PICTURE show the
+# red to blue gradient as it is: green 12 levels at most and red and blue
+# together 240 at least. The checkerboard under the reduced picture is grey
+# and so is the view around it; drawn at a sixth of its opacity the strip
+# read (189,154,154) at its red end.
+opaque() {
   im_convert "$1" -depth 8 txt:- |
-    awk -F'[()]' 'NR > 1 { split($2, c, ","); if (c[1] - c[2] >= 20) n++ } END { print n + 0 }'
+    awk -F'[()]' 'NR > 1 { split($2, c, ","); if (c[2] <= 12 && c[1] + c[3] >= 240) n++ } END { print n + 0 }'
 }
 
 for size in 4000x1 1x3000; do
   picture=$work/thin-$size.png
-  im_convert -size "$size" xc:'#FF0000' "png24:$picture"
+  # gradient: runs top to bottom; turned, it runs left to right.
+  if [ "$size" = 4000x1 ]; then
+    im_convert -size 1x4000 gradient:'#FF0000-#0000FF' -rotate -90 "png24:$picture"
+  else
+    im_convert -size "$size" gradient:'#FF0000-#0000FF' "png24:$picture"
+  fi
   trace=$out/trace-$size.txt
   "$program" "$picture" >"$trace" 2>&1 &
   pid=$!
@@ -53,15 +63,15 @@ for size in 4000x1 1x3000; do
     im_import -window root "$out/screen-$size.png" || fail "no screenshot"
     for strip in "${strips[@]}"; do
       im_convert "$out/screen-$size.png" -crop "$strip" +repage "$out/strip-$size.png"
-      n=$(reddish "$out/strip-$size.png")
+      n=$(opaque "$out/strip-$size.png")
       [ "$n" -gt "$best" ] && best=$n
     done
     [ $((best * 10)) -ge $((long * 9)) ] && break
     sleep 0.5
   done
   [ $((best * 10)) -ge $((long * 9)) ] ||
-    fail "$size: at zoom $zoom only $best of the image's $long pixels show red on the screen; see $out/screen-$size.png"
-  echo "$size: ${iw}x$ih at zoom $zoom, $best red pixels" >>"$out/shown.txt"
+    fail "$size: at zoom $zoom only $best of the image's $long pixels show the opaque gradient on the screen; see $out/screen-$size.png"
+  echo "$size: ${iw}x$ih at zoom $zoom, $best opaque pixels" >>"$out/shown.txt"
   finish
   pid=
 done

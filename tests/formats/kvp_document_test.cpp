@@ -10,9 +10,11 @@
 #include "core/pac_container.h"
 #include "formats/kvp/document_xml.h"
 #include "formats/kvp/layer_chunks.h"
+#include "image/image_base.h"
 #include "history/doc_compare.h"
 #include "support/call_watchdog.h"
 #include "core/parallel_for.h"
+#include "core/thread_start.h"
 #include "kvp_chunk_test_support.h"
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
@@ -21,8 +23,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -656,11 +662,147 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
             ok = openKvp(**opened[1], file, param, nullptr);
         }
         EXPECT_EQ(compareDocuments(*original, **opened[1]), "");
-        if (ok) {
-            EXPECT_TRUE(param.missingLayers.empty());
-        }
+        // Memory that ran out is told as memory: no layer is called
+        // damaged or missing.
+        EXPECT_TRUE(param.missingLayers.empty());
+        EXPECT_EQ(param.noMemory, !ok);
     }
     setThreadCount(0);
+}
+
+// The address-space limit of this process set to what it has mapped now
+// plus `room` bytes, and restored when the object goes.
+class CAddressSpaceLimit {
+public:
+    explicit CAddressSpaceLimit(uint64_t room)
+    {
+        ok = ::getrlimit(RLIMIT_AS, &m_saved) == 0;
+        const uint64_t mapped = mappedBytes();
+        if (!ok || mapped == 0)
+            return;
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(mapped + room);
+        ok = m_saved.rlim_max == RLIM_INFINITY || limit.rlim_cur <= m_saved.rlim_max;
+        ok = ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~CAddressSpaceLimit() { (void)::setrlimit(RLIMIT_AS, &m_saved); }
+    bool ok = false;
+
+private:
+    static uint64_t mappedBytes()
+    {
+        std::FILE* f = std::fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        const bool read = f && std::fscanf(f, "%llu", &pages) == 1;
+        if (f)
+            std::fclose(f);
+        return read ? uint64_t(pages) * uint64_t(::sysconf(_SC_PAGESIZE)) : 0;
+    }
+    struct rlimit m_saved {};
+};
+
+// Four 32-bit layers of 1000 x 700 whose every tile holds something:
+// 4 x 48 tiles of 64 KiB.
+void paintFourLayers(TOwnDoc& doc)
+{
+    doc->resetWithSize(1000, 700);
+    for (int k = 0; k < 4; ++k) {
+        auto* l = new CMangaLayer();
+        l->initAs(kLayerType32Bit, 1000, 700, doc.doc.get());
+        l->setId(200 + k);
+        l->setName(L"paint" + std::to_wstring(k));
+        for (int y = 0; y < 700; y += 5)
+            for (int x = k; x < 1000; x += 7)
+                l->grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 977 + y * 131 + k));
+        ASSERT_TRUE(doc->layers().insert(l, doc->layerCount()));
+    }
+}
+
+TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
+{
+    // Their levels take a third more.
+    TOwnDoc original;
+    paintFourLayers(original);
+    const std::wstring file = path("four.kvp");
+    save(*original, file);
+    const uint64_t pixels = uint64_t(4 * 48) * 128 * 128 * 4;
+
+    TOwnDoc back;
+    TKvpLoadParam param;
+    const uint64_t failuresBefore = imageAllocFailureCount();
+    bool opened = true;
+    {
+        // Room for the reading itself, not for the pixels and their levels.
+        const CAddressSpaceLimit limit(pixels / 4);
+        ASSERT_TRUE(limit.ok);
+        opened = openKvp(*back, file, param, nullptr);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(param.noMemory);
+    EXPECT_TRUE(param.missingLayers.empty());
+    EXPECT_EQ(param.neededBytes, pixels + pixels / 3);
+    // Refused up front: not a tile was asked for.
+    EXPECT_EQ(imageAllocFailureCount(), failuresBefore);
+
+    // Without the limit the same file opens whole.
+    TKvpLoadParam again;
+    EXPECT_TRUE(openKvp(*back, file, again, nullptr));
+    EXPECT_FALSE(again.noMemory);
+    EXPECT_EQ(compareDocuments(*original, *back), "");
+}
+
+// The open in a process that cannot start a thread: this suite runs in a
+// process of its own, every start refused from its first test on.
+class KvpOpenWithoutThreads : public KvpDocument {
+protected:
+    void SetUp() override
+    {
+        KvpDocument::SetUp();
+        setThreadStartFailHook(&refuseThreadStart);
+    }
+    void TearDown() override
+    {
+        setThreadStartFailHook(nullptr);
+        setThreadCount(0);
+        KvpDocument::TearDown();
+    }
+    static bool refuseThreadStart() { return true; }
+};
+
+TEST_F(KvpOpenWithoutThreads, LayersOpenWholeOnTheCallingThreadAndMemoryIsToldAsMemory)
+{
+    const CCallWatchdog watch(std::chrono::seconds(120), "the opens without threads");
+    TOwnDoc original;
+    paintFourLayers(original);
+    const std::wstring file = path("four.kvp");
+    setThreadCount(8);
+    const uint64_t refusedBefore = threadStartFailureCount();
+    save(*original, file);
+    std::unique_ptr<TOwnDoc> back = open(file);
+    // No worker ever started: everything ran on this thread.
+    EXPECT_GT(threadStartFailureCount(), refusedBefore);
+    EXPECT_EQ(compareDocuments(*original, **back), "");
+    for (int i = 0; i < original->layerCount(); ++i) {
+        CMangaLayer& layer = *back->doc->layerAt(i);
+        const std::string built = layerLevelsState(layer);
+        rebuildLayerLevels(layer);
+        EXPECT_TRUE(layerLevelsState(layer) == built) << "layer " << i;
+    }
+    // Memory running out part way, on the same road: the open ends, the
+    // document is as it was, and nothing is called damaged.
+    for (int after : {0, 30, 120}) {
+        SCOPED_TRACE(after);
+        TKvpLoadParam param;
+        bool ok = true;
+        {
+            CImageAllocFailScope failing(after);
+            ok = openKvp(**back, file, param, nullptr);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(param.noMemory);
+        EXPECT_TRUE(param.missingLayers.empty());
+        EXPECT_EQ(compareDocuments(*original, **back), "");
+    }
 }
 
 } // namespace

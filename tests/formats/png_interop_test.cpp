@@ -6,6 +6,7 @@
 #include "color/color_manager.h"
 #include "formats/png/apng_writer.h"
 #include "formats/png/ico_writer.h"
+#include "formats/png/png_encoder.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
@@ -17,6 +18,7 @@
 #include "support/temp_folder.h"
 #include "support/unity_id.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -123,12 +125,20 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
     ASSERT_TRUE(savePng(path("grey.png"), grey));
     ASSERT_TRUE(savePng(path("icc.png"), rgba, &profiles));
     ASSERT_TRUE(savePng(path("tiny.png"), CImage32(1, 1)));
+    ASSERT_TRUE(savePng(path("rgb.png"), TPngOpaqueImage(rgba), &profiles, 300));
     ASSERT_TRUE(writeAnimation(path("anim.png")));
-    for (const char* name : {"rgba.png", "wide.png", "grey.png", "icc.png", "tiny.png", "anim.png"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* kind; // pngcheck's words for the pixels
+    } files[] = {{"rgba.png", "32-bit RGB+alpha"}, {"wide.png", "64-bit RGB+alpha"}, {"grey.png", "8-bit grayscale"},
+                 {"icc.png", "32-bit RGB+alpha"},  {"tiny.png", "32-bit RGB+alpha"}, {"rgb.png", "24-bit RGB,"},
+                 {"anim.png", "32-bit RGB+alpha"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         QByteArray out;
-        ASSERT_TRUE(run(test::kPngcheck, {"-v", file(name)}, &out));
+        ASSERT_TRUE(run(test::kPngcheck, {"-v", file(f.name)}, &out));
         EXPECT_TRUE(out.contains("No errors detected")) << out.toStdString();
+        EXPECT_TRUE(out.contains(f.kind)) << out.toStdString();
     }
 }
 
@@ -298,6 +308,88 @@ TEST_F(PngInterop, ImageMagickPngsReadBackEqual)
                 ASSERT_EQ(got64, want64) << x << "," << y;
                 ASSERT_EQ(got32, want32) << x << "," << y;
             }
+    }
+}
+
+// A picture of soft bands, with noise in every fourth band and alpha
+// varying along the rows, so that the deflater meets both long matches and
+// bytes it cannot shorten.
+CImage32 bigPicture(int w, int h, uint32_t seed)
+{
+    CImage32 im(w, h);
+    EXPECT_EQ(im.width, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = ((y / 64) % 4 == 0) ? next(seed) : uint32_t(x * 7 + y * 3) * 0x010101u + seed;
+            const uint32_t alpha = 0x80u + uint32_t(y * 127 / h);
+            im.setPixel(x, y, alpha << 24 | (v & 0xFFFFFF));
+        }
+    return im;
+}
+
+// The SHA-256 of the picture as 8-bit RGBA bytes, as Pillow gives them.
+std::string rgbaDigest(const CImage32& im)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray row(im.width * 4, '\0');
+    for (int y = 0; y < im.height; ++y) {
+        for (int x = 0; x < im.width; ++x) {
+            const uint32_t p = im.getPixel(x, y);
+            row[4 * x] = char(p >> 16);
+            row[4 * x + 1] = char(p >> 8);
+            row[4 * x + 2] = char(p);
+            row[4 * x + 3] = char(p >> 24);
+        }
+        hash.addData(row);
+    }
+    return hash.result().toHex().toStdString();
+}
+
+// Frames of 8 MiB of filtered rows and more are deflated in pieces joined
+// into one zlib stream. Python's zlib reads each frame's stream to its
+// exact end, nothing after it, under the right Adler-32, and Pillow's
+// pixels are the pictures written: two PNGs as Save As writes them, and an
+// APNG of three such frames as the export writes it.
+TEST_F(PngInterop, FramesOfManyMegabytesReadWholeInPythonsZlibAndPillow)
+{
+    const std::vector<CImage32> pictures = {bigPicture(2000, 1500, 1), bigPicture(4000, 3000, 2)};
+    ASSERT_TRUE(savePng(path("small.png"), pictures[0]));
+    ASSERT_TRUE(savePng(path("large.png"), pictures[1]));
+    std::vector<CImage32> frames = {bigPicture(2000, 1500, 3), bigPicture(2000, 1500, 4),
+                                    bigPicture(2000, 1500, 5)};
+    {
+        CApngWriter writer;
+        ASSERT_TRUE(writer.open(path("anim.png"), 12, 0));
+        for (const CImage32& f : frames)
+            ASSERT_TRUE(writer.addFrame(f, 1));
+        ASSERT_TRUE(writer.finish());
+    }
+    const QString checker = QStringLiteral(MARROWLARK_TEST_SOURCE "/formats/data/png_frames_check.py");
+    struct TCase {
+        const char* name;
+        std::vector<const CImage32*> frames;
+    };
+    const TCase cases[] = {{"small.png", {&pictures[0]}},
+                           {"large.png", {&pictures[1]}},
+                           {"anim.png", {&frames[0], &frames[1], &frames[2]}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray out;
+        ASSERT_TRUE(run(test::kPython3, {checker, file(c.name)}, &out));
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        ASSERT_EQ(size_t(lines.size()), c.frames.size()) << out.toStdString();
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const CImage32& im = *c.frames[i];
+            const std::string raw = "raw=" + std::to_string(int64_t(im.height) * (int64_t(im.width) * 4 + 1));
+            const QString line = QString::fromUtf8(lines[int(i)]);
+            ASSERT_TRUE(line.startsWith(QStringLiteral("frame %1 %2x%3 ").arg(i).arg(im.width).arg(im.height)))
+                << line.toStdString();
+            // Enough rows to be deflated in pieces.
+            EXPECT_GE(int64_t(im.height) * (int64_t(im.width) * 4 + 1), int64_t(8) << 20);
+            EXPECT_TRUE(line.contains(QString::fromStdString(" " + raw + " "))) << line.toStdString();
+            EXPECT_TRUE(line.contains(QString::fromStdString(" rgba=" + rgbaDigest(im) + " ")))
+                << line.toStdString();
+        }
     }
 }
 

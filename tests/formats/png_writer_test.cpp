@@ -227,6 +227,48 @@ TEST_F(PngWriter, EncodedRowsAreUnfilteredRgba)
     EXPECT_FALSE(pngEncodeImageData(data, image, TRect(3, 0, 3, 1))); // past the right edge
 }
 
+// An image whose alpha the file leaves out is 8-bit RGB (colour type 2),
+// three samples a pixel, and reads back opaque with its colours; an RGBA
+// frame cannot follow it.
+TEST_F(PngWriter, OpaqueImagesAreRgbWithoutAlpha)
+{
+    for (const int size : {1, 37}) {
+        SCOPED_TRACE(size);
+        const CImage32 image = noise32(size, size + 2, uint32_t(40 + size)); // every alpha
+        ASSERT_TRUE(savePng(path("rgb.png"), TPngOpaqueImage(image)));
+        CImage32 back;
+        TPngLoadInfo info;
+        ASSERT_TRUE(loadPngImage(path("rgb.png"), back, &info));
+        EXPECT_EQ(info.header.colorType, kPngRgb);
+        EXPECT_EQ(info.header.bitDepth, 8);
+        ASSERT_EQ(back.width, size);
+        ASSERT_EQ(back.height, size + 2);
+        for (int y = 0; y < back.height; ++y)
+            for (int x = 0; x < back.width; ++x)
+                ASSERT_EQ(back.getPixel(x, y), 0xFF000000u | (image.getPixel(x, y) & 0xFFFFFFu)) << x << "," << y;
+    }
+
+    const CImage32 image = noise32(4, 2, 9);
+    CByteArray data;
+    ASSERT_TRUE(pngEncodeRows(TPngOpaqueImage(image), TRect(1, 0, 2, 2), 64, [&data](const uint8_t* d, size_t n) {
+        data.append(d, n);
+        return true;
+    }));
+    uLongf n = 2 * 7 + 1;
+    std::string raw(n, '\0');
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&raw[0]), &n, data.data(), uLong(data.size())), Z_OK);
+    ASSERT_EQ(n, 2u * 7u); // a filter byte and two pixels of three bytes a row
+    const uint32_t c = image.getPixel(2, 1);
+    EXPECT_EQ(uint8_t(raw[7 + 1 + 3]), (c >> 16) & 0xFF);
+    EXPECT_EQ(uint8_t(raw[7 + 1 + 5]), c & 0xFF);
+
+    CApngWriter writer;
+    ASSERT_TRUE(writer.open(path("mixed.png"), 10, 0));
+    ASSERT_TRUE(writer.addFrame(TPngOpaqueImage(image), 1));
+    EXPECT_FALSE(writer.addFrame(image, 1));
+    EXPECT_TRUE(writer.finish());
+}
+
 // Frames the file could not describe are refused before anything is written.
 TEST_F(PngWriter, RefusesFramesThatDoNotFit)
 {

@@ -205,6 +205,35 @@ TEST(UndoSnapshotTest, RegionRecordRestoresOnlyItsCells)
     EXPECT_EQ(layer.grid32.getPixel(15, 15), 0xFF0000FFu);
 }
 
+// Both snapshot restores leave the layer and the folder holding it marked
+// changed, which the fast save reads: a region snapshot too (the record of
+// an erase through several layers), in either direction.
+TEST(UndoSnapshotTest, RestoresMarkTheLayerAndItsFolderChanged)
+{
+    TTestDocument t(kLayerType32Bit);
+    CMangaDoc& doc = *t.doc;
+    CMangaLayer& layer = *doc.layerAt(1);
+    CMangaLayer& folder = *doc.layerAt(4);
+    layer.setParentId(folder.id());
+    CMangaUndo history(&doc);
+    const std::vector<std::function<bool()>> pushes = {
+        [&] { return history.pushLayersRegion(doc, {1}, TRect(10, 10, 200, 90), false, "Brushes"); },
+        [&] { return history.pushLayer(layer, 1, "Filter (Gauss)"); },
+    };
+    for (size_t i = 0; i < pushes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pushes[i]());
+        layer.grid32.setPixel(15, 15, 0xFF0000FFu);
+        for (int direction : {0, 1}) {
+            doc.clearChangedFlags();
+            EXPECT_NE(applyHistory(direction, &doc, nullptr, &history, nullptr), 0u) << direction;
+            EXPECT_TRUE(layer.isChanged()) << direction;
+            EXPECT_TRUE(folder.isChanged()) << direction;
+            EXPECT_FALSE(doc.layerAt(0)->isChanged()) << direction;
+        }
+    }
+}
+
 // A stroke's record keeps exactly its dirty cells, and its rectangle is the
 // union of the dirty rectangles.
 TEST(UndoSnapshotTest, StrokeRecordKeepsOnlyTheDirtyCells)

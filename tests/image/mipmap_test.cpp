@@ -1219,4 +1219,93 @@ TEST(PixelPtr, NamesOfThePixelAddress)
     EXPECT_EQ(im64.pixelPtrUncheckedConst(2, 1), im64.data + 6);
 }
 
+// ---- Thin pictures
+
+// A picture one pixel high (or wide) keeps its opacity on every level,
+// whichever way the levels are made: a block across a source one pixel thin
+// takes that pixel twice instead of the clear one beside it.
+TEST_F(Mipmap, AThinPictureKeepsItsOpacityOnEveryLevel)
+{
+    using TMake = void (*)(vemo::CMipmap32&);
+    const struct {
+        const char* name;
+        TMake make;
+    } ways[] = {
+        {"rebuild", [](vemo::CMipmap32& m) { ASSERT_TRUE(m.rebuild()); }},
+        {"rebuildFull", [](vemo::CMipmap32& m) { m.rebuildFull(); }},
+        {"rebuildCompacted", [](vemo::CMipmap32& m) { m.rebuildCompacted(); }},
+        {"update", [](vemo::CMipmap32& m) { m.update(); }},
+        {"updatePixels", [](vemo::CMipmap32& m) { m.updatePixels(0, 0, m.base->width, m.base->height); }},
+        {"updateRect of a part", [](vemo::CMipmap32& m) {
+             m.update();
+             m.updateRect(m.base->width / 3, m.base->height / 3, 200, 200);
+         }},
+    };
+    for (const TRect size : {TRect(4000, 1), TRect(1, 3000), TRect(1, 1)}) {
+        CImageTile<CImage32, 128> base(size.width, size.height);
+        // An opaque red to blue gradient along the long side.
+        const int along = std::max(size.width, size.height);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const uint32_t t = uint32_t(255 * std::max(x, y) / std::max(1, along - 1));
+                base.setPixel(x, y, 0xFF000000u | (255 - t) << 16 | t);
+            }
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + way.name);
+            vemo::CMipmap32 mip;
+            mip.base = &base;
+            ASSERT_TRUE(mip.resizeLevels());
+            way.make(mip);
+            for (unsigned k = 1; k <= 10; ++k) {
+                const auto* level = mip.level(k);
+                ASSERT_NE(level, nullptr);
+                // The pixels whose blocks lie wholly on the picture.
+                const int w = std::max(1, size.width >> k), h = std::max(1, size.height >> k);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t p = level->getPixel(x, y);
+                        ASSERT_EQ(p >> 24, 0xFFu) << "level " << k << " (" << x << ", " << y << ")";
+                        ASSERT_EQ((p >> 8) & 0xFF, 0u) << "level " << k << " (" << x << ", " << y << ")";
+                    }
+            }
+            // Halfway along, the colour is the gradient's there.
+            const auto* one = mip.level(1);
+            const uint32_t mid = one->getPixel(one->width > 1 ? one->width / 2 : 0, one->height > 1 ? one->height / 2 : 0);
+            if (along > 1) {
+                EXPECT_NEAR(int((mid >> 16) & 0xFF), 128, 2) << std::hex << mid;
+                EXPECT_NEAR(int(mid & 0xFF), 128, 2) << std::hex << mid;
+            }
+        }
+    }
+}
+
+// The same for grey coverage and for 1-bit pixels, whose levels are
+// coverage too.
+TEST_F(Mipmap, AThinMaskOrLineKeepsItsCoverageOnEveryLevel)
+{
+    CImageTile<CImage8, 128> grey(3000, 1);
+    CImageTile<CImage1, 128> bits(1, 2000);
+    for (int x = 0; x < grey.width; ++x)
+        grey.setPixel(x, 0, 255);
+    for (int y = 0; y < bits.height; ++y)
+        bits.setPixel(0, y, 1);
+    vemo::CMipmap8 mip8;
+    vemo::CMipmap1 mip1;
+    mip8.base = &grey;
+    mip1.base = &bits;
+    ASSERT_TRUE(mip8.resizeLevels());
+    ASSERT_TRUE(mip1.resizeLevels());
+    mip8.rebuildFull();
+    ASSERT_TRUE(mip1.rebuild());
+    for (unsigned k = 1; k <= 10; ++k) {
+        const auto* g = mip8.level(k);
+        const auto* b = mip1.level(k);
+        ASSERT_TRUE(g && b);
+        for (int x = 0; x < std::max(1, grey.width >> k); ++x)
+            ASSERT_EQ(g->getPixel(x, 0), 255) << "level " << k << " x " << x;
+        for (int y = 0; y < std::max(1, bits.height >> k); ++y)
+            ASSERT_EQ(b->getPixel(0, y), 255) << "level " << k << " y " << y;
+    }
+}
+
 } // namespace

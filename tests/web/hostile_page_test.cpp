@@ -4,6 +4,7 @@
 // and a view deleted while its page loads. The view refuses or stops the
 // page, the memory stays within 64 MB of the limit, and nothing crashes.
 #include "support/unity_id.h"
+#include "support/call_watchdog.h"
 #include "support/flood_http_server.h"
 #include "support/offscreen_application.h"
 #include "support/process_memory.h"
@@ -24,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <memory>
 
 namespace MARROWLARK_UNITY_ID {
@@ -34,6 +36,10 @@ using vemo::test::TAnswer;
 using vemo::test::TSeenRequest;
 
 constexpr int kWaitMs = 60000;
+// A case's own limit: every wait in it is bounded, but a page that holds
+// the event loop (a script that never ends, a read that never returns) would
+// hang the case in the engine until the test runner's limit, saying nothing.
+constexpr std::chrono::seconds kCaseLimit{120};
 constexpr qint64 kMiB = 1024 * 1024;
 
 // The bytes of a gzip stream of size zero bytes.
@@ -70,6 +76,7 @@ class HostilePages : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        m_watchdog = std::make_unique<vemo::test::CCallWatchdog>(kCaseLimit, "the case");
         vemo::test::offscreenApplication();
         m_limits = vemo::pageLimits();
         // Small: the engine lays out what came of a refused page, and one
@@ -82,7 +89,11 @@ protected:
         warm->setContent("<p>warm</p>", QStringLiteral("text/html"), QUrl());
         QTest::qWait(50);
     }
-    void TearDown() override { vemo::pageLimits() = m_limits; }
+    void TearDown() override
+    {
+        vemo::pageLimits() = m_limits;
+        m_watchdog.reset();
+    }
 
     // Whether the page loaded, once its load ended; false too when it did
     // not end in time (then ended is false).
@@ -103,6 +114,7 @@ protected:
     }
 
     vemo::TPageLimits m_limits;
+    std::unique_ptr<vemo::test::CCallWatchdog> m_watchdog;
 };
 
 TEST_F(HostilePages, AGigabyteAnswerIsStoppedNearTheLimit)

@@ -13,6 +13,7 @@
 #include "web/page_host.h"
 #include "web/page_host_message.h"
 #include "web/page_view.h"
+#include "web/page_window.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,37 @@ TEST_F(StorePageHost, AHostThatBreaksTheChannelIsStopped)
     }
 }
 
+TEST_F(StorePageHost, TheHostIsToldOnceToShowTheWindowItNamed)
+{
+    // A stand-in host that keeps what the program writes it after the
+    // page's line: the word to map its window comes once, after the
+    // window's line (on a screen where nothing is placed, at once). A host
+    // never told would never map its window.
+    const QString input = m_dir.filePath(QStringLiteral("input.txt"));
+    const QByteArray script = "read -r page; echo beat; echo window 5; "
+                              "(while :; do echo beat; sleep 0.2; done) & exec cat >'" +
+                              input.toLocal8Bit() + "'";
+    vemo::setPageHostProgram(fakeHost("stand-in.sh", script));
+    ScriptedServer server([](const TSeenRequest&) {
+        return vemo::test::answer("200 OK", "<p>store</p>", QByteArray(), "text/html");
+    });
+    settings->setValue(QStringLiteral("web/serviceBaseUrl"), server.base());
+    auto dialog = std::make_unique<DialogStore>();
+    dialog->setup(settings.get(), vemo::TStoreClient(), QStringLiteral("Brush Store"), [](int) {});
+    ASSERT_NE(dialog->host(), nullptr);
+    QSignalSpy windows(dialog->host(), &vemo::PageHost::windowReady);
+    dialog->show();
+    ASSERT_TRUE(windows.wait(kWaitMs));
+    const auto readInput = [&input] {
+        QFile file(input);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readInput().isEmpty(); }, kWaitMs)) << "no word to show the window";
+    QTest::qWait(300);
+    EXPECT_EQ(readInput(), vemo::pageHostShowLine());
+    EXPECT_TRUE(dialog->host()->running());
+}
+
 TEST_F(StorePageHost, LinksStartTheBrowserRarelyAndNeverHoldTheInterface)
 {
     // A host of the program's writes a link only after a click of the
@@ -730,6 +762,47 @@ TEST(PageHostLine, OnlyWholeCheckedMessagesAreRead)
             EXPECT_EQ(vemo::pageHostLine(message), c.line + '\n');
         }
     }
+}
+
+TEST(PageHostWindow, OnlyAWindowOfTheHostsOwnIsTaken)
+{
+    constexpr qint64 host = 4242;
+    const auto named = [](bool exists, bool programs, qint64 creator, qint64 netWmPid) {
+        vemo::TNamedWindow window;
+        window.exists = exists;
+        window.programs = programs;
+        window.creatorPid = creator;
+        window.netWmPid = netWmPid;
+        return window;
+    };
+    const struct {
+        const char* what;
+        vemo::TNamedWindow window;
+        bool taken;
+    } cases[] = {
+        {"the host's own", named(true, false, host, host), true},
+        {"the host's own, no _NET_WM_PID", named(true, false, host, 0), true},
+        // A display that cannot tell the maker: the window says it is the
+        // host's.
+        {"maker unknown, the host's _NET_WM_PID", named(true, false, 0, host), true},
+        {"no such window", named(false, false, 0, 0), false},
+        // The program's main window: made by the program, which the host
+        // may even have given its own _NET_WM_PID.
+        {"the program's own", named(true, true, host + 1, host + 1), false},
+        {"the program's own, the host's _NET_WM_PID", named(true, true, host + 1, host), false},
+        {"the program's own, maker unknown", named(true, true, 0, 0), false},
+        // Another program's window (the window manager's, say).
+        {"another connection's", named(true, false, 777, 0), false},
+        {"another connection's, the host's _NET_WM_PID", named(true, false, 777, host), false},
+        {"the host's connection, another _NET_WM_PID", named(true, false, host, 777), false},
+        {"maker unknown, another _NET_WM_PID", named(true, false, 0, 777), false},
+        {"maker unknown, no _NET_WM_PID", named(true, false, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vemo::namedWindowRefusal(c.window, host).isEmpty(), c.taken) << c.what;
+    }
+    // A host that has ended names nothing.
+    EXPECT_FALSE(vemo::namedWindowRefusal(named(true, false, host, host), 0).isEmpty());
 }
 
 } // namespace

@@ -32,7 +32,7 @@ const char* const kEnableNames[kEnableRuleCount] = {
     "documentSlotFree", "severalLayers",   "notRecordingLapse",     "recordingLapse",
     "canUndo",         "canRedo",          "documentSelection",     "documentClipboard",
     "documentAlways",  "recentFiles",      "recentFolders",         "snapSettings",
-    "snapCurveDraw",   "snapSave",
+    "snapCurveDraw",   "snapSave",         "snapMenuSettings",      "noDocument",
 };
 
 } // namespace
@@ -75,7 +75,10 @@ bool enableAllowed(TEnableRule rule, const TRuleContext& c)
     case kEnableSnapSettings:
         return c.doc && !c.snapSettingMode && snapKindHasSettings(c.snapKind);
     case kEnableSnapSave:
+    case kEnableSnapMenuSettings:
         return c.doc && !c.snapSettingMode && snapKindIsStored(c.snapKind);
+    case kEnableNoDocument:
+        return c.doc == nullptr && c.openDocuments == 0;
     case kEnableSnapCurveDraw:
         return c.doc && c.snapKind == kSnapKindCurve && c.snapCurvePoints >= 1 && c.doc->currentLayer() &&
                c.doc->currentLayer()->isRaster();

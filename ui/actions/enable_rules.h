@@ -62,6 +62,11 @@ enum TEnableRule : int {
     kEnableSnapSettings,           // a document, not placing, a kind with a guide
     kEnableSnapCurveDraw,          // the curve kind with a point, a raster layer current
     kEnableSnapSave,               // a document, not placing, a kind with a ruler to store
+    // The Snap menu's Settings row: a document, not placing, a kind whose
+    // ruler the document stores (the tool bar's button also takes 3D
+    // perspective, kEnableSnapSettings).
+    kEnableSnapMenuSettings,
+    kEnableNoDocument,             // no document window is open
     kEnableRuleCount
 };
 

@@ -18,16 +18,26 @@ QString rectText(const QRect& r)
 }
 
 // A menu's enabled rows by their actions' names, in screen coordinates, so
-// a scenario clicks a row by what it does and not by counting rows.
+// a scenario clicks a row by what it does and not by counting rows; then
+// every shown row's state as the menu shows it: enabled, and ticked
+// (checked=- for a row without a tick).
 void traceMenu(const QMenu& menu)
 {
+    const QString name = menu.objectName().isEmpty() ? QStringLiteral("-") : menu.objectName();
     for (QAction* action : menu.actions())
         if (!action->isSeparator() && action->isVisible() && action->isEnabled() && !action->objectName().isEmpty()) {
             const QRect r = menu.actionGeometry(action);
             startupTrace(QStringLiteral("widget menuitem %1 visible=1 %2")
                              .arg(action->objectName(), rectText(QRect(menu.mapToGlobal(r.topLeft()), r.size()))));
         }
-    startupTrace(QStringLiteral("menu %1 open").arg(menu.objectName().isEmpty() ? QStringLiteral("-") : menu.objectName()));
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && action->isVisible() && !action->objectName().isEmpty())
+            startupTrace(QStringLiteral("menu %1 row %2 enabled=%3 checked=%4")
+                             .arg(name, action->objectName())
+                             .arg(action->isEnabled() ? 1 : 0)
+                             .arg(action->isCheckable() ? (action->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+                                                        : QStringLiteral("-")));
+    startupTrace(QStringLiteral("menu %1 open").arg(name));
 }
 
 class MessageBoxTracer : public QObject {

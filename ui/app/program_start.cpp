@@ -10,6 +10,7 @@
 #include "ui/app/program_title.h"
 #include "ui/app/quit_signals.h"
 #include "ui/app/single_instance.h"
+#include "ui/app/tablet_application.h"
 #include "ui/mainwindow/main_window.h"
 #include "ui/texts/dialog_texts.h"
 #include "web/dialog_store.h"
@@ -59,7 +60,7 @@ int runProgram(int argc, char** argv)
     setApplicationAttributes();
     // Qt's own high-DPI scaling stays off: the interface scale below is the
     // one way sizes follow the screen.
-    QApplication app(argc, argv);
+    TabletApplication app(argc, argv);
     // Numbers in files and scripts are read and written with '.', whatever
     // the user's locale; the C++ global locale is left alone.
     std::setlocale(LC_NUMERIC, "C");
@@ -127,12 +128,16 @@ int runProgram(int argc, char** argv)
                             [](const QString& reason) {
                                 return vemo::dialogTexts(vemo::kDialogTextStoreNoPageHost).arg(reason);
                             },
-                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); });
+                            [] { return vemo::dialogTexts(vemo::kDialogTextStoreOwnWindow); },
+                            [](const QString& reason) {
+                                return vemo::dialogTexts(vemo::kDialogTextStorePageNotShown).arg(reason);
+                            });
 
     // What the window's first picture does without (the brush panels'
     // strokes, the brushes' preset files) waits until it has been painted.
     holdUntilFirstPaint();
     MainWindow window;
+    app.mainWindow = &window;
     window.setWindowTitle(title);
     window.setCommandLineFiles(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &window, &MainWindow::openHandedOverFiles);
@@ -146,6 +151,7 @@ int runProgram(int argc, char** argv)
     });
     window.show();
     const int result = app.exec();
+    app.mainWindow = nullptr;
     vemo::endPsdPreread();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
+#include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/app/brush_bar_settings.h"
 
@@ -467,6 +468,9 @@ void saveSettings(QSettings& config, const TSettingsTargets& t)
 void applyCanvasStartValues(CCanvasSettings& canvas)
 {
     canvas.applyStartDefaults();
+    // A stroke's display is brought up to date part by part where that is
+    // cheaper than their union (Help > "Optimizing Brush Display Updates").
+    setBrushDirtyDebug(true);
 }
 
 void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid)

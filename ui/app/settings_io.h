@@ -122,6 +122,7 @@ void saveSettings(QSettings& config, const TSettingsTargets& targets);
 // record's start defaults (CCanvasSettings::applyStartDefaults), so that a
 // load takes none of what a test or an earlier window left in the shared
 // record.
+// The dirty-part repaint of strokes is switched on with them.
 void applyCanvasStartValues(CCanvasSettings& canvas);
 // The stored grid into the canvas settings' grid (through its setters, so
 // stored values outside the ranges are brought into them), and back. The

@@ -24,6 +24,7 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "commands/layer_move.h"
 
 #include <QtGui/QKeyEvent>
@@ -301,6 +302,10 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
         return;
     }
     const bool ownPositions = settingInt("env/brushCoord", 0) == 0;
+    // Strokes drawn from the mouse events Qt makes of the pen count as
+    // costly: the direct tablet road keeps out of them.
+    if (vemo::CPaintState* paint = m_services->paintState())
+        paint->tabletEraser = !ownPositions;
     const bool eraserEnd = event->pointerType() == QTabletEvent::Eraser;
     if (m_host)
         m_host->setEraserTail(eraserEnd);
@@ -326,25 +331,47 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
         s.altitude = angles.altitude;
         s.azimuth = angles.azimuth;
         s.timeMs = int32_t(vemo::elapsedMs());
-        feedTabletSample(s, modifiersOf(event->modifiers()));
-        // The samples drove the stroke; the mouse events Qt would make of
-        // them would press a second time.
-        event->accept();
-        return;
+        if (feedTabletSample(s, modifiersOf(event->modifiers()))) {
+            // The samples drove the stroke; the mouse events Qt would make
+            // of them would press a second time.
+            event->accept();
+            return;
+        }
     }
-    // Strokes then come from the mouse events Qt makes of the pen, with the
-    // pen state's pressure.
+    // The mouse events Qt makes of the pen, with the pen state's pressure,
+    // press and release the pointer tool (and draw the strokes the direct
+    // road leaves).
     event->ignore();
 }
 
-void WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample,
+bool WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample,
                                     const vemo::TToolModifiers& modifiers)
 {
     if (!m_tabletContact && sample.pressure > 0.0)
         m_worker->updateQueueMode();
+    vemo::CMangaEvent& controller = *m_core->controller();
+    // While Qt reports the pen near the tablet, the controller takes the
+    // samples itself, at once on this thread; its stroke samples from the
+    // pointer tool step aside then unless the stroke is costly. A contact
+    // begun on the other road, and samples behind queued events, stay on
+    // the pen events' road.
+    if (controller.isPenInProximity() && !m_tabletContact && !m_worker->hasPendingEvents()) {
+        if (!m_worker->queueMode())
+            return false; // the tool takes the mouse events alone
+        if (!m_worker->isQueuing()) {
+            vemo::TPenSample direct = sample;
+            bool ended = false;
+            const uint32_t flags = controller.penSample(direct, modifiers, ended);
+            (void)m_core->paintToWidget(this);
+            if (flags)
+                refresh(flags);
+            return false;
+        }
+    }
     // Whether the worker queues or runs the events at once, they take the
     // same road into the core; only the thread differs.
     dispatchTabletSample(sample, -1, vemo::kPointerPen, modifiers);
+    return true;
 }
 
 void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int pointerId,
@@ -379,14 +406,22 @@ void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int poin
 void WidgetCanvas::tabletProximity(QTabletEvent* event)
 {
     const bool eraserEnd = event->pointerType() == QTabletEvent::Eraser;
+    vemo::CPaintState* paint = m_services->paintState();
     if (event->type() == QEvent::TabletEnterProximity) {
+        if (paint)
+            paint->tabletEraser = settingInt("env/brushCoord", 0) == 1;
         if (m_host)
             m_host->setEraserTail(eraserEnd);
+        debugLog(QStringLiteral("QEvent::TabletEnterProximity"));
     } else if (event->type() == QEvent::TabletLeaveProximity) {
         m_rightButton = false;
         if (m_host)
             m_host->setEraserTail(false);
+        debugLog(QStringLiteral("QEvent::TabletLeaveProximity"));
     }
+    // A pen near the tablet is Qt's, not a pointer-message pen.
+    if (paint)
+        paint->pointerPenInput = false;
 }
 
 // ---- Touch

@@ -2,6 +2,7 @@
 // and timers. Input is canvas_input.cpp, the commands
 // canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/canvas_pen_windows.h"
 #include "ui/canvas/canvas_place_trace.h"
 
 #include "commands/document_from_plain.h"
@@ -262,7 +263,10 @@ void WidgetCanvas::setupDocumentView()
     if (!isValid())
         return;
     m_core->view()->setScrollBars(m_hScroll.get(), m_vScroll.get());
-    m_core->controller()->canvasWindow = vemo::TNativeWindow(window());
+    if (!m_penWindows)
+        m_penWindows = std::make_unique<CanvasPenWindows>(this);
+    m_core->controller()->canvasWindow = m_penWindows->canvasId();
+    m_core->controller()->setPenWindowHook(m_penWindows.get());
     // The material bar's properties button: the dialog opens once the press
     // that asked for it has returned. The click is put to rest first, its
     // release going to the dialog (a release of no press then does nothing).

@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+class CanvasPenWindows;
 class CanvasWindowHost;
 class QAction;
 class QPainter;
@@ -202,7 +203,11 @@ public:
     void inputRelease(const vemo::TPenInput& pen);
     void dispatchTabletSample(const vemo::TPenSample& sample, int pointerId, int pointerType,
                               const vemo::TToolModifiers& modifiers);
-    void feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
+    // A Qt tablet sample into the stroke. True when it went the road of the
+    // pen events, whose press and release stand for the mouse events Qt
+    // would make of it; false when the controller's direct road took it (or
+    // the tool takes no samples) and the mouse events are to come.
+    bool feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
     // Shift, Ctrl and Alt as the window system reported them with an event,
     // and Space as this window's own key events left it (forgotten when the
     // window loses the activation, which may take the release elsewhere).
@@ -288,11 +293,14 @@ public:
     void openPsd(const std::wstring& path);
     // The same two, false when the file could not be read (the document
     // is then as it was, and the reader's own message was shown). A kvp
-    // that failed on a layer's pixels names that layer in brokenLayers.
+    // that failed on a layer's pixels names that layer in brokenLayers;
+    // one that failed for want of memory sets noMemoryMebibytes to what
+    // its pixels take, about (at least 1), and names no layer.
     // One whose layers were damaged or missing opens with what could be
     // read, names them in a warning, is marked modified and saves as
     // save() says.
-    bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr);
+    bool openKvpDocument(const std::wstring& path, QStringList* brokenLayers = nullptr,
+                         quint64* noMemoryMebibytes = nullptr);
     // Whether the document came from a file that was not read whole and
     // has not been saved under a name since.
     bool isFromDamagedFile() const { return m_fromDamagedFile; }
@@ -461,6 +469,9 @@ private:
 
     CanvasWindowHost* m_host = nullptr;
     vemo::CCanvasAppServices* m_services = nullptr;
+    // The controller's direct tablet road asks it whether the pen is over
+    // this window; it outlives the controller's use of it.
+    std::unique_ptr<CanvasPenWindows> m_penWindows;
     std::unique_ptr<vemo::CCanvasCore> m_core;
     std::unique_ptr<vemo::CCanvasPreviewCache> m_timeLapse; // made at the first recording
     std::unique_ptr<vemo::LarkCanvasThread> m_worker;

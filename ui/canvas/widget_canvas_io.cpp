@@ -258,7 +258,8 @@ QString WidgetCanvas::saveFilters()
 
 void WidgetCanvas::openDocument(const std::wstring& path) { (void)openKvpDocument(path); }
 
-bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* brokenLayers)
+bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* brokenLayers,
+                                   quint64* noMemoryMebibytes)
 {
     vemo::CMangaDoc* doc = document();
     if (!doc)
@@ -276,6 +277,10 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* broken
         m_askToSave = true;
         m_fromDamagedFile = true;
         ioWarn(this, vemo::missingLayerDataText(names, true));
+    } else if (!opened && param.noMemory) {
+        // The file may well be sound: nothing in it is called damaged.
+        if (noMemoryMebibytes)
+            *noMemoryMebibytes = std::max<quint64>((param.neededBytes + (1u << 20) - 1) >> 20, 1);
     } else if (!opened && brokenLayers)
         *brokenLayers = names;
     return opened;

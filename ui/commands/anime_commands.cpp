@@ -194,8 +194,6 @@ bool isOnionPlaybackShown(const CommandHost& window)
     return play && play->isVisible();
 }
 
-void refreshAnimeMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
-
 namespace {
 
 const CMangaAnime* ruleAnime(const TRuleContext& context) { return context.doc ? context.doc->anime() : nullptr; }

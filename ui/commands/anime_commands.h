@@ -68,7 +68,4 @@ bool animeOptionTicked(const TActionRow& row, const TRuleContext& context);
 bool onionCompositeTicked(const TActionRow& row, const TRuleContext& context);
 bool onionPlaybackTicked(const TActionRow& row, const TRuleContext& context);
 
-// Every row's state from its rules.
-void refreshAnimeMenu(CommandHost& window, ActionRegistry& registry);
-
 } // namespace vemo

@@ -321,15 +321,16 @@ bool brushTipFromLayersAllowed(const TActionRow& row, const TRuleContext& contex
     return brushTipFromCanvasAllowed(row, context) && context.doc->layerCount() > 1;
 }
 
-bool brushBasePointUsed(const TActionRow&, const TRuleContext&)
+bool brushBasePointUsed(const TActionRow&, const TRuleContext& context)
 {
-    return AppState::instance()->paintState()->currentBrush().scriptUsesBase();
+    AppState* app = ruleApp(context);
+    return app && app->paintState()->currentBrush().scriptUsesBase();
 }
 
 bool brushEditorShown(const TActionRow&, const TRuleContext& context)
 {
     WidgetBrushList* list = ruleList(context);
-    return list && list->editor() && list->isEditorVisible();
+    return list && list->isEditorVisible();
 }
 
 bool brushListViewTicked(const TActionRow& row, const TRuleContext& context)

@@ -20,6 +20,8 @@
 
 #include <QtWidgets/QMainWindow>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 #include <memory>
 
@@ -145,6 +147,13 @@ TUpdateFlags onBrushStore(TCommandContext& context)
     window.endFloating(true);
     std::unique_ptr<DialogStore> dialog = makeStoreDialog(window);
     dialog->exec();
+    // A window closed while the store showed closed the store: its own
+    // close (and its questions) goes on once the dialog has gone.
+    if (QPointer<QWidget> closing = dialog->closeAskedFor())
+        QTimer::singleShot(0, closing, [closing] {
+            if (closing)
+                closing->close();
+        });
     return 0;
 }
 

@@ -277,9 +277,10 @@ void keepColorSettings(CommandHost& window)
     }
 }
 
-bool colourTransparentTicked(const TActionRow&, const TRuleContext&)
+bool colourTransparentTicked(const TActionRow&, const TRuleContext& context)
 {
-    return AppState::instance()->paintState()->foreTransparent;
+    AppState* app = ruleApp(context);
+    return app && app->paintState()->foreTransparent;
 }
 
 bool colourRestoreTicked(const TActionRow&, const TRuleContext& context)
@@ -287,9 +288,10 @@ bool colourRestoreTicked(const TActionRow&, const TRuleContext& context)
     return context.host && context.host->appState().storedSettings().colorRestore;
 }
 
-bool colourSwapAllowed(const TActionRow&, const TRuleContext&)
+bool colourSwapAllowed(const TActionRow&, const TRuleContext& context)
 {
-    return !AppState::instance()->paintState()->foreTransparent;
+    AppState* app = ruleApp(context);
+    return app && !app->paintState()->foreTransparent;
 }
 
 bool colourPickerFormTicked(const TActionRow& row, const TRuleContext& context)
@@ -332,7 +334,5 @@ bool gradientEditorClosed(const TActionRow&, const TRuleContext& context)
     CommandDocks* docks = ruleDocks(context);
     return !docks || !docks->isGradientEditorVisible();
 }
-
-void refreshColorMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
 
 } // namespace vemo

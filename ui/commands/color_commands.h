@@ -89,7 +89,4 @@ bool paletteCellsLarge(const TActionRow& row, const TRuleContext& context);
 bool paletteLocked(const TActionRow& row, const TRuleContext& context);
 bool gradientEditorClosed(const TActionRow& row, const TRuleContext& context);
 
-// Every row's state from its rules.
-void refreshColorMenu(CommandHost& window, ActionRegistry& registry);
-
 } // namespace vemo

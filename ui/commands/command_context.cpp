@@ -3,8 +3,12 @@
 #include "canvas/canvas_core.h"
 #include "ui/actions/action_table.h"
 #include "ui/commands/command_host.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
 
 #include <QtWidgets/QMainWindow>
+
+#include <new>
 
 namespace vemo {
 
@@ -26,12 +30,24 @@ TCommandContext commandContext(CommandHost& host, int parameter, bool checked, c
 
 namespace {
 
+// "Memory Error (lack of memory)." and that the image may be too large.
+constexpr int kCommandMemoryErrorText = 5;
+
 TUpdateFlags run(CommandHost& host, TCommandRun handler, int parameter, bool checked, const TActionRow* row)
 {
     if (!handler)
         return 0;
     TCommandContext context = commandContext(host, parameter, checked, row);
-    const TUpdateFlags flags = handler(context);
+    TUpdateFlags flags = 0;
+    try {
+        flags = handler(context);
+    } catch (const std::bad_alloc&) {
+        // A command whose workers ran out of memory (a merge, a transform)
+        // ends where they join: the warning says so, the window shows what
+        // the document holds now, and the other documents carry on.
+        showMessageBox(&host.frame(), QMessageBox::Warning, saveMessageTexts(kCommandMemoryErrorText));
+        flags = update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
+    }
     if (flags != 0)
         host.mangaUpdate(flags);
     return flags;

@@ -260,7 +260,7 @@ const TActionRow kRows[] = {
     actionRow(kGroupSnapMenu, "action_SnapCurve").inMenu(kMenuSnap).text(kTextTableMenuSnap, 7, "C&urve").key("SnapCurve", 70).defaultKey("7").checkable(kCheckSnapKind).parameter(6).run(RUN(onSnapKindRow)),
     actionRow(kGroupSnapMenu, "action_Snap3D").inMenu(kMenuSnap).text(kTextTableMenuSnap, 12, "3&D Perspective").key("Snap3D", 71).defaultKey("8").checkable(kCheckSnapKind).parameter(7).run(RUN(onSnapKindRow)),
     actionRow(kGroupSnapMenu, "action_SnapGrid").inMenu(kMenuSnap).text(kTextTableMenuSnap, 15, "G&rid").key("SnapGrid", 72).defaultKey("9").checkable(kCheckSnapKind).parameter(8).run(RUN(onSnapKindRow)),
-    actionRow(kGroupSnapMenu, "action_SnapSettings").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 14, "Snap Settings").key("SnapSettings", 73).defaultKey("0").enable(kEnableSnapSettings).run(RUN(onSnapSettingButton)),
+    actionRow(kGroupSnapMenu, "action_SnapSettings").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 14, "Snap Settings").key("SnapSettings", 73).defaultKey("0").enable(kEnableSnapMenuSettings).run(RUN(onSnapSettingButton)),
     actionRow(kGroupSnapMenu, "action_SnapAdd3D").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 13, "Add 3D Perspective").enable(kEnableDocument).run(RUN(onSnapAdd3D)),
     actionRow(kGroupSnapMenu, "action_SnapDraw").inMenu(kMenuSnap).separatorBefore().text(kTextTableMenuSnap, 9, "Draw Curve").key("SnapDrawCurve", 74).enable(kEnableSnapCurveDraw).run(RUN(onSnapDrawRow)),
     actionRow(kGroupSnapMenu, "action_SnapDrawFade").inMenu(kMenuSnap).text(kTextTableMenuSnap, 10, "Draw Curve (Fade In/Out)").key("SnapDrawCurveFade", 75).enable(kEnableSnapCurveDraw).parameter(1).run(RUN(onSnapDrawRow)),

@@ -372,14 +372,19 @@ WidgetCanvas* DocumentWindows::openKvp(const QString& path, const QString& nativ
     const std::wstring file = path.toStdWString();
     WidgetCanvas* canvas = nullptr;
     QStringList brokenLayers;
+    quint64 noMemoryMebibytes = 0;
     if (vemo::isKvpSizeValid(file)) {
         canvas = makeCanvas();
-        if (!canvas->openKvpDocument(file, &brokenLayers)) {
+        if (!canvas->openKvpDocument(file, &brokenLayers, &noMemoryMebibytes)) {
             delete canvas;
             canvas = nullptr;
         }
     }
-    if (!canvas) {
+    if (!canvas && noMemoryMebibytes > 0) {
+        // Not enough memory says nothing of the file: it is not called invalid.
+        vemo::showMessageBox(m_parent, QMessageBox::Warning,
+                             vemo::openNoMemoryText(nativePath, noMemoryMebibytes));
+    } else if (!canvas) {
         QString detail = vemo::generalTexts(vemo::kGeneralTextNotKvpFile);
         detail.replace(QStringLiteral("%1"), nativePath);
         // The layers whose pixels broke the open, so the user knows what was lost.

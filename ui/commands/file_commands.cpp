@@ -17,11 +17,6 @@ void showFolderInFileBrowser(const QString& folder)
     restoreCursor(cursor);
 }
 
-void refreshEditMenu(ActionRegistry& registry)
-{
-    registry.refresh(programRuleContext());
-}
-
 TOpenRoad openRoadForPath(const QString& path)
 {
     const TFileFormat* format = fileFormatForSuffix(QFileInfo(path).suffix().toStdWString());

@@ -15,10 +15,6 @@ class ActionRegistry;
 // Shows the folder in the system's file browser, under the wait cursor.
 void showFolderInFileBrowser(const QString& folder);
 
-// The Edit menu rows' enabled, visible and checked states from the
-// program's state (the File menu's refresh, with its recent lists, is
-// refreshFileMenuWithRecent).
-void refreshEditMenu(ActionRegistry& registry);
 
 // The name of the open step of a file's format row, by its suffix.
 TOpenRoad openRoadForPath(const QString& path);

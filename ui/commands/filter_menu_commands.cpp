@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_core.h"
 #include "commands/filter_entries.h"
+#include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/commands/document_rows.h"
@@ -9,6 +10,7 @@
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/filters/filter_dialog_registry.h"
 
+#include <new>
 #include <vector>
 
 namespace vemo {
@@ -37,7 +39,13 @@ TUpdateFlags applyFilterAtOnce(const TActionRow& row, CCanvasCore* canvas)
     TFilterCore core;
     if (!filterCoreOf(canvas, core) || !e->apply)
         return committed;
-    if (!e->apply(core, e->startValues(), nullptr)) {
+    bool applied = false;
+    try {
+        applied = e->apply(core, e->startValues(), nullptr);
+    } catch (const std::bad_alloc&) {
+        core.outOfMemory = true; // its workers ran out of memory: the warning says so
+    }
+    if (!applied) {
         warnWhenFilterOutOfMemory(core);
         return committed;
     }

@@ -119,7 +119,11 @@ void toggleHelpSwitch(THelpSwitch which, AppState& app, QSettings* config)
 
 bool helpSwitchOn(THelpSwitch which) { return switchOn(which, *AppState::instance()); }
 
-bool helpSwitchTicked(const TActionRow& row, const TRuleContext&) { return helpSwitchOn(THelpSwitch(row.parameter)); }
+bool helpSwitchTicked(const TActionRow& row, const TRuleContext& context)
+{
+    AppState* app = ruleApp(context);
+    return app && switchOn(THelpSwitch(row.parameter), *app);
+}
 
 namespace {
 
@@ -308,11 +312,6 @@ void refreshHelpMenu(ActionRegistry& registry)
     registry.refresh(programRuleContext());
     if (QAction* submenu = registry.action(QStringLiteral("menu_HelpDebug")))
         submenu->setVisible(debugLogWindow() != nullptr);
-    // Open documents do not hold the choice back: the close it leads to
-    // asks about each unsaved one, and a refused close keeps the choice
-    // for the next one.
-    if (QAction* submenu = registry.action(QStringLiteral("menu_HelpLanguage")))
-        submenu->setEnabled(true);
 }
 
 } // namespace vemo

@@ -1,5 +1,6 @@
 #include "ui/commands/layer_menu_rows.h"
 
+#include "_manga/canvas_settings.h"
 #include "canvas/canvas_core.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"

@@ -83,6 +83,11 @@ CommandDocks* ruleDocks(const TRuleContext& context)
     return context.host ? context.host->commandDocks() : nullptr;
 }
 
+AppState* ruleApp(const TRuleContext& context)
+{
+    return context.host ? &context.host->appState() : nullptr;
+}
+
 TRuleContext canvasRuleContext(const CCanvasCore* canvas, const CCanvasSettings* settings)
 {
     TRuleContext context;

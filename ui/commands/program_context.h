@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class AppState;
+
 namespace vemo {
 
 class CCanvasCore;
@@ -30,6 +32,8 @@ void setProgramRuleHost(CommandHost* host);
 TRuleContext programRuleContext();
 // The docks of the context's host, or null.
 CommandDocks* ruleDocks(const TRuleContext& context);
+// The application state of the context's host, or null without one.
+AppState* ruleApp(const TRuleContext& context);
 
 // What the rules read of a canvas alone (its document, and the selection
 // display of settings, which may be null): the state a row's menu shows with

@@ -7,6 +7,7 @@
 #include "ui/app/data_paths.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
+#include "ui/commands/program_context.h"
 
 #include <QtWidgets/QAction>
 
@@ -20,9 +21,10 @@ TUpdateFlags onViewRulers(TCommandContext& context)
     return 0;
 }
 
-bool viewRulersTicked(const TActionRow&, const TRuleContext&)
+bool viewRulersTicked(const TActionRow&, const TRuleContext& context)
 {
-    return AppState::instance()->canvasSettings()->showRulers != 0;
+    AppState* app = ruleApp(context);
+    return app && app->canvasSettings()->showRulers != 0;
 }
 
 } // namespace vemo

@@ -217,8 +217,6 @@ TUpdateFlags onViewBG(TCommandContext& context)
     return flags | update_flag::NAVI_R;
 }
 
-void refreshViewMenu(CommandHost&, ActionRegistry& registry) { registry.refresh(programRuleContext()); }
-
 namespace {
 
 const CViewTransform* ruleTransform(const TRuleContext& context)
@@ -258,7 +256,10 @@ bool viewTransformed(const TActionRow&, const TRuleContext& context)
 
 bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context)
 {
-    const CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    AppState* app = ruleApp(context);
+    if (!app)
+        return false;
+    const CCanvasSettings& settings = *app->canvasSettings();
     const CMangaDoc* doc = context.doc;
     const CColorManager* manager = ruleColorManager(context);
     switch (row.parameter) {

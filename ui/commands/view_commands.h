@@ -87,7 +87,4 @@ bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context);
 bool viewDisplayAllowed(const TActionRow& row, const TRuleContext& context);
 bool viewBackgroundAllowed(const TActionRow& row, const TRuleContext& context);
 
-// Every row's state from its rules.
-void refreshViewMenu(CommandHost& window, ActionRegistry& registry);
-
 } // namespace vemo

@@ -48,9 +48,10 @@
 #include "ui/mainwindow/main_window_chrome.h"
 #include "ui/mainwindow/dock_keys.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/mainwindow/menu_builder.h"
+#include "ui/mainwindow/menu_layout.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/tool_bar_icons.h"
-#include "ui/mainwindow/menu_builder.h"
 #include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/mainwindow/window_state_manager.h"
@@ -75,6 +76,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMenu>
@@ -215,11 +217,7 @@ void MainWindow::installChrome()
     m_nullBar = findChild<QToolBar*>(QStringLiteral("NullBar"));
     m_registry->connectRows(
         [this](const vemo::TActionRow& row, bool checked) { (void)vemo::runCommandRow(*this, row, checked); });
-    const QStringList missing = vemo::connectMenuRefreshes(
-        *menuBar(), *this, [this](const char* id) { return menuRefresh(id); },
-        [this] { m_registry->refresh(vemo::programRuleContext()); });
-    if (!missing.isEmpty())
-        qWarning("Marrowlark: no menu refresh for %s", qPrintable(missing.join(QStringLiteral(", "))));
+    vemo::connectMenuRefreshes(*menuBar(), *this, *m_registry);
 }
 
 void MainWindow::loadShortcuts()
@@ -500,8 +498,15 @@ void MainWindow::traceWidgetTree()
                                      .arg(button->isVisible() ? 1 : 0)
                                      .arg(geometryText(button)));
     }
-    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         line("dock", dock);
+        // Its title bar's close button, for scenarios that close it by its ×.
+        if (const QWidget* close = dock->findChild<QWidget*>(QStringLiteral("qt_dockwidget_closebutton")))
+            startupTrace(QStringLiteral("widget dockclose %1 visible=%2 %3")
+                             .arg(dock->objectName())
+                             .arg(close->isVisible() ? 1 : 0)
+                             .arg(geometryText(close)));
+    }
     // Every dock's icon buttons, by dock and place, for scenarios that look
     // at them on the screen; a disabled one says so in its kind.
     for (const QDockWidget* dock : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -533,7 +538,7 @@ void MainWindow::traceWidgetTree()
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
     for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "BrushList", "BrushPreview",
-                             "BrushSizeGrid", "ColorRed", "ColorGreen", "ColorForeBack"})
+                             "BrushSizeGrid", "BrushSizeScroll", "ColorRed", "ColorGreen", "ColorForeBack"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
     // The brush list's first row, for scenarios that pick entries by row.
@@ -587,32 +592,10 @@ void MainWindow::runPreferences(bool brush)
         (void)vemo::runPreferencesDialog(this, vemo::preferenceHooks(*this));
 }
 
-std::function<void()> MainWindow::menuRefresh(const char* id)
+void MainWindow::refreshMenu(vemo::TMenu menu)
 {
-    // Each top-level menu's refresh before it opens, by the id its menu row
-    // names.
-    struct TMenuRefresh {
-        const char* id;
-        void (*run)(MainWindow&);
-    };
-    static const TMenuRefresh kRefreshes[] = {
-        {"onFileMenu", [](MainWindow& w) { vemo::refreshFileMenuWithRecent(*w.m_registry); }},
-        {"onEditMenu", [](MainWindow& w) { vemo::refreshEditMenu(*w.m_registry); }},
-        {"onLayerMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onSelectMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onColorMenu", [](MainWindow& w) { vemo::refreshColorMenu(w, *w.m_registry); }},
-        {"onBrushMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onViewMenu", [](MainWindow& w) { vemo::refreshViewMenu(w, *w.m_registry); }},
-        {"onAnimeMenu", [](MainWindow& w) { vemo::refreshAnimeMenu(w, *w.m_registry); }},
-        {"onToolMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onWindowMenu", [](MainWindow& w) { w.m_registry->refresh(vemo::programRuleContext()); }},
-        {"onHelpMenu", [](MainWindow& w) { vemo::refreshHelpMenu(*w.m_registry); }},
-        {"onSnapMenu", [](MainWindow& w) { vemo::refreshSnapMenu(*w.m_registry); }},
-    };
-    for (const TMenuRefresh& r : kRefreshes)
-        if (std::strcmp(r.id, id) == 0)
-            return [this, run = r.run] { run(*this); };
-    return {};
+    if (const vemo::TMenuSpec* spec = vemo::findMenuSpec(menu))
+        vemo::refreshMenu(*spec, *m_registry);
 }
 
 vemo::CommandDocks* MainWindow::commandDocks() const

@@ -36,7 +36,9 @@
 // shortcut reaches the window.
 #pragma once
 
+#include "ui/actions/action_table.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/tablet_application.h"
 #include "ui/canvas/central_document_hooks.h"
 #include "ui/commands/command_host.h"
 #include "ui/mainwindow/tool_bar_icons.h"
@@ -66,7 +68,10 @@ class LayoutSaveWatch;
 class WindowStateManager;
 }
 
-class MainWindow : public QMainWindow, private CentralDocumentHooks, public vemo::CommandHost {
+class MainWindow : public QMainWindow,
+                   private CentralDocumentHooks,
+                   public vemo::CommandHost,
+                   public TabletProximityHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -193,8 +198,11 @@ public:
     void refreshEditMenu() override;
     // Every menu's states, as before a menu opens.
     void refreshAllMenus();
-    // The refresh that a menu row names by id; empty for an unknown id.
-    std::function<void()> menuRefresh(const char* id);
+    // The pen came near the tablet or left it (the application has set the
+    // pen state): logged, and told to the current canvas window.
+    void tabletProximity(QTabletEvent* event) override;
+    // What opening the menu refreshes (its own refresh, or the rules').
+    void refreshMenu(vemo::TMenu menu);
     // Frees every document window's screen tile cache and undo history.
     void heapSecure() override;
     // Hides the transform and mesh-transform strips of the central area.

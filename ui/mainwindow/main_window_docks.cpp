@@ -8,6 +8,7 @@
 #include "canvas/view_transform.h"
 #include "commands/filter_command.h"
 #include "commands/filter_entries.h"
+#include "controls/brush_size_view.h"
 #include "controls/layer_list_view.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
@@ -237,7 +238,11 @@ void MainWindowDocks::buildBrushDock()
     // The control and size panels work with the list but have docks of
     // their own, so each can be shown, moved and sized by itself.
     newDock(scrolled(m_brushPanel->brushControl(), "BrushControlScroll"), vemo::TDockId::brushControl);
-    newDock(scrolled(m_brushPanel->brushSize(), "BrushSizeScroll"), vemo::TDockId::brushSize);
+    // The size grid keeps one row of sizes in sight, however many docks
+    // share its column.
+    QWidget* sizes = scrolled(m_brushPanel->brushSize(), "BrushSizeScroll");
+    sizes->setMinimumHeight(vemo::CBrushSizeView::cellHeight());
+    newDock(sizes, vemo::TDockId::brushSize);
 
     // The preview, in a dock of its own, shows the size at the canvas's zoom.
     auto* preview = new WidgetBrushPreview(AppState::instance()->paintState());

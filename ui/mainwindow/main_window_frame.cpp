@@ -18,6 +18,7 @@
 #include "core/wait_cursor.h"
 #include "ui/actions/action_registry.h"
 #include "ui/commands/option_bar_commands.h"
+#include "ui/commands/program_context.h"
 #include "ui/commands/snap_commands.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
@@ -295,7 +296,7 @@ void MainWindow::updateActionStates()
 
 void MainWindow::refreshEditMenu()
 {
-    vemo::refreshEditMenu(*m_registry);
+    m_registry->refresh(vemo::programRuleContext());
 }
 
 void MainWindow::refreshAllMenus()

@@ -24,6 +24,7 @@
 #include <QtCore/QTimerEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
+#include <QtGui/QTabletEvent>
 
 #include <algorithm>
 
@@ -291,6 +292,16 @@ void MainWindow::changeEvent(QEvent* event)
         core->cancelDragOnFocusLoss();
     else
         core->cancelDrag();
+}
+
+void MainWindow::tabletProximity(QTabletEvent* event)
+{
+    // The pointer-pen flag the application would clear here belongs to
+    // Windows pointer messages, which this program does not take.
+    debugLog(event->type() == QEvent::TabletEnterProximity ? QStringLiteral("QEvent::TabletEnterProximity")
+                                                           : QStringLiteral("QEvent::TabletLeaveProximity"));
+    if (WidgetCanvas* canvas = currentCanvas())
+        canvas->tabletProximity(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/menu_builder.h"
 
 #include "ui/actions/action_registry.h"
+#include "ui/commands/program_context.h"
 #include "ui/mainwindow/menu_layout.h"
 
 #include <QtCore/QHash>
@@ -60,26 +61,23 @@ void retranslateMenuTitles(QMenuBar& bar)
     }
 }
 
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const MenuRefreshLookup& refreshFor,
-                                 const std::function<void()>& rulesRefresh)
+void refreshMenu(const TMenuSpec& spec, ActionRegistry& registry)
 {
-    QStringList missing;
+    if (spec.refresh)
+        spec.refresh(registry);
+    else
+        registry.refresh(programRuleContext());
+}
+
+void connectMenuRefreshes(QMenuBar& bar, QObject& receiver, ActionRegistry& registry)
+{
     for (std::size_t i = 0; i < menuSpecCount(); ++i) {
         const TMenuSpec& spec = menuSpecs()[i];
-        QMenu* menu = bar.findChild<QMenu*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly);
-        if (!spec.refresh) {
-            if (menu && rulesRefresh && !spec.parent)
-                QObject::connect(menu, &QMenu::aboutToShow, &receiver, rulesRefresh);
+        if (spec.parent)
             continue;
-        }
-        std::function<void()> refresh = refreshFor ? refreshFor(spec.refresh) : std::function<void()>();
-        if (!menu || !refresh) {
-            missing << QLatin1String(spec.refresh);
-            continue;
-        }
-        QObject::connect(menu, &QMenu::aboutToShow, &receiver, std::move(refresh));
+        if (QMenu* menu = bar.findChild<QMenu*>(QLatin1String(spec.name), Qt::FindDirectChildrenOnly))
+            QObject::connect(menu, &QMenu::aboutToShow, &receiver, [&spec, &registry] { refreshMenu(spec, registry); });
     }
-    return missing;
 }
 
 } // namespace vemo

@@ -5,13 +5,10 @@
 class QMenuBar;
 class QObject;
 
-#include <QtCore/QStringList>
-
-#include <functional>
-
 namespace vemo {
 
 class ActionRegistry;
+struct TMenuSpec;
 
 // Creates every menu of the layout (parented to the bar or to its parent
 // menu, named after it, titled in the interface language), appends the
@@ -24,12 +21,11 @@ void buildMenus(QMenuBar& bar, ActionRegistry& registry);
 // current interface language.
 void retranslateMenuTitles(QMenuBar& bar);
 
-// Connects each top-level menu's aboutToShow() to the refresh that
-// refreshFor gives for the layout's refresh id (run in receiver's thread
-// and gone with it), and a menu without one to rulesRefresh when it is
-// given; returns the refresh ids refreshFor does not know.
-using MenuRefreshLookup = std::function<std::function<void()>(const char* id)>;
-QStringList connectMenuRefreshes(QMenuBar& bar, QObject& receiver, const MenuRefreshLookup& refreshFor,
-                                 const std::function<void()>& rulesRefresh = {});
+// Before a top-level menu opens: the menu's own refresh, or the rules'
+// refresh over the program when it has none.
+void refreshMenu(const TMenuSpec& spec, ActionRegistry& registry);
+// Connects each top-level menu's aboutToShow() to refreshMenu (run in
+// receiver's thread and gone with it).
+void connectMenuRefreshes(QMenuBar& bar, QObject& receiver, ActionRegistry& registry);
 
 } // namespace vemo

@@ -1,6 +1,9 @@
 #include "ui/mainwindow/menu_layout.h"
 
 #include "ui/actions/action_table.h"
+#include "ui/commands/help_commands.h"
+#include "ui/commands/recent_commands.h"
+#include "ui/commands/snap_commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,17 +18,17 @@ namespace {
 constexpr TMenuEntry kSeparator = {kEntrySeparator, nullptr};
 
 const TMenuSpec kMenus[] = {
-    {kMenuFile, "menu_File", nullptr, "&File", kTextTableMenuFile, 0, kEnableAlways, "onFileMenu", nullptr, 0},
+    {kMenuFile, "menu_File", nullptr, "&File", kTextTableMenuFile, 0, kEnableAlways, refreshFileMenuWithRecent, nullptr, 0},
     {kMenuFileRecent, "menu_FileRecent", "menu_File", "Open &Recent File", kTextTableMenuFile, 4,
      kEnableRecentFiles, nullptr, nullptr, 0},
     {kMenuFileRecentFolder, "menu_FileRecentFolder", "menu_File", "Open Recent &Folder", kTextTableMenuFile, 21,
      kEnableRecentFolders, nullptr, nullptr, 0},
     {kMenuFileLapse, "menu_FileLapse", "menu_File", "&Time-lapse", kTextTableMenuFile, 27, kEnableDocument, nullptr,
      nullptr, 0},
-    {kMenuEdit, "menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, "onEditMenu", nullptr, 0},
+    {kMenuEdit, "menu_Edit", nullptr, "&Edit", kTextTableMenuEdit, 0, kEnableAlways, nullptr, nullptr, 0},
     // The Layer, Filter and Select menus' rows follow the document's
     // contents: the rules' refresh sets them as the menus open.
-    {kMenuLayer, "menu_Layer", nullptr, "&Layer", kTextTableMenuLayer, 0, kEnableAlways, "onLayerMenu", nullptr, 0},
+    {kMenuLayer, "menu_Layer", nullptr, "&Layer", kTextTableMenuLayer, 0, kEnableAlways, nullptr, nullptr, 0},
     {kMenuLayerProperty, "menu_LayerProperty", "menu_Layer", "Property", kTextTableMenuLayer, 31, kEnableDocument, nullptr,
      nullptr, 0},
     {kMenuLayerConvert, "menu_LayerConvert", "menu_Layer", "Conver&t", kTextTableMenuLayer, 17, kEnableDocument, nullptr,
@@ -37,17 +40,17 @@ const TMenuSpec kMenus[] = {
     {kMenuLayerMove, "menu_LayerMove", "menu_Layer", "&Move", kTextTableMenuLayer, 62, kEnableDocument, nullptr,
      nullptr, 0},
     {kMenuFilter, "menu_Filter", nullptr, "Filte&r", kTextTableMenuLayer, 32, kEnableAlways, nullptr, nullptr, 0},
-    {kMenuSelect, "menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, "onSelectMenu", nullptr, 0},
-    {kMenuSnap, "menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, "onSnapMenu", nullptr, 0},
-    {kMenuColor, "menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, "onColorMenu", nullptr, 0},
-    {kMenuBrush, "menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, "onBrushMenu", nullptr, 0},
-    {kMenuView, "menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, "onViewMenu", nullptr, 0},
-    {kMenuAnime, "menu_Anime", nullptr, "&Animation", kTextTableMenuAnimation, 0, kEnableAlways, "onAnimeMenu", nullptr, 0},
-    {kMenuTool, "menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, "onToolMenu", nullptr, 0},
-    {kMenuWindow, "menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, "onWindowMenu", nullptr, 0},
+    {kMenuSelect, "menu_Select", nullptr, "&Select", kTextTableMenuSelect, 0, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuSnap, "menu_Snap", nullptr, "S&nap", kTextTableMenuSnap, 0, kEnableAlways, refreshSnapMenu, nullptr, 0},
+    {kMenuColor, "menu_Color", nullptr, "&Color", kTextTableMenuColor, 0, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuBrush, "menu_Brush", nullptr, "&Brush", kTextTableDialog, 2100, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuView, "menu_View", nullptr, "&View", kTextTableMenuView, 0, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuAnime, "menu_Anime", nullptr, "&Animation", kTextTableMenuAnimation, 0, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuTool, "menu_Tool", nullptr, "&Tool", kTextTableMenuTool, 0, kEnableAlways, nullptr, nullptr, 0},
+    {kMenuWindow, "menu_Window", nullptr, "&Window", kTextTableMenuWindow, 0, kEnableAlways, nullptr, nullptr, 0},
     // The Help menu's title has no text in its table.
-    {kMenuHelp, "menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, "onHelpMenu", nullptr, 0},
-    {kMenuHelpLanguage, "menu_HelpLanguage", "menu_Help", "&Language", kTextTableNone, 0, kEnableAlways, nullptr,
+    {kMenuHelp, "menu_Help", nullptr, "&Help", kTextTableNone, 0, kEnableAlways, refreshHelpMenu, nullptr, 0},
+    {kMenuHelpLanguage, "menu_HelpLanguage", "menu_Help", "&Language", kTextTableNone, 0, kEnableNoDocument, nullptr,
      nullptr, 0},
     {kMenuHelpDebug, "menu_HelpDebug", "menu_Help", "&Debug", kTextTableNone, 0, kEnableAlways, nullptr, nullptr, 0},
     {kMenuHelpInitData, "menu_HelpInitData", "menu_Help", "Initialize Settings", kTextTableMenuHelp, 6, kEnableAlways, nullptr,
@@ -114,6 +117,14 @@ const TMenuSpec* findMenuSpec(const char* name)
 {
     for (const TMenuSpec& m : specs())
         if (name && std::strcmp(m.name, name) == 0)
+            return &m;
+    return nullptr;
+}
+
+const TMenuSpec* findMenuSpec(TMenu menu)
+{
+    for (const TMenuSpec& m : specs())
+        if (m.menu == menu)
             return &m;
     return nullptr;
 }

@@ -13,6 +13,13 @@
 
 namespace vemo {
 
+class ActionRegistry;
+
+// A top-level menu's own refresh before it opens: the rules' refresh and
+// what the menu shows beyond it (recent paths, saved rulers, the Debug
+// submenu).
+using TMenuRefresh = void (*)(ActionRegistry& registry);
+
 enum TMenuEntryKind : int {
     kEntryAction,
     kEntrySeparator,
@@ -32,9 +39,9 @@ struct TMenuSpec {
     TTextTable table;     // with textId: the localised title
     int textId;
     TEnableRule enable;   // a submenu's own enabled rule
-    // The id of a top-level menu's refresh, run before it opens (the main
-    // window's table of refreshes knows it); null: the rules' refresh alone.
-    const char* refresh;
+    // A top-level menu's own refresh, run before it opens; null: the rules'
+    // refresh alone.
+    TMenuRefresh refresh;
     const TMenuEntry* entries;
     std::size_t entryCount;
 };
@@ -43,6 +50,7 @@ struct TMenuSpec {
 const TMenuSpec* menuSpecs();
 std::size_t menuSpecCount();
 const TMenuSpec* findMenuSpec(const char* name);
+const TMenuSpec* findMenuSpec(TMenu menu);
 
 // The menu objects whose text the table gives, in id order: the action rows
 // that name it and the menus whose title it holds.

@@ -27,6 +27,7 @@ enum TDialogTextId : int {
     kDialogTextStoreNoPageHost = 25,
     kDialogTextStoreOwnWindow = 26,
     kDialogTextStoreAnotherBrush = 27,
+    kDialogTextStorePageNotShown = 28,
     kDialogTextExportTitle = 100,
     kDialogTextExportFit = 101,
     kDialogTextExportFormat = 102,

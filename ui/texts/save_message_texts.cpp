@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vemo {
@@ -101,6 +102,12 @@ QString memoryPressureText(qint64 mebibytes)
 {
     return withBlankLine(kSaveMessageMemoryPressure,
                          QString::number(mebibytes) + QStringLiteral(" MB"));
+}
+
+QString openNoMemoryText(const QString& file, quint64 mebibytes)
+{
+    return saveMessageTexts(kSaveMessageOpenNoMemory)
+        .arg(file, QString::number(std::max<quint64>(mebibytes, 1)));
 }
 
 QString cmykNeedsProofText()

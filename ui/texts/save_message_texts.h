@@ -52,6 +52,7 @@ enum TSaveMessageId : int {
     kSaveMessageSaveAsksWhere = 46,
     kSaveMessageReadOnly = 47,
     kSaveMessageOverDamaged = 48,
+    kSaveMessageOpenNoMemory = 49,
 };
 
 // The text of id in the current interface language, English where that
@@ -94,6 +95,11 @@ QString missingLayerDataText(const QStringList& layerNames, bool savesWhereAsked
 // The warning after the memory probe before a save failed: text 26, a blank
 // line, the probed size in whole mebibytes and " MB".
 QString memoryPressureText(qint64 mebibytes);
+
+// Why a document could not be opened when memory ran out, or would have:
+// text 49 with the file for its "%1" and the mebibytes its pixels take for
+// "%2" (at least 1). The file is not called damaged: it may well be sound.
+QString openNoMemoryText(const QString& file, quint64 mebibytes);
 
 // The warning of a CMYK export without the soft proof: text 9, a blank line
 // and text 43, since the proof cannot be switched on before a CMYK profile

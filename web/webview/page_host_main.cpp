@@ -4,9 +4,11 @@
 // (web/page_host_message.h): a beat every half second from the thread the
 // page's scripts run on, the page's window, its load state, the brushes it
 // asks for and the links the user clicks. Its standard input brings the
-// page, one line (web/page_host_message.h), and ends when the program
-// closed the channel or died: the host ends then, or on the parent's death
-// signal, even while a script of the page still runs.
+// page, one line (web/page_host_message.h), then the program's word that
+// the window is placed in its dialog (the host maps it only then), and
+// ends when the program closed the channel or died: the host ends then,
+// or on the parent's death signal, even while a script of the page still
+// runs.
 //
 // A page is outside code: before it loads, the host takes no new
 // privileges (a program it might start gains none) and limits its own
@@ -32,6 +34,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -133,14 +136,27 @@ bool readPage(QUrl* page)
 }
 
 // Ends the process at the end of its input, whatever its main thread does.
-void endWithInput()
+// The program's "show" line on it (pageHostShowLine) calls show on the
+// main thread; nothing else of the input counts.
+void endWithInput(std::function<void()> show)
 {
-    std::thread([] {
+    std::thread([show = std::move(show)] {
         char buffer[256];
+        QByteArray line;
         for (;;) {
             const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
             if (n == 0 || (n < 0 && errno != EINTR))
                 ::_exit(0);
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] != '\n') {
+                    if (line.size() < vemo::kMaxPageHostLine)
+                        line += buffer[i];
+                    continue;
+                }
+                if (line + '\n' == vemo::pageHostShowLine())
+                    QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
+                line.clear();
+            }
         }
     }).detach();
 }
@@ -201,8 +217,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marrowlark_page_host: no page line on the input\n");
         return 2;
     }
-    endWithInput();
     QApplication app(argc, argv);
+    // Until its window is placed, nothing of the page shows.
+    QWidget* shown = nullptr;
+    endWithInput([&shown] {
+        if (shown)
+            shown->show();
+    });
     TArguments arguments;
     if (!readArguments(QCoreApplication::arguments(), &arguments)) {
         std::fprintf(stderr, "marrowlark_page_host: usage: [--zoom Z] [--answer-bytes N] [--view-bytes N] "
@@ -275,7 +296,14 @@ int main(int argc, char** argv)
     named.kind = vemo::TPageHostMessage::Window;
     named.window = quint64(window->winId());
     say(named);
-    window->show();
+    // A window of its own shows at once. One the program places in its
+    // dialog is mapped only once it is there: mapped first, a window
+    // manager would take it as a top-level window, frame it and leave it
+    // unmapped once the program moved it away.
+    if (!arguments.ownWindowTitle.isEmpty())
+        window->show();
+    else
+        shown = window;
     view->load(pageUrl);
     const int status = app.exec();
     // Quickly: the page's objects need no orderly end.

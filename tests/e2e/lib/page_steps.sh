@@ -3,12 +3,13 @@
 # page (the light #FAFAFA of the program's and the test servers' pages) or
 # a message in the page's place.
 
-# "X Y W H" of the visible window $1.
+# "X Y W H" of the visible window $1 on the screen: its own area, without
+# the frame a window manager gave it.
 window_rect() {
-  local g
-  g=$(xdotool getwindowgeometry --shell "$1") || fail "no geometry of window $1"
-  eval "$g"
-  echo "$X $Y $WIDTH $HEIGHT"
+  local info
+  info=$(xwininfo -id "$1") || fail "no geometry of window $1"
+  awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 } /^ *Width/ { w = $2 }
+    /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }' <<<"$info"
 }
 
 # page_wait NAME RECT page|message: waits up to 60 s until the dialog at

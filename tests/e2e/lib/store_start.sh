@@ -11,7 +11,9 @@
 data=$XDG_DATA_HOME/Marrowlark/Marrowlark
 store=$out/store
 mkdir -p "$data" "$store"
-python3 "$(dirname "${BASH_SOURCE[0]}")/../store_server.py" "$store" "$out/page.html" &
+# With store_brush (a brush file) set, the store answers downloads with it.
+python3 "$(dirname "${BASH_SOURCE[0]}")/../store_server.py" "$store" "$out/page.html" \
+  ${store_brush:+"$store_brush"} &
 server=$!
 trap 'kill -TERM $server 2>/dev/null || true' EXIT
 for _ in $(seq 600); do [ -s "$store/port" ] && break; sleep 0.1; done

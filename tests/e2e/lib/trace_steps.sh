@@ -319,19 +319,35 @@ check_messages() {
   [ -z "$unexpected" ] || fail "unexpected message box: $unexpected"
 }
 
-# A message box (the program's visible window without a title of its
-# own), waited for on the screen and answered with OK until it is gone.
-box_window() { xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null | head -n 1 || true; }
-answer_box() {
-  local box
-  for _ in $(seq 600); do
-    [ -n "$(box_window)" ] && break
-    sleep 0.1
+# A message box: the program's visible dialog window without a title of
+# its own. Other windows without a title come and go (a file dialog's
+# completion list, which closes with its dialog), so the window's type is
+# asked too. A search that meets a window going away meanwhile dies of an X
+# error and finds nothing: an empty answer is asked again, not believed.
+box_window() {
+  local id
+  for id in $(xdotool search --all --onlyvisible --pid $pid --name '^$' 2>/dev/null || true); do
+    if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'; then
+      echo "$id"
+      return 0
+    fi
   done
-  [ -n "$(box_window)" ] || fail "no message box shows"
+}
+# Whether the window of that id is on the screen: asked of the window
+# itself, which no other window's going can make fail.
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# A message box waited for on the screen and answered with OK until that
+# box is gone.
+answer_box() {
+  local box=
   for _ in $(seq 600); do
     box=$(box_window)
-    [ -z "$box" ] && return 0
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box shows"
+  for _ in $(seq 600); do
+    window_shown "$box" || return 0
     kill -0 $pid 2>/dev/null || fail "the program ended while its warning was answered"
     # The box takes the keys once it has the focus.
     xdotool windowfocus --sync "$box" 2>/dev/null || true

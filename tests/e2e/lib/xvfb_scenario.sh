@@ -1,8 +1,9 @@
 # The start every scenario shares. Sourced with the script's own arguments
 # (PROGRAM OUTPUT_FOLDER) after the script has set
 #   scenario    its name, for messages
-#   needs       the outside tools it runs beside Xvfb, xdotool and
-#               ImageMagick (which every scenario has, for its screen checks)
+#   needs       the outside tools it runs beside Xvfb, xdotool, xprop and
+#               xwininfo (which every scenario has, for its windows and
+#               message boxes) and ImageMagick (for its screen checks)
 #   seconds     about the longest it takes on a quiet machine (200 when
 #               unset); it is given three times that, since every wait
 #               inside already fails on its own after 60 s and the whole
@@ -22,7 +23,7 @@
 if [ "${1:-}" != "--inside" ]; then
   program=$1
   out=$2
-  for tool in Xvfb xdotool ${needs:-}; do
+  for tool in Xvfb xdotool xprop xwininfo ${needs:-}; do
     case "$tool" in
       # ImageMagick is called by its Debian names (lib/screen_steps.sh).
       import | convert | compare | identify) ;;

@@ -46,12 +46,15 @@ protected:
     vemo::ActionRegistry* registry = nullptr;
 };
 
-TEST_F(MainWindowWiringTest, EveryMenuHasItsRefresh)
+TEST_F(MainWindowWiringTest, OpeningAMenuRefreshesItsRows)
 {
-    QObject receiver;
-    EXPECT_EQ(vemo::connectMenuRefreshes(*window->menuBar(), receiver,
-                                         [&](const char* id) { return window->menuRefresh(id); }),
-              QStringList());
+    QAction* undo = action("action_EditUndo");
+    ASSERT_TRUE(undo);
+    undo->setEnabled(true);
+    auto* edit = window->menuBar()->findChild<QMenu*>(QStringLiteral("menu_Edit"));
+    ASSERT_TRUE(edit);
+    Q_EMIT edit->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled()) << "no document to undo in";
 }
 
 struct ToolCase {

@@ -105,7 +105,7 @@ TEST_F(RecentFilesWindow, AnOpenedFileIsOfferedAfterARestartAndAGoneOneIsReporte
         EXPECT_EQ(stored.recentFolders, QStringList{root()});
         QAction* row = window.actionRegistry()->action(QStringLiteral("action_File0"));
         ASSERT_TRUE(row);
-        window.menuRefresh("onFileMenu")();
+        window.refreshMenu(vemo::kMenuFile);
         EXPECT_EQ(row->text(), picture);
         EXPECT_TRUE(row->isVisible());
 
@@ -116,7 +116,7 @@ TEST_F(RecentFilesWindow, AnOpenedFileIsOfferedAfterARestartAndAGoneOneIsReporte
         EXPECT_TRUE(messages[0].contains(picture));
         EXPECT_TRUE(stored.recentFiles.isEmpty());
         EXPECT_TRUE(DocumentWindows::instance()->canvasWindows().isEmpty());
-        window.menuRefresh("onFileMenu")();
+        window.refreshMenu(vemo::kMenuFile);
         EXPECT_FALSE(row->isVisible());
         window.show();
         window.close();

@@ -56,13 +56,13 @@ TEST(EditCommands, UndoWaitsForTheStrokeTheWorkerIsDrawing)
         worker.setCanvas(&core);
         // Paused, the worker holds the press without touching the history.
         worker.setPaused(true);
-        (void)worker.press(TPenInput(10, 10, 0.5, -1, vemo::kPointerPen));
+        (void)worker.press(vemo::TPenInput(10, 10, 0.5, -1, vemo::kPointerPen));
         ASSERT_TRUE(worker.hasPendingEvents());
         // The press is in and its release not yet: the record stays.
         EXPECT_EQ(vemo::editUndo(&core), 0u);
         EXPECT_TRUE(core.canUndo());
         EXPECT_FALSE(core.canRedo());
-        (void)worker.release(TPenInput(12, 10, 0.0, -1, vemo::kPointerPen));
+        (void)worker.release(vemo::TPenInput(12, 10, 0.0, -1, vemo::kPointerPen));
         worker.setPaused(false);
         vemo::test::waitUntil([&] { return !worker.hasPendingEvents(); });
         (void)vemo::editUndo(&core);

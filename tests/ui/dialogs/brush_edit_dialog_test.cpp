@@ -293,6 +293,7 @@ TEST_F(BrushEditDialog, RevertTakesTheBackupOfTheLastLoad)
 
 TEST_F(BrushEditDialog, OptionSlidersStoreOnReleaseOrAfterRest)
 {
+    dialog.show(); // the settle timer runs while the dialog shows
     chooseKind(4); // Blur: one option
     QSlider* slider = dialog.optionPage()->slider(0);
     ASSERT_FALSE(slider->isHidden());
@@ -403,6 +404,45 @@ TEST_F(BrushEditDialog, StrokePreviewsOfAUnifiedBrush)
               QStringLiteral("Stroke 1 (Stencil)"));
     EXPECT_EQ(WidgetBrushEditPreview::strokeLabel(0, CBrushStroke::kMergeNormal), QStringLiteral("Stroke 0"));
     EXPECT_FALSE(dialog.mainPreview()->highlighted());
+}
+
+// Timer events reaching the dialog and its pages, and who got them.
+class TimerEventCount : public QObject {
+public:
+    int count = 0;
+    QStringList receivers;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            ++count;
+            receivers << QString::fromLatin1(watched->metaObject()->className());
+        }
+        return false;
+    }
+};
+
+// A hidden editor wakes nobody: its timers run only while it shows. A
+// widget's one-off settling (a view's delayed layout) has its moment first.
+TEST_F(BrushEditDialog, TheTimersRunOnlyWhileTheDialogShows)
+{
+    TimerEventCount timers;
+    dialog.installEventFilter(&timers);
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        child->installEventFilter(&timers);
+    const auto countFor = [&](int ms) {
+        QTest::qWait(200);
+        timers.count = 0;
+        timers.receivers.clear();
+        QTest::qWait(ms);
+        return timers.count;
+    };
+    EXPECT_EQ(countFor(500), 0) << "made, never shown: " << timers.receivers.join(' ').toStdString();
+    dialog.show();
+    EXPECT_GE(countFor(500), 5) << "shown: its 50 ms settle timer";
+    dialog.hide();
+    EXPECT_EQ(countFor(500), 0) << "hidden again: " << timers.receivers.join(' ').toStdString();
 }
 
 class UnifiedBrushEdit : public BrushEditDialog {
@@ -531,7 +571,11 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
     EXPECT_NEAR(s.interval(), 0.0537, 0.003); // the slider's step
     EXPECT_TRUE(dialog.revertButton()->isEnabled());
 
-    // A drag stores once the handle has rested.
+    // A drag stores once the handle has rested, on the page that shows.
+    dialog.show();
+    dialog.tabs()->setCurrentWidget(page());
+    page()->strokeTabs()->setCurrentIndex(2);
+    ASSERT_TRUE(stroke->isVisible());
     stroke->slider(WidgetBrushEditStroke::kWidth)->setValue(90);
     Q_EMIT stroke->slider(WidgetBrushEditStroke::kWidth)->sliderMoved(90);
     EXPECT_TRUE(stroke->storePending());

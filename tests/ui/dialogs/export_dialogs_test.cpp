@@ -13,6 +13,7 @@
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -113,6 +114,29 @@ TEST_F(ExportDialogs, OnlyJpegShowsTheQualityRowsAndTheRunRemembersTheChoices)
     EXPECT_EQ(again.quality(), 42);
     EXPECT_FALSE(again.forceBox()->isChecked());
     EXPECT_FALSE(again.forceBox()->isEnabled());
+}
+
+// Choosing JPEG grows the dialog by its rows about its centre, and going
+// back shrinks it the same way: centred over the main window, it stays so.
+TEST_F(ExportDialogs, TheDialogGrowsAndShrinksAboutItsCentre)
+{
+    DialogExport dialog(nullptr, &config, false);
+    dialog.formatBox()->setCurrentIndex(0);
+    dialog.onFormat(0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect before = dialog.geometry();
+    dialog.formatBox()->setCurrentIndex(2);
+    dialog.onFormat(2);
+    const QRect grown = dialog.geometry();
+    ASSERT_GT(grown.height(), before.height()) << "JPEG's rows did not grow the dialog";
+    EXPECT_LE((grown.center() - before.center()).manhattanLength(), 1)
+        << "from " << before.x() << "," << before.y() << " " << before.width() << "x" << before.height() << " to "
+        << grown.x() << "," << grown.y() << " " << grown.width() << "x" << grown.height();
+    dialog.formatBox()->setCurrentIndex(0);
+    dialog.onFormat(0);
+    EXPECT_EQ(dialog.geometry().height(), before.height());
+    EXPECT_LE((dialog.geometry().center() - before.center()).manhattanLength(), 1);
 }
 
 TEST_F(ExportDialogs, TheJpegSliderKeepsToFiveToHundred)

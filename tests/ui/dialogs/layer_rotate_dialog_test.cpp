@@ -4,6 +4,11 @@
 
 #include "ui/ui_test_app.h"
 
+#include "_manga/layer_property.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/parts_bundle.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -14,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -75,6 +81,41 @@ TEST_F(LayerRotateDialogTest, NoPreviewHidesTheDial)
     EXPECT_FALSE(dialog.dial()->isVisible());
     EXPECT_EQ(dialog.angle(), 0.0);
     EXPECT_EQ(execLayerRotateDialog(nullptr, nullptr), 0u);
+}
+
+// Every kind of layer but text turns on a dial: colour and grey layers show
+// their picture, the others only the dial's margin around one pixel.
+TEST_F(LayerRotateDialogTest, EveryKindButTextHasADial)
+{
+    struct Case {
+        const char* name;
+        std::function<vemo::CMangaLayer*(vemo::CMangaDoc&, int&)> add;
+        QSize dial; // empty: no dial
+    };
+    const Case cases[] = {
+        {"32-bit", [](vemo::CMangaDoc& d, int& at) { return d.addLayer32(at, false, false); }, QSize(280, 150)},
+        {"8-bit", [](vemo::CMangaDoc& d, int& at) { return d.addLayer8(at, false, 0); }, QSize(280, 150)},
+        {"1-bit", [](vemo::CMangaDoc& d, int& at) { return d.addLayer1(at, false); }, QSize(21, 21)},
+        {"16-bit", [](vemo::CMangaDoc& d, int& at) { return d.addLayer16(at, false, 0); }, QSize(21, 21)},
+        {"64-bit", [](vemo::CMangaDoc& d, int& at) { return d.addLayer64(at, false, false); }, QSize(21, 21)},
+        {"folder", [](vemo::CMangaDoc& d, int& at) { return d.addFolder(at, false); }, QSize(21, 21)},
+        {"text", [](vemo::CMangaDoc& d, int& at) { return d.addTextLayer(at, false); }, QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vemo::TPartsBundle parts;
+        vemo::CMangaDoc doc{&parts};
+        doc.initNew(200, 100, vemo::kLayerType32Bit);
+        int at = 0;
+        ASSERT_TRUE(c.add(doc, at));
+        doc.setCurrentLayer(at);
+        DialogLayerRotate dialog(layerRotationDialPreview(doc));
+        dialog.show();
+        EXPECT_EQ(dialog.dial()->isVisible(), !c.dial.isEmpty());
+        if (!c.dial.isEmpty()) {
+            EXPECT_EQ(dialog.dial()->size(), c.dial);
+        }
+    }
 }
 
 } // namespace

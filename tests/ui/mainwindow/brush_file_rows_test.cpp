@@ -47,7 +47,7 @@ protected:
         BrushDockFixture::TearDown();
     }
 
-    void refresh() { window->menuRefresh("onBrushMenu")(); }
+    void refresh() { window->refreshMenu(vemo::kMenuBrush); }
     static QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
 
     // What the user picks in the file dialogs.

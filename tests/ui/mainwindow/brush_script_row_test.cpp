@@ -23,7 +23,7 @@ namespace {
 class BrushScriptRow : public mwtest::MainWindowFixture {
 protected:
     QAction* row() const { return window->actionRegistry()->action(QStringLiteral("action_BrushBS")); }
-    void refresh() { window->menuRefresh("onBrushMenu")(); }
+    void refresh() { window->refreshMenu(vemo::kMenuBrush); }
 };
 
 } // namespace

@@ -315,7 +315,7 @@ TEST_F(BrushStoreRows, AStorePageThatAsksWithoutEndGetsOneBrushAndNothingAfterIt
 
 TEST_F(BrushStoreRows, TheHiddenHelpRowsAreWiredAndStayHidden)
 {
-    window->menuRefresh("onHelpMenu")();
+    window->refreshMenu(vemo::kMenuHelp);
     EXPECT_FALSE(action("action_HelpDebugDialog")->isVisible());
     EXPECT_FALSE(action("action_HelpUseMlConfig")->isVisible());
 

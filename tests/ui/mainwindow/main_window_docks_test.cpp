@@ -32,6 +32,8 @@
 
 #include <cstring>
 
+using namespace vemo;
+
 namespace {
 
 using LayerDock = mwtest::MainWindowFixture;
@@ -148,12 +150,12 @@ TEST_F(LayerDock, TheShowActiveBoxAndTheViewRowShareTheDocumentsOption)
     EXPECT_TRUE(box->isChecked()) << "the refresh after the row brought the box along";
     box->click();
     EXPECT_FALSE(canvas->document()->showActiveLayerOnly());
-    window->menuRefresh("onViewMenu")();
+    window->refreshMenu(vemo::kMenuView);
     EXPECT_FALSE(row->isChecked());
     box->click();
     EXPECT_TRUE(canvas->document()->showActiveLayerOnly());
     EXPECT_TRUE(box->isChecked());
-    window->menuRefresh("onViewMenu")();
+    window->refreshMenu(vemo::kMenuView);
     EXPECT_TRUE(row->isChecked());
 }
 
@@ -173,11 +175,11 @@ TEST_F(LayerDock, TheListsCtrlMarkFollowsCtrlOnTheCanvas)
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(list, &move);
     ASSERT_EQ(list->view().ctrlHoverRow(), -1) << "no Ctrl yet";
-    keys.press(VK_CONTROL);
+    keys.press(vemo::VK_CONTROL);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     canvas->keyPress(&press);
     EXPECT_EQ(list->view().ctrlHoverRow(), 0);
-    keys.release(VK_CONTROL);
+    keys.release(vemo::VK_CONTROL);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     canvas->keyRelease(&release);
     EXPECT_EQ(list->view().ctrlHoverRow(), -1);

@@ -16,6 +16,7 @@
 #include "ui/widgets/widget_processing.h"
 #include "ui/commands/document_windows.h"
 #include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -25,6 +26,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStatusBar>
 
@@ -193,6 +195,22 @@ TEST_F(MainWindowTimers, AnEditWaitingForTheAutosaveKeepsItsTickAwake)
     (void)runEventsUntil([&] { return ticks.hasExpired(); });
     EXPECT_TRUE(autosave->isActive()) << "the autosave tick slept with a change unsaved";
     IdleTimers::instance().setQuietMs(IdleTimers::kQuietMs);
+}
+
+// A menu's rules read what is there and build nothing: a refresh of every
+// row, with a document open, makes no widget (the brush editor, with its
+// timers, among them).
+TEST_F(MainWindowTimers, TheMenusRulesBuildNoWidget)
+{
+    window->show();
+    WidgetCanvas* canvas = addCanvas();
+    canvas->setReady(true);
+    ASSERT_TRUE(runEventsUntil([&] { return window->startupStepDone(); })) << "the start-up step never ran";
+    QCoreApplication::processEvents();
+    const int before = QApplication::allWidgets().size();
+    window->refreshAllMenus(); // every row of every menu, by its rules
+    EXPECT_EQ(DialogBrushEdit::instance(), nullptr) << "a rule made the brush editor";
+    EXPECT_EQ(QApplication::allWidgets().size(), before) << "a rule made a widget";
 }
 
 TEST_F(MainWindowTimers, AShowAfterTheFirstStartsNoFurtherTimers)

@@ -164,15 +164,23 @@ TEST_F(Menus, SubmenusFollowTheirRules)
 
 TEST_F(Menus, TopLevelMenusRunTheirRefreshBeforeOpening)
 {
+    // The menus that show more than their rows' rules have a refresh of
+    // their own; every other one opens with the rules' refresh.
+    for (std::size_t i = 0; i < menuSpecCount(); ++i) {
+        const TMenuSpec& spec = menuSpecs()[i];
+        const bool own = spec.menu == kMenuFile || spec.menu == kMenuSnap || spec.menu == kMenuHelp;
+        EXPECT_EQ(spec.refresh != nullptr, own) << spec.name;
+    }
     QObject receiver;
-    int fileOpened = 0;
-    const QStringList missing = connectMenuRefreshes(bar, receiver, [&](const char* id) {
-        return std::strcmp(id, "onFileMenu") == 0 ? std::function<void()>([&] { ++fileOpened; })
-                                                  : std::function<void()>();
-    });
-    EXPECT_EQ(missing, (QStringList{"onEditMenu", "onLayerMenu", "onSelectMenu", "onSnapMenu", "onColorMenu", "onBrushMenu", "onViewMenu", "onAnimeMenu", "onToolMenu", "onWindowMenu", "onHelpMenu"}));
+    connectMenuRefreshes(bar, receiver, registry);
+    QAction* undo = registry.action(QStringLiteral("action_EditUndo"));
+    ASSERT_TRUE(undo);
+    undo->setEnabled(true);
+    Q_EMIT menu("menu_Edit")->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled()) << "no document to undo in";
+    undo->setEnabled(true);
     Q_EMIT menu("menu_File")->aboutToShow();
-    EXPECT_EQ(fileOpened, 1);
+    EXPECT_FALSE(undo->isEnabled()) << "the File menu's refresh sets every row too";
 }
 
 // Built in Japanese, every File and Edit menu entry the text tables name

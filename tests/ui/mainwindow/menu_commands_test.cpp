@@ -84,6 +84,8 @@
 
 #include <functional>
 
+using namespace vemo;
+
 // Outside the namespace below, which moc does not see, and so named apart.
 namespace {
 
@@ -112,7 +114,7 @@ protected:
         EXPECT_TRUE(a) << id;
         return a;
     }
-    void refresh(const char* id) { window->menuRefresh(id)(); }
+    void refresh(vemo::TMenu menu) { window->refreshMenu(menu); }
     static const vemo::CViewTransform& view(WidgetCanvas* canvas) { return *canvas->core()->view()->transform(); }
 };
 
@@ -132,7 +134,7 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     paint.setForeColor(0xFF112233u);
     paint.setBackColor(0xFF445566u);
     paint.foreTransparent = false;
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_FALSE(action("action_ColorTrans")->isChecked());
     // The colour dock's R, G and B fields, as they read.
     const auto fields = [this] {
@@ -153,7 +155,7 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     EXPECT_TRUE(paint.foreTransparent);
     action("action_ColorSwap")->trigger();
     EXPECT_EQ(paint.foreColor(), 0xFF445566u);
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_TRUE(action("action_ColorTrans")->isChecked());
 
     action("action_ColorInitialize")->trigger();
@@ -161,7 +163,7 @@ TEST_F(MenuCommands, ColorRowsSwapAndResetThePaintColoursAndTransparentStopsTheS
     EXPECT_EQ(paint.backColor(), 0xFFFFFFFFu);
     EXPECT_FALSE(paint.foreTransparent);
     EXPECT_EQ(fields(), "0 0 0");
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_FALSE(action("action_ColorTrans")->isChecked());
     paint.setForeColor(fore);
     paint.setBackColor(back);
@@ -205,7 +207,7 @@ TEST_F(MenuCommands, ColourRowsAndTheSwatchSwapWaitWhileTheCanvasRefusesCommands
             paint.setForeColor(0xFF112233u);
             paint.setBackColor(0xFF445566u);
             paint.foreTransparent = false;
-            refresh("onColorMenu");
+            refresh(vemo::kMenuColor);
             guard.set(true);
             input.run();
             EXPECT_EQ(paint.foreColor(), 0xFF112233u);
@@ -292,7 +294,7 @@ TEST_F(ColorPaletteRows, APaletteFileAndAnAcoFileBringBackTheColoursAfterAClear)
         answer = QMessageBox::Ok;
         action("action_ColorClearPalette")->trigger();
         EXPECT_TRUE(shown().empty());
-        refresh("onColorMenu");
+        refresh(vemo::kMenuColor);
         for (const char* id : {"action_ColorClearPalette", "action_ColorExportPalette", "action_ColorExportACO"})
             EXPECT_FALSE(action(id)->isEnabled()) << id;
         EXPECT_TRUE(action(c.importRow)->isEnabled());
@@ -303,7 +305,7 @@ TEST_F(ColorPaletteRows, APaletteFileAndAnAcoFileBringBackTheColoursAfterAClear)
             EXPECT_EQ(shown()[1].name, before[1].name);
         }
         EXPECT_EQ(saves, (std::vector<bool>{true, false}));
-        refresh("onColorMenu");
+        refresh(vemo::kMenuColor);
         EXPECT_TRUE(action("action_ColorExportACO")->isEnabled());
         shown() = before;
     }
@@ -346,12 +348,12 @@ TEST_F(MenuCommands, ColorRowsShowThePickerFormThePaletteFlagsAndTheGradientEdit
 
     action("action_ColorWheel")->trigger();
     EXPECT_EQ(picker.mode(), 1);
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_TRUE(action("action_ColorWheel")->isChecked());
     EXPECT_FALSE(action("action_ColorBar")->isChecked());
     action("action_ColorBar")->trigger();
     EXPECT_EQ(picker.mode(), 0);
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_TRUE(action("action_ColorBar")->isChecked());
     EXPECT_FALSE(action("action_ColorWheel")->isChecked());
 
@@ -359,32 +361,32 @@ TEST_F(MenuCommands, ColorRowsShowThePickerFormThePaletteFlagsAndTheGradientEdit
     action("action_ColorLargePalette")->trigger();
     EXPECT_EQ(paletteList->grid().isLarge(), !large);
     EXPECT_EQ(historyList->grid().isLarge(), !large) << "both lists take the cell size";
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_EQ(action("action_ColorLargePalette")->isChecked(), !large);
 
     EXPECT_FALSE(paletteList->grid().isLocked());
     action("action_ColorLockPalette")->trigger();
     EXPECT_TRUE(paletteList->grid().isLocked());
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_TRUE(action("action_ColorLockPalette")->isChecked());
 
     addCanvas();
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_FALSE(action("action_ColorSelectedPalette")->isVisible());
 
     vemo::CPaintState& paint = *AppState::instance()->paintState();
     paint.foreTransparent = true;
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_FALSE(action("action_ColorSwap")->isEnabled());
     paint.foreTransparent = false;
 
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_TRUE(action("action_ColorGradEdit")->isEnabled());
     action("action_ColorGradEdit")->trigger();
     EXPECT_TRUE(docks->isGradientEditorVisible());
     EXPECT_EQ(vemo::toolIndexOf(*AppState::instance()->toolState(), *AppState::instance()->canvasSettings()),
               vemo::kToolGradient);
-    refresh("onColorMenu");
+    refresh(vemo::kMenuColor);
     EXPECT_FALSE(action("action_ColorGradEdit")->isEnabled()) << "the editor shows already";
     action("action_ToolBrush")->trigger();
 }
@@ -414,7 +416,7 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
     CBrushListData& list = *panel->list();
     ASSERT_GE(list.count(), 2);
     ASSERT_TRUE(panel->selectBrush(0));
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_FALSE(action("action_BrushEdit")->isChecked());
     DialogBrushEdit* editor = panel->editor(); // the refresh made it
     ASSERT_TRUE(editor);
@@ -424,7 +426,7 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
     action("action_BrushEdit")->trigger();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->brush(), list.at(0));
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_TRUE(action("action_BrushEdit")->isChecked());
 
     ASSERT_TRUE(panel->selectBrush(1));
@@ -443,7 +445,7 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
 
     action("action_BrushEdit")->trigger();
     EXPECT_FALSE(editor->isVisible());
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_FALSE(action("action_BrushEdit")->isChecked());
 }
 
@@ -458,19 +460,19 @@ TEST_F(MenuCommands, BrushRowsStepThroughTheListAndEditIt)
     ASSERT_GE(list.count(), 2);
     vemo::CPaintState& paint = *AppState::instance()->paintState();
     ASSERT_TRUE(panel->selectBrush(0));
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_FALSE(action("action_BrushPrev")->isEnabled());
     EXPECT_TRUE(action("action_BrushNext")->isEnabled());
     action("action_BrushNext")->trigger();
     EXPECT_EQ(list.currentIndex(), 1);
     EXPECT_EQ(&paint.currentBrush(), list.current());
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_TRUE(action("action_BrushPrev")->isEnabled());
     action("action_BrushPrev")->trigger();
     action("action_BrushPrev")->trigger(); // stays at the first
     EXPECT_EQ(list.currentIndex(), 0);
     ASSERT_TRUE(panel->selectBrush(list.count() - 1));
-    refresh("onBrushMenu");
+    refresh(vemo::kMenuBrush);
     EXPECT_FALSE(action("action_BrushNext")->isEnabled());
     action("action_BrushNext")->trigger();
     EXPECT_EQ(list.currentIndex(), list.count() - 1);
@@ -529,14 +531,14 @@ TEST_F(MenuCommands, TheBrushPreviewLivesInItsOwnDock)
 
 TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
 {
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     for (const char* id : {"action_ViewZoomIn", "action_ViewZoom100", "action_ViewFlip", "action_ViewActiveLayer"})
         EXPECT_FALSE(action(id)->isEnabled()) << id;
 
     window->show();
     WidgetCanvas* canvas = addCanvas(64, 48);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewZoomIn")->isEnabled());
 
     const TViewCase cases[] = {
@@ -557,7 +559,7 @@ TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
         SCOPED_TRACE(c.action);
         action(c.action)->trigger();
         EXPECT_TRUE(c.holds(canvas));
-        refresh("onViewMenu");
+        refresh(vemo::kMenuView);
         for (const char* row : {"action_ViewFlip", "action_ViewActiveLayer"})
             EXPECT_EQ(action(row)->isChecked(), c.checkedRow && qstrcmp(row, c.checkedRow) == 0) << row;
         if (c.checkedRow) // back, so the next case starts from the plain view
@@ -567,7 +569,7 @@ TEST_F(MenuCommands, ViewRowsNeedADocumentAndChangeItsView)
 
 TEST_F(MenuCommands, ReleaseRotateFlipIsEnabledOnlyForATurnedOrMirroredView)
 {
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_FALSE(action("action_ViewFlipInit")->isEnabled()) << "no document";
     window->show();
     addCanvas(64, 48);
@@ -587,7 +589,7 @@ TEST_F(MenuCommands, ReleaseRotateFlipIsEnabledOnlyForATurnedOrMirroredView)
         SCOPED_TRACE(s.run ? s.run : "plain view");
         if (s.run)
             action(s.run)->trigger();
-        refresh("onViewMenu");
+        refresh(vemo::kMenuView);
         EXPECT_EQ(action("action_ViewFlipInit")->isEnabled(), s.enabled);
     }
 }
@@ -602,7 +604,7 @@ TEST_F(MenuCommands, AnimationRowsNeedADocumentAndTheirOnionRowsAnimationMode)
 {
     const auto expectRows = [this](const char* when, std::initializer_list<TAnimeRowState> rows) {
         SCOPED_TRACE(when);
-        refresh("onAnimeMenu");
+        refresh(vemo::kMenuAnime);
         for (const TAnimeRowState& r : rows) {
             EXPECT_EQ(action(r.row)->isEnabled(), r.enabled) << r.row;
             EXPECT_EQ(action(r.row)->isChecked(), r.checked) << r.row;
@@ -677,7 +679,7 @@ TEST_F(MenuCommands, FrameStepsWrapAndWaitForAnimationModeAndTransforms)
     EXPECT_EQ(doc.currentLayerIndex(), 0) << "animation mode is off";
 
     action("action_AnimeOnion")->trigger();
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     const std::pair<const char*, int> steps[] = {
         {"action_AnimeOnionUpper", 1}, {"action_AnimeOnionUpper", 2}, {"action_AnimeOnionUpper", 0},
         {"action_AnimeOnionLower", 2}, {"action_AnimeOnionLower", 1},
@@ -705,10 +707,10 @@ TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFr
     ASSERT_TRUE(doc.addLayer32(pos, false, false));
     doc.layerAt(1)->setFrameNum(3);
     doc.anime()->setFps(6);
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     EXPECT_FALSE(action("action_AnimeOnionPlay")->isEnabled()) << "animation mode is off";
     action("action_AnimeOnion")->trigger();
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     ASSERT_TRUE(action("action_AnimeOnionPlay")->isEnabled());
 
     action("action_AnimeOnionPlay")->trigger();
@@ -718,7 +720,7 @@ TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFr
     EXPECT_TRUE(play->isVisible());
     EXPECT_EQ(vemo::onionFpsAt(play->fpsBox()->currentIndex()), 6) << "the document's speed";
     EXPECT_EQ(play->timer()->interval(), 166);
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     EXPECT_TRUE(action("action_AnimeOnionPlay")->isChecked());
 
     WidgetOnionFrame* preview = play->preview();
@@ -744,7 +746,7 @@ TEST_F(MenuCommands, AutoPlayShowsThePlaybackWindowInAnimationModeAndPlaysEachFr
 
     action("action_AnimeOnionPlay")->trigger();
     EXPECT_FALSE(play->isVisible());
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     EXPECT_FALSE(action("action_AnimeOnionPlay")->isChecked());
     EXPECT_EQ(window->findChildren<DialogOnionPlay*>().size(), 1) << "one window for the run";
 }
@@ -755,7 +757,7 @@ TEST_F(MenuCommands, TheOnionCacheFlagDropsThePlaybackWindowsKeptFrames)
     window->mangaUpdate(vemo::update_flag::ONION_CACHE); // no window yet: nothing to clear
     WidgetCanvas* canvas = addCanvas(40, 20);
     action("action_AnimeOnion")->trigger();
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     action("action_AnimeOnionPlay")->trigger();
     auto* play = window->findChild<DialogOnionPlay*>();
     ASSERT_TRUE(play);
@@ -796,7 +798,7 @@ TEST_F(MenuCommands, TimelineSettingsResampleTheDocumentOrRecordTheResolutionAlo
     vemo::CMangaDoc& doc = *canvas->document();
     doc.setDpi(300);
     vemo::CMangaUndo& history = *canvas->core()->history();
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     EXPECT_FALSE(action("action_AnimeTimelineSettings")->isVisible()) << "the row never shows";
 
     const auto answer = [](std::function<void(DialogTimeline&)> edit) {
@@ -901,7 +903,7 @@ TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocumen
             const bool before = c.on();
             action(c.row)->trigger();
             EXPECT_EQ(c.on(), !before);
-            refresh("onViewMenu");
+            refresh(vemo::kMenuView);
             EXPECT_EQ(action(c.row)->isChecked(), !before);
             action(c.row)->trigger();
             EXPECT_EQ(c.on(), before);
@@ -909,7 +911,7 @@ TEST_F(MenuCommands, SharedDisplayRowsFlipTheCanvasSettingsWithOrWithoutADocumen
         EXPECT_EQ(stored.shown, settings.grid.isVisible()) << "the grid kept for the next start";
         EXPECT_EQ(stored.pixelGridShown, settings.grid.isPixelGridVisible());
     }
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewGrid")->isEnabled());
     EXPECT_FALSE(action("action_ViewGuides")->isEnabled()) << "no guide lines";
 }
@@ -921,7 +923,7 @@ TEST_F(MenuCommands, TransparentBackgroundIsOneUndoRecordAndDecidesTheBackground
     vemo::CMangaDoc& doc = *canvas->document();
     vemo::CMangaUndo& history = *canvas->core()->history();
     doc.setCheckerBackground(false); // an opaque page to start from
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewBG")->isEnabled());
     EXPECT_FALSE(action("action_ViewCheckerDark")->isEnabled());
     EXPECT_FALSE(action("action_ViewTrans")->isChecked());
@@ -929,14 +931,14 @@ TEST_F(MenuCommands, TransparentBackgroundIsOneUndoRecordAndDecidesTheBackground
     action("action_ViewTrans")->trigger();
     EXPECT_TRUE(doc.isCheckerBackground());
     EXPECT_TRUE(history.canUndo());
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewTrans")->isChecked());
     EXPECT_FALSE(action("action_ViewBG")->isEnabled());
     EXPECT_TRUE(action("action_ViewCheckerDark")->isEnabled());
 
     action("action_ViewCheckerDark")->trigger();
     EXPECT_TRUE(doc.isCheckerDark());
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewCheckerDark")->isChecked());
 
     canvas->undo();
@@ -949,15 +951,15 @@ TEST_F(MenuCommands, ComicGuideRowNeedsAGuideAndFlipsItsDisplay)
     WidgetCanvas* canvas = addCanvas(32, 32);
     vemo::TComicGuide& guide = canvas->document()->comicGuide();
     guide.defined = 0;
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_FALSE(action("action_ViewComicShow")->isEnabled());
     guide.defined = 1;
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewComicShow")->isEnabled());
     const bool shown = guide.visible != 0;
     action("action_ViewComicShow")->trigger();
     EXPECT_EQ(guide.visible != 0, !shown);
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_EQ(action("action_ViewComicShow")->isChecked(), !shown);
 }
 
@@ -985,7 +987,7 @@ TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
     ASSERT_EQ(rows.size(), 19u);
     for (QAction* row : rows) {
         SCOPED_TRACE(row->objectName().toStdString());
-        refresh("onToolMenu");
+        refresh(vemo::kMenuTool);
         // The Tool menu never shows Liquify (a hidden action takes no trigger).
         if (row->objectName() == QLatin1String("action_ToolLiquify")) {
             EXPECT_FALSE(row->isVisible());
@@ -993,7 +995,7 @@ TEST_F(MenuCommands, ToolRowsChooseTheirToolAndTheRefreshChecksOnlyIt)
         }
         EXPECT_TRUE(row->isEnabled());
         row->trigger();
-        refresh("onToolMenu");
+        refresh(vemo::kMenuTool);
         const vemo::TActionRow* spec = vemo::findActionRow(row->objectName().toLatin1().constData());
         ASSERT_TRUE(spec);
         EXPECT_EQ(vemo::toolIndexOf(*AppState::instance()->toolState(), *AppState::instance()->canvasSettings()),
@@ -1013,7 +1015,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     ASSERT_TRUE(layer && brush);
     layer->show();
     brush->show();
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_TRUE(action("action_WindowLayer")->isChecked());
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
     // The reference dock starts hidden and can be shown.
@@ -1022,7 +1024,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
 
     action("action_WindowLayer")->trigger();
     EXPECT_FALSE(layer->isVisible());
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_FALSE(action("action_WindowLayer")->isChecked());
     action("action_WindowLayer")->trigger();
     EXPECT_TRUE(layer->isVisible());
@@ -1030,7 +1032,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     const bool statusShown = window->statusBar()->isVisible();
     action("action_WindowStatus")->trigger();
     EXPECT_NE(window->statusBar()->isVisible(), statusShown);
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_EQ(action("action_WindowStatus")->isChecked(), !statusShown);
     action("action_WindowStatus")->trigger();
 
@@ -1038,7 +1040,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     action("action_WindowShowHide")->trigger();
     EXPECT_FALSE(layer->isVisible());
     EXPECT_FALSE(brush->isVisible());
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_FALSE(action("action_WindowLayer")->isEnabled());
     EXPECT_FALSE(action("action_WindowBrush")->isEnabled());
     action("action_WindowLayer")->trigger();
@@ -1046,7 +1048,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     action("action_WindowShowHide")->trigger();
     EXPECT_TRUE(layer->isVisible());
     EXPECT_TRUE(brush->isVisible());
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
 }
 
@@ -1055,6 +1057,7 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
 // dock row names a dock of the table.
 TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
 {
+    using namespace vemo; // the suite's names, as its unity batch gives them
     for (std::size_t i = 0; i < actionRowCount(); ++i)
         if (actionRows()[i].run == &onWindowDockRow) {
             EXPECT_NE(dockEntry(actionRows()[i].dock), nullptr) << actionRows()[i].id << " names no dock";
@@ -1083,7 +1086,7 @@ TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
         const bool shown = dock->isVisible();
         a->trigger();
         EXPECT_NE(dock->isVisible(), shown) << row->id;
-        refresh("onWindowMenu");
+        refresh(vemo::kMenuWindow);
         EXPECT_EQ(a->isChecked(), dock->isVisible()) << row->id;
         a->trigger();
         EXPECT_EQ(dock->isVisible(), shown) << row->id;
@@ -1093,14 +1096,14 @@ TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
 TEST_F(MenuCommands, NewViewShowsTheSameDocumentInASecondWindow)
 {
     window->show();
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_FALSE(action("action_WindowNewView")->isEnabled());
     action("action_WindowNewView")->trigger();
     EXPECT_TRUE(window->canvasWindows().empty());
 
     WidgetCanvas* first = addCanvas(32, 32);
     first->document()->setName(L"page.kvp");
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_TRUE(action("action_WindowNewView")->isEnabled());
     action("action_WindowNewView")->trigger();
     const std::vector<WidgetCanvas*> views = window->canvasWindows();
@@ -1145,10 +1148,10 @@ TEST_F(MenuCommands, InitializeAsksThenBringsEveryDockAndTheStatusBarBack)
 
     // While Show/Hide keeps the docks away, Initialize is not offered.
     action("action_WindowShowHide")->trigger();
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_FALSE(action("action_WindowInitialize")->isEnabled());
     action("action_WindowShowHide")->trigger();
-    refresh("onWindowMenu");
+    refresh(vemo::kMenuWindow);
     EXPECT_TRUE(action("action_WindowInitialize")->isEnabled());
     vemo::setMessageBoxHook(previous);
 }
@@ -1195,7 +1198,7 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
     window->setLanguageIndex(1);
     QAction* submenu = window->actionRegistry()->action(QStringLiteral("menu_HelpLanguage"));
     ASSERT_TRUE(submenu);
-    refresh("onHelpMenu");
+    refresh(vemo::kMenuHelp);
     EXPECT_TRUE(submenu->isEnabled());
     const std::vector<QAction*> rows = window->actionRegistry()->actionsInGroup(vemo::kGroupHelpLanguage);
     ASSERT_EQ(rows.size(), 14u);
@@ -1206,11 +1209,11 @@ TEST_F(MenuCommands, TheLanguageRowsShowTheChoiceAndAnotherChoiceClosesAfterTheN
         EXPECT_EQ(row->isVisible(), spec->parameter < 11) << spec->id;
     }
 
-    // A document being painted does not hold the choice back: the close it
-    // leads to asks to save first, and a refused close keeps the choice.
+    // With a document open the submenu waits; a row reached all the same
+    // asks to save first, and a refused close keeps the choice.
     addCanvas()->document()->setModified();
-    refresh("onHelpMenu");
-    EXPECT_TRUE(submenu->isEnabled());
+    refresh(vemo::kMenuHelp);
+    EXPECT_FALSE(submenu->isEnabled());
 
     action("action_HelpEnglish")->trigger(); // the current choice
     EXPECT_TRUE(notices.isEmpty());
@@ -1243,11 +1246,11 @@ TEST_F(MenuCommands, HelpSwitchesFlipTheirSettingAndTheRefreshChecksThem)
         const auto which = vemo::THelpSwitch(i);
         SCOPED_TRACE(rows[i]);
         const bool before = vemo::helpSwitchOn(which);
-        refresh("onHelpMenu");
+        refresh(vemo::kMenuHelp);
         EXPECT_EQ(action(rows[i])->isChecked(), before);
         action(rows[i])->trigger();
         EXPECT_EQ(vemo::helpSwitchOn(which), !before);
-        refresh("onHelpMenu");
+        refresh(vemo::kMenuHelp);
         EXPECT_EQ(action(rows[i])->isChecked(), !before);
         action(rows[i])->trigger();
         EXPECT_EQ(vemo::helpSwitchOn(which), before);
@@ -1258,11 +1261,11 @@ TEST_F(MenuCommands, TheDebugSubmenuShowsOnlyOnceTheDebugLogWasOpened)
 {
     QAction* submenu = action("menu_HelpDebug");
     if (!debugLogWindow()) {
-        refresh("onHelpMenu");
+        refresh(vemo::kMenuHelp);
         EXPECT_FALSE(submenu->isVisible());
         openDebugLog();
     }
-    refresh("onHelpMenu");
+    refresh(vemo::kMenuHelp);
     EXPECT_TRUE(submenu->isVisible());
     for (const char* row : {"action_HelpDebug0", "action_HelpDebug4"})
         EXPECT_TRUE(action(row)->isEnabled()) << row;
@@ -1368,7 +1371,7 @@ TEST_F(MenuCommands, OnionSkinSettingsKeepTheChosenTintsOnOkAndPutThemBackOnCanc
                 dialog->reject();
         });
     };
-    refresh("onAnimeMenu");
+    refresh(vemo::kMenuAnime);
     EXPECT_TRUE(action("action_AnimeOnionSettings")->isEnabled()) << "offered without a document";
     choose(false);
     action("action_AnimeOnionSettings")->trigger();
@@ -1386,7 +1389,7 @@ TEST_F(MenuCommands, OnionSkinSettingsKeepTheChosenTintsOnOkAndPutThemBackOnCanc
 
 TEST_F(MenuCommands, ComicGuideSettingsOnOkIsOneRecordAndShowTheGuide)
 {
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_FALSE(action("action_ViewComicSettings")->isEnabled()) << "needs a document";
     WidgetCanvas* canvas = addCanvas(2893, 4092);
     vemo::CMangaDoc& doc = *canvas->document();
@@ -1394,7 +1397,7 @@ TEST_F(MenuCommands, ComicGuideSettingsOnOkIsOneRecordAndShowTheGuide)
     doc.comicGuide().defined = 0;
     doc.comicGuide().visible = 0;
     vemo::CMangaUndo& history = *canvas->core()->history();
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewComicSettings")->isEnabled());
 
     QStringList shown;
@@ -1470,24 +1473,24 @@ TEST_F(MenuCommands, ColourManagementSettingsEditLiveAndCancelPutsTheManagerBack
 
 TEST_F(MenuCommands, ColourManagementRowsSwitchTheDocumentsProfileAndProof)
 {
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_FALSE(action("action_ViewCMS")->isEnabled());
     WidgetCanvas* canvas = addCanvas(16, 16);
     vemo::CColorManager& manager = *canvas->document()->colorManager();
     manager.setEnabled(false);
     manager.setProofing(false);
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     ASSERT_EQ(action("action_ViewCMS")->isEnabled(), manager.hasDisplayProfile());
     EXPECT_FALSE(action("action_ViewCMS")->isChecked());
     EXPECT_FALSE(action("action_ViewCMSProof")->isEnabled()) << "no proof while the profile is off";
     action("action_ViewCMS")->trigger();
     EXPECT_TRUE(manager.isEnabled());
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewCMS")->isChecked());
     EXPECT_EQ(action("action_ViewCMSProof")->isEnabled(), manager.hasCmykProfile());
     action("action_ViewCMSProof")->trigger();
     EXPECT_TRUE(manager.isProofing());
-    refresh("onViewMenu");
+    refresh(vemo::kMenuView);
     EXPECT_TRUE(action("action_ViewCMSProof")->isChecked());
     action("action_ViewCMS")->trigger();
     EXPECT_FALSE(manager.isEnabled());
@@ -1669,7 +1672,7 @@ TEST_F(MenuCommands, DrawCurveStrokesTheCurveRulerUnderOneRecord)
         SCOPED_TRACE(c.state);
         snap.setSnapKind(c.kind);
         snap.curvePoints.assign(curve.begin(), curve.begin() + std::ptrdiff_t(c.points));
-        refresh("onSnapMenu");
+        refresh(vemo::kMenuSnap);
         for (const char* row : rows)
             EXPECT_EQ(action(row)->isEnabled(), c.enabled) << row;
     }

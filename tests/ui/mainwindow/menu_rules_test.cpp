@@ -10,6 +10,7 @@
 #include "_manga/snap_state.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
+#include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 
 #include <QtWidgets/QAction>
@@ -111,7 +112,8 @@ TEST_F(MenuRules, HighlightOutsideStartsCheckedAndSaveSnapNeedsARulerADocumentKe
 
     CSnapState& snap = *AppState::instance()->snapState();
     snap.setSnapKind(CSnapState::kParallel);
-    expectEnabledAfter([&] { openMenu("menu_Snap"); }, {{"action_SnapSave", false}});
+    expectEnabledAfter([&] { openMenu("menu_Snap"); },
+                       {{"action_SnapSave", false}, {"action_SnapSettings", false}, {"snapSettingAction", false}});
     addCanvas();
     for (int kind = CSnapState::kOff; kind <= CSnapState::kGrid; ++kind) {
         SCOPED_TRACE(kind);
@@ -119,9 +121,39 @@ TEST_F(MenuRules, HighlightOutsideStartsCheckedAndSaveSnapNeedsARulerADocumentKe
         const bool stored = kind == CSnapState::kParallel || kind == CSnapState::kFourPoint
                             || kind == CSnapState::kRadial || kind == CSnapState::kCircle
                             || kind == CSnapState::kCurve;
-        expectEnabledAfter([&] { openMenu("menu_Snap"); }, {{"action_SnapSave", stored}});
+        // The menu's Settings row goes with the kinds a document stores; the
+        // bar's button also places the 3D perspective's guide.
+        expectEnabledAfter([&] { openMenu("menu_Snap"); },
+                           {{"action_SnapSave", stored},
+                            {"action_SnapSettings", stored},
+                            {"snapSettingAction", stored || kind == CSnapState::k3D}});
     }
+    snap.settingPoints = true;
+    snap.setSnapKind(CSnapState::kParallel);
+    expectEnabledAfter([&] { openMenu("menu_Snap"); }, {{"action_SnapSettings", false}, {"snapSettingAction", false}});
+    snap.settingPoints = false;
     snap.setSnapKind(CSnapState::kOff);
+}
+
+TEST_F(MenuRules, TheLanguageSubmenuWaitsForTheDocumentsToClose)
+{
+    QAction* language = action("menu_HelpLanguage");
+    ASSERT_TRUE(language);
+    expectEnabledAfter([&] { openMenu("menu_Help"); }, {{"menu_HelpLanguage", true}});
+    WidgetCanvas* canvas = addCanvas();
+    expectEnabledAfter([&] { openMenu("menu_Help"); }, {{"menu_HelpLanguage", false}});
+    delete canvas->parentWidget(); // its document-area window
+    expectEnabledAfter([&] { openMenu("menu_Help"); }, {{"menu_HelpLanguage", true}});
+}
+
+TEST_F(MenuRules, BrushDisplayUpdatesAreOptimisedFromTheStart)
+{
+    // The window the fixture made has started: the switch is on and the
+    // Help row shows it.
+    EXPECT_TRUE(brushDirtyDebug());
+    action("action_HelpBrushDirty")->setChecked(false);
+    openMenu("menu_Help");
+    EXPECT_TRUE(action("action_HelpBrushDirty")->isChecked());
 }
 
 TEST_F(MenuRules, UndoAndRedoRefreshTheEditMenu)

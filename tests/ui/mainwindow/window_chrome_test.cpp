@@ -124,12 +124,12 @@ TEST_F(WindowChrome, TheBrushControlAndBrushSizeRowsShowAndHideTheirDocks)
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->isAncestorOf(r.panel));
         EXPECT_FALSE(window->docks()->brushDock()->isAncestorOf(r.panel));
-        window->menuRefresh("onWindowMenu")();
+        window->refreshMenu(vemo::kMenuWindow);
         EXPECT_TRUE(action(r.row)->isEnabled());
         EXPECT_TRUE(action(r.row)->isChecked());
         action(r.row)->trigger();
         EXPECT_FALSE(d->isVisible());
-        window->menuRefresh("onWindowMenu")();
+        window->refreshMenu(vemo::kMenuWindow);
         EXPECT_FALSE(action(r.row)->isChecked());
         action(r.row)->trigger();
         EXPECT_TRUE(d->isVisible());

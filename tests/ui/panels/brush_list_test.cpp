@@ -35,6 +35,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QDoubleSpinBox>
@@ -856,8 +857,9 @@ TEST_F(BrushDock, TheBottomBarsAddMenuAndButtonsFollowTheList)
 }
 
 // A plain brush opens in the editor as it is added: Cancel there takes the
-// add back, the entry before it current again; any other way out of the
-// editor, or Cancel once another brush was shown, keeps it.
+// add back, the entry before it current again, and so do Esc and the
+// window's close button; OK, or Cancel once another brush was shown, keeps
+// it.
 TEST_F(BrushDock, CancelInTheEditorTakesBackTheBrushJustAdded)
 {
     using TEnd = std::function<void(WidgetBrushList&, QDialogButtonBox&)>;
@@ -872,7 +874,8 @@ TEST_F(BrushDock, CancelInTheEditorTakesBackTheBrushJustAdded)
     const Case cases[] = {
         {"Cancel", press(QDialogButtonBox::Cancel), false},
         {"OK", press(QDialogButtonBox::Ok), true},
-        {"Esc", [](WidgetBrushList& l, QDialogButtonBox&) { l.editor()->reject(); }, true},
+        {"Esc", [](WidgetBrushList& l, QDialogButtonBox&) { QTest::keyClick(l.editor(), Qt::Key_Escape); }, false},
+        {"close button", [](WidgetBrushList& l, QDialogButtonBox&) { l.editor()->close(); }, false},
         {"another brush shown, then Cancel",
          [](WidgetBrushList& l, QDialogButtonBox& box) {
              l.selectBrush(2);

@@ -161,6 +161,13 @@ TEST_F(SaveMessageTexts, ComposedMessages)
     EXPECT_EQ(vemo::memoryPressureText(1536),
               QStringLiteral("Main memory is under pressure. Memory was released in emergency "
                              "processing. Please save again.\n\n1536 MB"));
+    // An open that memory cannot hold names the file and what it needs; a
+    // "%2" in the name stays the name's.
+    EXPECT_EQ(vemo::openNoMemoryText(QStringLiteral("/w/big %2.kvp"), 683),
+              QStringLiteral("There is not enough memory to open /w/big %2.kvp (about 683 MB are "
+                             "needed)"));
+    EXPECT_EQ(vemo::openNoMemoryText(QStringLiteral("a.kvp"), 0),
+              QStringLiteral("There is not enough memory to open a.kvp (about 1 MB are needed)"));
     // The CMYK export's warning says where the soft proof is made possible.
     EXPECT_EQ(vemo::cmykNeedsProofText(),
               QStringLiteral("Please activate \"CMYK Soft Proof\" from the \"View\" menu and perform "

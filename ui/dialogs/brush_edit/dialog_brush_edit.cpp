@@ -253,12 +253,14 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
 
     setWindowTitle(vemo::brushEditTexts(kTextTitle));
     fillKindCombo(vemo::kKindListOrdinary);
-    m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
+    // The settle timer runs while the dialog shows (showEvent, hideEvent):
+    // a hidden editor wakes nobody.
 }
 
 DialogBrushEdit::~DialogBrushEdit()
 {
-    killTimer(m_timer);
+    if (m_timer)
+        killTimer(m_timer);
     // Callers test the instance for null; a gone dialog must read so.
     if (g_instance == this)
         g_instance = nullptr;
@@ -706,6 +708,8 @@ void DialogBrushEdit::onReject()
 void DialogBrushEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_timer)
+        m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
     // For the scenarios: where the buttons are, once placed and laid out.
     QTimer::singleShot(0, this, [this] {
         if (const auto* box = findChild<QDialogButtonBox*>()) {
@@ -734,5 +738,9 @@ void DialogBrushEdit::hideEvent(QHideEvent* event)
     g_geometry.rect = QRect(pos(), size());
     // A store due later would reach a brush nobody sees edited.
     m_pendingApply = false;
+    if (m_timer) {
+        killTimer(m_timer);
+        m_timer = 0;
+    }
     QDialog::hideEvent(event);
 }

@@ -502,7 +502,25 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         });
     }
     updateValueLabels();
-    m_timer = startTimer(kStrokeTimerMs, Qt::CoarseTimer);
+}
+
+void WidgetBrushEditStroke::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_timer)
+        m_timer = startTimer(kStrokeTimerMs, Qt::CoarseTimer);
+}
+
+void WidgetBrushEditStroke::hideEvent(QHideEvent* event)
+{
+    // As the dialog drops its own: nobody sees the page the store would
+    // reach (a drag ends in a release, which stores at once).
+    m_storePending = false;
+    if (m_timer) {
+        killTimer(m_timer);
+        m_timer = 0;
+    }
+    QWidget::hideEvent(event);
 }
 
 void WidgetBrushEditStroke::connectSlider(QSlider* slider, int signals)

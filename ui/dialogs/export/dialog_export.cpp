@@ -149,11 +149,20 @@ void DialogExport::updateLimitEnabled()
 void DialogExport::updateJpegRows()
 {
     const bool jpeg = format() == vemo::kExportJpeg;
+    // It grows and shrinks about its centre: one centred over the main
+    // window stays so when JPEG adds its rows (showing them grows it from
+    // its corner at once).
+    const QPoint centre = geometry().center();
     for (QWidget* widget : {static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_slider),
                             static_cast<QWidget*>(m_value), static_cast<QWidget*>(m_note),
                             static_cast<QWidget*>(m_advice)})
         widget->setVisible(jpeg);
     adjustSize();
+    if (isVisible()) {
+        QRect area = geometry();
+        area.moveCenter(centre);
+        setGeometry(area);
+    }
 }
 
 void DialogExport::updateQualityLabel()

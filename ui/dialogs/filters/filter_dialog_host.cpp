@@ -9,6 +9,8 @@
 #include <QtCore/QString>
 #include <QtWidgets/QApplication>
 
+#include <new>
+
 namespace vemo {
 
 namespace {
@@ -34,7 +36,12 @@ void runHostPreview(const TFilterDialogHost& host, const std::function<void(TFil
     TFilterCore core;
     if (!host.currentCore || !host.currentCore(core))
         return;
-    preview(core);
+    // A preview that runs out of memory shows what it had.
+    try {
+        preview(core);
+    } catch (const std::bad_alloc&) {
+        core.outOfMemory = true;
+    }
     if (host.requestRepaint)
         host.requestRepaint();
 }
@@ -52,7 +59,13 @@ void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRep
     if (host.beginBusy)
         host.beginBusy();
     benchTimerStart();
-    apply(core, host.progress);
+    // Workers that run out of memory end the filter where they join: the
+    // warning below says so, and the program goes on.
+    try {
+        apply(core, host.progress);
+    } catch (const std::bad_alloc&) {
+        core.outOfMemory = true;
+    }
     repaintIf(TApplyRepaint::BeforeLog);
     benchTimerLog(label);
     repaintIf(TApplyRepaint::AfterLog);

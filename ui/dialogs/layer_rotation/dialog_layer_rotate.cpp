@@ -1,5 +1,7 @@
 #include "ui/dialogs/layer_rotation/dialog_layer_rotate.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "commands/layer_transform_apply.h"
 #include "commands/layer_transform_move.h"
@@ -29,21 +31,28 @@ constexpr int kPreviewSide = 260;
 constexpr int kDialMargin = 20;
 enum : int { kRotateTitle = 0, kRotateAngle = 1, kRotateDegree = 2 };
 
-QImage layerPreview(const vemo::CCanvasCore* canvas)
+} // namespace
+
+QImage layerRotationDialPreview(const vemo::CMangaDoc& doc)
 {
+    const vemo::CMangaLayer* layer = doc.layerCount() ? doc.currentLayer() : nullptr;
+    if (!layer || layer->isText())
+        return QImage();
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;
-    if (!canvas || !canvas->document()
-        || !vemo::layerRotationPreview(*canvas->document(), kPreviewSide, pixels, w, h))
-        return QImage();
+    if (!vemo::layerRotationPreview(doc, kPreviewSide, pixels, w, h)) {
+        // The other kinds still turn on the dial: one clear pixel, which the
+        // turn leaves undrawn, in the dial's margin.
+        QImage none(1, 1, QImage::Format_ARGB32);
+        none.fill(0u);
+        return none;
+    }
     QImage image(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, pixels[size_t(y) * size_t(w) + size_t(x)]);
     return image;
 }
-
-} // namespace
 
 WidgetLayerRotate::WidgetLayerRotate(const QImage& preview, QWidget* parent)
     : QWidget(parent), m_preview(preview)
@@ -166,7 +175,7 @@ vemo::TUpdateFlags execLayerRotateDialog(QWidget* parent, vemo::CCanvasCore* can
     if (!canvas || !canvas->document() || !canvas->controller())
         return 0;
     vemo::TUpdateFlags flags = vemo::cancelTransform(canvas->controller());
-    DialogLayerRotate dialog(layerPreview(canvas), parent);
+    DialogLayerRotate dialog(layerRotationDialPreview(*canvas->document()), parent);
     if (dialog.exec() != QDialog::Accepted || dialog.angle() == 0.0)
         return flags;
     beginBusy();

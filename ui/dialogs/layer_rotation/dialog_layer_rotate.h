@@ -15,7 +15,14 @@ class QLineEdit;
 
 namespace vemo {
 class CCanvasCore;
+class CMangaDoc;
 }
+
+// The dial's picture of the document's current layer: a 32-bit layer's
+// pixels, an 8-bit layer's values in black on white, a single clear pixel
+// for the other kinds (the dial is then its margin alone); null, and no
+// dial, for a text layer or no layer.
+QImage layerRotationDialPreview(const vemo::CMangaDoc& doc);
 
 // The dial: the preview turned by the angle over a checkerboard. Dragging
 // around its centre turns it (clockwise on the screen increases the

@@ -290,8 +290,13 @@ DialogBrushEdit* WidgetBrushList::editor()
         return false;
     });
     connect(m_editor, &DialogBrushEdit::brushApplied, this, &WidgetBrushList::brushEdited);
-    // OK, Esc and the close button keep an added entry.
-    connect(m_editor, &QDialog::finished, this, [this] { m_addedInEditor = nullptr; });
+    // OK keeps an added entry; Esc and the close button leave the editor as
+    // Cancel does, so they take it back too.
+    connect(m_editor, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Rejected)
+            takeBackAdded();
+        m_addedInEditor = nullptr;
+    });
     connect(m_editor, &DialogBrushEdit::cancelled, this, &WidgetBrushList::takeBackAdded);
     return m_editor;
 }

@@ -171,7 +171,8 @@ private:
     // The refresh after a group change: the rows again, and the owner told.
     void groupsChanged();
     void traceGroups();
-    // The editor's Cancel: the entry showAddedInEditor showed goes again.
+    // The editor's Cancel, Esc or close button: the entry showAddedInEditor
+    // showed goes again.
     void takeBackAdded();
     void traceHeaders();
 

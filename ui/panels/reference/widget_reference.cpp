@@ -26,6 +26,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -48,7 +49,12 @@ constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 64.0;
 constexpr double kRotationStep = 15.0;
+// A picture's room; on a screen under 900 pixels high (a laptop's 800) the
+// smaller one, so that the reference dock, the navigator, the layers and a
+// row of brush sizes still share its right column.
 constexpr int kMinViewerHeight = 90;
+constexpr int kMinViewerHeightLowScreen = 70;
+constexpr int kLowScreenHeight = 900;
 constexpr int kDialogTextFromFile = 2400;
 constexpr int kDialogTextFromClipboard = 2401;
 // Why a file did not open, under "Open failed".
@@ -513,7 +519,9 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
     box->addWidget(m_viewer, 100);
     // Shown from the Window menu beside other docks, the dock would get
     // only the tool bar's height: the viewer keeps room for a picture.
-    m_viewer->setMinimumHeight(scaleUi(kMinViewerHeight));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool low = screen && screen->availableGeometry().height() < scaleUi(kLowScreenHeight);
+    m_viewer->setMinimumHeight(scaleUi(low ? kMinViewerHeightLowScreen : kMinViewerHeight));
     updatePanel();
 }
 

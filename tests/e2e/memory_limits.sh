@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Scenario: a document that meets the end of memory or of threads.
+#
+# kvp_probe writes a 4000 x 4000 document of eight 32-bit layers whose every
+# tile is stored (512 MB of pixels, more with their reduced levels) and a
+# small one of 600 x 600. The program is started on both files (the large
+# one first) under prlimit, as containers, ulimit -v and batch systems
+# start it:
+#   - with an address space of 700, 900 and 1200 MB: the large document
+#     does not open, and the one message says "There is not enough memory
+#     to open FILE (about N MB are needed)" (never that the file is not a
+#     valid KVP file, never an abort, a crash or a hang); under 1200 MB it
+#     may open instead, with no message;
+#   - with at most 12 processes of its user (the process at its thread
+#     limit; run as nobody when the scenario runs as root, whose limit the
+#     kernel does not hold it to; 12 more than the user has when not root):
+#     the large document opens with no message at all, its tasks run on the
+#     threads there are.
+# Each time the program still answers: the document opened last (the small
+# one under an address-space limit) is saved with Save As to a new file, which reads back whole, and TERM ends the program
+# with status 0.
+#
+#   memory_limits.sh PROGRAM OUTPUT_FOLDER
+# MEMORY_LIMITS_CASES, when set, names the cases to run (of "as-700 as-900
+# as-1200 nproc-12"), to see one of them alone.
+set -euo pipefail
+scenario=memory_limits.sh
+needs="prlimit"
+seconds=240
+# shellcheck source=lib/xvfb_scenario.sh
+source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
+# shellcheck source=lib/own_start.sh
+source "$(dirname "$0")/lib/own_start.sh"
+
+big=$work/big.kvp
+small=$work/small.kvp
+"$KVP_PROBE" --make-large "$big" 4000 8 >/dev/null || fail "kvp_probe cannot write the large document"
+"$KVP_PROBE" --make-large "$small" 600 2 >/dev/null || fail "kvp_probe cannot write the small document"
+trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true; rm -f "$big"' EXIT
+
+literal() { sed 's/[][\.*^$(){}+?|/]/\\&/g' <<<"$1"; }
+no_memory="^: There is not enough memory to open $(literal "$big") \\(about [0-9]+ MB are needed\\)\$"
+
+# start_limited NAME PRLIMIT_OPTION [USER]: the program on both files under
+# the limit, as USER when given, its output in trace-NAME.txt.
+start_limited() {
+  trace=$out/trace-$1.txt
+  : >"$trace"
+  if [ -n "${3:-}" ]; then
+    setpriv --reuid="$3" --regid="$3" --clear-groups prlimit "$2" -- "$program" "$big" "$small" >"$trace" 2>&1 &
+  else
+    prlimit "$2" -- "$program" "$big" "$small" >"$trace" 2>&1 &
+  fi
+  pid=$!
+  window=$(visible_window '^Marrowlark') || fail "$1: no main window"
+}
+
+# After the open of both files: Save As of the current document to $2,
+# which must read back with $3 layers; then the ordinary end.
+saves_and_ends() {
+  wait_trace '^marrowlark: ready$'
+  focus_main
+  save_as "$2"
+  for _ in $(seq 600); do "$KVP_PROBE" "$2" >/dev/null 2>&1 && break; sleep 0.1; done
+  "$KVP_PROBE" "$2" | grep -q "^layers $3\$" || fail "$1: the document saved as $2 does not read back with $3 layers"
+  finish
+}
+
+# Waits up to 120 s for the large document to open or for the message that
+# says memory is short, and answers the message; outcome becomes "opened"
+# or "refused".
+large_open() {
+  local opened="^marrowlark: document $(literal "$big")\$" said="^marrowlark: message ${no_memory#^}"
+  local until=$((SECONDS + 120))
+  outcome=
+  while [ $SECONDS -lt $until ]; do
+    grep -qE "$said" "$trace" && { answer_box; outcome=refused; return 0; }
+    grep -qE "$opened" "$trace" && { outcome=opened; return 0; }
+    kill -0 $pid 2>/dev/null || fail "$case: the program ended during the large open"
+    sleep 0.1
+  done
+  fail "$case: the large open neither opened nor said why within 120 s"
+}
+
+cases=" ${MEMORY_LIMITS_CASES:-as-700 as-900 as-1200 nproc-12} "
+for limit in 700000000 900000000 1200000000; do
+  case=as-$((limit / 1000000))
+  [[ $cases == *" $case "* ]] || continue
+  expected_messages=()
+  expect_message "$no_memory"
+  start_limited "$case" "--as=$limit"
+  # No abort, crash or hang, no word of a damaged or invalid file: the
+  # large document opens or the one message says that memory is short.
+  large_open
+  [ "$limit" -lt 1000000000 ] && [ "$outcome" != refused ] &&
+    fail "$case: the large document opened under a limit below its size"
+  wait_trace "^marrowlark: document $(literal "$small")\$"
+  saves_and_ends "$case" "$work/$case.kvp" 2
+  [ "$(grep -c '^marrowlark: message ' "$trace")" -le 1 ] || fail "$case: more than the one message"
+  echo "$scenario: $case: the large document $outcome, the small one saved"
+done
+
+# ---- At the thread limit. The kernel does not hold root to it: as root the
+# program runs as nobody, in folders nobody may write.
+case=nproc-12
+[[ $cases == *" $case "* ]] || { echo "$scenario: passed"; exit 0; }
+user=
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || { echo "$scenario: no setpriv to run as nobody"; exit 77; }
+  user=65534
+  nobody_home=$out/nobody
+  mkdir -p "$nobody_home/config" "$nobody_home/data" "$nobody_home/cache"
+  export HOME=$nobody_home XDG_CONFIG_HOME=$nobody_home/config XDG_DATA_HOME=$nobody_home/data \
+    XDG_CACHE_HOME=$nobody_home/cache XDG_RUNTIME_DIR=$nobody_home
+  chown -R "$user:$user" "$nobody_home" "$work"
+  chmod 755 "$out"
+fi
+# The limit counts every thread of the user: one who runs other programs
+# (other scenarios beside this one) gets 12 more than it has now.
+nproc=12
+[ -z "$user" ] && nproc=$(($(ps -L -u "$(id -u)" --no-headers | wc -l) + 12))
+expected_messages=()
+start_limited "$case" "--nproc=$nproc" "$user"
+wait_limit=120 wait_reason="the open at the thread limit did not end" \
+  wait_trace "^marrowlark: document $(literal "$big")\$"
+wait_trace "^marrowlark: document $(literal "$small")\$"
+saves_and_ends "$case" "$work/$case.kvp" 2
+echo "$scenario: $case: the large document opened on the threads there were, the small one saved"
+echo "$scenario: passed"
