@@ -4,7 +4,6 @@
 #include "image/clip.h"
 #include "image/pixel_chunks.h"
 
-#include <malloc.h>
 #include <sys/sysinfo.h>
 
 #include <atomic>
@@ -114,22 +113,6 @@ void* allocate(size_t size, size_t align, bool pixels = false)
         noteAllocFailure();
     return p;
 }
-
-// The C library's rule for large blocks, the pixel door's too since most of
-// them are pixels or their packed bytes. Its own rule raises the size from which a block is mapped on its own to
-// the largest one freed so far (up to 32 MB), and the free memory an arena
-// keeps to twice that: after the first open, every worker's arena kept the
-// 13 MB of the last chunk it read, and ten rounds of opening and closing a
-// document left 200 MB behind. Fixed, a block of 4 MB or more is mapped
-// and unmapped with its owner, and an arena gives back free memory beyond
-// 8 MB at its end.
-constexpr size_t kMappedBlockBytes = size_t(4) << 20;
-constexpr size_t kKeptArenaBytes = size_t(8) << 20;
-
-// Made while the library's statics are, before any image: the rule applies
-// to every arena from the start.
-const bool g_mallocRuleSet = mallopt(M_MMAP_THRESHOLD, int(kMappedBlockBytes)) == 1 &&
-                             mallopt(M_TRIM_THRESHOLD, int(kKeptArenaBytes)) == 1;
 
 // Set while a tile image makes a tile (CTilePixelsScope).
 thread_local bool t_tilePixels = false;

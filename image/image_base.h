@@ -18,9 +18,15 @@
 // them outlive any document) comes from the C library, so that none pins a
 // chunk for good. No tile is kept anywhere else once its image lets go of it;
 // large working buffers outside the images (a PNG frame) come from
-// allocateFrameBuffer, mapped on their own and unmapped when freed. The
-// door also sets the C library's rule for large blocks (image_base.cpp), so
-// that a closed document's read buffers stay in no worker's arena.
+// allocateFrameBuffer, mapped on their own and unmapped when freed.
+// What gives memory back, and when: an emptied chunk, at the janitor's
+// second look a second apart; a frame buffer, as it is freed; and the free
+// memory of the C library's arenas (a closed document's read and write
+// buffers, its screen tiles), at the janitor's first look after chunks gave
+// theirs back at which no tile was taken since the look before, through
+// malloc_trim. The C library keeps its own rule for large blocks, so that a
+// run of opens or saves reuses its working buffers warm: a closed document's
+// memory is back within about two to three seconds.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "image/pixel_chunks.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 
@@ -146,6 +147,7 @@ public:
         if (c < 0)
             return nullptr;
         std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_takes;
         std::vector<uintptr_t>& open = m_open[c];
         if (open.empty()) {
             if (m_cold[c].empty() && !addRegion(c, mapRegion()))
@@ -217,6 +219,12 @@ public:
         return m_chunks.size();
     }
 
+    uint64_t trimCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_trims;
+    }
+
     size_t readyCount(size_t size)
     {
         const int c = slotClass(size);
@@ -228,6 +236,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         release(lock, true);
+        if (m_trimWanted)
+            wakeJanitor(false); // for the trim
     }
 
 private:
@@ -316,6 +326,7 @@ private:
             chunk.leaving = chunk.resident = chunk.idle = false;
             m_cold[chunk.cls].push_back(b); // never grows: room is kept for every chunk
         }
+        m_trimWanted = true;
         return marked;
     }
 
@@ -366,6 +377,27 @@ private:
         lock.lock();
     }
 
+    // At a look: once chunks have given their memory back, the C library
+    // gives back the free memory of its arenas too (malloc_trim walks each
+    // one), as soon as a look finds no tile taken since the one before. A
+    // closed document's read and write buffers, freed on the workers, stay
+    // in their arenas until then: the library's own rule keeps blocks of up
+    // to 32 MB there, so that the next open or save reuses them warm, and
+    // mapping each one afresh cost an open or a save a fifth of its time.
+    // An open takes tiles all along, so no trim falls inside one.
+    void trimIfQuiet(std::unique_lock<std::mutex>& lock)
+    {
+        const bool quiet = m_takes == m_takesAtLook;
+        m_takesAtLook = m_takes;
+        if (!m_trimWanted || !quiet)
+            return;
+        m_trimWanted = false;
+        lock.unlock();
+        (void)malloc_trim(0);
+        lock.lock();
+        ++m_trims;
+    }
+
     void runJanitor()
     {
         using Clock = std::chrono::steady_clock;
@@ -383,11 +415,12 @@ private:
             bool marked = true;
             if (Clock::now() >= nextLook) {
                 marked = release(lock, false);
+                trimIfQuiet(lock);
                 nextLook = Clock::now() + kLookInterval;
             }
             if (m_wantReady[0] || m_wantReady[1])
                 continue;
-            if (marked) {
+            if (marked || m_trimWanted) {
                 m_wake.wait_until(lock, nextLook);
             } else {
                 m_janitorAsleep = true;
@@ -410,6 +443,10 @@ private:
     bool m_janitorStarted = false;
     bool m_janitorAsleep = false;
     uint64_t m_refused = 0; // gives refused since the start
+    uint64_t m_takes = 0;    // buffers taken since the start
+    uint64_t m_takesAtLook = 0;
+    bool m_trimWanted = false; // chunks gave memory back, the C library not yet
+    uint64_t m_trims = 0;      // malloc_trim calls since the start
     // The addresses of every region mapped, written with the lock held.
     std::atomic<uintptr_t> m_low{UINTPTR_MAX};
     std::atomic<uintptr_t> m_high{0};
@@ -485,6 +522,8 @@ TPixelGive giveChunkedPixels(void* p)
 uint64_t refusedChunkedPixelGives() { return kChunksOn ? chunks().refusedCount() : 0; }
 
 size_t chunkedPixelChunkCount() { return kChunksOn ? chunks().count() : 0; }
+
+uint64_t chunkedPixelTrimCount() { return kChunksOn ? chunks().trimCount() : 0; }
 
 size_t readyPixelChunkCount(size_t size) { return kChunksOn ? chunks().readyCount(size) : 0; }
 

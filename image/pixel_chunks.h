@@ -44,6 +44,10 @@ void giveFrameBuffer(void* p, size_t size);
 // Chunks held now, for tests.
 size_t chunkedPixelChunkCount();
 
+// How often the janitor has had the C library give its free memory back
+// since the start, for tests.
+uint64_t chunkedPixelTrimCount();
+
 // Of them, the empty ones holding memory whose buffers are `size` bytes,
 // for tests.
 size_t readyPixelChunkCount(size_t size);

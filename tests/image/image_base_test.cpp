@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <climits>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -365,6 +367,77 @@ TEST(PixelChunks, TilesMadeOnSeveralThreadsKeepTheirPixels)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+// The resident set in bytes, read without allocating (fopen would).
+size_t residentBytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long size = 0, resident = 0;
+    if (n <= 0 || std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A closed document's memory in the C library's arenas (its read buffers,
+// freed on a worker, held there by a block still in use after them) goes
+// back by itself once its tiles' chunks have given theirs back, with
+// nothing allocated meanwhile.
+TEST(PixelChunks, TheCLibrarysFreeMemoryGoesBackAfterTheChunks)
+{
+    const size_t small = size_t(64) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    // Four chunks of tiles, written.
+    std::vector<void*> tiles;
+    for (int k = 0; k < 4 * 32; ++k) {
+        tiles.push_back(takeChunkedPixels(small));
+        ASSERT_NE(tiles.back(), nullptr);
+        std::memset(tiles.back(), k, small);
+    }
+    // 48 MB of blocks below any size the C library maps on their own, on a
+    // thread of their own as a worker's, freed but for the last one.
+    constexpr size_t kBlock = size_t(96) << 10;
+    constexpr int kBlocks = 512;
+    size_t withBlocks = 0;
+    void* last = nullptr;
+    std::thread worker([&withBlocks, &last] {
+        std::vector<void*> blocks(kBlocks + 1, nullptr);
+        for (void*& b : blocks) {
+            b = std::malloc(kBlock);
+            if (b)
+                std::memset(b, 1, kBlock);
+        }
+        withBlocks = residentBytes();
+        last = blocks.back();
+        for (int k = 0; k < kBlocks; ++k)
+            std::free(blocks[size_t(k)]);
+    });
+    worker.join();
+    ASSERT_GT(withBlocks, size_t(40) << 20);
+
+    const uint64_t trims = chunkedPixelTrimCount();
+    for (void* p : tiles)
+        ASSERT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+    // Two looks for the chunks, one for the arenas; 20 s at most.
+    const size_t goal = withBlocks - (size_t(40) << 20);
+    size_t now = residentBytes();
+    for (int wait = 0; wait < 400 && (now > goal || chunkedPixelTrimCount() == trims); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = residentBytes();
+    }
+    EXPECT_GT(chunkedPixelTrimCount(), trims);
+    EXPECT_LE(now, goal) << "resident " << (now >> 20) << " MB, " << (withBlocks >> 20)
+                         << " MB with the blocks";
+    std::free(last);
 }
 
 // A buffer given twice, and pointers into the chunks that no take handed
