@@ -20,13 +20,14 @@
 // large working buffers outside the images (a PNG frame) come from
 // allocateFrameBuffer, mapped on their own and unmapped when freed.
 // What gives memory back, and when: an emptied chunk, at the janitor's
-// second look a second apart; a frame buffer, as it is freed; and the free
-// memory of the C library's arenas (a closed document's read and write
-// buffers, its screen tiles), at the janitor's first look after chunks gave
-// theirs back at which no tile was taken since the look before, through
-// malloc_trim. The C library keeps its own rule for large blocks, so that a
-// run of opens or saves reuses its working buffers warm: a closed document's
-// memory is back within about two to three seconds.
+// second look a second apart; a frame buffer, as it is freed; a block of
+// 4 MB or more of the C library (a document's read and write buffers), as it
+// is freed, and free memory beyond 8 MB at the end of an arena, by the
+// library's large-block rule the door fixes (image_base.cpp); and the free
+// memory left inside the arenas (smaller buffers freed behind one still in
+// use), at the janitor's first look after chunks gave theirs back at which
+// no tile was taken since the look before, through malloc_trim. A closed
+// document's memory is back within about two to three seconds.
 #pragma once
 
 #include <cstddef>

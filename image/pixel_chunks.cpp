@@ -378,13 +378,12 @@ private:
     }
 
     // At a look: once chunks have given their memory back, the C library
-    // gives back the free memory of its arenas too (malloc_trim walks each
-    // one), as soon as a look finds no tile taken since the one before. A
-    // closed document's read and write buffers, freed on the workers, stay
-    // in their arenas until then: the library's own rule keeps blocks of up
-    // to 32 MB there, so that the next open or save reuses them warm, and
-    // mapping each one afresh cost an open or a save a fifth of its time.
-    // An open takes tiles all along, so no trim falls inside one.
+    // gives back the free memory inside its arenas too (malloc_trim walks
+    // each one), as soon as a look finds no tile taken since the one before:
+    // a closed document's smaller buffers, freed behind one still in use,
+    // would stay there for good, since an arena gives back only free memory
+    // at its end by itself. An open takes tiles all along, so no trim falls
+    // inside one.
     void trimIfQuiet(std::unique_lock<std::mutex>& lock)
     {
         const bool quiet = m_takes == m_takesAtLook;
