@@ -384,10 +384,10 @@ size_t residentBytes()
     return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// A closed document's memory in the C library's arenas (its read buffers,
-// freed on a worker, held there by a block still in use after them) goes
-// back by itself once its tiles' chunks have given theirs back, with
-// nothing allocated meanwhile.
+// A closed document's memory in the C library's arenas (buffers below the
+// size mapped on their own, freed on a worker, held there by a block still
+// in use after them) goes back by itself once its tiles' chunks have given
+// theirs back, with nothing allocated meanwhile.
 TEST(PixelChunks, TheCLibrarysFreeMemoryGoesBackAfterTheChunks)
 {
     const size_t small = size_t(64) << 10;
