@@ -4,6 +4,7 @@
 #include "image/clip.h"
 #include "image/pixel_chunks.h"
 
+#include <malloc.h>
 #include <sys/sysinfo.h>
 
 #include <atomic>
@@ -114,6 +115,30 @@ void* allocate(size_t size, size_t align, bool pixels = false)
     return p;
 }
 
+// The C library's rule for large blocks, the pixel door's too since most of
+// them are pixels or their packed bytes. Its own rule raises the size from
+// which a block is mapped on its own to the largest one freed so far (up to
+// 32 MB), and the free memory an arena keeps at its end to twice that; and
+// malloc_trim, which the chunks' janitor calls once a closed document's
+// chunks have given their memory back, empties only the free blocks inside
+// an arena and the end of the first one, not the end of a worker's: ten
+// rounds of opening and closing a document left 70 MB behind in the
+// workers' arenas with the janitor's trim alone. Fixed, a block of 4 MB or
+// more is mapped and unmapped with its owner, and an arena gives back free
+// memory beyond 8 MB at its end. (One or two arenas for every thread would
+// let the trim reach all of them, but cost an open as much as this rule
+// does.)
+constexpr size_t kMappedBlockBytes = size_t(4) << 20;
+constexpr size_t kKeptArenaBytes = size_t(8) << 20;
+
+// Made while the library's statics are, before any image: the rule applies
+// to every arena from the start.
+const bool g_mallocRuleSet = mallopt(M_MMAP_THRESHOLD, int(kMappedBlockBytes)) == 1 &&
+                             mallopt(M_TRIM_THRESHOLD, int(kKeptArenaBytes)) == 1;
+
+// Set while a tile image makes a tile (CTilePixelsScope).
+thread_local bool t_tilePixels = false;
+
 // Pixel rows start on a cache line: the widest vector rows then never split
 // an access across two lines, where the C library's large blocks start 16
 // bytes into a page.
@@ -132,6 +157,20 @@ bool imageAllocationPermitted(size_t size)
 void* imageMalloc(size_t size)
 {
     return allocate(size, 0);
+}
+
+void* allocateFrameBuffer(size_t size)
+{
+    // Not the test hook's: a frame that cannot be had is encoded a row at a
+    // time instead, which the tests of failed image allocations rely on.
+    if (size >= kProbeThreshold && size > imageMemoryCap())
+        return nullptr;
+    return takeFrameBuffer(size);
+}
+
+void freeFrameBuffer(void* p, size_t size)
+{
+    giveFrameBuffer(p, size);
 }
 
 bool imageAllocFailed()
@@ -205,7 +244,7 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
     size_t bytes = 0;
     void* block = nullptr;
     if (imageBufferSize(w, h, bytesPerPixel, rowBytes, bytes))
-        block = allocate(bytes, kPixelAlign, true);
+        block = allocate(bytes, kPixelAlign, t_tilePixels);
     else
         noteAllocFailure(); // refused like a failed malloc
     if (block)
@@ -217,8 +256,20 @@ void* CImageBase::allocatePixelBuffer(int w, int h, double bytesPerPixel)
 
 void CImageBase::freePixelBuffer(void* data, const void* fallbackCell)
 {
-    if (data && data != fallbackCell && !giveChunkedPixels(data))
+    // A refused give (a buffer given twice, a pointer into a chunk) is
+    // dropped: the C library would take it for its own.
+    if (data && data != fallbackCell && giveChunkedPixels(data) == TPixelGive::NotChunked)
         std::free(data);
+}
+
+CTilePixelsScope::CTilePixelsScope() : m_outer(t_tilePixels)
+{
+    t_tilePixels = true;
+}
+
+CTilePixelsScope::~CTilePixelsScope()
+{
+    t_tilePixels = m_outer;
 }
 
 bool CImageBase::allBytesEqual(const uint8_t* data, size_t n, uint8_t b)

@@ -7,6 +7,27 @@
 // lies beyond the sanity cap or that the allocator refuses leaves the image as
 // the 1 by 1 image on its inline cell, and the resize reports failure. No
 // caller ever gets a buffer shorter than pitch x height.
+//
+// Pixel memory has one road, and this is its door: allocatePixelBuffer and
+// freePixelBuffer alone decide where a buffer lives, and only
+// freePixelBuffer frees one. A document tile's buffer (one made under
+// CTilePixelsScope, as the tile image makes its tiles) comes from the pixel
+// chunks (image/pixel_chunks.h), whose janitor gives an emptied chunk's
+// memory back a second or two after a document closes. Every other buffer
+// (a view's screen tiles, a preview, a cursor image, a brush tip: many of
+// them outlive any document) comes from the C library, so that none pins a
+// chunk for good. No tile is kept anywhere else once its image lets go of it;
+// large working buffers outside the images (a PNG frame) come from
+// allocateFrameBuffer, mapped on their own and unmapped when freed.
+// What gives memory back, and when: an emptied chunk, at the janitor's
+// second look a second apart; a frame buffer, as it is freed; a block of
+// 4 MB or more of the C library (a document's read and write buffers), as it
+// is freed, and free memory beyond 8 MB at the end of an arena, by the
+// library's large-block rule the door fixes (image_base.cpp); and the free
+// memory left inside the arenas (smaller buffers freed behind one still in
+// use), at the janitor's first look after chunks gave theirs back at which
+// no tile was taken since the look before, through malloc_trim. A closed
+// document's memory is back within about two to three seconds.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +43,14 @@ namespace vemo {
 // when malloc returns null. The caller owns the block and frees it with
 // std::free. A size of 0 allocates one byte so that success is never null.
 [[nodiscard]] void* imageMalloc(size_t size);
+
+// A working buffer for a whole frame of pixels outside any image (a PNG
+// frame packed and its deflated copy), from the pixel door's own source
+// (takeFrameBuffer): null when `size` exceeds what the system can give (see
+// imageMemoryCap) or the system gives none. Freed with freeFrameBuffer and
+// the same size, only.
+[[nodiscard]] void* allocateFrameBuffer(size_t size);
+void freeFrameBuffer(void* p, size_t size);
 
 // True once any imageMalloc has failed; nothing clears it.
 bool imageAllocFailed();
@@ -86,6 +115,20 @@ void raiseImageSize(int& width, int& height);
 // not fit size_t.
 [[nodiscard]] bool imageBufferSize(int width, int height, double bytesPerPixel, size_t& pitch,
                                    size_t& bytes);
+
+// While one lives on a thread, the pixel buffers the thread's images
+// allocate are a document tile's: the tile image makes its tiles under one.
+// Scopes nest.
+class CTilePixelsScope {
+public:
+    CTilePixelsScope();
+    ~CTilePixelsScope();
+    CTilePixelsScope(const CTilePixelsScope&) = delete;
+    CTilePixelsScope& operator=(const CTilePixelsScope&) = delete;
+
+private:
+    bool m_outer;
+};
 
 // ---- The base class
 

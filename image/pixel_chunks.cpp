@@ -1,12 +1,16 @@
 #include "image/pixel_chunks.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -46,6 +50,41 @@ constexpr size_t kSlotSizes[kClasses] = {size_t(64) << 10, size_t(128) << 10};
 constexpr auto kLookInterval = std::chrono::seconds(1);
 
 constexpr char kJanitorName[] = "pixel chunks";
+
+// The test hook of the chunks' own bookkeeping: asked before each chunk
+// entry is made, true makes that allocation fail.
+std::atomic<TChunkEntryFailHook> g_entryFailHook{nullptr};
+
+// The allocator of the chunk entries: the C++ one, but for the test hook.
+template <class T>
+struct TEntryAllocator {
+    using value_type = T;
+    TEntryAllocator() = default;
+    template <class U>
+    TEntryAllocator(const TEntryAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        // One entry at a time; the bucket arrays are left alone.
+        if (n == 1)
+            if (TChunkEntryFailHook hook = g_entryFailHook.load(std::memory_order_acquire))
+                if (hook())
+                    throw std::bad_alloc();
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    bool operator==(const TEntryAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const TEntryAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
 
 struct TChunk {
     int cls = 0;
@@ -108,6 +147,7 @@ public:
         if (c < 0)
             return nullptr;
         std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_takes;
         std::vector<uintptr_t>& open = m_open[c];
         if (open.empty()) {
             if (m_cold[c].empty() && !addRegion(c, mapRegion()))
@@ -134,32 +174,55 @@ public:
         return reinterpret_cast<void*>(base + size_t(k) * size);
     }
 
-    bool give(void* p)
+    TPixelGive give(void* p)
     {
         const uintptr_t at = reinterpret_cast<uintptr_t>(p);
-        if (at & (kSlotSizes[0] - 1))
-            return false; // no slot's start: every other free skips the lock
         const uintptr_t base = at & ~(kChunkBytes - 1);
+        // Outside every region mapped so far: every other free skips the lock.
+        if (at < m_low.load(std::memory_order_relaxed) ||
+            at >= m_high.load(std::memory_order_relaxed))
+            return TPixelGive::NotChunked;
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_chunks.find(base);
         if (it == m_chunks.end())
-            return false;
+            return TPixelGive::NotChunked;
         TChunk& chunk = it->second;
+        // Inside a chunk but no slot's start, or a slot already free (given
+        // twice): nothing is touched, since freeing it would hand one slot to
+        // two owners, and the C library must not see it either.
+        const size_t offset = at - base;
+        const uint32_t bit = 1u << (offset / kSlotSizes[chunk.cls]);
+        if (offset % kSlotSizes[chunk.cls] != 0 || (chunk.freeSlots & bit) != 0) {
+            ++m_refused;
+            return TPixelGive::Refused;
+        }
         if (chunk.freeSlots == 0)
             m_open[chunk.cls].push_back(base); // never grows: room is kept for every chunk
-        chunk.freeSlots |= 1u << ((at - base) / kSlotSizes[chunk.cls]);
+        chunk.freeSlots |= bit;
         if (--chunk.used == 0) {
             chunk.idle = false;
             if (++m_ready[chunk.cls] > 1)
                 wakeJanitor(false);
         }
-        return true;
+        return TPixelGive::Given;
+    }
+
+    uint64_t refusedCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_refused;
     }
 
     size_t count()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_chunks.size();
+    }
+
+    uint64_t trimCount()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_trims;
     }
 
     size_t readyCount(size_t size)
@@ -173,6 +236,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         release(lock, true);
+        if (m_trimWanted)
+            wakeJanitor(false); // for the trim
     }
 
 private:
@@ -207,6 +272,12 @@ private:
             m_cold[c].push_back(at); // room reserved above
             added = true;
         }
+        // Widened before any buffer of the region is handed out.
+        const uintptr_t end = base + kRegionChunks * kChunkBytes;
+        if (m_low.load(std::memory_order_relaxed) > base)
+            m_low.store(base, std::memory_order_relaxed);
+        if (m_high.load(std::memory_order_relaxed) < end)
+            m_high.store(end, std::memory_order_relaxed);
         return added;
     }
 
@@ -255,6 +326,7 @@ private:
             chunk.leaving = chunk.resident = chunk.idle = false;
             m_cold[chunk.cls].push_back(b); // never grows: room is kept for every chunk
         }
+        m_trimWanted = true;
         return marked;
     }
 
@@ -305,6 +377,26 @@ private:
         lock.lock();
     }
 
+    // At a look: once chunks have given their memory back, the C library
+    // gives back the free memory inside its arenas too (malloc_trim walks
+    // each one), as soon as a look finds no tile taken since the one before:
+    // a closed document's smaller buffers, freed behind one still in use,
+    // would stay there for good, since an arena gives back only free memory
+    // at its end by itself. An open takes tiles all along, so no trim falls
+    // inside one.
+    void trimIfQuiet(std::unique_lock<std::mutex>& lock)
+    {
+        const bool quiet = m_takes == m_takesAtLook;
+        m_takesAtLook = m_takes;
+        if (!m_trimWanted || !quiet)
+            return;
+        m_trimWanted = false;
+        lock.unlock();
+        (void)malloc_trim(0);
+        lock.lock();
+        ++m_trims;
+    }
+
     void runJanitor()
     {
         using Clock = std::chrono::steady_clock;
@@ -322,11 +414,12 @@ private:
             bool marked = true;
             if (Clock::now() >= nextLook) {
                 marked = release(lock, false);
+                trimIfQuiet(lock);
                 nextLook = Clock::now() + kLookInterval;
             }
             if (m_wantReady[0] || m_wantReady[1])
                 continue;
-            if (marked) {
+            if (marked || m_trimWanted) {
                 m_wake.wait_until(lock, nextLook);
             } else {
                 m_janitorAsleep = true;
@@ -337,7 +430,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::unordered_map<uintptr_t, TChunk> m_chunks;
+    std::unordered_map<uintptr_t, TChunk, std::hash<uintptr_t>, std::equal_to<uintptr_t>,
+                       TEntryAllocator<std::pair<const uintptr_t, TChunk>>>
+        m_chunks;
     // Chunks of each size with a free slot and memory (some slots taken, or
     // empty and not yet given back), and empty ones without memory.
     std::vector<uintptr_t> m_open[kClasses];
@@ -346,6 +441,14 @@ private:
     bool m_wantReady[kClasses] = {};
     bool m_janitorStarted = false;
     bool m_janitorAsleep = false;
+    uint64_t m_refused = 0; // gives refused since the start
+    uint64_t m_takes = 0;    // buffers taken since the start
+    uint64_t m_takesAtLook = 0;
+    bool m_trimWanted = false; // chunks gave memory back, the C library not yet
+    uint64_t m_trims = 0;      // malloc_trim calls since the start
+    // The addresses of every region mapped, written with the lock held.
+    std::atomic<uintptr_t> m_low{UINTPTR_MAX};
+    std::atomic<uintptr_t> m_high{0};
 };
 
 // Never destroyed: images held by other statics are freed after it would be,
@@ -356,7 +459,50 @@ CPixelChunks& chunks()
     return *all;
 }
 
+// Frame buffers at least this large are mapped on their own, on 2 MiB
+// pages; smaller ones are the C library's.
+constexpr size_t kMappedFrameBytes = 2 * kChunkBytes;
+
+size_t mappedFrameBytes(size_t size)
+{
+    return (size + kChunkBytes - 1) & ~(kChunkBytes - 1);
+}
+
 } // namespace
+
+void* takeFrameBuffer(size_t size)
+{
+    if (!kChunksOn || size < kMappedFrameBytes) {
+        void* p = nullptr;
+        return posix_memalign(&p, 64, size ? size : 1) == 0 ? p : nullptr;
+    }
+    if (size > SIZE_MAX - 2 * kChunkBytes)
+        return nullptr;
+    const size_t bytes = mappedFrameBytes(size);
+    void* p = mmap(nullptr, bytes + kChunkBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t base = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    if (base > start)
+        munmap(p, base - start);
+    const uintptr_t end = start + bytes + kChunkBytes;
+    if (end > base + bytes)
+        munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
+    (void)madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(base);
+}
+
+void giveFrameBuffer(void* p, size_t size)
+{
+    if (!p)
+        return;
+    if (!kChunksOn || size < kMappedFrameBytes)
+        std::free(p);
+    else
+        munmap(p, mappedFrameBytes(size));
+}
 
 void* takeChunkedPixels(size_t size)
 {
@@ -365,16 +511,25 @@ void* takeChunkedPixels(size_t size)
     return chunks().take(size);
 }
 
-bool giveChunkedPixels(void* p)
+TPixelGive giveChunkedPixels(void* p)
 {
     if (!kChunksOn || !p)
-        return false;
+        return TPixelGive::NotChunked;
     return chunks().give(p);
 }
 
+uint64_t refusedChunkedPixelGives() { return kChunksOn ? chunks().refusedCount() : 0; }
+
 size_t chunkedPixelChunkCount() { return kChunksOn ? chunks().count() : 0; }
 
+uint64_t chunkedPixelTrimCount() { return kChunksOn ? chunks().trimCount() : 0; }
+
 size_t readyPixelChunkCount(size_t size) { return kChunksOn ? chunks().readyCount(size) : 0; }
+
+void setChunkEntryFailHook(TChunkEntryFailHook hook)
+{
+    g_entryFailHook.store(hook, std::memory_order_release);
+}
 
 void releaseEmptyChunkedPixels()
 {

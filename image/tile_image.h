@@ -54,7 +54,6 @@
 #include "image/image64.h"
 #include "image/image8.h"
 #include "image/image_base.h"
-#include "image/tile_pool.h"
 
 #include <atomic>
 #include <cstddef>
@@ -570,15 +569,10 @@ public:
     // The caller owns it (plain delete) until adoptTile takes it.
     static T* newUnfilledTile()
     {
-        if (T* kept = TTilePool<T, kTileSize>::instance().take()) {
-            if (imageAllocationPermitted(kept->byteCount()))
-                return kept;
-            recycleTile(kept);
-            return nullptr;
-        }
         T* t = new (std::nothrow) T();
         if (!t)
             return nullptr;
+        const CTilePixelsScope tilePixels;
         if (!t->resize(kTileSize, kTileSize)) {
             delete t;
             return nullptr;
@@ -1044,12 +1038,12 @@ private:
         recycleTile(tiles[i]);
         tiles[i] = nullptr;
     }
-    // A tile this image lets go of: kept for the next new tile, else deleted.
-    static void recycleTile(T* t)
-    {
-        if (t && !TTilePool<T, kTileSize>::instance().give(t))
-            delete t;
-    }
+    // A tile this image lets go of. Its buffer goes straight back to the
+    // pixel door, which keeps freed tile memory warm for the next tiles (of
+    // any image) and gives it back to the system once a document's are all
+    // gone; a pool of whole tiles in front of it measured no faster and
+    // kept 256 MB for good.
+    static void recycleTile(T* t) { delete t; }
     T* tileOrNewAt(size_t i) { return tiles[i] ? tiles[i] : createTileAt(i); }
 
     // The tile of pixel (x, y) for a pixel operation: null outside the image,

@@ -5,8 +5,8 @@
 #include "image/image32.h"
 #include "image/image64.h"
 #include "image/image8.h"
+#include "image/image_base.h"
 
-#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -32,35 +32,30 @@ struct TDeflater {
     TDeflater& operator=(const TDeflater&) = delete;
 };
 
-// A frame's whole buffer, on 2 MB pages where the system gives them on
-// request: the export touches each page of the packed rows and the output
-// once, and a first touch per 4 KB page cost a 4000 x 3000 export about 4 %.
+// A frame's whole buffer, from the pixel door: on 2 MB pages where the
+// system gives them, since the export touches each page of the packed rows
+// and the output once, and a first touch per 4 KB page cost a 4000 x 3000
+// export about 4 %; its memory goes back when the buffer goes.
 class TFrameBuffer {
 public:
     explicit TFrameBuffer(size_t size)
+        : m_data(static_cast<uint8_t*>(allocateFrameBuffer(size))), m_size(size)
     {
-        constexpr size_t kHugePage = size_t(2) << 20;
-        const bool large = size >= 2 * kHugePage;
-        void* p = nullptr;
-        if (posix_memalign(&p, large ? kHugePage : alignof(std::max_align_t), size ? size : 1) != 0)
-            return;
-        m_data = static_cast<uint8_t*>(p);
-        if (large)
-            (void)madvise(p, size & ~(kHugePage - 1), MADV_HUGEPAGE);
     }
-    ~TFrameBuffer() { std::free(m_data); }
+    ~TFrameBuffer() { reset(); }
     TFrameBuffer(const TFrameBuffer&) = delete;
     TFrameBuffer& operator=(const TFrameBuffer&) = delete;
     uint8_t* get() const { return m_data; }
     explicit operator bool() const { return m_data != nullptr; }
     void reset()
     {
-        std::free(m_data);
+        freeFrameBuffer(m_data, m_size);
         m_data = nullptr;
     }
 
 private:
     uint8_t* m_data = nullptr;
+    size_t m_size = 0;
 };
 
 // Row packers: the pixels x .. x + n - 1 of row y in the file's sample order.

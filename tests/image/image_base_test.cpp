@@ -5,15 +5,19 @@
 #include "image/image8.h"
 #include "image/image_base.h"
 #include "image/pixel_chunks.h"
+#include "image/tile_image.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -259,7 +263,7 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     void* probe = takeChunkedPixels(small);
     if (!probe)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
-    ASSERT_TRUE(giveChunkedPixels(probe));
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
     releaseEmptyChunkedPixels();
 
     std::vector<std::pair<uint8_t*, size_t>> taken;
@@ -279,7 +283,7 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     for (size_t k = 1; k < taken.size(); ++k)
         EXPECT_LE(taken[k - 1].first + taken[k - 1].second, taken[k].first);
     for (const auto& [p, size] : taken)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
     releaseEmptyChunkedPixels();
     // Their memory gone but for the chunk kept ready for each size.
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -303,14 +307,14 @@ TEST(PixelChunks, TileBuffersComeFromChunksAndGoBack)
     }
     EXPECT_GE(chunkedPixelChunkCount(), 60u);
     for (void* p : many)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
     for (int wait = 0; wait < 600 && readyPixelChunkCount(small) > 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readyPixelChunkCount(small), 1u);
 
     EXPECT_EQ(takeChunkedPixels(small + 1), nullptr);
     void* other = std::malloc(small);
-    EXPECT_FALSE(giveChunkedPixels(other));
+    EXPECT_EQ(giveChunkedPixels(other), TPixelGive::NotChunked);
     std::free(other);
 }
 
@@ -322,7 +326,7 @@ TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
     void* probe = takeChunkedPixels(small);
     if (!probe)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
-    ASSERT_TRUE(giveChunkedPixels(probe));
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
     releaseEmptyChunkedPixels();
     // Taken until a take leaves no chunk empty (the ready one taken too):
     // only the janitor then makes one.
@@ -338,7 +342,7 @@ TEST(PixelChunks, AChunkIsMadeReadyBeforeItIsNeeded)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readyPixelChunkCount(small), 1u);
     for (void* p : taken)
-        EXPECT_TRUE(giveChunkedPixels(p));
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
 }
 
 // Tiles made and freed on several threads at once keep their own pixels.
@@ -363,6 +367,218 @@ TEST(PixelChunks, TilesMadeOnSeveralThreadsKeepTheirPixels)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+// The resident set in bytes, read without allocating (fopen would).
+size_t residentBytes()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[128] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long size = 0, resident = 0;
+    if (n <= 0 || std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A closed document's memory in the C library's arenas (buffers below the
+// size mapped on their own, freed on a worker, held there by a block still
+// in use after them) goes back by itself once its tiles' chunks have given
+// theirs back, with nothing allocated meanwhile.
+TEST(PixelChunks, TheCLibrarysFreeMemoryGoesBackAfterTheChunks)
+{
+    const size_t small = size_t(64) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    // Four chunks of tiles, written.
+    std::vector<void*> tiles;
+    for (int k = 0; k < 4 * 32; ++k) {
+        tiles.push_back(takeChunkedPixels(small));
+        ASSERT_NE(tiles.back(), nullptr);
+        std::memset(tiles.back(), k, small);
+    }
+    // 48 MB of blocks below any size the C library maps on their own, on a
+    // thread of their own as a worker's, freed but for the last one.
+    constexpr size_t kBlock = size_t(96) << 10;
+    constexpr int kBlocks = 512;
+    size_t withBlocks = 0;
+    void* last = nullptr;
+    std::thread worker([&withBlocks, &last] {
+        std::vector<void*> blocks(kBlocks + 1, nullptr);
+        for (void*& b : blocks) {
+            b = std::malloc(kBlock);
+            if (b)
+                std::memset(b, 1, kBlock);
+        }
+        withBlocks = residentBytes();
+        last = blocks.back();
+        for (int k = 0; k < kBlocks; ++k)
+            std::free(blocks[size_t(k)]);
+    });
+    worker.join();
+    ASSERT_GT(withBlocks, size_t(40) << 20);
+
+    const uint64_t trims = chunkedPixelTrimCount();
+    for (void* p : tiles)
+        ASSERT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+    // Two looks for the chunks, one for the arenas; 20 s at most.
+    const size_t goal = withBlocks - (size_t(40) << 20);
+    size_t now = residentBytes();
+    for (int wait = 0; wait < 400 && (now > goal || chunkedPixelTrimCount() == trims); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = residentBytes();
+    }
+    EXPECT_GT(chunkedPixelTrimCount(), trims);
+    EXPECT_LE(now, goal) << "resident " << (now >> 20) << " MB, " << (withBlocks >> 20)
+                         << " MB with the blocks";
+    std::free(last);
+}
+
+// A buffer given twice, and pointers into the chunks that no take handed
+// out, are refused with nothing done: the slot stays with its one owner,
+// the next take does not hand it out twice, and the C library never sees
+// them. (AddressSanitizer builds keep no chunks, so only this shows it.)
+TEST(PixelChunks, ADoubleGiveAndAPointerNotHandedOutAreRefused)
+{
+    const size_t small = size_t(64) << 10, large = size_t(128) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    auto* a = static_cast<uint8_t*>(takeChunkedPixels(small));
+    auto* b = static_cast<uint8_t*>(takeChunkedPixels(large));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const uint64_t refusedBefore = refusedChunkedPixelGives();
+    // Into a buffer: a row past its start, and half way into a 128 KiB
+    // buffer, on a 64 KiB boundary like a small buffer's start.
+    EXPECT_EQ(giveChunkedPixels(a + 512), TPixelGive::Refused);
+    EXPECT_EQ(giveChunkedPixels(b + small), TPixelGive::Refused);
+    EXPECT_EQ(giveChunkedPixels(a), TPixelGive::Given);
+    EXPECT_EQ(giveChunkedPixels(a), TPixelGive::Refused) << "given twice";
+    EXPECT_EQ(refusedChunkedPixelGives(), refusedBefore + 3);
+
+    // The slot was freed once: taken again, it is handed out once.
+    std::vector<void*> next;
+    for (int k = 0; k < 64; ++k)
+        next.push_back(takeChunkedPixels(small));
+    std::vector<void*> sorted = next;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_LE(std::count(next.begin(), next.end(), static_cast<void*>(a)), 1);
+    for (void* p : next)
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+    EXPECT_EQ(giveChunkedPixels(b), TPixelGive::Given);
+}
+
+// The chunks' own books fail three times in four while the hook is set,
+// on whichever thread maps a region (the janitor may), so that every region
+// mapped meanwhile has only some of its chunks.
+std::atomic<int> g_entryCalls{0};
+
+bool failThreeEntriesInFour()
+{
+    return (g_entryCalls.fetch_add(1) % 4) != 0;
+}
+
+// A region whose chunks' entries cannot all be made keeps the chunks it
+// could enter, hands out their buffers, and goes on mapping regions later.
+TEST(PixelChunks, ARegionWhoseEntriesCannotAllBeMadeKeepsTheOthers)
+{
+    const size_t small = size_t(64) << 10;
+    void* probe = takeChunkedPixels(small);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+
+    setChunkEntryFailHook(failThreeEntriesInFour);
+    // Taken, never written, until a region is mapped.
+    std::vector<void*> taken;
+    const size_t before = chunkedPixelChunkCount();
+    size_t now = before;
+    for (int k = 0; k < 2000 * 32 && now == before; ++k) {
+        void* p = takeChunkedPixels(small);
+        ASSERT_NE(p, nullptr);
+        taken.push_back(p);
+        now = chunkedPixelChunkCount();
+    }
+    setChunkEntryFailHook(nullptr);
+    EXPECT_GT(now, before);
+    EXPECT_NE((now - before) % 16, 0u) << "every entry was made";
+    // The chunks entered serve buffers of their own, and more regions come.
+    for (int k = 0; k < 64 * 32; ++k) {
+        void* p = takeChunkedPixels(small);
+        ASSERT_NE(p, nullptr);
+        taken.push_back(p);
+    }
+    std::vector<void*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (void* p : taken)
+        EXPECT_EQ(giveChunkedPixels(p), TPixelGive::Given);
+}
+
+// A document tile's buffer comes from the chunks; a plain image of the same
+// size (a view's screen tile, a cursor image, which may outlive every
+// document) does not, so that it pins no chunk.
+TEST(PixelChunks, OnlyDocumentTilesTakeChunks)
+{
+    void* probe = takeChunkedPixels(size_t(64) << 10);
+    if (!probe)
+        GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
+    ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+    CImageTile32 grid(256, 128);
+    grid.setPixel(3, 4, 0xFF102030u);
+    CImageTile64 deep(128, 128);
+    deep.setPixel(3, 4, 1);
+    CImage32 plain(128, 128);
+    CImage64 plainDeep(128, 128);
+    ASSERT_NE(grid.tile(0, 0), nullptr);
+    ASSERT_NE(deep.tile(0, 0), nullptr);
+    // A pointer into a buffer is refused when the buffer is the chunks'.
+    auto inside = [](const void* data) {
+        return giveChunkedPixels(const_cast<uint8_t*>(static_cast<const uint8_t*>(data)) + 64);
+    };
+    EXPECT_EQ(inside(grid.tile(0, 0)->data), TPixelGive::Refused);
+    EXPECT_EQ(inside(deep.tile(0, 0)->data), TPixelGive::Refused);
+    EXPECT_EQ(inside(plain.data), TPixelGive::NotChunked);
+    EXPECT_EQ(inside(plainDeep.data), TPixelGive::NotChunked);
+    {
+        const CTilePixelsScope tilePixels;
+        CImage32 tile(128, 128);
+        EXPECT_EQ(inside(tile.data), TPixelGive::Refused);
+    }
+    EXPECT_EQ(grid.getPixel(3, 4), 0xFF102030u);
+}
+
+// A large frame buffer is mapped for itself on a 2 MiB boundary and its
+// memory is gone once it is freed; a small one is the C library's.
+TEST(FrameBuffer, ALargeOneIsMappedOnItsOwnAndGoesWhenFreed)
+{
+    const size_t size = (size_t(9) << 20) + 123;
+    auto* p = static_cast<uint8_t*>(allocateFrameBuffer(size));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+    std::memset(p, 7, size);
+    EXPECT_EQ(p[size - 1], 7);
+    const bool mapped = reinterpret_cast<uintptr_t>(p) % (size_t(2) << 20) == 0;
+    freeFrameBuffer(p, size);
+    if (mapped) {
+        unsigned char in = 0;
+        EXPECT_NE(mincore(p, 4096, &in), 0) << "still mapped after it was freed";
+    }
+    auto* q = static_cast<uint8_t*>(allocateFrameBuffer(100));
+    ASSERT_NE(q, nullptr);
+    q[99] = 1;
+    freeFrameBuffer(q, 100);
+    EXPECT_EQ(allocateFrameBuffer(SIZE_MAX / 2), nullptr);
 }
 
 } // namespace

@@ -772,37 +772,28 @@ TEST(TileImage, TileWhosePixelsCannotBeHadStaysAbsent)
     EXPECT_EQ(tile.getPixel(0, 0), 0);
 }
 
-// A tile an image lets go of is the next one made, by any image of its
-// kind, filled anew; the allocation countdown refuses a kept tile as it
-// refuses a new block, and the refused tile stays kept.
-TEST(TileImage, ATileLetGoIsTheNextOneMadeAndFilledAnew)
+// A tile an image lets go of leaves nothing behind: a tile made after it,
+// by any image of its kind and perhaps on the same memory, holds only its
+// fill value and what is painted on it; and a tile that cannot be had
+// stays absent.
+TEST(TileImage, ATileMadeAfterOneLetGoIsFilledAnew)
 {
-    if (!kTilePoolOn)
-        GTEST_SKIP() << "the sanitizer builds keep no tiles";
-    auto& pool = TTilePool<CImage32, 128>::instance();
-    pool.clear();
     CImageTile32 a(256, 256);
     a.setPixel(130, 131, 0xFF112233u);
-    CImage32* first = a.tile(1, 1);
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(a.tile(1, 1), nullptr);
     a.releaseTile(1, 1);
-    EXPECT_EQ(pool.size(), 1u);
+    EXPECT_EQ(a.tile(1, 1), nullptr);
 
     CImageTile32 b(128, 128);
     b.setPixel(5, 5, 0xFF102030u);
-    EXPECT_EQ(b.tile(0, 0), first);
     EXPECT_EQ(b.getPixel(2, 3), 0u) << "the old pixels are gone";
     EXPECT_EQ(b.getPixel(5, 5), 0xFF102030u);
-    EXPECT_EQ(pool.size(), 0u);
-
     b.releaseTile(0, 0);
     {
         CImageAllocFailScope fail(0);
         EXPECT_EQ(b.getOrCreateTile(0, 0), nullptr);
     }
-    EXPECT_EQ(pool.size(), 1u);
-    pool.clear();
-    EXPECT_EQ(pool.size(), 0u);
+    EXPECT_EQ(b.tile(0, 0), nullptr);
 }
 
 // A swap trades what each position holds, tile objects and fill values,
