@@ -395,6 +395,11 @@ TEST(PixelChunks, TheCLibrarysFreeMemoryGoesBackAfterTheChunks)
     if (!probe)
         GTEST_SKIP() << "this build keeps pixel buffers in the C library's allocator";
     ASSERT_EQ(giveChunkedPixels(probe), TPixelGive::Given);
+#if defined(__SANITIZE_THREAD__)
+    // The sanitizer's own allocator stands in for the C library's, and a trim
+    // gives nothing of it back.
+    GTEST_SKIP() << "the thread sanitizer's allocator keeps what is freed";
+#endif
 
     // Four chunks of tiles, written.
     std::vector<void*> tiles;
