@@ -23,13 +23,7 @@ seconds=150
 window_size=
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-openbox --sm-disable >"$out/openbox.txt" 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 $wm 2>/dev/null || { echo "$scenario: the window manager ended"; cat "$out/openbox.txt"; exit 1; }
-  sleep 0.1
-done
+start_window_manager
 
 cat >"$out/page.html" <<'PAGE'
 <html><body style="background: #fafafa; margin: 0; color: #202020; font: 40px sans-serif">

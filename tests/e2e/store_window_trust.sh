@@ -20,13 +20,7 @@ seconds=60
 window_size=
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
-openbox --sm-disable >"$out/openbox.txt" 2>&1 &
-wm=$!
-for _ in $(seq 600); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  kill -0 $wm 2>/dev/null || { echo "$scenario: the window manager ended"; cat "$out/openbox.txt"; exit 1; }
-  sleep 0.1
-done
+start_window_manager
 
 # The program beside its web view library and the stand-in host (the
 # program looks for both in its own folder).

@@ -75,3 +75,16 @@ new_canvas_settings() {
   mkdir -p "$data"
   printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=300\n' >"$data/Config.ini"
 }
+
+# A window manager (openbox) on the virtual screen, its pid in wm; returns
+# once it has taken the screen, and fails the scenario if it ends first.
+start_window_manager() {
+  openbox --sm-disable >"$out/openbox.txt" 2>&1 &
+  wm=$!
+  local _
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 $wm 2>/dev/null || { echo "$scenario: the window manager ended"; cat "$out/openbox.txt"; exit 1; }
+    sleep 0.1
+  done
+}
