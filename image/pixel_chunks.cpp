@@ -109,11 +109,10 @@ uint32_t allSlots(int c)
     return slots >= 32 ? ~0u : (1u << slots) - 1;
 }
 
-// kRegionChunks chunks on a 2 MiB boundary, asked to be backed by huge
-// pages; 0 when the system gives none.
-uintptr_t mapRegion()
+// `bytes` (a whole number of chunks) mapped on a 2 MiB boundary and asked to
+// be backed by huge pages; 0 when the system gives none.
+uintptr_t mapOnChunkBoundary(size_t bytes)
 {
-    const size_t bytes = kRegionChunks * kChunkBytes;
     void* p = mmap(nullptr, bytes + kChunkBytes, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
@@ -127,6 +126,12 @@ uintptr_t mapRegion()
         munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
     (void)madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
     return base;
+}
+
+// kRegionChunks chunks; 0 when the system gives none.
+uintptr_t mapRegion()
+{
+    return mapOnChunkBoundary(kRegionChunks * kChunkBytes);
 }
 
 // The chunks, and a janitor thread that keeps one empty chunk of each size
@@ -478,20 +483,7 @@ void* takeFrameBuffer(size_t size)
     }
     if (size > SIZE_MAX - 2 * kChunkBytes)
         return nullptr;
-    const size_t bytes = mappedFrameBytes(size);
-    void* p = mmap(nullptr, bytes + kChunkBytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t base = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
-    if (base > start)
-        munmap(p, base - start);
-    const uintptr_t end = start + bytes + kChunkBytes;
-    if (end > base + bytes)
-        munmap(reinterpret_cast<void*>(base + bytes), end - (base + bytes));
-    (void)madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(base);
+    return reinterpret_cast<void*>(mapOnChunkBoundary(mappedFrameBytes(size)));
 }
 
 void giveFrameBuffer(void* p, size_t size)

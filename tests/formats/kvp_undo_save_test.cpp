@@ -643,17 +643,8 @@ std::string compareKept(const CMangaLayer& a, const CMangaLayer& b)
         if (a.type() == kLayerType1Bit && !(d = compareGrids(a.grid1, b.grid1)).empty())
             return "grid1: " + d;
     }
-    if (a.hasMask() != b.hasMask())
-        return "mask presence";
-    if (const CLayerMask* ma = a.mask()) {
-        const CLayerMask* mb = b.mask();
-        if (ma->offsetX() != mb->offsetX() || ma->offsetY() != mb->offsetY())
-            return "mask offset";
-        if (ma->enabled != mb->enabled)
-            return "mask enabled";
-        if (!(d = compareGrids(ma->image, mb->image)).empty())
-            return "mask: " + d;
-    }
+    if (!(d = compareMasks(a, b)).empty())
+        return d;
     if (a.materials().count() != b.materials().count())
         return "material count";
     if (a.vectorObjects().objects().count() != b.vectorObjects().objects().count())

@@ -427,6 +427,25 @@ inline std::string compareVectorObjects(const CVectorObject& a, const CVectorObj
 
 // ---- Layers
 
+// Whether both layers have a mask, and where it lies, whether it is on and
+// its pixels.
+inline std::string compareMasks(const CMangaLayer& a, const CMangaLayer& b)
+{
+    if (a.hasMask() != b.hasMask())
+        return "mask presence";
+    if (const CLayerMask* ma = a.mask()) {
+        const CLayerMask* mb = b.mask();
+        if (ma->offsetX() != mb->offsetX() || ma->offsetY() != mb->offsetY())
+            return "mask offset";
+        if (ma->enabled != mb->enabled)
+            return "mask enabled";
+        const std::string d = compareGrids(ma->image, mb->image);
+        if (!d.empty())
+            return "mask: " + d;
+    }
+    return std::string();
+}
+
 inline std::string compareLayers(const CMangaLayer& a, const CMangaLayer& b)
 {
     std::string d = compareProperties(a.property(), b.property());
@@ -446,17 +465,8 @@ inline std::string compareLayers(const CMangaLayer& a, const CMangaLayer& b)
         return "grid8: " + d;
     if (!(d = compareGrids(a.grid1, b.grid1)).empty())
         return "grid1: " + d;
-    if (a.hasMask() != b.hasMask())
-        return "mask presence";
-    if (const CLayerMask* ma = a.mask()) {
-        const CLayerMask* mb = b.mask();
-        if (ma->offsetX() != mb->offsetX() || ma->offsetY() != mb->offsetY())
-            return "mask offset";
-        if (ma->enabled != mb->enabled)
-            return "mask enabled";
-        if (!(d = compareGrids(ma->image, mb->image)).empty())
-            return "mask: " + d;
-    }
+    if (!(d = compareMasks(a, b)).empty())
+        return d;
     if (a.effect().type() != b.effect().type() || a.effect().width() != b.effect().width()
         || a.effect().alpha() != b.effect().alpha())
         return "edge effect";
