@@ -117,6 +117,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const TSample now = sample();
             const qint64 held = heldBetween(m_last, now);
+            m_holds.push_back({now.wallNs, held});
             if (held > m_longest) {
                 m_longest = held;
                 m_split = QStringLiteral("at %1 ms: %2 ms in all, %3 ms running, %4 ms ready")
@@ -135,6 +136,19 @@ public:
     qint64 longestMs() const { return std::max(m_longest, heldBetween(m_last, sample())) / 1000000; }
     // Where the longest hold was and how the thread spent it, for a failure.
     QString split() const { return m_split; }
+    // The watch's clock, for longestMsAfter.
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+    // The longest hold among those that ended after atNs: a test that asks
+    // of one moment is not failed by a stall of the machine's long before.
+    qint64 longestMsAfter(qint64 atNs) const
+    {
+        qint64 longest = heldBetween(m_last, sample());
+        for (const THold& hold : m_holds) {
+            if (hold.endNs > atNs)
+                longest = std::max(longest, hold.heldNs);
+        }
+        return longest / 1000000;
+    }
 
 private:
     struct TSample {
@@ -167,7 +181,13 @@ private:
 
     QTimer m_timer;
     QElapsedTimer m_clock;
+    struct THold {
+        qint64 endNs = 0;
+        qint64 heldNs = 0;
+    };
+
     TSample m_last;
+    std::vector<THold> m_holds;
     qint64 m_longest = 0;
     QString m_split;
 };
@@ -646,8 +666,13 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     ASSERT_GT(pid, 0);
     qint64 largest = 0;
     const LoopWatch watch;
+    // The last turn that saw the host running: the hold that ends it is
+    // the one the host's end may make.
+    qint64 lastRunningNs = 0;
     const bool done = QTest::qWaitFor(
         [&] {
+            if (dialog->host()->running())
+                lastRunningNs = watch.nowNs();
             largest = std::max(largest, residentBytes(pid));
             // Far past the limit the test ends the host itself, and fails.
             if (largest > 2 * limit && dialog->host()->running())
@@ -662,8 +687,11 @@ TEST_F(StorePageHost, APageKeepingMemoryEndsItsHostWithinItsLimit)
     EXPECT_LE(largest, limit + (256 << 20)) << "the host held " << (largest >> 20) << " MB";
     EXPECT_GT(largest, limit / 2) << "the page did not keep its memory";
     // Ending a host of hundreds of megabytes holds the interface no longer
-    // than any.
-    EXPECT_LE(watch.longestMs(), 100) << "the interface waited that long (ms), " << qPrintable(watch.split());
+    // than any. Only the turns from the host's end on count: while the page
+    // fills its memory the machine may page, and that is no hold of ours.
+    EXPECT_LE(watch.longestMsAfter(lastRunningNs), 100)
+        << "the interface waited that long (ms) from the host's end on; the longest hold of all was "
+        << qPrintable(watch.split());
     EXPECT_TRUE(processGone(pid));
 }
 
