@@ -299,52 +299,59 @@ bool CPacReader::readChunkDataAt(const TPacHeader& header, int64_t dataOffset, v
     data = nullptr;
     if (noMemory)
         *noMemory = false;
-    // A block that cannot be had is no fault of the file.
-    auto outOfMemory = [noMemory] {
+    if (header.rawSize == 0)
+        return true;
+    // The chunk's place and sizes are checked before its block is had.
+    if (!chunkDataFits(header, dataOffset))
+        return false;
+    void* block = std::malloc(header.rawSize);
+    if (!block) {
+        // A block that cannot be had is no fault of the file.
         if (noMemory)
             *noMemory = true;
         return false;
-    };
-    if (header.rawSize == 0)
-        return true;
-    if (!handle() || dataOffset < 0 || int64_t(header.storedSize) > m_fileSize - dataOffset)
-        return false;
-    const int fd = ::fileno(handle());
-
-    if (header.compression == kPacStored) {
-        if (header.rawSize != header.storedSize)
-            return false;
-        void* block = std::malloc(header.rawSize);
-        if (!block)
-            return outOfMemory();
-        if (!preadAll(fd, block, header.rawSize, dataOffset)) {
-            std::free(block);
-            return false;
-        }
-        data = block;
-        return true;
     }
-
-    if (header.compression != kPacZlib || header.storedSize == 0)
-        return false;
-    if (uint64_t(header.rawSize) > uint64_t(header.storedSize) * kMaxInflateRatio + 65536)
-        return false;
-    void* packed = std::malloc(header.storedSize);
-    if (!packed)
-        return outOfMemory();
-    FreeOnExit holdPacked{packed};
-    if (!preadAll(fd, packed, header.storedSize, dataOffset))
-        return false;
-    void* block = std::malloc(header.rawSize);
-    if (!block)
-        return outOfMemory();
-    size_t length = 0;
-    if (!zlibInflate(packed, header.storedSize, block, &length, header.rawSize) || length != header.rawSize) {
+    if (!readChunkDataInto(header, dataOffset, block, noMemory)) {
         std::free(block);
         return false;
     }
     data = block;
     return true;
+}
+
+bool CPacReader::chunkDataFits(const TPacHeader& header, int64_t dataOffset) const
+{
+    if (!handle() || dataOffset < 0 || int64_t(header.storedSize) > m_fileSize - dataOffset)
+        return false;
+    if (header.compression == kPacStored)
+        return header.rawSize == header.storedSize;
+    return header.compression == kPacZlib && header.storedSize != 0
+           && uint64_t(header.rawSize) <= uint64_t(header.storedSize) * kMaxInflateRatio + 65536;
+}
+
+bool CPacReader::readChunkDataInto(const TPacHeader& header, int64_t dataOffset, void* buffer,
+                                   bool* noMemory) const
+{
+    if (noMemory)
+        *noMemory = false;
+    if (header.rawSize == 0)
+        return true;
+    if (!buffer || !chunkDataFits(header, dataOffset))
+        return false;
+    const int fd = ::fileno(handle());
+    if (header.compression == kPacStored)
+        return preadAll(fd, buffer, header.rawSize, dataOffset);
+    void* packed = std::malloc(header.storedSize);
+    if (!packed) {
+        if (noMemory)
+            *noMemory = true;
+        return false;
+    }
+    FreeOnExit holdPacked{packed};
+    if (!preadAll(fd, packed, header.storedSize, dataOffset))
+        return false;
+    size_t length = 0;
+    return zlibInflate(packed, header.storedSize, buffer, &length, header.rawSize) && length == header.rawSize;
 }
 
 bool CPacReader::readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset, void* buffer,

@@ -110,6 +110,11 @@ public:
     // out, noMemory (if given) is set: the file may well be sound.
     [[nodiscard]] bool readChunkDataAt(const TPacHeader& header, int64_t dataOffset, void*& data,
                                        bool* noMemory = nullptr) const;
+    // The data of a located chunk, read as readChunkDataAt reads it, into
+    // a buffer of the caller's of header.rawSize bytes. noMemory (if given)
+    // is set when a working buffer could not be had.
+    [[nodiscard]] bool readChunkDataInto(const TPacHeader& header, int64_t dataOffset, void* buffer,
+                                         bool* noMemory = nullptr) const;
     // The first n bytes of a located stored chunk (n at most its size),
     // read as readChunkDataAt reads, into buffer.
     [[nodiscard]] bool readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset,
@@ -121,6 +126,9 @@ public:
     static constexpr size_t kMaxRememberedChunks = size_t(1) << 18;
 
 private:
+    // The chunk's stored bytes lie inside the file and its sizes agree
+    // with its compression.
+    bool chunkDataFits(const TPacHeader& header, int64_t dataOffset) const;
     bool search(const std::string& name, TPacHeader& header, int64_t& dataOffset);
     // Reads the header at pos when it starts a chunk that fits the file.
     bool headerAt(int64_t pos, TPacHeader& header);

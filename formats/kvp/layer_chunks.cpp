@@ -7,6 +7,7 @@
 #include "formats/kvp/row_blocks.h"
 #include "image/image_base.h"
 #include "image/mipmap.h"
+#include "image/pixel_chunks.h"
 #include "image/tile_blocks.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace vemo {
 
@@ -61,10 +63,114 @@ bool withKindGrid(Layer& layer, F&& f)
                      [&](auto& grid) { f(grid, layer.levelsLike(grid)); });
 }
 
-// Frees a chunk block of the PAC reader when the read is done.
+// Blocks of large chunks given back by the layers of one open, for the
+// next layers to read into: a freshly mapped block costs the kernel's
+// zeroing of every page, one written before costs nothing. It never holds
+// more than the open's layers held at once, and gives everything back
+// when the open's reads end.
+class CChunkBlockSpares {
+public:
+    CChunkBlockSpares() = default;
+    CChunkBlockSpares(const CChunkBlockSpares&) = delete;
+    CChunkBlockSpares& operator=(const CChunkBlockSpares&) = delete;
+    ~CChunkBlockSpares()
+    {
+        for (const TBlock& b : m_blocks)
+            giveFrameBuffer(b.data, b.size);
+    }
+    // A kept block of size bytes or a little more (its own size in
+    // *blockSize); null when none fits.
+    void* take(size_t size, size_t* blockSize)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (size_t k = 0; k < m_blocks.size(); ++k) {
+            const TBlock b = m_blocks[k];
+            if (b.size >= size && b.size - size <= size / 4) {
+                m_blocks[k] = m_blocks.back();
+                m_blocks.pop_back();
+                *blockSize = b.size;
+                return b.data;
+            }
+        }
+        return nullptr;
+    }
+    // Keeps a large block; false when it is small or there is no room, and
+    // the caller gives it back.
+    bool keep(void* data, size_t size)
+    {
+        if (size < kLargeBytes)
+            return false;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_blocks.size() >= kMaxKept)
+            return false;
+        m_blocks.push_back({data, size}); // room reserved at the first
+        return true;
+    }
+    // Room for every block kept, so that keeping one never allocates.
+    bool reserve()
+    {
+        try {
+            m_blocks.reserve(kMaxKept);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Smaller blocks are the C library's, which reuses them by itself.
+    static constexpr size_t kLargeBytes = size_t(4) << 20;
+    static constexpr size_t kMaxKept = 8;
+    struct TBlock {
+        void* data;
+        size_t size;
+    };
+    std::mutex m_lock;
+    std::vector<TBlock> m_blocks;
+};
+
+// A layer's chunk block while it decodes, given back when the read is
+// done. A large one is mapped for itself on 2 MiB pages (a frame buffer):
+// an open reads a block of tens of megabytes for every layer, and on small
+// pages each costs thousands of first touches.
 struct TChunkData {
     void* data = nullptr;
-    ~TChunkData() { std::free(data); }
+    size_t size = 0;              // as taken: the size it is given back with
+    CChunkBlockSpares* spares = nullptr; // where it goes when done, if anywhere
+    TChunkData() = default;
+    TChunkData(const TChunkData&) = delete;
+    TChunkData& operator=(const TChunkData&) = delete;
+    ~TChunkData() { release(); }
+    void release()
+    {
+        if (data && !(spares && spares->keep(data, size)))
+            giveFrameBuffer(data, size);
+        data = nullptr;
+        size = 0;
+    }
+    // The located chunk's bytes; false, with noMemory set when no block
+    // could be had, else for a chunk that does not read.
+    bool read(const CPacReader& reader, const TPacHeader& header, int64_t dataOffset, bool* noMemory)
+    {
+        release();
+        *noMemory = false;
+        if (header.rawSize == 0)
+            return false;
+        size_t blockSize = header.rawSize;
+        void* block = spares ? spares->take(header.rawSize, &blockSize) : nullptr;
+        if (!block)
+            block = takeFrameBuffer(blockSize = header.rawSize);
+        if (!block) {
+            *noMemory = true;
+            return false;
+        }
+        data = block;
+        size = blockSize;
+        if (reader.readChunkDataInto(header, dataOffset, data, noMemory))
+            return true;
+        release();
+        return false;
+    }
 };
 
 enum class TChunkRead { kFound, kMissing, kBroken };
@@ -83,14 +189,14 @@ TChunkRead locatePixelChunk(CPacReader* reader, const std::string& name, TPacHea
 // noMemory. A damaged tile block keeps every tile that still decodes; a
 // chunk that cannot be read, or row blocks that do not decode, leave the
 // grid as it was.
-void decodePixels(CLayerPixelReads::TRead& r)
+void decodePixels(CLayerPixelReads::TRead& r, CChunkBlockSpares* spares = nullptr)
 {
     r.ok = false;
     (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
         TChunkData chunk;
+        chunk.spares = spares;
         bool noMemory = false;
-        if (!r.reader->readChunkDataAt(r.header, r.dataOffset, chunk.data, &noMemory)
-            || !chunk.data) {
+        if (!chunk.read(*r.reader, r.header, r.dataOffset, &noMemory)) {
             r.noMemory = noMemory;
             return;
         }
@@ -130,6 +236,7 @@ struct TSharedRead {
 // layer without a shareable tile block is read whole by the worker that
 // takes it.
 struct TSharedRun {
+    CChunkBlockSpares spares; // outlives the reads, whose blocks it may keep
     std::vector<std::unique_ptr<TSharedRead>> reads;
     std::mutex lock;
     std::condition_variable news;
@@ -143,16 +250,14 @@ void completeRead(TSharedRead& s, bool ok, bool noMemory = false)
     s.read->ok = ok;
     s.read->noMemory = noMemory;
     s.read->ms += int32_t(uint32_t(elapsedMs()) - s.started);
-    std::free(s.chunk.data);
-    s.chunk.data = nullptr;
+    s.chunk.release();
 }
 
 // A fed 32-bit layer whose pixels are all in: its levels from the feed,
 // its bounds and edge effect.
 void finishFed(TSharedRead& s)
 {
-    std::free(s.chunk.data); // freed before the levels take memory
-    s.chunk.data = nullptr;
+    s.chunk.release(); // given back before the levels take memory
     CMangaLayer& layer = *s.read->layer;
     (void)withKindGrid(layer, [&](auto& grid, auto& levels) {
         if constexpr (std::is_same_v<std::decay_t<decltype(grid)>, CImageTile32>) {
@@ -178,8 +283,7 @@ bool takeRead(TSharedRead& s)
             if (r.rowBlocks || !r.buildCaches || !s.feed.begin(grid.width, grid.height, grid.defaultFill))
                 return;
             fed = true;
-            if (!r.reader->readChunkDataAt(r.header, r.dataOffset, s.chunk.data, &noMemory)
-                || !s.chunk.data)
+            if (!s.chunk.read(*r.reader, r.header, r.dataOffset, &noMemory))
                 return;
             const auto* data = static_cast<const uint8_t*>(s.chunk.data);
             switch (s.block.start(grid, data, r.header.rawSize, s.feed, true)) {
@@ -214,7 +318,7 @@ bool takeRead(TSharedRead& s)
         else
             finishLevels(r);
     } else {
-        decodePixels(*s.read);
+        decodePixels(*s.read, s.chunk.spares);
         ok = r.ok;
         noMemory = r.noMemory;
         finishLevels(r);
@@ -295,10 +399,13 @@ void sharedReadWorker(void* param)
 bool runShared(const std::vector<CLayerPixelReads::TRead*>& reads)
 {
     TSharedRun run;
+    // Without room for the spares every block is mapped anew.
+    CChunkBlockSpares* spares = run.spares.reserve() ? &run.spares : nullptr;
     try {
         for (CLayerPixelReads::TRead* r : reads) {
             run.reads.push_back(std::make_unique<TSharedRead>());
             run.reads.back()->read = r;
+            run.reads.back()->chunk.spares = spares;
         }
     } catch (const std::bad_alloc&) {
         return false;

@@ -2,12 +2,14 @@
 
 #include "_manga/manga_layer.h"
 #include "formats/kvp/row_blocks.h"
+#include "core/parallel_for.h"
 #include "kvp_chunk_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -490,6 +492,61 @@ TEST_F(KvpLayerChunks, ReducedLevelsAreSizedForTheLayerAndFilledOnlyWithCaches)
     for (unsigned k = 1; k <= 10; ++k) {
         EXPECT_EQ(tiny->mip32.level(k)->width, 1) << k;
         EXPECT_EQ(tiny->mip32.level(k)->height, 1) << k;
+    }
+}
+
+// Layers of tens of megabytes read one after another: a later layer may
+// read into the block an earlier one read into, longer than its own chunk
+// and still holding the earlier bytes past its end. Each reads back as it
+// does alone, on one worker (the reuse certain) and on many.
+TEST_F(KvpLayerChunks, LargeLayersReadBackWholeInBlocksTheyShare)
+{
+    constexpr int kW = 1400, kH = 1400;
+    // Noise in every tile but a few, so that each chunk stays about as large
+    // as its pixels (4 MB and more) and the later ones are smaller.
+    const int leftOut[] = {3, 0, 1}; // of every 16 tiles: the second larger than the first
+    std::vector<std::string> names;
+    for (int n = 0; n < 3; ++n) {
+        auto layer = makeLayer(kLayerType32Bit, kW, kH);
+        uint32_t seed = 2463534242u + uint32_t(n);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                seed ^= seed << 13;
+                seed ^= seed >> 17;
+                seed ^= seed << 5;
+                if (((x / 128) + (y / 128) * 11) % 16 >= leftOut[n])
+                    layer->grid32.setPixel(x, y, seed | 0xFF000000u);
+            }
+        names.push_back("noise" + std::to_string(n));
+        ASSERT_TRUE(writeLayerTiles(writer(), names.back(), *layer, TKvpSaveParam()));
+    }
+    std::vector<std::string> alone;
+    for (const std::string& name : names) {
+        TPacHeader h;
+        TBytes block;
+        ASSERT_TRUE(chunk(name, h, block));
+        ASSERT_GE(h.rawSize, 4u << 20) << name;
+        auto layer = makeLayer(kLayerType32Bit, kW, kH);
+        TKvpLoadParam load;
+        ASSERT_TRUE(readLayerTiles(*layer, kW, kH, name, "2", reader(), load, true));
+        ASSERT_TRUE(load.missingLayers.empty()) << name;
+        alone.push_back(kindGridState(*layer) + levelsState(*layer));
+    }
+    for (const bool many : {false, true}) {
+        setMultiThreadEnabled(many);
+        std::vector<std::unique_ptr<CMangaLayer>> layers;
+        TKvpLoadParam load;
+        CLayerPixelReads reads;
+        for (const std::string& name : names) {
+            layers.push_back(makeLayer(kLayerType32Bit, kW, kH));
+            ASSERT_TRUE(readLayerTiles(*layers.back(), kW, kH, name, "2", reader(), load, true, &reads));
+        }
+        const bool ran = reads.runAll(load);
+        setMultiThreadEnabled(true);
+        ASSERT_TRUE(ran) << many;
+        EXPECT_TRUE(load.missingLayers.empty()) << many;
+        for (size_t k = 0; k < names.size(); ++k)
+            EXPECT_TRUE(kindGridState(*layers[k]) + levelsState(*layers[k]) == alone[k]) << names[k] << " " << many;
     }
 }
 
