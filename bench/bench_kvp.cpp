@@ -6,7 +6,8 @@
 // cores; also on as many threads as the writer uses, the fair limit) and
 // copying the saved file (the disk's share); and inflating the same tiles
 // with libdeflate on as many threads as the reader uses, the open's fair
-// limit. Each peer thread keeps its own compressor or decompressor, as the
+// limit, into memory already the peer's or, beside the open that follows
+// a close's memory going back, into memory fresh from the system. Each peer thread keeps its own compressor or decompressor, as the
 // writer's and reader's workers do. Byte rates count the layers'
 // raw tile bytes; "file_MB" is what the save wrote.
 //
@@ -20,10 +21,14 @@
 #include "core/zlib_codec.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
+#include "image/pixel_chunks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <libdeflate.h>
+
+#include <malloc.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +96,10 @@ void BM_FastSaveOneChanged(benchmark::State& state)
 }
 BENCHMARK(BM_FastSaveOneChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The open of a file whose document was just closed (a revert, a reload,
+// or any open a second after a close): the memory the closed document gave
+// back is still the program's, as the peers' buffers are theirs before
+// their clock runs. An untimed open first makes it so, whatever ran before.
 void BM_OpenKvp(benchmark::State& state)
 {
     TBenchDoc& b = benchDoc();
@@ -99,6 +108,16 @@ void BM_OpenKvp(benchmark::State& state)
     if (!saveKvpFile(*b.doc, file, save)) {
         state.SkipWithError("save failed");
         return;
+    }
+    {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        TKvpLoadParam param;
+        param.loadPixels = state.range(0) != 0;
+        if (!openKvp(doc, file, param, nullptr)) {
+            state.SkipWithError("open failed");
+            return;
+        }
     }
     for (auto _ : state) {
         TPartsBundle parts;
@@ -112,6 +131,35 @@ void BM_OpenKvp(benchmark::State& state)
     state.SetLabel(state.range(0) ? "pixels and caches" : "structure only");
 }
 BENCHMARK(BM_OpenKvp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
+// The open with pixels when the memory of the documents closed before it
+// has gone back to the system, as the pixel chunks' janitor gives it back
+// a second or two after a close: a first open's case. Before each open the
+// janitor's work is done at once, so the tiles and levels come from pages
+// the kernel must zero.
+void BM_OpenKvpFreshMemory(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const std::wstring file = b.file("open_fresh.kvp");
+    TKvpSaveParam save;
+    if (!saveKvpFile(*b.doc, file, save)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        releaseEmptyChunkedPixels();
+        (void)malloc_trim(0);
+        state.ResumeTiming();
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        TKvpLoadParam param;
+        if (!openKvp(doc, file, param, nullptr))
+            state.SkipWithError("open failed");
+    }
+    setRates(state, b, file);
+}
+BENCHMARK(BM_OpenKvpFreshMemory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_VerifyKvp(benchmark::State& state)
 {
@@ -271,6 +319,50 @@ void BM_PeerInflateTilesIntoTheirOwnBuffers(benchmark::State& state)
     state.counters["threads"] = threads;
 }
 BENCHMARK(BM_PeerInflateTilesIntoTheirOwnBuffers)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The same inflates into memory fresh from the system, mapped in the clock
+// on 2 MiB pages as the open's tile chunks are, and given back after: what
+// a first open pays, or one after the closed documents' memory went back,
+// for the kernel's zeroing of every page it is given.
+void BM_PeerInflateTilesIntoFreshMemory(benchmark::State& state)
+{
+    TBenchDoc& b = benchDoc();
+    const auto tiles = storedTiles(b);
+    const std::vector<std::vector<uint8_t>> packed = packTiles(tiles);
+    std::vector<size_t> at(tiles.size() + 1, 0);
+    for (size_t k = 0; k < tiles.size(); ++k)
+        at[k + 1] = at[k] + tiles[k].second;
+    const size_t bytes = at.back();
+    const int threads = threadCount();
+    for (auto _ : state) {
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        (void)madvise(memory, bytes, MADV_HUGEPAGE);
+        auto* out = static_cast<uint8_t*>(memory);
+        std::atomic<size_t> next{0};
+        onThreads(threads, [&] {
+            libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+            for (size_t k = next++; k < packed.size(); k = next++) {
+                const auto rc = libdeflate_zlib_decompress(d, packed[k].data(), packed[k].size(), out + at[k],
+                                                           tiles[k].second, nullptr);
+                benchmark::DoNotOptimize(rc);
+            }
+            libdeflate_free_decompressor(d);
+        });
+        benchmark::ClobberMemory();
+        munmap(memory, bytes);
+    }
+    setRates(state, b, std::wstring());
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_PeerInflateTilesIntoFreshMemory)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
