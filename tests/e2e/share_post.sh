@@ -35,7 +35,8 @@ export PATH=$out/bin:$PATH
 
 python3 "$here/share_server.py" "$services" "$token" &
 server=$!
-trap 'kill -TERM $server 2>/dev/null || true' EXIT
+also_on_exit='kill -TERM $server 2>/dev/null || true'
+trap "$also_on_exit" EXIT
 for _ in $(seq 600); do [ -s "$services/port" ] && break; sleep 0.1; done
 [ -s "$services/port" ] || { echo "$scenario: the local services did not start"; exit 1; }
 base="http://127.0.0.1:$(cat "$services/port")/"
@@ -46,8 +47,6 @@ printf '[newDialog]\ntabIndex=0\nwidth=400\nheight=300\nwidthStr=400\nheightStr=
 source "$(dirname "$0")/lib/screen_steps.sh"
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
-# The program's own exit trap replaced the server's: end both.
-trap 'kill -KILL $pid 2>/dev/null || true; kill -TERM $server 2>/dev/null || true' EXIT
 
 drag $((cx - 120)) $((cy - 40)) $((cx + 110)) $((cy + 50)) 12
 drag $((cx - 100)) $((cy + 60)) $((cx + 90)) $((cy - 70)) 12

@@ -15,7 +15,8 @@ mkdir -p "$data" "$store"
 python3 "$(dirname "${BASH_SOURCE[0]}")/../store_server.py" "$store" "$out/page.html" \
   ${store_brush:+"$store_brush"} &
 server=$!
-trap 'kill -TERM $server 2>/dev/null || true' EXIT
+also_on_exit='kill -TERM $server 2>/dev/null || true'
+trap "$also_on_exit" EXIT
 for _ in $(seq 600); do [ -s "$store/port" ] && break; sleep 0.1; done
 [ -s "$store/port" ] || { echo "$scenario: the local store did not start"; exit 1; }
 printf '[web]\nserviceBaseUrl=http://127.0.0.1:%s/\n' "$(cat "$store/port")" >"$data/Config.ini"
@@ -26,8 +27,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/screen_steps.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/page_steps.sh"
 # shellcheck source=/dev/null
 source "$(dirname "${BASH_SOURCE[0]}")/$1"
-# The program's own exit trap replaced the server's: end both.
-trap 'kill -KILL $pid 2>/dev/null || true; kill -TERM $server 2>/dev/null || true' EXIT
 
 title='^Brush Store$'
 # How many page hosts the program runs (by the name as the system shortens
