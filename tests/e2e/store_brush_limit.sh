@@ -65,7 +65,8 @@ showing() {
 
 # ---- A page asking for two: the first comes, No to the second.
 showing 1 n
-sleep 2
+for _ in $(seq 600); do grep -q '^marrowlark: store brush refused: Store Pencil 12$' "$trace" && break; sleep 0.1; done
+grep -q '^marrowlark: store brush refused: Store Pencil 12$' "$trace" || fail "No did not refuse Store Pencil 12"
 [ "$(in_list 12)" = 0 ] || fail "Store Pencil 12 joined the list after No"
 [ "$(downloads)" = 2 ] || fail "the server was asked for $(downloads) downloads, not 2"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true

@@ -6,6 +6,7 @@
 #include "core/wait_cursor.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/app/data_paths.h"
+#include "ui/app/program_title.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -92,6 +93,9 @@ StoreDownloads& storeDownloads(CommandHost& window)
             if (delivery.earlier > 0 && !askForAnotherStoreBrush(delivery.name, &host->frame())) {
                 const int dropped = storeDownloads(*host).endVisit(delivery.visit);
                 debugLog(QStringLiteral("Brush Store: another brush refused; %1 waiting dropped").arg(dropped));
+                // For a scenario, which otherwise could only wait and see
+                // that nothing came.
+                startupTrace(QStringLiteral("store brush refused: %1").arg(delivery.name));
                 return;
             }
             const TCursorHandle cursor = beginWaitCursor();

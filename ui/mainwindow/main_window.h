@@ -201,6 +201,10 @@ public:
     // The pen came near the tablet or left it (the application has set the
     // pen state): logged, and told to the current canvas window.
     void tabletProximity(QTabletEvent* event) override;
+    // The pen's eraser end came near (true) or left (false): the eraser
+    // (the select eraser from the select pen) while it is near, and the
+    // tool before it after. Ignored while "env/huion" is on.
+    void setEraserTail(bool on) override;
     // What opening the menu refreshes (its own refresh, or the rules').
     void refreshMenu(vemo::TMenu menu);
     // Frees every document window's screen tile cache and undo history.
@@ -307,6 +311,9 @@ private:
     const void* m_lastCanvasSeen = this;
     // Set by a resize of the main window, taken by the canvas relayout.
     bool m_forceRelayout = false;
+    // The eraser end has switched the tool; the tool to go back to.
+    bool m_eraserTailActive = false;
+    int m_toolBeforeEraserTail = 0;
     bool m_firstShowPending = true;
     // A saved frame was restored: it is fitted inside the screen again once
     // the window has its borders.

@@ -13,6 +13,9 @@
 #include "history/undo_history.h"
 #include "ui/app/idle_timers.h"
 #include "ui/app/program_title.h"
+#include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/mainwindow/window_layout.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/canvas/widget_central.h"
@@ -302,6 +305,35 @@ void MainWindow::tabletProximity(QTabletEvent* event)
                                                            : QStringLiteral("QEvent::TabletLeaveProximity"));
     if (WidgetCanvas* canvas = currentCanvas())
         canvas->tabletProximity(event);
+}
+
+void MainWindow::setEraserTail(bool on)
+{
+    if (appState().storedSettings().tabletWorkaround)
+        return;
+    AppState& app = appState();
+    const auto tool = [&app] { return vemo::toolIndexOf(*app.toolState(), *app.canvasSettings()); };
+    const int t = tool();
+    if (on) {
+        if (m_eraserTailActive || t == vemo::kToolEraser || t == vemo::kToolSelectErase)
+            return;
+        // Refused during a stroke or a long operation: nothing remembered.
+        (void)vemo::chooseTool(*this, *m_registry, t == vemo::kToolSelectPen ? vemo::kToolSelectErase
+                                                                             : vemo::kToolEraser);
+        if (tool() != t) {
+            m_eraserTailActive = true;
+            m_toolBeforeEraserTail = t;
+        }
+        debugLog(QStringLiteral("Begin Tail"));
+        return;
+    }
+    if (!m_eraserTailActive)
+        return;
+    // Refused, the flag stays, and the next lift tries again.
+    (void)vemo::chooseTool(*this, *m_registry, m_toolBeforeEraserTail);
+    if (tool() != t)
+        m_eraserTailActive = false;
+    debugLog(QStringLiteral("End Tail"));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

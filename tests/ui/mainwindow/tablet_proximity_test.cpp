@@ -17,6 +17,8 @@
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "ui/app/app_state.h"
+#include "ui/app/settings_io.h"
+#include "ui/commands/tool_commands.h"
 #include "ui/app/tablet_application.h"
 
 #include <QtGui/QMouseEvent>
@@ -60,9 +62,9 @@ protected:
     vemo::CPaintState& paint() { return *AppState::instance()->paintState(); }
 
     // As Qt sends it: to the application, not to a window.
-    void proximity(QEvent::Type type)
+    void proximity(QEvent::Type type, QTabletEvent::PointerType end = QTabletEvent::Pen)
     {
-        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, QTabletEvent::Pen, 0, 0, 0, 0, 0,
+        QTabletEvent event(type, QPointF(), QPointF(), QTabletEvent::Stylus, end, 0, 0, 0, 0, 0,
                            0, Qt::NoModifier, 1, Qt::NoButton, Qt::NoButton);
         QApplication::sendEvent(QCoreApplication::instance(), &event);
     }
@@ -145,6 +147,54 @@ TEST_F(TabletProximity, ThePenStateAndTheCanvasWindowFollowThePen)
     EXPECT_FALSE(pen().inProximity);
     EXPECT_FALSE(canvas->core()->controller()->isPenInProximity());
     EXPECT_FALSE(canvas->isRightButtonHeld());
+}
+
+int currentTool()
+{
+    return vemo::toolIndexOf(*AppState::instance()->toolState(), *AppState::instance()->canvasSettings());
+}
+
+// The pen turned over: its eraser end near switches to the eraser (the
+// select eraser from the select pen) and back when it leaves; from the
+// eraser nothing is remembered; with "env/huion" on nothing switches.
+TEST_F(TabletProximity, TheEraserEndSwitchesToTheEraserWhileItIsNear)
+{
+    struct TCase {
+        int from;
+        int whileNear;
+        bool huion;
+    };
+    const TCase cases[] = {
+        {vemo::kToolBrush, vemo::kToolEraser, false},
+        {vemo::kToolFillLasso, vemo::kToolEraser, false},
+        {vemo::kToolSelectPen, vemo::kToolSelectErase, false},
+        {vemo::kToolEraser, vemo::kToolEraser, false},
+        {vemo::kToolBrush, vemo::kToolBrush, true},
+    };
+    vemo::TStoredSettings& stored = AppState::instance()->storedSettings();
+    const bool huion = stored.tabletWorkaround;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << (c.huion ? " huion" : ""));
+        stored.tabletWorkaround = c.huion;
+        ASSERT_TRUE(vemo::chooseTool(*window, *window->actionRegistry(), c.from));
+        proximity(QEvent::TabletEnterProximity, QTabletEvent::Eraser);
+        EXPECT_EQ(currentTool(), c.whileNear);
+        proximity(QEvent::TabletLeaveProximity, QTabletEvent::Eraser);
+        EXPECT_EQ(currentTool(), c.from);
+        // The pen's own tip near and gone changes nothing.
+        proximity(QEvent::TabletEnterProximity);
+        proximity(QEvent::TabletLeaveProximity);
+        EXPECT_EQ(currentTool(), c.from);
+    }
+    // Chosen by hand while the eraser end is near: lifting it still goes
+    // back to the tool before it.
+    stored.tabletWorkaround = false;
+    ASSERT_TRUE(vemo::chooseTool(*window, *window->actionRegistry(), vemo::kToolBrush));
+    proximity(QEvent::TabletEnterProximity, QTabletEvent::Eraser);
+    ASSERT_TRUE(vemo::chooseTool(*window, *window->actionRegistry(), vemo::kToolBucket));
+    proximity(QEvent::TabletLeaveProximity, QTabletEvent::Eraser);
+    EXPECT_EQ(currentTool(), vemo::kToolBrush);
+    stored.tabletWorkaround = huion;
 }
 
 TEST_F(TabletProximity, AStrokeWhileThePenIsNearSmoothsOneSampleMore)
