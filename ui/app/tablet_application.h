@@ -32,6 +32,20 @@ public:
     // Set by the start once the main window is built; null before.
     TabletProximityHost* mainWindow = nullptr;
 
+    // Every event, delivered as Qt delivers it. Memory that runs out in
+    // any handler (a paint, a drop, a timer's work) outside the commands'
+    // and filters' own catches ends that one event: the program says so
+    // once the event loop is back, and every open document is kept, where
+    // an exception through Qt's own code would end the program.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Events ended for memory since the start, for tests.
+    int eventsOutOfMemory() const { return m_outOfMemory; }
+
 protected:
     bool event(QEvent* event) override;
+
+private:
+    int m_outOfMemory = 0;
+    bool m_memoryWarningQueued = false;
 };
