@@ -82,6 +82,9 @@ void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels,
         layer.contentBounds = grid.tileBounds();
     });
     layer.updateEffect(nullptr);
+    // An 8-bit layer under a screen shows its dots, made from its pixels.
+    if (layer.is8bpp())
+        layer.rebuildHalftonePreview();
     if (CLayerMask* mask = layer.mask())
         mask->updateMipmap();
     layer.setHistogramStale(true);
@@ -110,6 +113,8 @@ void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect)
     if (rect.isNull())
         return;
     layer.updateLevelsRect(rect);
+    if (layer.is8bpp())
+        layer.updateHalftoneRect(rect);
     TRect bounds = layer.contentBounds;
     TRect cells = rect;
     cells.alignToCell(128);

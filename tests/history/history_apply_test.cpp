@@ -89,6 +89,37 @@ TEST(HistoryApplyTest, RegionRefreshesItsCellsMovedByTheOffset)
     EXPECT_EQ(layer.grid32.getPixel(131, 6), 0xFF010203u);
 }
 
+// An 8-bit layer under a halftone screen shows its dots: undoing and redoing
+// a fill of a region screens that region again, as a fresh screening of
+// the whole layer would.
+TEST(HistoryApplyTest, AHalftoneLayersDotsFollowItsPixelsThroughUndoAndRedo)
+{
+    TTestDocument t(kLayerType8Bit);
+    CMangaLayer& layer = *t.doc->layerAt(0);
+    layer.setHalftone(kHalftoneYLine, 75, true);
+    layer.grid8.setTileUniform(0, 0, 96);
+    layer.rebuildHalftonePreview();
+    CMangaUndo history(t.doc.get());
+    const TRect rect(130, 5, 60, 40);
+    ASSERT_TRUE(history.pushRect8(layer.grid8, rect, 0, "Fill (Rect)"));
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            layer.grid8.setPixel(x, y, 160);
+    layer.updateHalftoneRect(rect);
+    const auto screenedAfresh = [&] {
+        const CImageTile1 now(layer.grid1);
+        layer.rebuildHalftonePreview();
+        return compareGridPixels(now, layer.grid1);
+    };
+    ASSERT_EQ(screenedAfresh(), "");
+    undo(t.doc.get(), nullptr, &history, nullptr);
+    ASSERT_NE(layer.grid8.getPixel(140, 10), 160);
+    EXPECT_EQ(screenedAfresh(), "") << "after the undo";
+    redo(t.doc.get(), nullptr, &history, nullptr);
+    ASSERT_EQ(layer.grid8.getPixel(140, 10), 160);
+    EXPECT_EQ(screenedAfresh(), "") << "after the redo";
+}
+
 TEST(HistoryApplyTest, DpiAndBackground)
 {
     TTestDocument t(kLayerType8Bit);
