@@ -17,6 +17,7 @@
 #include "formats/psd/psd_reader.h"
 #include "formats/psd/psd_writer.h"
 #include "history/undo_history.h"
+#include "ui/app/program_title.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
 #include "ui/widgets/widget_processing.h"
@@ -189,6 +190,8 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     // A writer says only that it failed; the file it could not replace
     // leaves the system's reason behind.
     vemo::clearLastReplaceFailure();
+    // For a scenario: a save has begun, and its dialog may only be slow to go.
+    startupTrace(QStringLiteral("save ") + path);
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
     if (saved.noMemory)

@@ -199,6 +199,7 @@ save_dialog() {
 }
 # Save As's dialog with the name $1 typed into it and Return.
 save_as_named() {
+  saves_before=$(trace_count '^marrowlark: save ')
   save_dialog ctrl+shift+s
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
@@ -230,8 +231,12 @@ save_as() {
 # its file dialog still on the screen: the Return is pressed again there,
 # and told. (On a loaded machine the name's completion list can take a
 # Return for itself, and a question's Return has been seen to go nowhere.)
+# Not once the save the step asked for has begun (save_as_named counts them).
 press_again_in_save_dialogs() {
   local title id
+  # Once the program has begun the save, its dialog is only slow to go: a
+  # Return there would start a second save of the same name.
+  [ -n "${saves_before:-}" ] && [ "$(trace_count '^marrowlark: save ')" -gt "$saves_before" ] && return 0
   for title in '^Save Settings$' '^Save Image$'; do
     id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] || continue
