@@ -109,24 +109,20 @@ void BM_OpenKvp(benchmark::State& state)
         state.SkipWithError("save failed");
         return;
     }
-    {
+    const auto openOnce = [&] {
         TPartsBundle parts;
         CMangaDoc doc(&parts);
         TKvpLoadParam param;
         param.loadPixels = state.range(0) != 0;
-        if (!openKvp(doc, file, param, nullptr)) {
-            state.SkipWithError("open failed");
-            return;
-        }
+        return openKvp(doc, file, param, nullptr);
+    };
+    if (!openOnce()) {
+        state.SkipWithError("open failed");
+        return;
     }
-    for (auto _ : state) {
-        TPartsBundle parts;
-        CMangaDoc doc(&parts);
-        TKvpLoadParam param;
-        param.loadPixels = state.range(0) != 0;
-        if (!openKvp(doc, file, param, nullptr))
+    for (auto _ : state)
+        if (!openOnce())
             state.SkipWithError("open failed");
-    }
     setRates(state, b, file);
     state.SetLabel(state.range(0) ? "pixels and caches" : "structure only");
 }

@@ -357,8 +357,7 @@ bool CPacReader::readChunkDataInto(const TPacHeader& header, int64_t dataOffset,
 bool CPacReader::readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset, void* buffer,
                                    size_t n) const
 {
-    if (!handle() || header.compression != kPacStored || n > header.storedSize || dataOffset < 0
-        || int64_t(header.storedSize) > m_fileSize - dataOffset)
+    if (header.compression != kPacStored || n > header.storedSize || !chunkDataFits(header, dataOffset))
         return false;
     return preadAll(::fileno(handle()), buffer, n, dataOffset);
 }

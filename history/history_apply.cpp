@@ -312,7 +312,7 @@ TOutcome applyLiquify(TApply& a)
     }
     // The listed layers were warped again from their saved tiles.
     for (int32_t index : a.e.indices)
-        markLayerRestored(&a.doc, a.doc.layerAt(index));
+        a.doc.markLayerChanged(index);
     a.doc.clearMergedCache();
     return TOutcome::applied;
 }
@@ -450,7 +450,7 @@ TOutcome applyMaskAdded(TApply& a)
         (void)layer->removeMask();
     else if (!layer->createMaskForEdit())
         return TOutcome::failed;
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     refreshCurrent(a.doc);
     return TOutcome::applied;
 }
@@ -462,7 +462,7 @@ TOutcome applyMaskRemoved(TApply& a)
         return TOutcome::skipped;
     if (a.redo) {
         (void)layer->removeMask();
-        markLayerRestored(&a.doc, layer);
+        a.doc.markLayerChanged(layer);
         refreshCurrent(a.doc);
         return TOutcome::applied;
     }
@@ -489,7 +489,7 @@ TOutcome applyMaskRemoved(TApply& a)
     TLayerProperty property = layer->property();
     property.editTarget = a.e.ints[6];
     layer->setProperty(property);
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     refreshCurrent(a.doc);
     return TOutcome::applied;
 }
@@ -508,7 +508,7 @@ TOutcome applyLayerProperty(TApply& a)
     if (layer->is8bpp())
         layer->rebuildHalftone();
     updateLayerCaches(*layer);
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     return TOutcome::applied;
 }
 
@@ -527,7 +527,7 @@ TOutcome applyMaskEnabled(TApply& a)
         return TOutcome::skipped;
     layer->mask()->enabled = uint8_t(a.e.ints[1] == 1 ? 1 : 0);
     updateLayerCaches(*layer);
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     return TOutcome::applied;
 }
 
@@ -538,7 +538,7 @@ TOutcome applyVisibility(TApply& a)
         const bool visible = a.e.indices[size_t(k)] == 1;
         if (layer->isVisible() != visible) {
             layer->setVisible(visible);
-            markLayerRestored(&a.doc, layer);
+            a.doc.markLayerChanged(layer);
         }
     }
     return TOutcome::applied;
@@ -614,7 +614,7 @@ TOutcome applyObjectProperty(TApply& a)
     object->props = *a.e.objectProps;
     CMangaLayer* layer = a.doc.layerAt(a.e.ints[0]);
     updateLayerCaches(*layer);
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     return TOutcome::applied;
 }
 
@@ -655,7 +655,7 @@ TOutcome applyObjectsMoved(TApply& a)
     // The layer's picture follows its objects.
     layer->refreshVectorImage();
     updateLayerCaches(*layer);
-    markLayerRestored(&a.doc, layer);
+    a.doc.markLayerChanged(layer);
     return TOutcome::applied;
 }
 

@@ -83,8 +83,7 @@ void updateLayerCachesWith(CMangaLayer& layer, bool compactLevels,
     });
     layer.updateEffect(nullptr);
     // An 8-bit layer under a screen shows its dots, made from its pixels.
-    if (layer.is8bpp())
-        layer.rebuildHalftonePreview();
+    layer.rebuildHalftonePreview();
     if (CLayerMask* mask = layer.mask())
         mask->updateMipmap();
     layer.setHistogramStale(true);
@@ -113,8 +112,7 @@ void updateLayerCachesRect(CMangaLayer& layer, const TRect& rect)
     if (rect.isNull())
         return;
     layer.updateLevelsRect(rect);
-    if (layer.is8bpp())
-        layer.updateHalftoneRect(rect);
+    layer.updateHalftoneRect(rect);
     TRect bounds = layer.contentBounds;
     TRect cells = rect;
     cells.alignToCell(128);

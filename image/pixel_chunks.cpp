@@ -466,7 +466,8 @@ CPixelChunks& chunks()
 
 // Frame buffers at least this large are mapped on their own, on 2 MiB
 // pages; smaller ones are the C library's.
-constexpr size_t kMappedFrameBytes = 2 * kChunkBytes;
+constexpr size_t kMappedFrameBytes = kMappedFrameBufferBytes;
+static_assert(kMappedFrameBytes % kChunkBytes == 0, "mapped frame buffers are whole chunks");
 
 size_t mappedFrameBytes(size_t size)
 {

@@ -38,6 +38,9 @@ uint64_t refusedChunkedPixelGives();
 // given; smaller ones the C library's. Null when the system gives no memory.
 [[nodiscard]] void* takeFrameBuffer(size_t size);
 
+// The size from which takeFrameBuffer maps a buffer for itself.
+constexpr size_t kMappedFrameBufferBytes = size_t(4) << 20;
+
 // Gives back a buffer of takeFrameBuffer, with the size it was taken with.
 void giveFrameBuffer(void* p, size_t size);
 

@@ -94,11 +94,12 @@ public:
         }
         return nullptr;
     }
-    // Keeps a large block; false when it is small or there is no room, and
+    // Keeps a block mapped for itself; false for a smaller one (the C
+    // library reuses those by itself) or when there is no room, and
     // the caller gives it back.
     bool keep(void* data, size_t size)
     {
-        if (size < kLargeBytes)
+        if (size < kMappedFrameBufferBytes)
             return false;
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_blocks.size() >= kMaxKept)
@@ -118,8 +119,6 @@ public:
     }
 
 private:
-    // Smaller blocks are the C library's, which reuses them by itself.
-    static constexpr size_t kLargeBytes = size_t(4) << 20;
     static constexpr size_t kMaxKept = 8;
     struct TBlock {
         void* data;
@@ -546,8 +545,6 @@ bool CLayerPixelReads::runNow(const CMangaLayer& layer)
             r.noMemory = true;
             finishLevels(r);
         }
-        if (r.noMemory)
-            m_noMemory = true;
         return !r.noMemory; // damage is told by runAll, and opens all the same
     }
     return true;

@@ -85,9 +85,6 @@ public:
     CLayerPixelReads& operator=(const CLayerPixelReads&) = delete;
 
     bool empty() const { return m_reads.empty(); }
-    // Whether memory ran out on a read runNow ran.
-    bool ranOutOfMemory() const { return m_noMemory; }
-
     // Runs the layer's read now, if it has one waiting, for a step that
     // needs its pixels before the others are read. False when memory ran
     // out; a damaged layer is told by runAll.
@@ -125,7 +122,6 @@ private:
     friend bool readLayerTiles(CMangaLayer&, int, int, const std::string&, const std::string&,
                                CPacReader*, TKvpLoadParam&, bool, CLayerPixelReads*);
     std::vector<TRead> m_reads;
-    bool m_noMemory = false;
 };
 
 // The reduced levels of the grid of the layer's kind sized for that grid

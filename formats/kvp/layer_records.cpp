@@ -412,8 +412,10 @@ TRead readLayer(CMangaDoc& doc, const TiXmlElement* e, int index, CPacReader* re
     layer.setOffset(ofsx, ofsy);
     // Re-fitting moves pixels: this layer's cannot wait for the others.
     const bool refits = !layer.isTileAligned() || param.importLayers;
-    if (refits && !pixels.runNow(layer))
+    if (refits && !pixels.runNow(layer)) {
+        param.noMemory = true; // runNow fails only when memory ran out
         return TRead::kFailed;
+    }
     if (!layer.isTileAligned())
         fitLayerExtent(layer, 0, 0);
     layer.setName(xmlAttrW(e, "name"));
@@ -698,11 +700,8 @@ bool readKvpLayers(CMangaDoc& doc, const TiXmlElement* layers, CPacReader* reade
     for (const TiXmlElement* e = layers ? layers->FirstChildElement("Layer") : nullptr; e;
          e = e->NextSiblingElement("Layer"), ++i) {
         (void)reportProgressCount(progress, i, n);
-        if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed) {
-            if (pixels.ranOutOfMemory())
-                param.noMemory = true;
+        if (readLayer(doc, e, i, reader, param, idBase, result, chunks, pixels) == TRead::kFailed)
             return false;
-        }
     }
     if (!pixels.runAll(param))
         return false;

@@ -52,7 +52,10 @@ add_and_press() {
   editor=$(visible_window '^Edit Brush$') || fail "no brush editor after Add Brush..."
   wait_trace "^marrowlark: widget brushedit Ok visible=1 " $((shown + 1))
   case $1 in
-    Esc) xdotool windowfocus --sync "$editor" key Escape ;;
+    Esc)
+      xdotool windowfocus --sync "$editor" 2>/dev/null || true
+      xdotool key --clearmodifiers Escape
+      ;;
     Close) "$(dirname "$0")/lib/close_window.py" "$editor" || fail "no close message to the brush editor" ;;
     *)
       pos=$(where brushedit "$1") || fail "no $1 button in the brush editor"

@@ -30,7 +30,8 @@ quit_with_dialog() {
   local title=$1 asked closed_at=0 asked_at=0 box
   asked=$(trace_count "$question")
   kill -TERM $pid 2>/dev/null || fail "the program had ended before TERM"
-  for _ in $(seq 3000); do
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
     if [ "$closed_at" = 0 ] && ! xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
       closed_at=$(now_ms)
     fi

@@ -43,7 +43,7 @@ messages() { grep -c '^marrowlark: message ' "$trace" || true; }
 # answered with ANSWER's key; the dialog is closed after.
 showing() {
   local n=$1 answer=$2 box
-  local seen=$(($(messages)))
+  local seen=$(messages)
   open_store "store-$n"
   for _ in $(seq 600); do [ "$(in_list 11)" -ge "$n" ] && break; sleep 0.1; done
   [ "$(in_list 11)" -ge "$n" ] || fail "showing $n: Store Pencil 11 did not join the list"
@@ -53,14 +53,8 @@ showing() {
     fail "showing $n: the box was not the question before Store Pencil 12"
   # The first brush was in the list before the question came.
   [ "$(in_list 11)" = "$n" ] || fail "showing $n: Store Pencil 11 is $(in_list 11) times in the list"
-  for _ in $(seq 100); do
-    box=$(box_window)
-    [ -z "$box" ] && break
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers "$answer" 2>/dev/null || true
-    sleep 0.3
-  done
-  [ -z "$(box_window)" ] || fail "showing $n: the question does not close"
+  # Traced as it is shown, which may be before it is on the screen.
+  answer_box "$answer"
 }
 
 # ---- A page asking for two: the first comes, No to the second.

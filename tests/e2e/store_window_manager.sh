@@ -84,16 +84,8 @@ xdotool mousemove $((fx + fw - 12)) $((fy + 10)) click 1
 wait_closed "$title"
 for _ in $(seq 600); do [ "$(questions)" -gt "$before" ] && break; sleep 0.1; done
 [ "$(questions)" -gt "$before" ] || fail "the close button with the store open asked nothing"
-box=$(box_window)
-[ -n "$box" ] || fail "no question box shows"
-for _ in $(seq 100); do
-  box=$(box_window)
-  [ -z "$box" ] && break
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers Escape 2>/dev/null || true
-  sleep 0.3
-done
-[ -z "$(box_window)" ] || fail "the question does not close with Cancel"
+# Traced as it is shown, which may be before it is on the screen.
+answer_box Escape
 kill -0 $pid 2>/dev/null || fail "the program ended on Cancel"
 
 # ---- The window manager's close with the store open: the store closes,

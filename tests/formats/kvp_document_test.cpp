@@ -19,11 +19,11 @@
 #include "kvp_sample_doc.h"
 #include "kvp_test_files.h"
 #include "support/file_size_limit.h"
+#include "support/process_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -677,11 +677,11 @@ public:
     explicit CAddressSpaceLimit(uint64_t room)
     {
         ok = ::getrlimit(RLIMIT_AS, &m_saved) == 0;
-        const uint64_t mapped = mappedBytes();
-        if (!ok || mapped == 0)
+        const qint64 mapped = test::processStatusBytes("VmSize");
+        if (!ok || mapped <= 0)
             return;
         struct rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(mapped + room);
+        limit.rlim_cur = rlim_t(uint64_t(mapped) + room);
         ok = m_saved.rlim_max == RLIM_INFINITY || limit.rlim_cur <= m_saved.rlim_max;
         ok = ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
     }
@@ -689,15 +689,6 @@ public:
     bool ok = false;
 
 private:
-    static uint64_t mappedBytes()
-    {
-        std::FILE* f = std::fopen("/proc/self/statm", "r");
-        unsigned long long pages = 0;
-        const bool read = f && std::fscanf(f, "%llu", &pages) == 1;
-        if (f)
-            std::fclose(f);
-        return read ? uint64_t(pages) * uint64_t(::sysconf(_SC_PAGESIZE)) : 0;
-    }
     struct rlimit m_saved {};
 };
 
@@ -755,22 +746,16 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
 // process of its own, every start refused from its first test on.
 class KvpOpenWithoutThreads : public KvpDocument {
 protected:
-    void SetUp() override
-    {
-        KvpDocument::SetUp();
-        setThreadStartFailHook(&refuseThreadStart);
-    }
     void TearDown() override
     {
-        setThreadStartFailHook(nullptr);
         setThreadCount(0);
         KvpDocument::TearDown();
     }
-    static bool refuseThreadStart() { return true; }
 };
 
 TEST_F(KvpOpenWithoutThreads, LayersOpenWholeOnTheCallingThreadAndMemoryIsToldAsMemory)
 {
+    const CThreadStartFailScope refusing;
     const CCallWatchdog watch(std::chrono::seconds(120), "the opens without threads");
     TOwnDoc original;
     paintFourLayers(original);

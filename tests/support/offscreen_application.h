@@ -7,6 +7,8 @@
 namespace vemo {
 namespace test {
 
+// TApp: the program's own kind of application, for a binary that needs it.
+template <class TApp = QApplication>
 inline QApplication* offscreenApplication()
 {
     static int argc = 1;
@@ -14,7 +16,7 @@ inline QApplication* offscreenApplication()
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives until the process ends
+        new TApp(argc, argv); // lives until the process ends
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -14,13 +14,6 @@
 
 TabletApplication::TabletApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-namespace {
-
-// "Memory Error (lack of memory)." and that the image may be too large.
-constexpr int kMemoryErrorText = 5;
-
-} // namespace
-
 bool TabletApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -33,7 +26,7 @@ bool TabletApplication::notify(QObject* receiver, QEvent* event)
             m_memoryWarningQueued = true;
             QTimer::singleShot(0, this, [this] {
                 QWidget* parent = QApplication::activeWindow();
-                vemo::showMessageBox(parent, QMessageBox::Warning, vemo::saveMessageTexts(kMemoryErrorText));
+                vemo::showMessageBox(parent, QMessageBox::Warning, vemo::saveMessageTexts(vemo::kSaveMessageMemoryError));
                 m_memoryWarningQueued = false;
             });
         }

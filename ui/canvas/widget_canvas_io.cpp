@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kSaveMessageSaveImage = 2;
 constexpr int kSaveMessageFlatLosesLayers = 4;
-constexpr int kIoSaveMessageMemoryError = 5;
 constexpr int kSaveMessageTextRasterized = 13;
 constexpr int kSaveMessageImportAsLayer = 12;
 constexpr int kLayerTextCannotAddHere = 108;
@@ -195,7 +194,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
     if (saved.noMemory)
-        ioWarn(this, vemo::saveMessageTexts(kIoSaveMessageMemoryError));
+        ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessageMemoryError));
     // One warning says what failed, why and what is left: the file that
     // was there stays as it was. A writer's code goes last, for a report.
     if (!saved.written) {

@@ -154,10 +154,7 @@ TUpdateFlags onBrushStore(TCommandContext& context)
     // A window closed while the store showed closed the store: its own
     // close (and its questions) goes on once the dialog has gone.
     if (QPointer<QWidget> closing = dialog->closeAskedFor())
-        QTimer::singleShot(0, closing, [closing] {
-            if (closing)
-                closing->close();
-        });
+        QTimer::singleShot(0, closing, [widget = closing.data()] { widget->close(); });
     return 0;
 }
 

@@ -30,9 +30,6 @@ TCommandContext commandContext(CommandHost& host, int parameter, bool checked, c
 
 namespace {
 
-// "Memory Error (lack of memory)." and that the image may be too large.
-constexpr int kCommandMemoryErrorText = 5;
-
 TUpdateFlags run(CommandHost& host, TCommandRun handler, int parameter, bool checked, const TActionRow* row)
 {
     if (!handler)
@@ -45,7 +42,7 @@ TUpdateFlags run(CommandHost& host, TCommandRun handler, int parameter, bool che
         // A command whose workers ran out of memory (a merge, a transform)
         // ends where they join: the warning says so, the window shows what
         // the document holds now, and the other documents carry on.
-        showMessageBox(&host.frame(), QMessageBox::Warning, saveMessageTexts(kCommandMemoryErrorText));
+        showMessageBox(&host.frame(), QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
         flags = update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
     }
     if (flags != 0)

@@ -18,9 +18,6 @@ namespace vemo {
 
 namespace {
 
-// "Memory Error (lack of memory)." and that the image may be too large.
-constexpr int kMemoryErrorText = 5;
-
 // Output index of the dialog to the depth of the result.
 int outputKind(int output)
 {
@@ -61,7 +58,7 @@ WidgetCanvas* rasterizeIntoNewWindow(WidgetCanvas& source, const TRasterChoices&
     restoreCursor(cursor);
     if (!made) {
         delete canvas;
-        showMessageBox(&source, QMessageBox::Warning, saveMessageTexts(kMemoryErrorText));
+        showMessageBox(&source, QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
         return nullptr;
     }
     windows.addCanvasWindow(canvas, QStringLiteral("Untitled"));

@@ -85,7 +85,6 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
-#include <cstring>
 
 namespace {
 

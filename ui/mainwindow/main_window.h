@@ -47,7 +47,6 @@
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -299,19 +299,16 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::tabletProximity(QTabletEvent* event)
 {
-    // The pointer-pen flag the application would clear here belongs to
-    // Windows pointer messages, which this program does not take.
-    debugLog(event->type() == QEvent::TabletEnterProximity ? QStringLiteral("QEvent::TabletEnterProximity")
-                                                           : QStringLiteral("QEvent::TabletLeaveProximity"));
+    // The canvas window writes the debug log's line and clears its flags.
     if (WidgetCanvas* canvas = currentCanvas())
         canvas->tabletProximity(event);
 }
 
 void MainWindow::setEraserTail(bool on)
 {
-    if (appState().storedSettings().tabletWorkaround)
-        return;
     AppState& app = appState();
+    if (app.storedSettings().tabletWorkaround)
+        return;
     const auto tool = [&app] { return vemo::toolIndexOf(*app.toolState(), *app.canvasSettings()); };
     const int t = tool();
     if (on) {

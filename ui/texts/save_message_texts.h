@@ -28,6 +28,7 @@ namespace vemo {
 enum TSaveMessageId : int {
     kSaveMessageSaveBeforeClose = 0,
     kSaveMessageSaveFailed = 3,
+    kSaveMessageMemoryError = 5, // "Memory Error (lack of memory)." and that the image may be too large
     kSaveMessageCmykNeedsProof = 9,
     kSaveMessageDeleteCropped = 10, // the trim's question
     kSaveMessageLayerDataMissing = 11,

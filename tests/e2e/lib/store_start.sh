@@ -15,7 +15,7 @@ mkdir -p "$data" "$store"
 python3 "$(dirname "${BASH_SOURCE[0]}")/../store_server.py" "$store" "$out/page.html" \
   ${store_brush:+"$store_brush"} &
 server=$!
-also_on_exit='kill -TERM $server 2>/dev/null || true'
+also_on_exit="${also_on_exit:+$also_on_exit; }kill -TERM \$server 2>/dev/null || true"
 trap "$also_on_exit" EXIT
 for _ in $(seq 600); do [ -s "$store/port" ] && break; sleep 0.1; done
 [ -s "$store/port" ] || { echo "$scenario: the local store did not start"; exit 1; }

@@ -231,7 +231,8 @@ save_as() {
 # its file dialog still on the screen: the Return is pressed again there,
 # and told. (On a loaded machine the name's completion list can take a
 # Return for itself, and a question's Return has been seen to go nowhere.)
-# Not once the save the step asked for has begun (save_as_named counts them).
+# Not once the save the step asked for has begun (save_as_named and save_now
+# count them).
 press_again_in_save_dialogs() {
   local title id
   # Once the program has begun the save, its dialog is only slow to go: a
@@ -290,6 +291,7 @@ save_now() {
   local file=${1:-${last_saved:-}} before
   [ -n "$file" ] || fail "save_now: no file saved before"
   before=$(file_stamp "$file")
+  saves_before=$(trace_count '^marrowlark: save ')
   focus_main
   xdotool key --clearmodifiers ctrl+s
   answer_save_settings "$file"
@@ -341,10 +343,10 @@ box_window() {
 # Whether the window of that id is on the screen: asked of the window
 # itself, which no other window's going can make fail.
 window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# A message box waited for on the screen and answered with OK until that
-# box is gone.
+# A message box waited for on the screen and answered with KEY (Return:
+# its default button) until that box is gone.
 answer_box() {
-  local box=
+  local box= key=${1:-Return}
   for _ in $(seq 600); do
     box=$(box_window)
     [ -n "$box" ] && break
@@ -356,7 +358,7 @@ answer_box() {
     kill -0 $pid 2>/dev/null || fail "the program ended while its warning was answered"
     # The box takes the keys once it has the focus.
     xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return 2>/dev/null || true
+    xdotool key --clearmodifiers "$key" 2>/dev/null || true
     sleep 0.2
   done
   fail "the warning does not close"

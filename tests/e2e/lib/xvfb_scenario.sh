@@ -87,4 +87,7 @@ start_window_manager() {
     kill -0 $wm 2>/dev/null || { echo "$scenario: the window manager ended"; cat "$out/openbox.txt"; exit 1; }
     sleep 0.1
   done
+  echo "$scenario: the window manager did not take the screen in 60 s"
+  cat "$out/openbox.txt"
+  exit 1
 }

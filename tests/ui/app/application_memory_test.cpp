@@ -3,7 +3,7 @@
 // is back, and goes on delivering.
 #include "support/unity_id.h"
 #include "ui/app/tablet_application.h"
-#include "ui/texts/message_box.h"
+#include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,8 @@ TEST(ApplicationMemory, AnEventThatRunsOutOfMemoryEndsAloneAndIsToldOnce)
 {
     auto* app = dynamic_cast<TabletApplication*>(uitest::application());
     ASSERT_NE(app, nullptr) << "the tests run in the program's own kind of application";
-    QStringList shown;
-    const vemo::TMessageBoxHook before = vemo::setMessageBoxHook(
-        [&shown](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            shown << text;
-            return QMessageBox::Ok;
-        });
+    uitest::MessageRecorder messages;
+    QStringList& shown = messages.texts;
     const int ended = app->eventsOutOfMemory();
     Receiver receiver;
     // Sent and posted alike: both go through the application's delivery.
@@ -70,7 +66,6 @@ TEST(ApplicationMemory, AnEventThatRunsOutOfMemoryEndsAloneAndIsToldOnce)
     (void)QCoreApplication::sendEvent(&receiver, &again);
     QTest::qWait(50);
     EXPECT_EQ(shown.size(), 2);
-    vemo::setMessageBoxHook(before);
 }
 
 } // namespace

@@ -440,7 +440,10 @@ TEST_F(BrushEditDialog, TheTimersRunOnlyWhileTheDialogShows)
     };
     EXPECT_EQ(countFor(500), 0) << "made, never shown: " << timers.receivers.join(' ').toStdString();
     dialog.show();
-    EXPECT_GE(countFor(500), 5) << "shown: its 50 ms settle timer";
+    // Polled: a busy machine may skip some of the timer's turns.
+    timers.count = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&timers] { return timers.count >= 5; }, 30000))
+        << "shown: its 50 ms settle timer ran " << timers.count << " times in 30 s";
     dialog.hide();
     EXPECT_EQ(countFor(500), 0) << "hidden again: " << timers.receivers.join(' ').toStdString();
 }

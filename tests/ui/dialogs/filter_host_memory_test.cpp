@@ -3,7 +3,7 @@
 // without a box, and the next run goes as ever.
 #include "support/unity_id.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
-#include "ui/texts/message_box.h"
+#include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +34,8 @@ vemo::TFilterDialogHost hostSeen(TSeen& seen)
 TEST(FilterHostMemory, AFilterThatRunsOutOfMemoryEndsCleanlyAndSaysSoOnApplyAlone)
 {
     uitest::application();
-    QStringList shown;
-    const vemo::TMessageBoxHook before = vemo::setMessageBoxHook(
-        [&shown](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            shown << text;
-            return QMessageBox::Ok;
-        });
+    uitest::MessageRecorder messages;
+    QStringList& shown = messages.texts;
     for (const bool fails : {true, false}) {
         SCOPED_TRACE(fails ? "out of memory" : "with memory");
         shown.clear();
@@ -64,7 +60,6 @@ TEST(FilterHostMemory, AFilterThatRunsOutOfMemoryEndsCleanlyAndSaysSoOnApplyAlon
             EXPECT_TRUE(shown.first().contains(QStringLiteral("Memory"))) << shown.first().toStdString();
         }
     }
-    vemo::setMessageBoxHook(before);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "_manga/manga_doc.h"
 #include "history/update_flags.h"
 #include "ui/commands/command_context.h"
-#include "ui/texts/message_box.h"
+#include "ui/document_file_fixtures.h"
 
 #include <QtCore/QStringList>
 
@@ -32,12 +32,8 @@ TEST_F(CommandMemory, ACommandThatRunsOutOfMemoryWarnsOnceAndTheNextRuns)
 {
     WidgetCanvas* canvas = addCanvas(80, 60);
     ASSERT_NE(canvas, nullptr);
-    QStringList shown;
-    const vemo::TMessageBoxHook before = vemo::setMessageBoxHook(
-        [&shown](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            shown << text;
-            return QMessageBox::Ok;
-        });
+    uitest::MessageRecorder messages;
+    QStringList& shown = messages.texts;
     const vemo::TUpdateFlags flags = vemo::runCommand(*window, &runsOutOfMemory);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(QStringLiteral("Memory"))) << shown.first().toStdString();
@@ -45,7 +41,6 @@ TEST_F(CommandMemory, ACommandThatRunsOutOfMemoryWarnsOnceAndTheNextRuns)
     EXPECT_EQ(vemo::runCommand(*window, &changesNothing), 0u);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(canvas->document()->width(), 80);
-    vemo::setMessageBoxHook(before);
 }
 
 } // namespace

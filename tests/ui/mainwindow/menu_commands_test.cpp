@@ -1057,7 +1057,6 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
 // dock row names a dock of the table.
 TEST_F(MenuCommands, EveryDockHasOneWindowRowThatShowsAndHidesIt)
 {
-    using namespace vemo; // the suite's names, as its unity batch gives them
     for (std::size_t i = 0; i < actionRowCount(); ++i)
         if (actionRows()[i].run == &onWindowDockRow) {
             EXPECT_NE(dockEntry(actionRows()[i].dock), nullptr) << actionRows()[i].id << " names no dock";

@@ -13,13 +13,6 @@
 
 namespace vemo {
 
-namespace {
-
-// "Memory Error (lack of memory)." and that the image may be too large.
-constexpr int kMemoryErrorText = 5;
-
-} // namespace
-
 bool filterCoreOf(CCanvasCore* canvas, TFilterCore& core)
 {
     core = TFilterCore();
@@ -93,7 +86,7 @@ void runEntryApply(const TFilterDialogHost& host, const char* id, const QString&
 void warnWhenFilterOutOfMemory(const TFilterCore& core)
 {
     if (core.outOfMemory)
-        showMessageBox(QApplication::activeWindow(), QMessageBox::Warning, saveMessageTexts(kMemoryErrorText));
+        showMessageBox(QApplication::activeWindow(), QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
 }
 
 } // namespace vemo
