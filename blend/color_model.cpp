@@ -65,29 +65,35 @@ void hsvToRgbInts(int hue, int saturation, int value, int& red, int& green, int&
     }
 }
 
-void hsvToRgb32(float hue, float saturation, float value, uint32_t& colour)
+bool hsvToRgb32(float hue, float saturation, float value, uint32_t& colour)
 {
     float r = value, g = value, b = value;
     if (saturation > 0.0f) {
-        float h = hue / 60.0f;
-        if (!(h >= 0.0f && h < 6.0f))
-            h = 0.0f; // 360 and anything outside wraps to red
-        const int sector = int(h);
-        const float f = h - float(sector);
         const float p = value * (1.0f - saturation);
-        const float q = value * (1.0f - saturation * f);
-        const float t = value * (1.0f - saturation * (1.0f - f));
-        switch (sector) {
-        case 0: r = value; g = t; b = p; break;
-        case 1: r = q; g = value; b = p; break;
-        case 2: r = p; g = value; b = t; break;
-        case 3: r = p; g = q; b = value; break;
-        case 4: r = t; g = p; b = value; break;
-        default: r = value; g = p; b = q; break;
+        if (hue == 360.0f) {
+            g = b = p;
+        } else if (!(hue >= 0.0f && hue < 360.0f)) {
+            // Outside the circle is no colour: black, as the integer pair does.
+            r = g = b = 0.0f;
+        } else {
+            const float h = hue / 60.0f;
+            const int sector = int(h);
+            const float f = h - float(sector);
+            const float q = value * (1.0f - saturation * f);
+            const float t = value * (1.0f - saturation * (1.0f - f));
+            switch (sector) {
+            case 0: r = value; g = t; b = p; break;
+            case 1: r = q; g = value; b = p; break;
+            case 2: r = p; g = value; b = t; break;
+            case 3: r = p; g = q; b = value; break;
+            case 4: r = t; g = p; b = value; break;
+            default: r = value; g = p; b = q; break;
+            }
         }
     }
     auto byte = [](float c) { return uint32_t(int(c * 255.0f)) & 0xFFu; };
     colour = (colour & 0xFF000000u) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+    return true;
 }
 
 bool rgb32ToHsv(uint32_t colour, float& hue, float& saturation, float& value)

@@ -21,8 +21,9 @@ void hsvToRgbInts(int hue, int saturation, int value, int& red, int& green, int&
 // 0..1).
 
 // Writes the red, green and blue bytes of `colour` (each the truncated
-// channel times 255) and keeps its alpha byte; hue 360 gives red.
-void hsvToRgb32(float hue, float saturation, float value, uint32_t& colour);
+// channel times 255) and keeps its alpha byte; hue 360 gives red, a hue
+// outside 0..360 black. Always succeeds.
+bool hsvToRgb32(float hue, float saturation, float value, uint32_t& colour);
 // Hue 0..360 (0 for greys), saturation (max - min) / max (0 for black),
 // value max, from channels divided by 255. Always succeeds.
 bool rgb32ToHsv(uint32_t colour, float& hue, float& saturation, float& value);

@@ -175,10 +175,14 @@ TEST(ColorModel, FloatHsvKeepsAlphaAndTruncates)
         {90.0f, 1.0f, 1.0f, 0xFF000000u, 0xFF7FFF00u},  // 127.5 truncated
         {240.0f, 1.0f, 0.5f, 0x00ABCDEFu, 0x0000007Fu},
         {123.0f, 0.0f, 0.5f, 0xFF000000u, 0xFF7F7F7Fu},
+        {30.0f, 1.0f, 1.0f, 0xFF000000u, 0xFFFF7F00u},
+        {400.0f, 1.0f, 1.0f, 0xFF123456u, 0xFF000000u},  // past the circle: black
+        {-30.0f, 1.0f, 1.0f, 0x80123456u, 0x80000000u},  // before it too
+        {-30.0f, 0.0f, 0.5f, 0xFF000000u, 0xFF7F7F7Fu},  // grey has no hue
     };
     for (const Case& c : cases) {
         uint32_t colour = c.start;
-        hsvToRgb32(c.hue, c.saturation, c.value, colour);
+        EXPECT_TRUE(hsvToRgb32(c.hue, c.saturation, c.value, colour));
         EXPECT_EQ(colour, c.result) << c.hue;
     }
 }
