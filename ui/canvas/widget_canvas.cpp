@@ -33,6 +33,7 @@
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/app/display_profile.h"
 #include "ui/app/idle_timers.h"
 #include "ui/app/settings_io.h"
@@ -311,6 +312,7 @@ void WidgetCanvas::onUpdate()
 {
     if (!isValid())
         return;
+    debugLog(QStringLiteral("onUpdate()"));
     m_core->view()->updateView();
     (void)m_core->paintToWidget(this);
     // A tool or layer change shows its cursor before the pointer moves.
@@ -321,6 +323,7 @@ void WidgetCanvas::onUpdateDirty()
 {
     if (!isValid())
         return;
+    debugLog(QStringLiteral("onUpdateDirty()"));
     m_core->view()->invalidateAll();
     onUpdate();
 }

@@ -19,7 +19,9 @@
 #include "ui/app/command_guards.h"
 
 #include <QtWidgets/QAction>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTextEdit>
 
 #include <functional>
 
@@ -229,6 +231,19 @@ TEST_F(CommandFrame, EveryRefreshWritesItsNumberedLineEvenForNoFlags)
     EXPECT_EQ(first, QStringLiteral("[%1] mangaUpdate: 0").arg(number));
     window->mangaUpdate(update_flag::NAVI_R | update_flag::LAYER_R);
     EXPECT_EQ(line->text(), QStringLiteral("[%1] mangaUpdate: 2080 (NAVI_R, LAYER_R, )").arg(number + 1));
+}
+
+TEST_F(CommandFrame, ACanvasRedrawOfTheWholeViewSaysSoInTheDebugLog)
+{
+    WidgetCanvas* canvas = addCanvas();
+    openDebugLog();
+    debugLogWindow()->addLogCheck()->setChecked(true);
+    const int first = debugLogLineCount();
+    canvas->onUpdateDirty();
+    const QString text = debugLogWindow()->log()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("[%1] onUpdateDirty()").arg(first))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[%1] onUpdate()").arg(first + 1))) << text.toStdString();
+    delete debugLogWindow();
 }
 
 TEST_F(CommandFrame, EndFloatingWithoutACanvasOrAnythingFloatingChangesNothing)
