@@ -149,7 +149,9 @@ const std::vector<TKeyRow>& viewRows()
     return rows;
 }
 
-// After the brush bar's keys, which brush_bar_settings reads.
+// After the brush bar's keys, which brush_bar_settings reads. The bucket's
+// and the wand's anti-aliasing boxes are made ticked, so a fresh start has
+// them on although the paint state begins with them off.
 const std::vector<TKeyRow>& toolRows()
 {
     static const std::vector<TKeyRow> rows = {
@@ -160,10 +162,12 @@ const std::vector<TKeyRow>& toolRows()
         {"tool/fillLassoNarrow", [](const TSettingsTargets& t) -> TField { return &t.paint.fillLassoNarrow; }},
         {"tool/selectAA", [](const TSettingsTargets& t) -> TField { return &t.paint.selectAA; }},
         {"tool/selectPenAA", [](const TSettingsTargets& t) -> TField { return &t.paint.selectPenAA; }},
-        {"tool/bucketAA", [](const TSettingsTargets& t) -> TField { return &t.paint.bucketAA; }},
+        {"tool/bucketAA", [](const TSettingsTargets& t) -> TField { return &t.paint.bucketAA; }, 0, 0,
+         TFallback::kTrue},
         {"tool/bucketExtend", [](const TSettingsTargets& t) -> TField { return &t.paint.bucketExtend; }, -3, 3},
         {"tool/bucketThre", [](const TSettingsTargets& t) -> TField { return &t.paint.bucketThreshold; }, 1, 254},
-        {"tool/wandAA", [](const TSettingsTargets& t) -> TField { return &t.paint.wandAA; }},
+        {"tool/wandAA", [](const TSettingsTargets& t) -> TField { return &t.paint.wandAA; }, 0, 0,
+         TFallback::kTrue},
         {"tool/wandExtend", [](const TSettingsTargets& t) -> TField { return &t.paint.wandExtend; }, -3, 3},
         {"tool/wandThre", [](const TSettingsTargets& t) -> TField { return &t.paint.wandThreshold; }, 1, 254},
         {"tool/moveUndoEach", [](const TSettingsTargets& t) -> TField { return &t.paint.moveUndoEach; }},

@@ -206,6 +206,9 @@ const TLoadCase kLoadCases[] = {
     {"[env]\ninitAA=true\n[tool]\nselectPenAA=false\n", [](const TState& s) { return s.paint.selectPenAA; }, 1},
     {"[env]\ninitAA=true\n[tool]\nfillAA=false\n", [](const TState& s) { return s.paint.fillAA; }, 1},
     {"[env]\ninitAA=true\n[tool]\nbucketAA=false\n", [](const TState& s) { return s.paint.bucketAA; }, 0},
+    // A fresh start: the bucket's and the wand's boxes as they are made, ticked.
+    {"", [](const TState& s) { return s.paint.bucketAA; }, 1},
+    {"", [](const TState& s) { return s.paint.wandAA; }, 1},
     {"[env]\ninitAA=false\n[tool]\nselectAA=false\n", [](const TState& s) { return s.paint.selectAA; }, 0},
     // Onion tints are opaque whatever alpha the file holds.
     {"[anime]\nonionColorPrev=1193046\n", [](const TState& s) { return s.canvas.onionPrevColor; }, 0xFF123456u},
