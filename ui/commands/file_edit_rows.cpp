@@ -3,6 +3,7 @@
 #include "canvas/canvas_core.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/app/data_paths.h"
+#include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
@@ -93,9 +94,15 @@ TUpdateFlags sizeDialog(TCommandContext& context, TSizeDialog dialog)
     CMangaUndo* history = context.canvas ? context.canvas->history() : nullptr;
     if (!canvas || !context.document || !history)
         return 0;
+    const int dpiBefore = context.document->dpi();
     const TUpdateFlags flags = dialog(context.dialogParent, *context.document, *history, {});
-    if (flags != 0)
+    // A new resolution alone refreshes no panel, but the rulers and the
+    // status line's dpi and centimetres follow it at once.
+    if (flags != 0 || context.document->dpi() != dpiBefore) {
         canvas->relayout();
+        if (CanvasWindowHost* windowHost = canvas->host())
+            windowHost->updateStatusText();
+    }
     return flags;
 }
 

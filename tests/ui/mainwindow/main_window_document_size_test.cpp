@@ -5,6 +5,7 @@
 #include "history/undo_history.h"
 #include "main_window_fixture.h"
 #include "ui/actions/action_registry.h"
+#include "ui/app/app_state.h"
 #include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
 #include "ui/dialogs/image_size/dialog_canvas_reso2.h"
 
@@ -26,6 +27,7 @@ struct SizeCase {
 };
 
 class DocumentSizeMenu : public mwtest::MainWindowFixture, public ::testing::WithParamInterface<SizeCase> {};
+class DocumentSizeStatus : public mwtest::MainWindowFixture {};
 
 // The dialog's width field, whichever of the two dialogs is open.
 QLineEdit* widthField(QWidget* dialog)
@@ -64,6 +66,31 @@ TEST_P(DocumentSizeMenu, TheDialogSetsTheCurrentDocumentsSize)
     EXPECT_EQ(canvas->document()->height(), c.heightAfter);
     const bool changed = c.widthAfter != 64;
     EXPECT_EQ(canvas->core()->history()->position(), stepsBefore + (changed ? 1 : 0));
+}
+
+// A new resolution alone is one dpi record, and the status line reads it
+// at once, not when the pointer next crosses the canvas.
+TEST_F(DocumentSizeStatus, ANewResolutionAloneShowsInTheStatusLineAtOnce)
+{
+    WidgetCanvas* canvas = addCanvas(64, 32);
+    const int dpiBefore = canvas->document()->dpi();
+    ASSERT_NE(dpiBefore, 350);
+    window->updateStatusText();
+    QString before;
+    (void)AppState::instance()->takePendingStatus(&before);
+    ASSERT_TRUE(before.contains(QString::number(dpiBefore) + QStringLiteral(" dpi"))) << before.toStdString();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<DialogCanvasReso2*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->resolutionField()->setText(QStringLiteral("350"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    window->actionRegistry()->action(QStringLiteral("action_EditResolution"))->trigger();
+    EXPECT_EQ(canvas->document()->dpi(), 350);
+    EXPECT_EQ(canvas->document()->width(), 64);
+    QString after;
+    ASSERT_TRUE(AppState::instance()->takePendingStatus(&after)) << "no new status line";
+    EXPECT_TRUE(after.contains(QStringLiteral("350 dpi"))) << after.toStdString();
 }
 
 const SizeCase kSizeCases[] = {
