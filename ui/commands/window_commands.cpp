@@ -18,6 +18,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QVariant>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStatusBar>
@@ -31,6 +32,10 @@ namespace {
 
 // The docks Show/Hide hid, by object name, kept on the window itself.
 const char* const kHiddenDocksProperty = "marrowlarkDocksHiddenTogether";
+// The window's state as Show/Hide found it, given back on the second press.
+const char* const kShownLayoutProperty = "marrowlarkLayoutBeforeShowHide";
+// On a dock: Show/Hide hid it, not the painter.
+const char* const kHiddenByShowHide = "marrowlarkHiddenByShowHide";
 constexpr int kGeneralTextInitializeLayout = 62;
 
 QDockWidget* dock(const QMainWindow& window, const char* name)
@@ -65,8 +70,11 @@ bool restoreInitialLayout(QMainWindow& window, const QString& snapshotFile)
         return false;
     // Every dock comes back, so Show/Hide has nothing left to bring back.
     window.setProperty(kHiddenDocksProperty, QVariant());
-    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    window.setProperty(kShownLayoutProperty, QVariant());
+    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        d->setProperty(kHiddenByShowHide, QVariant());
         d->show();
+    }
     if (const std::unique_ptr<QSettings> snapshot = newIniSettings(snapshotFile)) {
         window.restoreGeometry(snapshot->value(QStringLiteral("main/geometry2")).toByteArray());
         window.restoreState(snapshot->value(QStringLiteral("main/windowState2")).toByteArray(), 0);
@@ -84,6 +92,8 @@ TUpdateFlags toggleDock(TCommandContext& context, const TDockEntry& entry)
     QDockWidget* d = dock(window, entry.dock);
     if (!d || (entry.followsShowHide && docksHiddenTogether(window)))
         return 0;
+    // From now on the painter's own choice.
+    d->setProperty(kHiddenByShowHide, QVariant());
     d->setVisible(!d->isVisible());
     return 0;
 }
@@ -106,22 +116,36 @@ TUpdateFlags onWindowStatus(TCommandContext& context)
 TUpdateFlags onWindowShowHide(TCommandContext& context)
 {
     QMainWindow& window = context.host.frame();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (docksHiddenTogether(window)) {
-        const QStringList names = window.property(kHiddenDocksProperty).toStringList();
+        // The layout as it was, sizes and places included: showing the docks
+        // one by one would give each its default size and squeeze the column.
+        const QByteArray state = window.property(kShownLayoutProperty).toByteArray();
         window.setProperty(kHiddenDocksProperty, QVariant());
-        for (const QString& name : names)
-            if (QDockWidget* d = window.findChild<QDockWidget*>(name, Qt::FindDirectChildrenOnly))
-                d->show();
-        return 0;
+        window.setProperty(kShownLayoutProperty, QVariant());
+        if (!window.restoreState(state, 0))
+            for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                d->setVisible(!d->isHidden() || d->property(kHiddenByShowHide).toBool());
+        for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            d->setProperty(kHiddenByShowHide, QVariant());
+    } else {
+        window.setProperty(kShownLayoutProperty, window.saveState(0));
+        QStringList hidden;
+        for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!d->isHidden()) {
+                hidden << d->objectName();
+                d->setProperty(kHiddenByShowHide, true);
+                d->hide();
+            }
+        window.setProperty(kHiddenDocksProperty, hidden);
     }
-    QStringList hidden;
-    for (QDockWidget* d : window.findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (d->isVisible()) {
-            hidden << d->objectName();
-            d->hide();
-        }
-    window.setProperty(kHiddenDocksProperty, hidden);
+    QApplication::restoreOverrideCursor();
     return 0;
+}
+
+bool dockHiddenByShowHide(const QDockWidget& dock)
+{
+    return dock.property(kHiddenByShowHide).toBool();
 }
 
 TUpdateFlags onWindowNewView(TCommandContext& context)

@@ -6,6 +6,7 @@
 #include "history/update_flags.h"
 
 class DocumentWindows;
+class QDockWidget;
 class QMainWindow;
 class QString;
 class WidgetCanvas;
@@ -36,6 +37,9 @@ WidgetCanvas* openNewView(DocumentWindows& windows);
 TUpdateFlags onWindowInitialize(TCommandContext& context);
 // Show/Hide keeps the docks hidden now.
 bool docksHiddenTogether(const QMainWindow& window);
+// The dock is away only while Show/Hide keeps the docks hidden: the
+// painter's own choice, which the settings keep, is to show it.
+bool dockHiddenByShowHide(const QDockWidget& dock);
 
 // The Window rows' rules over the window the rule context names: a panel
 // row is ticked while its dock shows and enabled while its dock exists and

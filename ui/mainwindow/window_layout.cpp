@@ -1,6 +1,7 @@
 #include "ui/mainwindow/window_layout.h"
 
 #include "ui/app/dock_table.h"
+#include "ui/commands/window_commands.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QSettings>
@@ -50,7 +51,7 @@ void saveDockVisibility(QSettings& config, const QMainWindow& window)
     for (std::size_t i = 0; i < dockEntryCount(); ++i) {
         const TDockEntry& row = dockEntries()[i];
         if (const QDockWidget* dock = dockOf(window, row.dock))
-            config.setValue(QLatin1String(row.visibleKey), !dock->isHidden());
+            config.setValue(QLatin1String(row.visibleKey), !dock->isHidden() || dockHiddenByShowHide(*dock));
     }
     if (const QStatusBar* bar = window.findChild<QStatusBar*>())
         config.setValue(QLatin1String(kStatusBarKey), !bar->isHidden());

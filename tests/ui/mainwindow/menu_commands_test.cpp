@@ -56,6 +56,7 @@
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/mainwindow/window_layout.h"
 #include "ui/panels/color/widget_color.h"
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/palette/widget_palette.h"
@@ -64,6 +65,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -1050,6 +1052,45 @@ TEST_F(MenuCommands, WindowRowsShowAndHideTheirDocksAndShowHideTakesThemAllAway)
     EXPECT_TRUE(brush->isVisible());
     refresh(vemo::kMenuWindow);
     EXPECT_TRUE(action("action_WindowLayer")->isEnabled());
+}
+
+// Show/Hide twice gives back every dock at the size and place it had, however
+// often, and the docks it hid are still the painter's open docks to the
+// settings saved meanwhile.
+TEST_F(MenuCommands, ShowHideTwiceGivesTheDockLayoutBackAndKeepsThePaintersChoice)
+{
+    window->resize(1280, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QList<QDockWidget*> docks = window->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const char* name : {"DockColor", "DockColorHistory", "DockBrushControl", "DockBrush", "DockLayer"})
+        if (auto* d = window->findChild<QDockWidget*>(QLatin1String(name)))
+            d->show();
+    QApplication::processEvents();
+    const auto layout = [&] {
+        QStringList rows;
+        for (QDockWidget* d : docks)
+            if (d->isVisible()) {
+                const QRect r = d->geometry();
+                rows << QStringLiteral("%1 %2,%3 %4x%5").arg(d->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+        return rows.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string before = layout();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int round = 0; round < 3; ++round) {
+        action("action_WindowShowHide")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(layout(), "") << "round " << round;
+        QSettings config(folder.filePath(QStringLiteral("config.ini")), QSettings::IniFormat);
+        saveDockVisibility(config, *window);
+        EXPECT_TRUE(config.value(QStringLiteral("layer/visible")).toBool()) << "round " << round;
+        EXPECT_FALSE(config.value(QStringLiteral("reference/visible")).toBool()) << "round " << round;
+        action("action_WindowShowHide")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(layout(), before) << "round " << round;
+    }
 }
 
 // Every dock the window makes has its entry in the dock table and one Window
