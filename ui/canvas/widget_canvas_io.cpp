@@ -193,6 +193,8 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     startupTrace(QStringLiteral("save ") + path);
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
+    // And its end, before any box about it: the file is whole (or as it was).
+    startupTrace(QStringLiteral("saved %1: %2").arg(path, saved.written ? QStringLiteral("ok") : QStringLiteral("failed")));
     if (saved.noMemory)
         ioWarn(this, vemo::saveMessageTexts(vemo::kSaveMessageMemoryError));
     // One warning says what failed, why and what is left: the file that

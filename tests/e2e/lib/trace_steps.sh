@@ -200,6 +200,7 @@ save_dialog() {
 # Save As's dialog with the name $1 typed into it and Return.
 save_as_named() {
   saves_before=$(trace_count '^marrowlark: save ')
+  ends_before=$(trace_count '^marrowlark: saved ')
   save_dialog ctrl+shift+s
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 5 "$1"
@@ -218,12 +219,17 @@ save_as() {
     wait_trace "^marrowlark: message ${2#^}" $((seen + 1))
     xdotool key --clearmodifiers Return
   fi
+  # The file is there at the rename, before the save has ended (a normal
+  # kvp save reads it back after): the program's line of its end is waited
+  # for.
   for turn in $(seq 600); do
-    [ -s "$1" ] && break
+    [ "$(trace_count '^marrowlark: saved ')" -gt "$ends_before" ] && break
     case $turn in 150 | 350) press_again_in_save_dialogs ;; esac
+    kill -0 $pid 2>/dev/null || fail "the program ended while saving $1"
     sleep 0.1
   done
-  [ -s "$1" ] || fail "Save As wrote no $1"
+  [ "$(trace_count '^marrowlark: saved ')" -gt "$ends_before" ] || fail "Save As of $1 did not end within 60 s"
+  [ -s "$1" ] || fail "Save As wrote no $1: $(grep -E '^marrowlark: saved ' "$trace" | tail -n 1)"
   last_saved=$1
 }
 
@@ -292,15 +298,17 @@ save_now() {
   [ -n "$file" ] || fail "save_now: no file saved before"
   before=$(file_stamp "$file")
   saves_before=$(trace_count '^marrowlark: save ')
+  ends_before=$(trace_count '^marrowlark: saved ')
   focus_main
   xdotool key --clearmodifiers ctrl+s
   answer_save_settings "$file"
   for _ in $(seq 600); do
-    [ "$(file_stamp "$file")" != "$before" ] && [ -s "$file" ] && { last_saved=$file; return 0; }
+    [ "$(trace_count '^marrowlark: saved ')" -gt "$ends_before" ] && [ "$(file_stamp "$file")" != "$before" ] &&
+      [ -s "$file" ] && { last_saved=$file; return 0; }
     kill -0 $pid 2>/dev/null || fail "the program ended while saving $file"
     sleep 0.1
   done
-  fail "Ctrl+S did not write $file"
+  fail "Ctrl+S did not write $file, or its save did not end: $(grep -E '^marrowlark: saved ' "$trace" | tail -n 1)"
 }
 
 # Message boxes: the program traces each one as
