@@ -2,7 +2,9 @@
 """Writes the seeds of fuzz_zlib_exact that zlib refuses and libdeflate
 takes: one zlib stream of a tile of each kind libdeflate is lenient about,
 each under the tile's own Adler-32, so the fuzzer starts beside every road
-of the target's rule for refused streams.
+of the target's rule for refused streams; and one sound stream whose only
+damage is its Adler-32 (damaged_adler32), which both refuse, so that an
+inflate that stopped checking the sum breaks the target's replay.
 
   distance_30       a fixed block using distance symbol 30 (zlib: "invalid
                     distance code"), which libdeflate reads as 29
@@ -269,6 +271,18 @@ def main():
         checked(name, stream, data, refusal)
         with open(os.path.join(folder, "lenient_" + name), "wb") as f:
             f.write(size_byte + stream)
+
+    # A tile zlib itself packed, one bit of its Adler-32 flipped.
+    stream = bytearray(zlib.compress(tile_rows(4096, 5), 6))
+    stream[-1] ^= 0x01
+    try:
+        zlib.decompress(bytes(stream))
+        raise SystemExit("damaged_adler32: zlib takes the stream")
+    except zlib.error as e:
+        if "incorrect data check" not in str(e):
+            raise SystemExit("damaged_adler32: zlib refuses it for another reason: %s" % e)
+    with open(os.path.join(folder, "damaged_adler32"), "wb") as f:
+        f.write(b"\x00" + bytes(stream))
 
 
 if __name__ == "__main__":
