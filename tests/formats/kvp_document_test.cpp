@@ -742,10 +742,16 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
     EXPECT_EQ(compareDocuments(*original, *back), "");
 }
 
-// The open in a process that cannot start a thread: this suite runs in a
-// process of its own, every start refused from its first test on.
+// The open in a process that cannot start a thread: every start refused,
+// and the workers earlier tests left running ended first, so the case holds
+// in any order and beside any other case.
 class KvpOpenWithoutThreads : public KvpDocument {
 protected:
+    void SetUp() override
+    {
+        KvpDocument::SetUp();
+        retireParallelWorkers();
+    }
     void TearDown() override
     {
         setThreadCount(0);
