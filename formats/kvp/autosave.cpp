@@ -172,14 +172,32 @@ bool CAutoSave::hasMemory()
     return ok;
 }
 
+uint32_t CAutoSave::retryDelay() const
+{
+    uint32_t delay = kRetryDelayMs;
+    for (int i = 1; i < m_failures && delay < kMaxRetryDelayMs; ++i)
+        delay *= 2;
+    return std::min(delay, kMaxRetryDelayMs);
+}
+
+uint32_t CAutoSave::msUntilDue() const
+{
+    const uint32_t t = now();
+    const auto left = [t](uint32_t from, uint32_t span) {
+        const uint32_t gone = t - from;
+        return gone < span ? span - gone : 0u;
+    };
+    uint32_t wait = m_suspended ? left(m_failTime, retryDelay()) : 0u;
+    if (m_changePending)
+        wait = std::max({wait, left(m_changeTime, kFirstSaveDelayMs), left(m_lastInputTime, kInputQuietMs)});
+    return wait;
+}
+
 bool CAutoSave::isDue(const CMangaDoc& doc, const CMangaUndo& history)
 {
     const uint32_t t = now();
     if (m_suspended) {
-        uint32_t delay = kRetryDelayMs;
-        for (int i = 1; i < m_failures && delay < kMaxRetryDelayMs; ++i)
-            delay *= 2;
-        if (t - m_failTime < std::min(delay, kMaxRetryDelayMs))
+        if (t - m_failTime < retryDelay())
             return false;
         m_suspended = 0;
     }

@@ -73,6 +73,10 @@ public:
     // user saved it). Never due while the document is busy with a whole-
     // document operation or holds an uncommitted liquify.
     [[nodiscard]] bool isDue(const CMangaDoc& doc, const CMangaUndo& history);
+    // The clock's milliseconds until isDue may first say yes by what it
+    // knows now (the change's first delay, the input's quiet, a retry's
+    // back-off); 0 when it may already, or has not seen the change yet.
+    [[nodiscard]] uint32_t msUntilDue() const;
 
     // One step of the cycle (TStep). The tile blocks are deflated with
     // zlibTiles set, Snappy-compressed otherwise. The part files are the
@@ -120,6 +124,8 @@ public:
     static uint32_t revisionOf(const CMangaUndo& history);
 
 private:
+    // The wait after the failures in a row, doubling up to its cap.
+    uint32_t retryDelay() const;
     uint32_t now() const;
     void closeStream();
     // Ends the cycle after a failure: part files removed, back-off started.

@@ -174,6 +174,31 @@ TEST_F(KvpAutoSave, PenInputKeepsItWaiting)
     EXPECT_EQ(step(save, *doc, history), CAutoSave::kStarted);
 }
 
+// The wait the tick sleeps through is the one isDue keeps: one millisecond
+// short of it the save is not due, at it the save is, after a change alone
+// and after pen input that came later.
+TEST_F(KvpAutoSave, TheWaitUntilDueEndsWhereTheSaveBecomesDue)
+{
+    TOwnDoc doc;
+    CMangaUndo history(doc.doc.get());
+    CAutoSave save(&testClock);
+    EXPECT_EQ(save.msUntilDue(), 0u); // no change seen yet
+    edit(*doc, history);
+    EXPECT_FALSE(save.isDue(*doc, history)); // first seen now
+    EXPECT_EQ(save.msUntilDue(), CAutoSave::kFirstSaveDelayMs);
+    g_now += 20000;
+    EXPECT_EQ(save.msUntilDue(), CAutoSave::kFirstSaveDelayMs - 20000);
+    g_now += CAutoSave::kFirstSaveDelayMs - 20000 - 2000;
+    save.noteInput(); // 2 s before the change's delay ends: the input's quiet wins
+    EXPECT_EQ(save.msUntilDue(), CAutoSave::kInputQuietMs);
+    g_now += CAutoSave::kInputQuietMs - 1;
+    EXPECT_EQ(save.msUntilDue(), 1u);
+    EXPECT_FALSE(save.isDue(*doc, history));
+    g_now += 1;
+    EXPECT_EQ(save.msUntilDue(), 0u);
+    EXPECT_TRUE(save.isDue(*doc, history));
+}
+
 TEST_F(KvpAutoSave, ASaveByTheUserStartsANewWait)
 {
     TOwnDoc doc;

@@ -176,12 +176,24 @@ void AutosaveManager::tick()
         // Nothing left to write: this tick sleeps with the others. Until
         // then it runs on alone, so nothing changed waits for an input to
         // be saved.
-        if (m_tickTimer && IdleTimers::instance().asleep())
+        if (m_tickTimer && IdleTimers::instance().asleep()) {
             m_tickTimer->stop();
+            if (m_tickMs != 0)
+                m_tickTimer->setInterval(m_tickMs);
+        }
         return;
     }
     if (isQuiet(canvas))
         save(canvas);
+    if (!m_tickTimer)
+        return;
+    // While every other tick sleeps only the clock can make the save due:
+    // the tick waits for that moment instead of asking ten times a second.
+    if (m_tickMs == 0)
+        m_tickMs = m_tickTimer->interval();
+    const int factor = std::max(1, g_clockFactor.load(std::memory_order_relaxed));
+    const int wait = IdleTimers::instance().asleep() ? int(canvas->autosave().msUntilDue() / uint32_t(factor)) : 0;
+    m_tickTimer->setInterval(std::max(m_tickMs, wait));
 }
 
 bool AutosaveManager::waitingToWrite() const

@@ -127,6 +127,7 @@ private:
 
     AutosaveHost* m_host = nullptr;
     QPointer<QTimer> m_tickTimer;
+    int m_tickMs = 0; // the tick's own interval, between long waits
     bool m_enabled = true;
     QString m_autosaveFolder;
     QString m_backupFolder;
