@@ -242,6 +242,20 @@ void WidgetBrushControl::wheelEvent(QWheelEvent* event)
         stepBrushSize(step < 0);
 }
 
+void WidgetBrushControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!closing)
+        hidden = false;
+}
+
+void WidgetBrushControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!closing)
+        hidden = true;
+}
+
 double WidgetBrushControl::opacityPercent() const
 {
     return m_opacityBar->bar.value(0);
@@ -313,12 +327,12 @@ void WidgetBrushControl::buildOptionRows()
     column->addWidget(m_baseHint);
     for (TOptionRow& row : m_rows) {
         auto* line = new QHBoxLayout;
-        row.name = new QLabel(content);
+        row.name = new QLabel(QStringLiteral("Option"), content);
         row.slider = new QSlider(Qt::Horizontal, content);
         row.slider->setMinimumHeight(vemo::scaleUi(16));
         row.check = new QCheckBox(content);
         row.check->hide();
-        row.value = new QLabel(content);
+        row.value = new QLabel(QStringLiteral("100"), content);
         line->addWidget(row.name, 3);
         line->addWidget(row.slider, 6);
         line->addWidget(row.check, 6);

@@ -82,6 +82,11 @@ public:
     // show the brush again).
     void storeOptions();
 
+    // Set by a hide and cleared by a show, only while closing is clear
+    // (closing is set from construction until the window is set up).
+    bool hidden = false;
+    bool closing = true;
+
     vemo::WidgetTrackbarSimple2* sizeBar() const { return m_sizeBar; }
     QLineEdit* sizeEdit() const { return m_sizeEdit; }
     vemo::WidgetTrackbarSimple* opacityBar() const { return m_opacityBar; }
@@ -105,6 +110,8 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct TOptionRow {
