@@ -11,8 +11,7 @@
 # column through the middle, read from the screen, are dark where the ring
 # crosses them and nowhere else. Past the end the ring grows. After the
 # release the program traces the size the bar stored (the map's value at
-# the pointer's place past the end), the ring is gone, and the dock's size
-# field shows the whole size.
+# the pointer's place past the end) and the ring is gone.
 #
 # Needs the trace lines
 #   marrowlark: widget panel BrushSizeBar visible=1 WxH+X+Y
