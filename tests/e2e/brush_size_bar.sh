@@ -34,7 +34,8 @@ source "$(dirname "$0")/lib/screen_steps.sh"
 
 pos=$(where panel BrushSizeBar) || fail "no brush size bar"
 read -r bx by bw bh <<<"$pos"
-[ "$bw" -gt 40 ] && [ "$bh" -gt 4 ] || fail "the size bar is too small: ${bw}x$bh"
+[ "$bw" -gt 40 ] || fail "the size bar is too narrow: ${bw}x$bh"
+[ "$bh" -gt 4 ] || fail "the size bar is too low: ${bw}x$bh"
 place=$(canvas_place) || fail "the program traced no canvas image"
 read -r _ _ _ _ vx vy vw vh zoom _ <<<"$place"
 # The outline's middle, as the canvas puts it: half the view, whole pixels.
@@ -94,7 +95,9 @@ wait_ring() {
     sleep 0.5
   done
   im_import -window root "$out/$name.png" || true
-  fail "the canvas does not show the brush outline $want (diameter $d at zoom $zoom around $mx,$my);" \
+  local what="shows no brush outline of diameter $d"
+  [ "$want" = gone ] && what="keeps a brush outline"
+  fail "$name: in 60 s the canvas $what (at zoom $zoom around $mx,$my);" \
     "dark places in $out/$name-row.txt and $out/$name-column.txt, the screen in $out/$name.png"
 }
 

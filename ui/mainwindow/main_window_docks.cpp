@@ -246,8 +246,11 @@ void MainWindowDocks::buildBrushDock()
                              canvas->showBrushCursorAt(size, true);
                      });
     QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::sizeDragEnded, m_brushPanel, [this] {
-        if (WidgetCanvas* canvas = m_window.currentCanvas())
+        if (WidgetCanvas* canvas = m_window.currentCanvas()) {
             canvas->onUpdate();
+            // The outline lies over the view, outside its dirty regions.
+            canvas->update();
+        }
     });
     m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), vemo::TDockId::brush);
     // The control and size panels work with the list but have docks of
