@@ -19,9 +19,11 @@ namespace vemo {
 
 void setupBrushSizeBar(CTrackbarFill& bar)
 {
-    static constexpr double kPoints[][2] = {{0.0, CBrushInfo::kMinRadius}, {0.25, 25.0}, {0.375, 50.0},
-                                            {0.5, 150.0}, {0.75, 500.0}, {0.875, 1000.0},
-                                            {1.0, CBrushInfo::kMaxRadius}};
+    // The track shows 0.1..150; a drag past its right end (the mouse stays
+    // captured) goes on up to 2000 at twice its width.
+    static constexpr double kPoints[][2] = {{0.0, CBrushInfo::kMinRadius}, {0.5, 25.0}, {0.75, 50.0},
+                                            {1.0, 150.0}, {1.5, 500.0}, {1.75, 1000.0},
+                                            {2.0, CBrushInfo::kMaxRadius}};
     bar.clearMap();
     for (const auto& p : kPoints)
         bar.addMapPoint(p[0], p[1]);

@@ -18,9 +18,10 @@ class CTrackbarFill;
 // ---- Size bars
 
 // The brush-size map shared by the brush control panel and the editor's
-// width bar: the track's 0, 1/4, 3/8, 1/2, 3/4, 7/8 and the whole give
-// 0.1, 25, 50, 150, 500, 1000 and 2000 pixels, linear in between; the lower
-// limit is 0.1.
+// width bar: 0, 0.5, 0.75, 1, 1.5, 1.75 and 2 times the track's width give
+// 0.1, 25, 50, 150, 500, 1000 and 2000 pixels, linear in between, the ends
+// held beyond; the lower limit is 0.1. The track itself spans 0.1..150 and
+// is full from 150 up.
 void setupBrushSizeBar(CTrackbarFill& bar);
 
 // The width a bar value stores: from 15 pixels up a whole number (halves

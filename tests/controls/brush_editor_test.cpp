@@ -107,7 +107,7 @@ TEST(BrushEditor, BarWidthsAreWholeFromFifteenPixels)
 TEST(BrushEditor, SizeBarMapsTheTrackOntoTheBrushSizes)
 {
     CTrackbarFill bar;
-    bar.setGeometry(0, 0, 800, 10);
+    bar.setGeometry(0, 0, 400, 10);
     setupBrushSizeBar(bar);
     const struct {
         int x;

@@ -521,7 +521,10 @@ void WidgetCanvas::showBrushCursorAt(double size, bool centred)
         if (isValid())
             m_core->view()->invalidateAll();
         onUpdate();
-        update();
+        // The paint that drew the outline took the flag; a second paint of
+        // the whole view would only wipe it. Without one yet, the next does.
+        if (m_centredOutline)
+            update();
         return;
     }
     repaintBrushOutline();

@@ -537,7 +537,7 @@ void MainWindow::traceWidgetTree()
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
     for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "BrushList", "BrushPreview",
-                             "BrushSizeGrid", "BrushSizeScroll", "ColorRed", "ColorGreen", "ColorForeBack"})
+                             "BrushSizeGrid", "BrushSizeScroll", "BrushSizeBar", "BrushOpacityBar", "ColorRed", "ColorGreen", "ColorForeBack"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
     // The brush list's first row, for scenarios that pick entries by row.

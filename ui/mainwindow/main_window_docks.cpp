@@ -214,6 +214,9 @@ void MainWindowDocks::buildBrushDock()
     QObject::connect(list, &WidgetBrushList::groupsEdited, m_brushPanel, changed);
     QObject::connect(list, &WidgetBrushList::rowsChanged, m_brushPanel, changed);
     QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::optionsStored, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::sizeSet, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::sizeDragEnded, m_brushPanel, changed);
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::opacityReleased, m_brushPanel, changed);
     QObject::connect(m_brushPanel->brushSize(), &WidgetBrushSize::sizeChosen, m_brushPanel, changed);
     QObject::connect(m_brushPanel->brushSize(), &WidgetBrushSize::sizesEdited, m_brushPanel, changed);
     // The list must not change under a stroke the worker still has queued.
@@ -233,6 +236,21 @@ void MainWindowDocks::buildBrushDock()
     m_brushPanel->brushSize()->setHoverHook([this](double size) {
         if (WidgetCanvas* canvas = m_window.currentCanvas())
             canvas->showBrushCursorAt(size, true);
+    });
+    // While the control panel's size bar is held, the canvas shows the
+    // outline of the size in its middle; letting go draws the view again
+    // without it.
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::sizeDragged, m_brushPanel,
+                     [this](double size) {
+                         if (WidgetCanvas* canvas = m_window.currentCanvas())
+                             canvas->showBrushCursorAt(size, true);
+                     });
+    QObject::connect(m_brushPanel->brushControl(), &WidgetBrushControl::sizeDragEnded, m_brushPanel, [this] {
+        if (WidgetCanvas* canvas = m_window.currentCanvas()) {
+            canvas->onUpdate();
+            // The outline lies over the view, outside its dirty regions.
+            canvas->update();
+        }
     });
     m_brushDock = newDock(scrolled(m_brushPanel, "BrushPanelScroll"), vemo::TDockId::brush);
     // The control and size panels work with the list but have docks of

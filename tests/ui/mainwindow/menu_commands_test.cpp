@@ -437,13 +437,13 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
 
     // A size set in the control panel shows in the open editor, and the
     // editor's next store keeps it.
-    dock->brushControl()->sizeEdit()->setValue(37.0);
+    dock->brushControl()->setSize(37.0);
     EXPECT_EQ(editor->widthEdit()->text(), QStringLiteral("37.0"));
     editor->opacityBar()->bar.setValue(0, 40);
     editor->opacityBar()->releaseCallback();
     EXPECT_DOUBLE_EQ(list.at(1)->curR, 37.0);
     EXPECT_DOUBLE_EQ(list.at(1)->alpha, 0.4);
-    EXPECT_EQ(dock->brushControl()->opacityEdit()->value(), 40); // the panels follow the editor
+    EXPECT_EQ(dock->brushControl()->opacityPercent(), 40); // the panels follow the editor
 
     action("action_BrushEdit")->trigger();
     EXPECT_FALSE(editor->isVisible());

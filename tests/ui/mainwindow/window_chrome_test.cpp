@@ -27,7 +27,6 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -165,7 +164,7 @@ TEST_F(WindowChrome, ToolKeysReachTheWindowFromAPanelButATextFieldKeepsItsKeys)
     EXPECT_EQ(brushes->currentRow(), 1);
 
     action("action_ToolBrush")->trigger();
-    QDoubleSpinBox* size = window->docks()->brushPanel()->brushControl()->sizeEdit();
+    QLineEdit* size = window->docks()->brushPanel()->brushControl()->sizeEdit();
     size->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(size->hasFocus());
     QTest::keyClick(size, Qt::Key_E);

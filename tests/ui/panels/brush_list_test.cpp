@@ -38,7 +38,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -181,8 +182,8 @@ TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
     EXPECT_EQ(&paint.currentBrush(), list.at(8));
     EXPECT_EQ(paint.currentBrush().kind(), kBrushKindWatercolor);
     // The control panel follows the choice.
-    EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), 80.0);
-    EXPECT_EQ(dock.brushControl()->opacityEdit()->value(), 70);
+    EXPECT_EQ(dock.brushControl()->sizeEdit()->text(), QStringLiteral("80"));
+    EXPECT_EQ(dock.brushControl()->opacityLabel()->text(), QStringLiteral("70 %"));
 }
 
 // The dot pen, liquify and the pattern brush draw with the paint state's
@@ -272,8 +273,8 @@ TEST_F(BrushDock, SizeAndOpacityFromThePanelsReachTheNextStroke)
     WidgetBrush dock(&list, &paint, folders());
     dock.brushList()->selectBrush(2);
 
-    dock.brushControl()->sizeEdit()->setValue(42.5);
-    dock.brushControl()->opacityEdit()->setValue(35);
+    dock.brushControl()->setSize(42.5);
+    dock.brushControl()->setOpacityPercent(35);
     EXPECT_EQ(list.at(2)->curR, 42.5);
     EXPECT_DOUBLE_EQ(list.at(2)->alpha, 0.35);
     EXPECT_EQ(&paint.currentBrush(), list.at(2));
@@ -285,7 +286,7 @@ TEST_F(BrushDock, SizeAndOpacityFromThePanelsReachTheNextStroke)
     for (const Case& c : {Case{0, 0.5}, Case{9, 10.0}, Case{27, 2000.0}}) {
         ASSERT_TRUE(dock.brushSize()->chooseSize(c.cell));
         EXPECT_EQ(paint.currentBrush().curR, c.radius);
-        EXPECT_EQ(dock.brushControl()->sizeEdit()->value(), c.radius);
+        EXPECT_EQ(dock.brushControl()->editValue(), c.radius);
     }
     EXPECT_FALSE(dock.brushSize()->chooseSize(28));
     dock.brushSize()->chooseSize(9);
@@ -971,7 +972,7 @@ TEST_F(BrushDock, WhileACanvasDrawsTheBrushesStayAsTheyAre)
         {"remove", [&] { return panel->removeBrush(0); }},
         {"move", [&] { return panel->moveBrush(0, 3); }},
         {"size cell", [&] { return dock.brushSize()->chooseSize(3); }},
-        {"size field", [&] { dock.brushControl()->sizeEdit()->setValue(77); return inUse->curR == 77; }},
+        {"size field", [&] { dock.brushControl()->setSize(77); return inUse->curR == 77; }},
         {"drop", [&] { return dock.addDroppedFiles({leaf}) > 0; }},
         {"show the erasers", [&] { return panel->setMode(WidgetBrushList::kEraserMode) || panel->list() != &list; }},
     };

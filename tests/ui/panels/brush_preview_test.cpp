@@ -12,6 +12,7 @@
 #include "brush/brush_script.h"
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
+#include "controls/brush_control.h"
 #include "core/ui_utils.h"
 #include "image/image32.h"
 #include "support/unity_id.h"
@@ -25,7 +26,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
-#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
 
 #include <algorithm>
 #include <atomic>
@@ -139,11 +140,12 @@ TEST_F(BrushPreviewPanel, FollowsTheDockItIsAttachedTo)
     // A size typed in the control panel marks the size box; a click on the
     // panel puts the stored size back in the control panel too.
     const double stored = paint.currentBrush().R;
-    dock.brushControl()->sizeEdit()->setValue(stored + 7.0);
+    dock.brushControl()->sizeEdit()->clear();
+    QTest::keyClicks(dock.brushControl()->sizeEdit(), QString::number(stored + 7.0));
     EXPECT_TRUE(panel.sizeMarked());
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_FALSE(panel.sizeMarked());
-    EXPECT_DOUBLE_EQ(dock.brushControl()->sizeEdit()->value(), stored);
+    EXPECT_EQ(dock.brushControl()->sizeEdit()->text(), QString::fromStdString(brushSizeText(stored)));
 }
 
 TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)

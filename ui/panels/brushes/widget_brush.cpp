@@ -37,8 +37,6 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImageReader>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -130,8 +128,31 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
         if (m_list->isEditorVisible())
             m_list->editor()->showBarsOfBrush();
     };
-    connect(m_control->sizeEdit(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, showInEditor);
-    connect(m_control->opacityEdit(), QOverload<int>::of(&QSpinBox::valueChanged), this, showInEditor);
+    // Only the panel's own edits: an edit in the editor shows here too, and
+    // must not be shown back into the editor's field while it is typed.
+    connect(m_control, &WidgetBrushControl::sizeSet, this, [this, showInEditor] {
+        m_list->viewport()->update();
+        showInEditor();
+        if (m_preview)
+            m_preview->refresh();
+    });
+    connect(m_control, &WidgetBrushControl::sizeDragged, this, [this, showInEditor] {
+        m_list->viewport()->update();
+        showInEditor();
+        // The stroke is drawn again once the bar is let go.
+        if (m_preview)
+            m_preview->updatePreview();
+    });
+    connect(m_control, &WidgetBrushControl::sizeDragEnded, this, [this] {
+        if (m_preview)
+            m_preview->refresh();
+    });
+    connect(m_control, &WidgetBrushControl::opacityReleased, this, [this, showInEditor] {
+        m_list->viewport()->update();
+        showInEditor();
+        if (m_preview)
+            m_preview->refresh();
+    });
     connect(m_control, &WidgetBrushControl::optionsStored, this, [this] {
         m_list->relayout();
         if (m_preview)
@@ -401,8 +422,6 @@ void WidgetBrush::attachPreview(WidgetBrushPreview* preview)
         m_control->updateControl();
         m_size->refresh();
     });
-    connect(m_control->sizeEdit(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), preview,
-            &WidgetBrushPreview::refresh);
     connect(m_size, &WidgetBrushSize::sizeChosen, preview, &WidgetBrushPreview::refresh);
 }
 

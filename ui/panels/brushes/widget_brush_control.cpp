@@ -1,22 +1,28 @@
 #include "ui/panels/brushes/widget_brush_control.h"
 
 #include "brush/paint_state.h"
+#include "controls/brush_control.h"
+#include "controls/brush_editor.h"
 #include "core/core_texts.h"
 #include "core/ui_utils.h"
+#include "core/wait_cursor.h"
+#include "ui/app/program_title.h"
 #include "ui/widgets/brush_option_labels.h"
+#include "ui/widgets/trackbar_widgets.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/texts/general_texts.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QDoubleValidator>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDoubleSpinBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSlider>
-#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -28,39 +34,111 @@ constexpr int kStabilizerTextId = 21;
 constexpr int kBaseHintTextId = 32;
 constexpr int kOptionStoreDelayMs = 500;
 
+WidgetBrushControl* g_instance = nullptr;
+// One wheel sum for the process, as there is one panel.
+vemo::CWheelSteps g_wheel;
+
+// The bars call back through plain functions; the panel is reached through
+// its instance.
+void sizeBarDragCallback()
+{
+    if (g_instance)
+        g_instance->sizeBarDrag();
+}
+void sizeBarReleaseCallback()
+{
+    if (g_instance)
+        g_instance->sizeBarRelease();
+}
+void opacityBarDragCallback()
+{
+    if (g_instance)
+        g_instance->opacityBarDrag();
+}
+void opacityBarReleaseCallback()
+{
+    if (g_instance)
+        g_instance->opacityBarRelease();
+}
+
+QString qText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void traceSize(double size)
+{
+    if (startupTraceEnabled())
+        startupTrace(QStringLiteral("brush size ") + qText(vemo::sizeNumberText(size)));
+}
+
 } // namespace
 
-WidgetBrushControl::WidgetBrushControl(vemo::CPaintState* paint, QWidget* parent)
-    : QWidget(parent), m_paint(paint), m_size(new QDoubleSpinBox(this)), m_opacity(new QSpinBox(this)),
-      m_stabilizer(new QComboBox(this)), m_aa(new QComboBox(this))
+WidgetBrushControl* WidgetBrushControl::instance()
 {
+    return g_instance;
+}
+
+WidgetBrushControl::WidgetBrushControl(vemo::CPaintState* paint, QWidget* parent)
+    : QWidget(parent), m_paint(paint), m_sizeBar(new vemo::WidgetTrackbarSimple2(this)),
+      m_sizeEdit(new QLineEdit(QStringLiteral("xxx"), this)), m_opacityBar(new vemo::WidgetTrackbarSimple(this)),
+      m_opacityLabel(new QLabel(QStringLiteral("100%"), this)), m_stabilizer(new QComboBox(this)),
+      m_aa(new QComboBox(this))
+{
+    g_instance = this;
+    auto* layout = new QVBoxLayout(this);
+
+    m_sizeBar->setObjectName(QStringLiteral("BrushSizeBar"));
+    vemo::setupBrushSizeBar(m_sizeBar->bar);
+    m_sizeBar->pressCallback = m_sizeBar->moveCallback = &sizeBarDragCallback;
+    m_sizeBar->releaseCallback = &sizeBarReleaseCallback;
+    m_sizeEdit->setObjectName(QStringLiteral("BrushSizeEdit"));
+    m_sizeEdit->setMaximumWidth(vemo::scaleUi(35));
+    auto* validator = new QDoubleValidator(1, 1000, 1, m_sizeEdit);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    m_sizeEdit->setValidator(validator);
+    m_sizeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_sizeBar, 100);
+    sizeRow->addWidget(m_sizeEdit);
+    layout->addLayout(sizeRow);
+
+    m_opacityBar->setObjectName(QStringLiteral("BrushOpacityBar"));
+    m_opacityBar->bar.setRange(1, 100, 100);
+    m_opacityBar->bar.setValue(0, 100);
+    m_opacityBar->pressCallback = m_opacityBar->moveCallback = &opacityBarDragCallback;
+    m_opacityBar->releaseCallback = &opacityBarReleaseCallback;
+    auto* opacityRow = new QHBoxLayout;
+    opacityRow->addWidget(m_opacityBar);
+    opacityRow->addWidget(m_opacityLabel);
+    layout->addLayout(opacityRow);
+
+    const auto comboRow = [this, layout](const QString& text, QComboBox* combo) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(text, this);
+        label->setMinimumWidth(vemo::scaleUi(10));
+        combo->setMinimumWidth(vemo::scaleUi(10));
+        row->addWidget(label, 1);
+        row->addWidget(combo, 2);
+        layout->addLayout(row);
+    };
     m_stabilizer->setMaxVisibleItems(50);
     m_stabilizer->addItem(vemo::dialogTexts(vemo::kDialogTextUseGlobal));
     for (int i = 1; i < kStabilizerItems; ++i)
         m_stabilizer->addItem(QString::number(vemo::stepIndexToValueOffset(i)));
+    comboRow(vemo::generalTexts(kStabilizerTextId), m_stabilizer);
     m_aa->setMaxVisibleItems(3);
     for (int id : {vemo::kDialogTextUseGlobal, vemo::kDialogTextEnable, vemo::kDialogTextDisable})
         m_aa->addItem(vemo::dialogTexts(id));
-    m_size->setRange(vemo::CBrushInfo::kMinRadius, vemo::CBrushInfo::kMaxRadius);
-    m_size->setDecimals(1);
-    m_size->setAttribute(Qt::WA_InputMethodEnabled, false);
-    m_opacity->setRange(1, 100);
-    auto* layout = new QFormLayout(this);
-    layout->addRow(m_size);
-    layout->addRow(m_opacity);
-    layout->addRow(vemo::generalTexts(kStabilizerTextId), m_stabilizer);
-    layout->addRow(vemo::dialogTexts(vemo::kDialogTextAntiAliasing), m_aa);
+    comboRow(vemo::dialogTexts(vemo::kDialogTextAntiAliasing), m_aa);
     buildOptionRows();
-    layout->addRow(m_optionArea);
-    connect(m_size, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double v) {
-                if (!m_showing)
-                    setSize(v);
-            });
-    connect(m_opacity, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) {
-        if (!m_showing)
-            setOpacityPercent(v);
-    });
+    layout->addWidget(m_optionArea);
+    layout->addStretch(1);
+
+    setMinimumHeight(vemo::scaleUi(130));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+
+    connect(m_sizeEdit, &QLineEdit::textEdited, this, &WidgetBrushControl::onEditChange);
     // Shown values go back into the brush too: a level between two items
     // becomes the item's level.
     connect(m_stabilizer, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -69,17 +147,164 @@ WidgetBrushControl::WidgetBrushControl(vemo::CPaintState* paint, QWidget* parent
     updateControl();
 }
 
+WidgetBrushControl::~WidgetBrushControl()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+QSize WidgetBrushControl::sizeHint() const
+{
+    return QSize(vemo::scaleUi(240), 1);
+}
+
 void WidgetBrushControl::updateControl()
 {
     const vemo::CBrushInfo& b = m_paint->currentBrush();
-    m_showing = true;
-    m_size->setValue(b.curR);
-    m_opacity->setValue(int(std::lround(b.alpha * 100.0)));
-    m_showing = false;
+    m_sizeBar->bar.setValue(b.curR);
+    m_opacityBar->bar.setValue(0, b.alpha * 100.0);
+    update();
+    m_sizeBar->update();
+    m_opacityBar->update();
+    m_sizeEdit->setText(qText(vemo::brushSizeText(b.curR)));
+    m_opacityLabel->setText(qText(vemo::opacityPercentText(b.alpha)));
     m_stabilizer->setCurrentIndex(
         std::clamp(vemo::valueToStepIndexOffset(b.correction), 0, kStabilizerItems - 1));
     m_aa->setCurrentIndex(std::clamp(b.unified.stroke[0].uAA, 0, 2));
     updateOptions();
+}
+
+void WidgetBrushControl::showSize(double size)
+{
+    m_sizeBar->bar.setValue(size);
+    m_sizeBar->update();
+}
+
+void WidgetBrushControl::setSize(double size)
+{
+    if (busy()) {
+        updateControl();
+        return;
+    }
+    size = std::clamp(size, vemo::CBrushInfo::kMinRadius, vemo::CBrushInfo::kMaxRadius);
+    m_sizeEdit->setText(qText(vemo::sizeNumberText(size)));
+    m_paint->currentBrush().setCurrentRadius(size);
+    showSize(size);
+    traceSize(size);
+    Q_EMIT sizeSet();
+}
+
+void WidgetBrushControl::onEditChange()
+{
+    if (busy()) {
+        updateControl();
+        return;
+    }
+    const vemo::TTypedSize typed = vemo::readTypedSize(m_sizeEdit->text().toStdString());
+    if (typed.rewrite)
+        m_sizeEdit->setText(qText(vemo::sizeNumberText(typed.size)));
+    m_paint->currentBrush().setCurrentRadius(typed.size);
+    showSize(typed.size);
+    traceSize(typed.size);
+    Q_EMIT sizeSet();
+}
+
+double WidgetBrushControl::editValue() const
+{
+    double v = 0.0;
+    return vemo::readDecimal(m_sizeEdit->text().toStdString(), v) ? v : -1.0;
+}
+
+void WidgetBrushControl::stepBrushSize(bool down)
+{
+    if (busy())
+        return;
+    double d = 0.0;
+    if (!vemo::readDecimal(m_sizeEdit->text().toStdString(), d))
+        d = 0.0;
+    const double size = vemo::stepBrushSize(d, down);
+    m_paint->currentBrush().setCurrentRadius(size);
+    updateControl();
+    traceSize(size);
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    Q_EMIT sizeSet();
+    vemo::restoreCursor(cursor);
+}
+
+void WidgetBrushControl::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().isNull() && event->pixelDelta().isNull()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (const int step = g_wheel.add(event->angleDelta().y()))
+        stepBrushSize(step < 0);
+}
+
+void WidgetBrushControl::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!closing)
+        hidden = false;
+}
+
+void WidgetBrushControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!closing)
+        hidden = true;
+}
+
+double WidgetBrushControl::opacityPercent() const
+{
+    return m_opacityBar->bar.value(0);
+}
+
+void WidgetBrushControl::setOpacityPercent(double percent)
+{
+    if (busy()) {
+        updateControl();
+        return;
+    }
+    percent = std::clamp(percent, 0.0, 100.0);
+    m_paint->currentBrush().alpha = percent / 100.0;
+    m_opacityBar->bar.setValue(0, percent);
+    m_opacityBar->update();
+    opacityBarDrag();
+    Q_EMIT opacityReleased();
+}
+
+void WidgetBrushControl::sizeBarDrag()
+{
+    if (busy()) {
+        updateControl();
+        return;
+    }
+    m_paint->currentBrush().setCurrentRadius(m_sizeBar->bar.value());
+    updateControl();
+    Q_EMIT sizeDragged(m_paint->currentBrush().curR);
+}
+
+void WidgetBrushControl::sizeBarRelease()
+{
+    traceSize(m_paint->currentBrush().curR);
+    Q_EMIT sizeDragEnded();
+}
+
+void WidgetBrushControl::opacityBarDrag()
+{
+    if (busy()) {
+        updateControl();
+        return;
+    }
+    m_paint->currentBrush().alpha = m_opacityBar->bar.value(0) / 100.0;
+    updateControl();
+}
+
+void WidgetBrushControl::opacityBarRelease()
+{
+    Q_EMIT opacityReleased();
 }
 
 QSlider* WidgetBrushControl::optionSlider(int i) const { return i >= 0 && i < kOptionRows ? m_rows[i].slider : nullptr; }
@@ -102,12 +327,12 @@ void WidgetBrushControl::buildOptionRows()
     column->addWidget(m_baseHint);
     for (TOptionRow& row : m_rows) {
         auto* line = new QHBoxLayout;
-        row.name = new QLabel(content);
+        row.name = new QLabel(QStringLiteral("Option"), content);
         row.slider = new QSlider(Qt::Horizontal, content);
         row.slider->setMinimumHeight(vemo::scaleUi(16));
         row.check = new QCheckBox(content);
         row.check->hide();
-        row.value = new QLabel(content);
+        row.value = new QLabel(QStringLiteral("100"), content);
         line->addWidget(row.name, 3);
         line->addWidget(row.slider, 6);
         line->addWidget(row.check, 6);
@@ -196,27 +421,6 @@ void WidgetBrushControl::storeOptions()
     }
     updateOptions();
     Q_EMIT optionsStored();
-}
-
-void WidgetBrushControl::setSize(double radius)
-{
-    if (m_busy && m_busy()) {
-        updateControl();
-        return;
-    }
-    m_paint->currentBrush().setCurrentRadius(radius);
-    updateControl();
-}
-
-void WidgetBrushControl::setOpacityPercent(int percent)
-{
-    if (m_busy && m_busy()) {
-        updateControl();
-        return;
-    }
-    const int p = std::max(1, std::min(100, percent));
-    m_paint->currentBrush().alpha = p / 100.0;
-    updateControl();
 }
 
 void WidgetBrushControl::onStabilizer(int index)
