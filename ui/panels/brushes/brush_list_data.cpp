@@ -77,8 +77,13 @@ bool CBrushListData::move(int from, int to)
 
 void CBrushListData::clear()
 {
-    m_brushes.clear();
+    clearEntries();
     m_groups.clear();
+}
+
+void CBrushListData::clearEntries()
+{
+    m_brushes.clear();
     m_current = -1;
 }
 

@@ -34,6 +34,8 @@ public:
     bool remove(int i);
     bool move(int from, int to);
     void clear();
+    // Every entry goes; the groups stay, now perhaps empty.
+    void clearEntries();
 
     const std::vector<vemo::TBrushGroup>& groups() const { return m_groups; }
     int addGroup(const std::wstring& name);
