@@ -325,11 +325,13 @@ TEST_F(BrushListMouse, ADragHeldPastAnEdgeScrollsTheList)
     ASSERT_TRUE(panel->view().dragging());
     const QPoint viewportBelow(60, panel->viewport()->height() + 30);
     QCursor::setPos(panel->viewport()->mapToGlobal(viewportBelow));
-    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= start + 2 * WidgetBrushList::kAutoScrollStep, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() >= start + 2 * WidgetBrushList::kAutoScrollStep; }, 20000))
+        << "waited for the list to scroll down twice, at " << bar->value();
     const QPoint viewportAbove(60, -30);
     QCursor::setPos(panel->viewport()->mapToGlobal(viewportAbove));
     const int low = bar->value();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->value() <= low - 2 * WidgetBrushList::kAutoScrollStep, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() <= low - 2 * WidgetBrushList::kAutoScrollStep; }, 20000))
+        << "waited for the list to scroll up twice, at " << bar->value();
     send(QEvent::MouseButtonRelease, viewportAbove, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(panel->view().dragging()) << "the release ends the drag and with it the scrolling";
 }
