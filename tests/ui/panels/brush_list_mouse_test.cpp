@@ -209,6 +209,7 @@ TEST_F(BrushListMouse, RowsHaveTheirHeightAndAWheelNotchMovesOneRow)
         const int h = scaleUi(large ? 35 : 20);
         EXPECT_EQ(panel->rowHeight(), h) << large;
         EXPECT_EQ(panel->visualItemRect(panel->item(3)).top(), 3 * h) << large;
+        EXPECT_EQ(panel->visualItemRect(panel->item(3)).height(), h) << large;
         QScrollBar* bar = panel->verticalScrollBar();
         bar->setValue(5 * h);
         const struct {

@@ -161,9 +161,6 @@ void WidgetBrushList::runContextMenu(const QPoint& at)
         for (QAction* action : m_entryActions)
             action->setEnabled(enabled);
     }
-    // Scenarios see which menu opened where.
-    if (startupTraceEnabled())
-        startupTrace(QStringLiteral("brush list menu ") + menu->objectName());
     m_runMenu(menu, viewport()->mapToGlobal(at));
 }
 
