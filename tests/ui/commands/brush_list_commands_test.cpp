@@ -48,9 +48,11 @@ TEST_F(BrushListCommands, DuplicateRemoveAndMoveTheCurrentBrush)
     const std::wstring name = brushList.at(2)->name;
     EXPECT_EQ(brushDuplicate(brushes), update_flag::BRUSHLIST | update_flag::BRUSHCONTROL);
     EXPECT_EQ(brushList.count(), kBuiltinBrushCount + 1);
-    EXPECT_EQ(brushList.currentIndex(), 3);
+    // The copy takes the copied entry's place; the entry moves down.
+    EXPECT_EQ(brushList.currentIndex(), 2);
     EXPECT_EQ(brushList.at(3)->name, name);
-    EXPECT_EQ(&paint.currentBrush(), brushList.at(3));
+    EXPECT_NE(brushList.at(2)->id, brushList.at(3)->id);
+    EXPECT_EQ(&paint.currentBrush(), brushList.at(2));
 
     EXPECT_NE(brushMoveCurrent(brushes, -10), 0u);
     EXPECT_EQ(brushList.currentIndex(), 0);

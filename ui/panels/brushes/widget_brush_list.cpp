@@ -120,6 +120,9 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     // Hovered rows are tinted: moves come without a button too.
     viewport()->setMouseTracking(true);
     connect(this, &QListWidget::currentRowChanged, this, &WidgetBrushList::onRowChanged);
+    // A scroll bar of a row's width, which a click leaves the focus alone.
+    verticalScrollBar()->setFixedWidth(vemo::scaleUi(20));
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     // Wheel turns are not remembered, only where the handle was left.
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { m_scroll[m_mode] = verticalScrollBar()->value(); });
@@ -398,10 +401,13 @@ int WidgetBrushList::duplicateBrush(int entry)
 {
     if (isBusy())
         return -1;
+    // The copy takes the entry's row, so the highlight stays where it was.
     const int copy = m_list->duplicate(entry);
     if (copy >= 0) {
         relayout();
         selectBrush(copy);
+        if (copy == m_list->count() - 2)
+            scrollToBottom();
     }
     return copy;
 }

@@ -68,6 +68,8 @@ public:
     // entry (or at its own brush once the list is empty) and shows the
     // list again. Their results are those of CBrushListData; while busy
     // they fail.
+    // A copy of the entry in its place, made current; the entry moves one
+    // row down.
     int duplicateBrush(int entry);
     // Removal deletes the tip image and the script the entry leaves without
     // a user in either list (by exact name, only inside their folders);
