@@ -199,7 +199,9 @@ TEST_F(BrushListMouse, ScrolledRowsAreHitWhereTheyShow)
 }
 
 // Rows are 20 pixels high, 35 in the large rows, both times the interface
-// scale, and one wheel notch moves the list by exactly one row.
+// scale, and one wheel notch moves the list by exactly one row; a notch
+// that comes in parts, as from a smooth wheel or a touchpad, moves it by
+// one row too.
 TEST_F(BrushListMouse, RowsHaveTheirHeightAndAWheelNotchMovesOneRow)
 {
     addEntries(60);
@@ -219,9 +221,15 @@ TEST_F(BrushListMouse, RowsHaveTheirHeightAndAWheelNotchMovesOneRow)
         } turns[] = {
             {"a notch down", {0, -120}, {}, 1},
             {"a notch up", {0, 120}, {}, -1},
-            {"half a notch up is a row all the same", {0, 60}, {}, -1},
-            {"a touchpad stroke up", {}, {0, 30}, -1},
-            {"a touchpad stroke down", {}, {0, -30}, 1},
+            {"three notches at once", {0, -360}, {}, 3},
+            {"half a notch up", {0, 60}, {}, 0},
+            {"and its other half", {0, 60}, {}, -1},
+            {"a part of a notch down", {0, -90}, {}, 0},
+            {"then up: the part down is forgotten", {0, 120}, {}, -1},
+            {"a touchpad stroke up of a row", {}, {0, h}, -1},
+            {"a touchpad stroke down of half a row", {}, {0, -h / 2}, 0},
+            {"and another half", {}, {0, -(h - h / 2)}, 1},
+            {"a sideways turn", {-120, 0}, {}, 0},
             {"nothing turned", {}, {}, 0},
         };
         for (const auto& t : turns) {

@@ -725,16 +725,22 @@ void WidgetBrushList::editCurrentBrush()
 
 void WidgetBrushList::wheelEvent(QWheelEvent* event)
 {
-    // One notch is one row, whatever the system's lines per notch.
-    const QPoint angle = event->angleDelta();
-    const QPoint pixels = event->pixelDelta();
+    // One notch (120 eighths of a degree) is one row, whatever the system's
+    // lines per notch. Smooth wheels and touchpads send a notch in parts:
+    // the parts add up to rows, and a turn the other way starts afresh.
+    const auto gather = [](int& sum, int delta, int step) {
+        if ((sum < 0) != (delta < 0))
+            sum = 0;
+        sum += delta;
+        const int rows = -(sum / step);
+        sum %= step;
+        return rows;
+    };
     int rows = 0;
-    if (angle.y() > 0)
-        rows = -1;
-    else if (!angle.isNull())
-        rows = 1;
-    else if (!pixels.isNull())
-        rows = pixels.y() > 0 ? -1 : 1; // a touchpad's stroke keeps its direction
+    if (event->angleDelta().y() != 0)
+        rows = gather(m_wheelAngle, event->angleDelta().y(), 120);
+    else if (event->pixelDelta().y() != 0)
+        rows = gather(m_wheelPixels, event->pixelDelta().y(), std::max(1, rowHeight()));
     event->accept();
     if (rows == 0)
         return;

@@ -247,6 +247,9 @@ private:
     QAction* m_entryActions[kEntryMenuEntries] = {};
     TRunMenu m_runMenu;
     QBasicTimer m_autoScroll;
+    // The wheel's turn and the touchpad's travel not yet a whole row.
+    int m_wheelAngle = 0;
+    int m_wheelPixels = 0;
     QString m_tipFolder;
     QString m_scriptFolder;
     std::unique_ptr<vemo::CBrushListModel> m_model;
