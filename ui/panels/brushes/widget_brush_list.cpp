@@ -548,6 +548,11 @@ QSize WidgetBrushList::iconSize()
     return {vemo::scaleUi(72), vemo::scaleUi(16)};
 }
 
+QSize WidgetBrushList::strokeSize() const
+{
+    return m_largeRows ? QSize(vemo::scaleUi(160), vemo::scaleUi(31)) : iconSize();
+}
+
 const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
 {
     if (m_strokesDark != vemo::isDarkTheme()) {
@@ -575,7 +580,7 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
     auto image = std::make_unique<vemo::CImage32>();
-    const QSize size = iconSize();
+    const QSize size = strokeSize();
     if (!image->resize(size.width(), size.height()))
         return nullptr;
     (void)vemo::renderBrushListIcon(*brush, *image, 0);

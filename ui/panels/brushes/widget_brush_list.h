@@ -153,6 +153,9 @@ public:
     // The same stroke as the row logic draws it; null outside the list.
     const vemo::CImage32* entryStroke(int entry);
     static QSize iconSize();
+    // The stroke's size in the rows shown: iconSize in the small rows, a
+    // longer and taller stroke under the large rows' labels.
+    QSize strokeSize() const;
     // How many entries have their icon drawn (the rows seen so far).
     int drawnIconCount() const { return int(m_strokes.size()); }
 
