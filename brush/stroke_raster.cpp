@@ -118,10 +118,12 @@ P blendParam(TBlendOp op, typename P::color_type colour, typename P::opacity_typ
 }
 
 // Erase-through of the eraser; false when the step should fall back to
-// erasing the target alone.
+// erasing the target alone. Without a document (a brush's preview picture)
+// there are no layers to erase through: the target alone takes the stroke,
+// as the unified eraser's does.
 bool eraseThrough(const TRaster& r)
 {
-    if (!r.brush.isEraseThrough() || !r.buffers)
+    if (!r.brush.isEraseThrough() || !r.buffers || !r.engine.document())
         return false;
     const TEraseThroughStep step = eraseThroughStep();
     if (!step)

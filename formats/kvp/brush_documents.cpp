@@ -1,6 +1,7 @@
 #include "formats/kvp/brush_documents.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
 #include "brush/brush_textures.h"
 #include "brush/paint_state.h"
@@ -27,6 +28,11 @@ const wchar_t* const kPresetNames[kTexturePresetCount] = {
     L"preset_canvas.kvp", L"preset_cloth.kvp", L"preset_noise.kvp", L"preset_noise2.kvp", L"preset_sketch.kvp",
 };
 enum : int { kCanvas, kCloth, kNoise, kNoise2, kSketch };
+// What the texture lists call each preset: the layer's name after the
+// English prefix, which every interface language falls back to.
+const wchar_t* const kPresetTitles[kTexturePresetCount] = {
+    L"en:Canvas", L"en:Cloth", L"en:Noise", L"en:Noise 2", L"en:Sketch",
+};
 
 bool hasKvpSuffix(const std::wstring& name)
 {
@@ -108,7 +114,10 @@ bool writeTexturePreset(int preset, const std::wstring& path)
     auto parts = std::make_unique<TPartsBundle>();
     CMangaDoc doc(parts.get());
     TKvpSaveParam param;
-    return doc.initFromLayerImages({&picture}, false) && saveKvpFile(doc, path, param);
+    if (!doc.initFromLayerImages({&picture}, false) || doc.layerCount() != 1)
+        return false;
+    doc.layerAt(0)->setName(kPresetTitles[preset]);
+    return saveKvpFile(doc, path, param);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
+#include "formats/kvp/kvp_summary.h"
 #include "image/image8.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,19 @@ TEST(KvpBrushDocuments, PresetsAreWrittenOnceAndAUsersFileStays)
 }
 
 // Each preset reads back as the picture it was drawn from, at its side, and
-// no two presets are the same picture.
-TEST(KvpBrushDocuments, PresetsReadBackAsTheirInk)
+// no two presets are the same picture. Each names itself in its layer, in
+// English for every language.
+TEST(KvpBrushDocuments, PresetsReadBackAsTheirInkAndName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::wstring folder = folderOf(dir);
     ASSERT_EQ(installTexturePresets(folder), kTexturePresetCount);
     long long sums[kTexturePresetCount] = {};
+    const wchar_t* const titles[kTexturePresetCount] = {L"Canvas", L"Cloth", L"Noise", L"Noise 2", L"Sketch"};
     for (int p = 0; p < kTexturePresetCount; ++p) {
         SCOPED_TRACE(p);
+        EXPECT_EQ(readKvpTitle(folder + texturePresetName(p), L"ja:", L"en:"), titles[p]);
         CImage8 drawn;
         CImage8 read;
         ASSERT_TRUE(drawTexturePreset(p, drawn));

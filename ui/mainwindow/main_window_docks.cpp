@@ -231,6 +231,17 @@ void MainWindowDocks::buildBrushDock()
             rows << registry->action(QLatin1String(id));
         m_brushPanel->bottomBar()->setAddMenu(rows, [registry] { registry->refresh(vemo::programRuleContext()); });
         m_brushPanel->bottomBar()->setStoreAction(registry->action(QStringLiteral("action_BrushStore")));
+        // The list's right-click menu exports and imports as the Brush menu does.
+        QObject::connect(list, &WidgetBrushList::exportRequested, m_brushPanel,
+                         [registry] {
+            if (QAction* row = registry->action(QStringLiteral("action_BrushExport")))
+                row->trigger();
+        });
+        QObject::connect(list, &WidgetBrushList::importRequested, m_brushPanel,
+                         [registry] {
+            if (QAction* row = registry->action(QStringLiteral("action_BrushImport")))
+                row->trigger();
+        });
     }
     // A hovered size shows as the brush outline on the current canvas.
     m_brushPanel->brushSize()->setHoverHook([this](double size) {

@@ -20,7 +20,10 @@ choose_once() {
   local k=$1 from seen last quiet=0 turns=0 sent=0
   from=$(($(wc -l <"$trace") + 1))
   focus_main
-  xdotool mousemove $((rx + rw / 2)) $((ry + rh / 2)) click 1 || sent=$?
+  # Two clicks in quick succession on one spot are a double click, which
+  # opens the brush editor: each click lands a little beside the one before.
+  choose_clicks=$((${choose_clicks:-0} + 1))
+  xdotool mousemove $((rx + rw / 3 + (choose_clicks % 2) * rw / 6)) $((ry + rh / 2)) click 1 || sent=$?
   xdotool key Home || sent=$?
   if [ "$k" -gt 0 ]; then xdotool key --repeat "$k" --delay 10 shift+Down || sent=$?; fi
   last=$(wc -l <"$trace")

@@ -3,10 +3,13 @@
 // Esc do to the edits; the path tip's text dialog.
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
+#include "formats/kvp/kvp_document.h"
 #include "ui/dialogs/brush_edit/dialog_path_edit.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_option2.h"
@@ -717,17 +720,35 @@ TEST_F(BrushEditDialog, TextureListFromTheFolder)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const char* name : {"b.png", "A.PNG", "c.jpg", "paper.kvp"}) {
+    for (const char* name : {"b.png", "A.PNG", "c.jpg"}) {
         QFile f(QDir(folder.path()).filePath(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // A kvp texture carries its name per language in its layers' names.
+    {
+        vemo::TPartsBundle parts;
+        vemo::CMangaDoc doc{&parts};
+        doc.initNew(16, 16, vemo::kLayerType8Bit);
+        int pos = 0;
+        ASSERT_NE(doc.addLayer8(pos, false, 0), nullptr);
+        doc.layerAt(0)->setName(L"ja:\u30AD\u30E3\u30F3\u30D0\u30B9");
+        doc.layerAt(1)->setName(L"en:Canvas");
+        vemo::TKvpSaveParam param;
+        ASSERT_TRUE(vemo::saveKvpFile(doc, QDir(folder.path()).filePath(QStringLiteral("paper.kvp")).toStdWString(),
+                                      param));
+    }
     QStringList names;
     QComboBox combo;
-    fillTextureCombo(names, &combo, folder.path());
+    fillTextureCombo(names, &combo, folder.path(), QStringLiteral("fr:"));
     EXPECT_EQ(names, (QStringList{QString(), QStringLiteral("A.PNG"), QStringLiteral("b.png"),
                                   QStringLiteral("paper.kvp")}));
     ASSERT_EQ(combo.count(), 4);
-    EXPECT_EQ(combo.itemText(0), QStringLiteral("---"));
+    const QStringList shown{combo.itemText(0), combo.itemText(1), combo.itemText(2), combo.itemText(3)};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("---"), QStringLiteral("A.PNG"), QStringLiteral("b.png"),
+                                  QStringLiteral("Canvas")}))
+        << "a language without a name of its own falls back to the English one";
+    fillTextureCombo(names, &combo, folder.path(), QStringLiteral("ja:"));
+    EXPECT_EQ(combo.itemText(3), QString::fromWCharArray(L"\u30AD\u30E3\u30F3\u30D0\u30B9"));
     fillTextureCombo(names, &combo, folder.path() + QStringLiteral("/missing"));
     EXPECT_EQ(names, QStringList{QString()});
     EXPECT_EQ(combo.count(), 1);

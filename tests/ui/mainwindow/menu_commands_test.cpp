@@ -483,7 +483,7 @@ TEST_F(MenuCommands, BrushRowsStepThroughTheListAndEditIt)
     const std::wstring name = list.current()->name;
     action("action_BrushDuplicate")->trigger();
     ASSERT_EQ(list.count(), n + 1);
-    EXPECT_EQ(list.currentIndex(), n);
+    EXPECT_EQ(list.currentIndex(), n - 1) << "the copy in the copied entry's place";
     EXPECT_EQ(list.current()->name, name);
 
     WidgetBrushBottom* bar = dock->bottomBar();

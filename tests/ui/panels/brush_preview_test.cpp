@@ -11,6 +11,7 @@
 
 #include "brush/brush_script.h"
 #include "brush/paint_state.h"
+#include "brush/stroke_raster.h"
 #include "canvas/brush_preview.h"
 #include "controls/brush_control.h"
 #include "core/ui_utils.h"
@@ -187,6 +188,39 @@ struct THoldGuard {
 };
 
 } // namespace
+
+// The eraser through all layers has no layers in a picture: its preview and
+// its list row show the stroke it erases from the ground, as without the
+// switch, not an untouched ground.
+TEST_F(BrushPreviewPanel, TheEraserThroughAllLayersStillShowsItsStroke)
+{
+    ASSERT_NE(eraseThroughStep(), nullptr) << "the program's erase-through step is what blanked the pictures";
+    CBrushListData erasers;
+    createDefaultErasers(erasers);
+    WidgetBrushList view(&erasers, &paint);
+    view.resize(200, 6 * view.rowHeight());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    show(300, 80);
+    ASSERT_TRUE(view.selectBrush(0));
+    CImage32 ground;
+    ASSERT_TRUE(ground.resize(panel.strokeImage().width, panel.strokeImage().height));
+    fillBrushPreviewGround(ground);
+    CBrushInfo& eraser = *erasers.at(0);
+    ASSERT_FALSE(eraser.isEraseThrough());
+    panel.refresh();
+    const std::vector<uint32_t> alone = pixelsOf(panel.strokeImage());
+    const std::vector<uint32_t> rowAlone = pixelsOf(*view.entryStroke(0));
+    ASSERT_NE(alone, pixelsOf(ground)) << "the eraser's preview shows a stroke";
+
+    eraser.options.value[0] = 1; // "All Layers"
+    ASSERT_TRUE(eraser.isEraseThrough());
+    panel.refresh();
+    EXPECT_EQ(pixelsOf(panel.strokeImage()), alone);
+    view.relayout();
+    ASSERT_NE(view.entryStroke(0), nullptr);
+    EXPECT_EQ(pixelsOf(*view.entryStroke(0)), rowAlone);
+}
 
 // A row's stroke is drawn in the theme's colours: a change of theme while
 // the list shows draws it again in the new one, both ways.

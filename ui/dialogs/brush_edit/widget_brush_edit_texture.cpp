@@ -1,7 +1,9 @@
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 
 #include "brush/brush_info.h"
+#include "core/ui_language.h"
 #include "core/ui_utils.h"
+#include "formats/kvp/kvp_summary.h"
 #include "ui/texts/brush_preset_texts.h"
 
 #include <QtCore/QDir>
@@ -41,13 +43,28 @@ QStringList brushFolderImages(const QString& folder)
     return names;
 }
 
-void fillTextureCombo(QStringList& names, QComboBox* combo, const QString& folder)
+QString textureLanguagePrefix()
+{
+    const vemo::UiLanguage* language = vemo::UiLanguage::instance();
+    return (language->isEnabled() ? language->code() : QStringLiteral("en")) + QLatin1Char(':');
+}
+
+void fillTextureCombo(QStringList& names, QComboBox* combo, const QString& folder, const QString& languagePrefix)
 {
     names = QStringList{QString()} + brushFolderImages(folder);
     combo->clear();
     combo->addItem(QStringLiteral("---"));
-    for (int i = 1; i < names.size(); ++i)
-        combo->addItem(names.at(i));
+    const QDir dir(folder);
+    for (int i = 1; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        // A kvp texture names itself in its layers, once per language.
+        if (name.endsWith(QLatin1String(".kvp"), Qt::CaseInsensitive))
+            combo->addItem(QString::fromStdWString(vemo::readKvpTitle(
+                QFileInfo(dir.filePath(name)).absoluteFilePath().toStdWString(), languagePrefix.toStdWString(),
+                L"en:")));
+        else
+            combo->addItem(name);
+    }
 }
 
 WidgetBrushEditTexture::WidgetBrushEditTexture(QWidget* parent)

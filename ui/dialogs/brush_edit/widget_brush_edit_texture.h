@@ -21,10 +21,16 @@ class CBrushInfo;
 // file-name order ignoring case; none for a missing folder.
 QStringList brushFolderImages(const QString& folder);
 
+// The prefix of the interface language in a texture's layer names: its code
+// and ":" ("ja:"), "en:" while the texts are all English.
+QString textureLanguagePrefix();
+
 // Refills names and combo from the folder: first the empty name shown as
-// "---", then brushFolderImages by file name. A missing folder leaves only
-// "---".
-void fillTextureCombo(QStringList& names, QComboBox* combo, const QString& folder);
+// "---", then brushFolderImages, a png by its file name and a kvp by the
+// name its layers carry for languagePrefix (else for "en:"). A missing
+// folder leaves only "---".
+void fillTextureCombo(QStringList& names, QComboBox* combo, const QString& folder,
+                      const QString& languagePrefix = textureLanguagePrefix());
 
 class WidgetBrushEditTexture : public QWidget {
     Q_OBJECT

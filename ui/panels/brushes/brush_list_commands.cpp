@@ -13,11 +13,12 @@ namespace {
 constexpr TUpdateFlags kListChanged = update_flag::BRUSHLIST | update_flag::BRUSHCONTROL;
 
 // Empties the list through the panel, so the stroke lets go of each brush
-// before it goes.
+// before it goes. The files the entries name stay: the restored defaults
+// may name them again, and the user's own groups still hold their place.
 void emptyList(WidgetBrushList& panel)
 {
     while (panel.list()->count() > 0)
-        if (!panel.removeBrush(panel.list()->count() - 1))
+        if (!panel.removeBrush(panel.list()->count() - 1, WidgetBrushList::TRemoveFiles::Keep))
             return;
 }
 
@@ -69,12 +70,12 @@ TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& er
         for (const WidgetBrushList* list : {&brushes, &erasers})
             panel->letGoOfList(*list->list());
     emptyList(erasers);
-    erasers.list()->clear();
+    erasers.list()->clearEntries();
     createDefaultErasers(*erasers.list());
     erasers.list()->select(0);
     erasers.relayout();
     emptyList(brushes);
-    brushes.list()->clear();
+    brushes.list()->clearEntries();
     addBuiltinBrushes(*brushes.list());
     brushes.relayout();
     // The brush list's first entry is what the next stroke draws with.

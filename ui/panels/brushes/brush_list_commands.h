@@ -27,7 +27,8 @@ TUpdateFlags brushRemoveCurrent(WidgetBrushList& list);
 // Moves the current brush by step places, within the list.
 TUpdateFlags brushMoveCurrent(WidgetBrushList& list, int step);
 // Both lists emptied and built again from the built-in brushes and the
-// default erasers; the first entry of each becomes current. Neither panel's
+// default erasers, each keeping its groups (the defaults belong to none);
+// the first entry of each becomes current. No file is deleted. Neither panel's
 // editor nor the stroke keeps an entry of either list that went.
 TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& erasers);
 

@@ -47,7 +47,7 @@ int CBrushListData::duplicate(int i)
         return -1;
     CBrushInfo copy(*source);
     copy.id = CBrushInfo().id; // the copy is a brush of its own
-    return insert(copy, i + 1);
+    return insert(copy, i);
 }
 
 bool CBrushListData::remove(int i)
@@ -77,8 +77,13 @@ bool CBrushListData::move(int from, int to)
 
 void CBrushListData::clear()
 {
-    m_brushes.clear();
+    clearEntries();
     m_groups.clear();
+}
+
+void CBrushListData::clearEntries()
+{
+    m_brushes.clear();
     m_current = -1;
 }
 

@@ -26,14 +26,17 @@ public:
 
     // A copy of brush inserted at index (clamped; -1 appends); its index.
     int insert(const vemo::CBrushInfo& brush, int index = -1);
-    // A copy of entry i, with an identity of its own, right after it; its
-    // index, -1 for an invalid i.
+    // A copy of entry i, with an identity of its own, in its place (i and
+    // the entries after it move down by one); its index, i, or -1 for an
+    // invalid i.
     int duplicate(int i);
     // The current entry follows its brush; when that goes, the entry now at
     // its place (or the last) becomes current.
     bool remove(int i);
     bool move(int from, int to);
     void clear();
+    // Every entry goes; the groups stay, now perhaps empty.
+    void clearEntries();
 
     const std::vector<vemo::TBrushGroup>& groups() const { return m_groups; }
     int addGroup(const std::wstring& name);

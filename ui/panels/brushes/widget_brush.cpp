@@ -98,6 +98,8 @@ WidgetBrush::WidgetBrush(CBrushListData* list, vemo::CPaintState* paint, const T
 {
     setAcceptDrops(true);
     m_list->setObjectName(QStringLiteral("BrushList"));
+    // A removed entry's tip image goes from the dock's tip folder.
+    m_list->setFileFolders(m_folders.tips, QString());
     // The built-in brushes name these textures and tips; a user's own file
     // of the same name is kept. They were drawn when the program was built.
     // At the program's start they are written after the first paint (a

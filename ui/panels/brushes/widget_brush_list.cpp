@@ -9,15 +9,21 @@
 #include "ui/app/first_paint.h"
 #include "ui/app/program_title.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/brush_list_store.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/widgets/layer_blend_items.h"
 #include "ui/texts/brush_preset_texts.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
+#include <QtCore/QTimerEvent>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
@@ -30,7 +36,6 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kGroupRole = Qt::UserRole + 2;
-constexpr int kIconMargin = 2;
 
 // Rows are drawn by the row logic into its own image; the delegate only
 // gives every row, header or entry, the one height the logic counts with.
@@ -115,13 +120,51 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     // Hovered rows are tinted: moves come without a button too.
     viewport()->setMouseTracking(true);
     connect(this, &QListWidget::currentRowChanged, this, &WidgetBrushList::onRowChanged);
+    // A scroll bar of a row's width, which a click leaves the focus alone.
+    verticalScrollBar()->setFixedWidth(vemo::scaleUi(20));
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     // Wheel turns are not remembered, only where the handle was left.
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
             [this] { m_scroll[m_mode] = verticalScrollBar()->value(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { traceHeaders(); });
     m_askName = &askBrushGroupName;
+    m_runMenu = [](QMenu* menu, const QPoint& at) { (void)menu->exec(at); };
     buildGroupMenu();
+    buildEntryMenu();
+    // Scrolls while a dragged entry is held above or below the list.
+    m_autoScroll.start(50, Qt::CoarseTimer, this);
     relayout();
+}
+
+void WidgetBrushList::buildEntryMenu()
+{
+    m_entryMenu = new QMenu(this);
+    m_entryMenu->setObjectName(QStringLiteral("brushEntryMenu"));
+    m_entryActions[kEntryExport] =
+        m_entryMenu->addAction(vemo::brushPresetTexts(vemo::kBrushPresetExportCaption) + QStringLiteral("..."));
+    m_entryActions[kEntryExport]->setObjectName(QStringLiteral("brushEntryExport"));
+    m_entryActions[kEntryImport] =
+        m_entryMenu->addAction(vemo::brushPresetTexts(vemo::kBrushPresetImportCaption) + QStringLiteral("..."));
+    m_entryActions[kEntryImport]->setObjectName(QStringLiteral("brushEntryImport"));
+    connect(m_entryActions[kEntryExport], &QAction::triggered, this, &WidgetBrushList::exportRequested);
+    connect(m_entryActions[kEntryImport], &QAction::triggered, this, &WidgetBrushList::importRequested);
+}
+
+void WidgetBrushList::runContextMenu(const QPoint& at)
+{
+    m_menuGroup = -1;
+    QMenu* menu = m_entryMenu;
+    if (m_view.hoverIsGroup() && m_view.hoverHit() >= 0) {
+        updateGroupMenu(m_view.hoverHit());
+        menu = m_groupMenu;
+    } else {
+        // The eraser list has no brush files to trade.
+        const vemo::CToolState* tools = m_tools ? m_tools : AppState::instance()->toolState();
+        const bool enabled = !tools->isEraser();
+        for (QAction* action : m_entryActions)
+            action->setEnabled(enabled);
+    }
+    m_runMenu(menu, viewport()->mapToGlobal(at));
 }
 
 void WidgetBrushList::buildGroupMenu()
@@ -163,15 +206,15 @@ void WidgetBrushList::updateGroupMenu(int group)
 
 void WidgetBrushList::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QListWidgetItem* it = itemAt(event->pos());
-    const int group = it ? groupAtRow(row(it)) : -1;
-    if (group < 0) {
-        QListWidget::contextMenuEvent(event);
+    // The mouse's menus open at the right button's release, so that a drag
+    // with the right button can move an entry first; the menu key opens
+    // the same menus where the pointer hovers.
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
         return;
-    }
-    updateGroupMenu(group);
-    m_view.cancel();
-    m_groupMenu->exec(event->globalPos());
+    syncView();
+    m_view.move(event->pos().x(), event->pos().y());
+    runContextMenu(event->pos());
 }
 
 void WidgetBrushList::groupsChanged()
@@ -358,10 +401,13 @@ int WidgetBrushList::duplicateBrush(int entry)
 {
     if (isBusy())
         return -1;
+    // The copy takes the entry's row, so the highlight stays where it was.
     const int copy = m_list->duplicate(entry);
     if (copy >= 0) {
         relayout();
         selectBrush(copy);
+        if (copy == m_list->count() - 2)
+            scrollToBottom();
     }
     return copy;
 }
@@ -382,10 +428,75 @@ int WidgetBrushList::insertBrushAfterCurrent(const vemo::CBrushInfo& brush)
     return entry;
 }
 
-bool WidgetBrushList::removeBrush(int entry)
+void WidgetBrushList::setFileFolders(const QString& tips, const QString& scripts)
+{
+    m_tipFolder = tips;
+    m_scriptFolder = scripts;
+}
+
+QString WidgetBrushList::tipFolder() const
+{
+    return m_tipFolder.isEmpty() ? QString::fromStdWString(vemo::brushBitmapFolder()) : m_tipFolder;
+}
+
+QString WidgetBrushList::scriptFolder() const
+{
+    return m_scriptFolder.isEmpty() ? QString::fromStdWString(vemo::brushScriptFolder()) : m_scriptFolder;
+}
+
+namespace {
+
+bool namesTip(const vemo::CBrushInfo& brush, const std::wstring& file)
+{
+    for (const vemo::CBrushStroke& stroke : brush.unified.stroke)
+        for (const vemo::CBrushTip& tip : stroke.tips)
+            if (tip.file() == file)
+                return true;
+    return false;
+}
+
+} // namespace
+
+QStringList WidgetBrushList::filesOnlyUsedBy(const vemo::CBrushInfo& brush) const
+{
+    // Both lists count: an eraser may share a brush's tip. Any tip of any
+    // stroke counts as a use, whatever the kind, so a file still named
+    // anywhere stays.
+    const auto usedElsewhere = [&](const std::function<bool(const vemo::CBrushInfo&)>& uses) {
+        for (const CBrushListData* list : {m_lists[0], m_lists[1], m_list}) {
+            if (!list)
+                continue;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->at(i) != &brush && uses(*list->at(i)))
+                    return true;
+        }
+        return false;
+    };
+    QStringList paths;
+    QString path;
+    const std::vector<vemo::CBrushTip>& tips = brush.unified.stroke[0].tips;
+    if (brush.usesTipImage() && !tips.empty()) {
+        const std::wstring tip = tips.front().file();
+        if (!tip.empty() && !tipFolder().isEmpty() &&
+            fileInFolder(tipFolder(), QString::fromStdWString(tip), &path) &&
+            !usedElsewhere([&tip](const vemo::CBrushInfo& other) { return namesTip(other, tip); }))
+            paths << path;
+    }
+    const std::wstring& script = brush.options.scriptFile;
+    if (brush.isScript() && !script.empty() && !scriptFolder().isEmpty() &&
+        fileInFolder(scriptFolder(), QString::fromStdWString(script), &path) &&
+        !usedElsewhere([&script](const vemo::CBrushInfo& other) { return other.options.scriptFile == script; }))
+        paths << path;
+    return paths;
+}
+
+bool WidgetBrushList::removeBrush(int entry, TRemoveFiles files)
 {
     if (isBusy())
         return false;
+    const QStringList orphans = files == TRemoveFiles::DeleteOrphans && m_list->at(entry)
+                                    ? filesOnlyUsedBy(*m_list->at(entry))
+                                    : QStringList();
     // The stroke must not keep drawing with a brush that is gone.
     if (m_list->at(entry) == &m_paint->currentBrush())
         useBrush(nullptr);
@@ -395,6 +506,12 @@ bool WidgetBrushList::removeBrush(int entry)
         m_editor->forgetBrush(m_list->at(entry));
     if (!m_list->remove(entry))
         return false;
+    for (const QString& path : orphans) {
+        // A read-only file goes too: it was the entry's alone.
+        (void)makeOwnerWritable(path);
+        if (!QFile::remove(path) && QFile::exists(path))
+            debugLog(QStringLiteral("brush file not deleted: ") + path);
+    }
     relayout();
     if (m_list->current())
         selectBrush(m_list->currentIndex());
@@ -427,7 +544,13 @@ bool WidgetBrushList::moveBrush(int from, int to)
 
 QSize WidgetBrushList::iconSize()
 {
-    return {vemo::scaleUi(72), vemo::scaleUi(24)};
+    // Fits a small row with a margin above and below.
+    return {vemo::scaleUi(72), vemo::scaleUi(16)};
+}
+
+QSize WidgetBrushList::strokeSize() const
+{
+    return m_largeRows ? QSize(vemo::scaleUi(160), vemo::scaleUi(31)) : iconSize();
 }
 
 const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
@@ -457,7 +580,7 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
     auto image = std::make_unique<vemo::CImage32>();
-    const QSize size = iconSize();
+    const QSize size = strokeSize();
     if (!image->resize(size.width(), size.height()))
         return nullptr;
     (void)vemo::renderBrushListIcon(*brush, *image, 0);
@@ -484,8 +607,7 @@ void WidgetBrushList::setLargeRows(bool large)
 
 int WidgetBrushList::rowHeight() const
 {
-    const int icon = iconSize().height() + 2 * kIconMargin;
-    return m_largeRows ? std::max(icon, vemo::CBrushListView::modeRowHeight(1)) : icon;
+    return vemo::CBrushListView::modeRowHeight(m_largeRows ? 1 : 0);
 }
 
 void WidgetBrushList::syncView()
@@ -565,16 +687,91 @@ void WidgetBrushList::mouseReleaseEvent(QMouseEvent* event)
     if (held)
         viewport()->update();
     event->accept();
+    // A drag with the right button moves the entry and then opens the menu.
+    if (button == vemo::kBrushButtonRight) {
+        runContextMenu(event->pos());
+        return;
+    }
     // A click on the gear of the entry it made current opens the editor.
-    if (result.code == vemo::kBrushReleaseOption && button == vemo::kBrushButtonLeft && held && !isBusy() &&
-        result.index == m_list->currentIndex())
+    if (result.code == vemo::kBrushReleaseOption && held && !isBusy() && result.index == m_list->currentIndex())
         showInEditor(m_list->current());
 }
 
 void WidgetBrushList::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A second press is a press: headers open and close with each.
-    mousePressEvent(event);
+    const int button = buttonOf(*event);
+    if (!button || isBusy()) {
+        event->accept();
+        return;
+    }
+    syncView();
+    m_view.move(event->pos().x(), event->pos().y());
+    // The first click made the entry current; the second edits it. On a
+    // header the second press is a press: it opens or closes the group
+    // again.
+    if (m_view.hoverRow() >= 0)
+        editCurrentBrush();
+    else
+        (void)m_view.press(event->pos().x(), event->pos().y(), vemo::kBrushButtonLeft);
+    viewport()->update();
+    event->accept();
+}
+
+void WidgetBrushList::editCurrentBrush()
+{
+    if (m_list->count() == 0 || m_view.hoverIsGroup() || !m_list->current())
+        return;
+    m_addedInEditor = nullptr;
+    editor()->getBrushInfo(m_list->current(), true);
+    m_editor->show();
+    m_editor->raise();
+    m_editor->activateWindow();
+}
+
+void WidgetBrushList::wheelEvent(QWheelEvent* event)
+{
+    // One notch (120 eighths of a degree) is one row, whatever the system's
+    // lines per notch. Smooth wheels and touchpads send a notch in parts:
+    // the parts add up to rows, and a turn the other way starts afresh.
+    const auto gather = [](int& sum, int delta, int step) {
+        if ((sum < 0) != (delta < 0))
+            sum = 0;
+        sum += delta;
+        const int rows = -(sum / step);
+        sum %= step;
+        return rows;
+    };
+    int rows = 0;
+    if (event->angleDelta().y() != 0)
+        rows = gather(m_wheelAngle, event->angleDelta().y(), 120);
+    else if (event->pixelDelta().y() != 0)
+        rows = gather(m_wheelPixels, event->pixelDelta().y(), std::max(1, rowHeight()));
+    event->accept();
+    if (rows == 0)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + rows * rowHeight());
+    viewport()->update();
+}
+
+void WidgetBrushList::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QListWidget::timerEvent(event);
+        return;
+    }
+    if (!m_view.dragging())
+        return;
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    QScrollBar* bar = verticalScrollBar();
+    if (at.y() < 0)
+        bar->setValue(bar->value() - kAutoScrollStep);
+    else if (at.y() > viewport()->height())
+        bar->setValue(bar->value() + kAutoScrollStep);
+    else
+        return;
+    syncView();
+    viewport()->update();
 }
 
 void WidgetBrushList::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 #include "controls/brush_list_view.h"
 #include "core/ui_utils.h"
 
+#include <QtCore/QBasicTimer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QPixmap>
@@ -67,8 +68,19 @@ public:
     // entry (or at its own brush once the list is empty) and shows the
     // list again. Their results are those of CBrushListData; while busy
     // they fail.
+    // A copy of the entry in its place, made current; the entry moves one
+    // row down.
     int duplicateBrush(int entry);
-    bool removeBrush(int entry);
+    // Removal deletes the tip image and the script the entry leaves without
+    // a user in either list (by exact name, only inside their folders);
+    // restoring the defaults keeps every file.
+    enum class TRemoveFiles { DeleteOrphans, Keep };
+    bool removeBrush(int entry, TRemoveFiles files = TRemoveFiles::DeleteOrphans);
+    // The folders of the tip images and of the scripts, each ending in "/";
+    // an empty one is the program's (brushBitmapFolder, brushScriptFolder).
+    void setFileFolders(const QString& tips, const QString& scripts);
+    QString tipFolder() const;
+    QString scriptFolder() const;
     // Every entry of list is about to go, whichever list is shown: the
     // stroke stops drawing with any of them and the editor (open or
     // closed) forgets each, as removeBrush does for one entry.
@@ -118,6 +130,22 @@ public:
     QAction* groupAction(int entry) const { return m_groupActions[entry]; }
     int menuGroup() const { return m_menuGroup; }
     void updateGroupMenu(int group);
+    // The menu a right click anywhere else opens: export the brush in use,
+    // import brush files; both disabled while the eraser tool is active.
+    // Their choice asks the owner (exportRequested, importRequested).
+    QMenu* entryMenu() const { return m_entryMenu; }
+    enum { kEntryExport, kEntryImport, kEntryMenuEntries };
+    QAction* entryAction(int entry) const { return m_entryActions[entry]; }
+    // How a context menu is run at a screen point; tests answer it
+    // themselves. By default the menu runs modally there.
+    using TRunMenu = std::function<void(QMenu* menu, const QPoint& at)>;
+    void setMenuRunner(TRunMenu run) { m_runMenu = std::move(run); }
+    // Shows the current entry in the editor (a double click on an entry);
+    // nothing on a group header, with an empty list or no current entry.
+    void editCurrentBrush();
+    // How far the list scrolls each 50 ms while a dragged entry is held
+    // above or below it.
+    static constexpr int kAutoScrollStep = 10;
     // The stroke icon of an entry, drawn on first use; a null pixmap for
     // an index outside the list, and before the program's first paint (the
     // rows are painted again with their strokes right after it).
@@ -125,6 +153,9 @@ public:
     // The same stroke as the row logic draws it; null outside the list.
     const vemo::CImage32* entryStroke(int entry);
     static QSize iconSize();
+    // The stroke's size in the rows shown: iconSize in the small rows, a
+    // longer and taller stroke under the large rows' labels.
+    QSize strokeSize() const;
     // How many entries have their icon drawn (the rows seen so far).
     int drawnIconCount() const { return int(m_strokes.size()); }
 
@@ -148,6 +179,9 @@ Q_SIGNALS:
     void brushEdited();
     // A group was renamed, deleted or moved.
     void groupsEdited();
+    // The entry menu's export and import.
+    void exportRequested();
+    void importRequested();
     // The rows were laid out again: entries may have come, gone or moved,
     // or the other list is shown.
     void rowsChanged();
@@ -158,6 +192,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -168,6 +204,13 @@ private:
     // The view's geometry from the widget's: width, scroll value, row height.
     void syncView();
     void buildGroupMenu();
+    void buildEntryMenu();
+    // The menu of a right-button release at the point (viewport pixels):
+    // the group menu over a header, else the entry menu.
+    void runContextMenu(const QPoint& at);
+    // The files of brush that no other entry of either list names, as
+    // paths inside their folders.
+    QStringList filesOnlyUsedBy(const vemo::CBrushInfo& brush) const;
     // The refresh after a group change: the rows again, and the owner told.
     void groupsChanged();
     void traceGroups();
@@ -203,6 +246,15 @@ private:
     QMenu* m_groupMenu = nullptr;
     QAction* m_groupActions[kGroupEntries] = {};
     int m_menuGroup = -1;
+    QMenu* m_entryMenu = nullptr;
+    QAction* m_entryActions[kEntryMenuEntries] = {};
+    TRunMenu m_runMenu;
+    QBasicTimer m_autoScroll;
+    // The wheel's turn and the touchpad's travel not yet a whole row.
+    int m_wheelAngle = 0;
+    int m_wheelPixels = 0;
+    QString m_tipFolder;
+    QString m_scriptFolder;
     std::unique_ptr<vemo::CBrushListModel> m_model;
     vemo::CBrushListView m_view;
     QString m_tracedGroups;
