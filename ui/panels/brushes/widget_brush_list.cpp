@@ -131,8 +131,6 @@ WidgetBrushList::WidgetBrushList(CBrushListData* list, vemo::CPaintState* paint,
     m_runMenu = [](QMenu* menu, const QPoint& at) { (void)menu->exec(at); };
     buildGroupMenu();
     buildEntryMenu();
-    // Scrolls while a dragged entry is held above or below the list.
-    m_autoScroll.start(50, Qt::CoarseTimer, this);
     relayout();
 }
 
@@ -653,6 +651,10 @@ void WidgetBrushList::mouseMoveEvent(QMouseEvent* event)
         m_view.cancel();
     const int hoverRow = m_view.hoverRow(), hoverHit = m_view.hoverHit();
     m_view.move(event->pos().x(), event->pos().y());
+    // Scrolls while a dragged entry is held above or below the list; the
+    // tick runs only while a drag does, so an idle list wakes nothing.
+    if (m_view.dragging() && !m_autoScroll.isActive())
+        m_autoScroll.start(50, Qt::CoarseTimer, this);
     // The hovered row is tinted: a repaint when it changed.
     if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit())
         viewport()->update();
@@ -760,8 +762,10 @@ void WidgetBrushList::timerEvent(QTimerEvent* event)
         QListWidget::timerEvent(event);
         return;
     }
-    if (!m_view.dragging())
+    if (!m_view.dragging()) {
+        m_autoScroll.stop();
         return;
+    }
     const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
     QScrollBar* bar = verticalScrollBar();
     if (at.y() < 0)
