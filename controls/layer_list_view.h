@@ -10,6 +10,7 @@
 #include "canvas/canvas_view.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
+#include "image/image32.h"
 
 #include <string>
 #include <vector>
@@ -81,8 +82,18 @@ public:
     int resize(const CCanvasView* view, int width, int height);
     void setScrollValue(int value) { m_scroll = value; }
     int scrollValue() const { return m_scroll; }
-    // The gear column is the rightmost gearWidth + 4 pixels; 0 for none.
-    void setGearWidth(int width) { m_gearWidth = width; }
+    // The row icons, copied as given: the widget draws them at the
+    // interface scale from its own SVGs. The clipping mark keeps an inverted
+    // copy for the dark theme. Folder icon 0 is the open one, 1 the closed.
+    void setDraftIcon(const CImage32& icon) { m_draftIcon = icon; }
+    void setLockIcon(const CImage32& icon) { m_lockIcon = icon; }
+    void setClipIcon(const CImage32& icon);
+    void setFolderIcon(const CImage32& icon, int which);
+    // The gear is the widget's (it recolours it for the theme): only a
+    // pointer is kept. Its column is the rightmost gear width + 4 pixels,
+    // where a release opens the row's properties; none without a gear.
+    void setGearIcon(const CImage32* icon) { m_gearIcon = icon; }
+    int gearColumnWidth() const;
 
     // The row position under the stored pointer, -1 outside the rows.
     int rowAtPointer(const CCanvasView* view, int* yInRow = nullptr) const;
@@ -136,10 +147,18 @@ public:
     int draggedLayer() const { return m_draggedLayer; }
     bool dropIndicatorShown() const { return m_dropShown; }
     const TRect& thumbnailHitRect() const { return m_thumbRect; }
+    const TRect& maskHitRect() const { return m_maskRect; }
+    const TRect& linkHitRect() const { return m_linkRect; }
+    // The folder whose composite shows beside its icon, -1 none.
+    int previewFolder() const { return m_previewFolder; }
 
 private:
-    void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index,
-                  int position, int indent, bool emphasis, bool strong, int hoverLook);
+    struct TRowInfo;
+    void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, const TRowInfo& info,
+                  int hoverLook);
+    void paintThumbnail(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int cx, int cy,
+                        int box, int hoverLook, bool hovered) const;
+    void paintFolderPreview(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index);
     int hoverLookKind(const CCanvasView* view) const;
     // The indent and kind of the row under the pointer; false for none.
     bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
@@ -148,7 +167,19 @@ private:
     static TUpdateFlags makeCurrent(CMangaDoc& doc, int index);
 
     int m_scroll = 0;
-    int m_gearWidth = 0;
+    // An icon never set is the 1 by 1 default image, which draws nothing.
+    CImage32 m_draftIcon;
+    CImage32 m_lockIcon;
+    CImage32 m_clipIcon;
+    CImage32 m_clipIconInverted;
+    CImage32 m_folderIcons[2];
+    const CImage32* m_gearIcon = nullptr;
+    // The last folder preview and what it was made from (the folder's id
+    // and a sum over its contents' change counts and visibility), so that
+    // hovering a folder composes it once, not at every paint.
+    CImage32 m_preview;
+    int m_previewId = -1;
+    int64_t m_previewKey = -1;
     CImageView m_image;
     std::vector<TLayerRowLabel> m_labels;
     bool m_pressed = false;
