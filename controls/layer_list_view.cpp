@@ -272,6 +272,17 @@ int CLayerListView::eyeWidth() { return scaleUi(20); }
 int CLayerListView::indentStep() { return scaleUi(20); }
 int CLayerListView::clipIndent() { return scaleUi(10); }
 int CLayerListView::folderIconWidth() { return scaleUi(41); }
+int CLayerListView::thumbnailCentreX() { return rowHeight() / 2 + thumbCentreOffset(); }
+int CLayerListView::maskCentreX() { return thumbnailCentreX() + scaleUi(12) + int(thumbCentreOffset() * 1.5); }
+int CLayerListView::thumbnailBox(const CMangaDoc& doc) { return thumbBox(doc); }
+
+TRect CLayerListView::linkBox(int box)
+{
+    const int side = scaleUi(10);
+    const int layerRight = thumbnailCentreX() - box / 2 + box;
+    const int maskLeft = maskCentreX() - box / 2;
+    return TRect((layerRight + maskLeft) / 2 - side / 2, rowHeight() / 2 - scaleUi(5), side, side);
+}
 
 int CLayerListView::rowIndent(const CMangaDoc& doc, int index)
 {
@@ -791,7 +802,7 @@ void CLayerListView::paintRow(CImage32& row, const CMangaDoc& doc, const CMangaL
         drawRectOutline(row, mx + 1, my + 1, side - 2, side - 2, frame, 255);
     }
     // 7. The layer mask beside the thumbnail, and the link box between them.
-    const int m = scaleUi(12) + int(t * 1.5);
+    const int m = maskCentreX() - cx;
     if (const CLayerMask* mask = layer.mask()) {
         const int mcx = cx + m;
         const int mx0 = mcx - box / 2, my0 = cy - box / 2;
@@ -807,9 +818,8 @@ void CLayerListView::paintRow(CImage32& row, const CMangaDoc& doc, const CMangaL
             drawScaledFrame(row, mx0, my0, box, box, 0xFF808080u, 255, 2);
             drawScaledFrame(row, mx0, my0, box, box, 0xFFFFFFFFu, 255, 1);
         }
-        const int side = scaleUi(10);
-        const int layerRight = cx - box / 2 + box;
-        const int lx = (layerRight + mx0) / 2 - side / 2, ly = cy - scaleUi(5);
+        const TRect link = linkBox(box);
+        const int side = link.width, lx = link.x, ly = link.y;
         (void)row.fillRect(lx, ly, side, side, 0xFFFFFFFFu);
         if (layer.isMaskLinked())
             (void)row.fillRect(lx + 1, ly + 1, side - 2, side - 2, 0xFF404040u);

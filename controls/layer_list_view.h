@@ -76,6 +76,14 @@ public:
     static int indentStep();
     static int clipIndent();
     static int folderIconWidth();
+    // Where a row puts its thumbnails, in row coordinates: the layer
+    // thumbnail's centre, the mask thumbnail's centre (both at half the row
+    // height) and the link box between boxes of side `box`.
+    static int thumbnailCentreX();
+    static int maskCentreX();
+    static TRect linkBox(int box);
+    // The side of the thumbnail boxes for the document's settings.
+    static int thumbnailBox(const CMangaDoc& doc);
 
     // The list image at the widget's size minus its scroll bar; the number of
     // listed rows, for the scroll range.

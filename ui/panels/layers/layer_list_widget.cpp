@@ -9,6 +9,7 @@
 #include "commands/select_commands.h"
 #include "core/ui_utils.h"
 #include "formats/qimage_convert.h"
+#include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
@@ -305,6 +306,24 @@ void LayerListWidget::layoutList()
     if (document)
         m_scrollOf[document] = m_bar->value();
     m_view.setScrollValue(sliderValue(*m_bar));
+    if (startupTraceEnabled() && canvas && canvas->document()) {
+        // Scenarios click the thumbnails and the link box where a row
+        // puts them at the interface scale of the run.
+        const int box = CLayerListView::thumbnailBox(*canvas->document());
+        const TRect link = CLayerListView::linkBox(box);
+        const QString text = QStringLiteral("layer list row %1 thumbnail %2 mask %3 box %4 link %5 %6 %7")
+                                 .arg(CLayerListView::rowHeight())
+                                 .arg(CLayerListView::thumbnailCentreX())
+                                 .arg(CLayerListView::maskCentreX())
+                                 .arg(box)
+                                 .arg(link.x)
+                                 .arg(link.y)
+                                 .arg(link.width);
+        if (text != m_tracedGeometry) {
+            m_tracedGeometry = text;
+            startupTrace(text);
+        }
+    }
 }
 
 void LayerListWidget::refresh()
@@ -433,6 +452,31 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
     carryOut(action);
     update();
     report(flags);
+    traceTarget();
+}
+
+void LayerListWidget::traceTarget()
+{
+    // Scenarios wait on this to know what a press on a thumbnail or the
+    // link box did, and which record it left.
+    if (!startupTraceEnabled())
+        return;
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    if (!layer)
+        return;
+    CMangaUndo* history = canvas->history();
+    const TUndoEntry* last = history ? history->lastEntry() : nullptr;
+    const QString text = QStringLiteral("layer list current %1 edits %2 link %3 last %4")
+                             .arg(doc->currentLayerIndex())
+                             .arg(layer->isEditingMask() ? QStringLiteral("mask") : QStringLiteral("layer"))
+                             .arg(layer->hasMask() ? int(layer->isMaskLinked()) : -1)
+                             .arg(last ? QString::fromStdString(last->name) : QString());
+    if (text != m_tracedTarget) {
+        m_tracedTarget = text;
+        startupTrace(text);
+    }
 }
 
 void LayerListWidget::mouseMoveEvent(QMouseEvent* event)

@@ -102,6 +102,7 @@ private:
     // What a double click right of the icons, or a release in the gear
     // column, opens for the layer.
     void openProperties(int index);
+    void traceTarget();
     void report(uint32_t flags);
     void buildMenu();
     void runMenuEntry(int entry);
@@ -128,6 +129,8 @@ private:
     // list shows the position of the one it last laid out.
     std::unordered_map<uint64_t, int> m_scrollOf;
     uint64_t m_shownDocument = 0;
+    QString m_tracedTarget;
+    QString m_tracedGeometry;
 };
 
 } // namespace vemo
