@@ -16,6 +16,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -145,6 +146,26 @@ TEST_F(LayerListDragTest, RowsDrawTheProgramsOwnIcons)
     EXPECT_GT(changed(scaleUi(17), scaleUi(14), scaleUi(9), scaleUi(14)), 20) << "no lock icon";
     EXPECT_GT(changed(marked.width - scaleUi(15) - gear, scaleUi(6), scaleUi(10), scaleUi(10)), 20)
         << "no draft icon";
+}
+
+TEST_F(LayerListDragTest, TheWheelScrollsARowANotch)
+{
+    QScrollBar& bar = *list.scrollBar();
+    bar.setValue(200);
+    const int row = CLayerListView::rowHeight();
+    auto wheel = [&](QPoint pixels, QPoint angle) {
+        QWheelEvent event(QPointF(100, 100), QPointF(100, 100), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&list, &event);
+    };
+    wheel(QPoint(), QPoint(0, 120));
+    EXPECT_EQ(bar.value(), 200 - row);
+    wheel(QPoint(), QPoint(0, -240)); // a fast notch is still one row
+    EXPECT_EQ(bar.value(), 200);
+    wheel(QPoint(0, -3), QPoint());
+    EXPECT_EQ(bar.value(), 200 + row);
+    wheel(QPoint(), QPoint());
+    EXPECT_EQ(bar.value(), 200 + row);
 }
 
 } // namespace

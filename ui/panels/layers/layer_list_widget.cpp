@@ -451,7 +451,8 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
         flags |= update_flag::CHILD;
     carryOut(action);
     update();
-    report(flags);
+    // The navigator and the rows follow every press.
+    report(flags | update_flag::NAVI_R | update_flag::LAYER_R);
     traceTarget();
 }
 
@@ -512,7 +513,8 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
     updateCursor();
     update();
     // Moved layers reorder the frames the playback window keeps.
-    report(action.action == kListLayersMoved ? flags | update_flag::ONION_CACHE : flags);
+    report((action.action == kListLayersMoved ? flags | update_flag::ONION_CACHE : flags) | update_flag::NAVI_R);
+    traceTarget();
     if (action.action == kListOpenProperties)
         openProperties(action.layer);
 }
@@ -588,7 +590,13 @@ void LayerListWidget::leaveEvent(QEvent*)
 
 void LayerListWidget::wheelEvent(QWheelEvent* event)
 {
-    QApplication::sendEvent(m_bar, event);
+    // A row a notch, whatever the desktop's lines per notch; a device that
+    // reports pixels alone goes the way it was moved.
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
+    if (delta != 0)
+        m_bar->setValue(m_bar->value() + (delta > 0 ? -1 : 1) * CLayerListView::rowHeight());
+    event->accept();
+    update();
 }
 
 } // namespace vemo
