@@ -5,8 +5,10 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/command_frame.h"
+#include "canvas/stroke_reports.h"
 #include "commands/layer_property_commands.h"
 #include "commands/select_commands.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "formats/qimage_convert.h"
 #include "history/undo_history.h"
@@ -14,6 +16,7 @@
 #include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/dialogs/object3d/object3d_editing.h"
 #include "ui/dialogs/text/text_editing.h"
@@ -444,7 +447,20 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
     uint32_t flags = canvas->endFloating(true);
     TLayerListAction action;
     const int button = event->button() == Qt::RightButton ? kButtonRight : kButtonLeft;
-    flags |= m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    const int64_t started = elapsedMs();
+    if (button == kButtonLeft)
+        beginStrokeTiming();
+    {
+        CWaitCursorScope cursor;
+        flags |= m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    }
+    // What a press cost (a folder opened, a current layer with its copies)
+    // goes to the debug log as a stroke's timing does.
+    if (button == kButtonLeft) {
+        debugLogLines(canvasDebugReport(*canvas));
+        beginStrokeTiming();
+        debugLog(QString::number(elapsedMs() - started) + QStringLiteral(" [ms]"));
+    }
     if (button == kButtonRight)
         m_menuLayer = m_view.layerAtPointer(canvas->view());
     if (action.action == kListSelectPixels || action.action == kListAddPixels)
