@@ -443,6 +443,8 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint p = event->pos();
     m_menuLayer = -1;
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
     // What floats on the canvas lands before the list changes the document.
     uint32_t flags = canvas->endFloating(true);
     TLayerListAction action;
@@ -518,6 +520,10 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton) {
         updateMenuStates();
         m_menu->exec(event->globalPos());
+        report(update_flag::NAVI_R);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
         report(update_flag::NAVI_R);
         return;
     }
