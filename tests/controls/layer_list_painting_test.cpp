@@ -263,6 +263,13 @@ TEST_F(LayerListPainting, IconsSwatchesAndLabelsSitAtTheRowsRightPlaces)
     // 0x7070E0 multiplied into the light theme's list border 0x808080.
     EXPECT_EQ(rgb(b.list.image().getPixel(3, clipTop + 22)), 0x383870u);
     EXPECT_NE(rgb(b.list.image().getPixel(3, b.rowTop(kClipBase) + 22)), 0x383870u);
+    // In the dark theme the inverted mark (0x8F8F1F) is added to its border
+    // 0x4A4747.
+    setDarkTheme(true);
+    b.paint();
+    EXPECT_EQ(rgb(b.list.image().getPixel(3, clipTop + 22)), 0xD9D666u);
+    setDarkTheme(false);
+    b.paint();
     // Colour swatches with the depth on 1- and 8-bit rows, "V" on the pen row.
     const int swatchX = right - 10 - 4, swatchY = 25;
     EXPECT_EQ(rgb(b.at(kOne, swatchX + 5, swatchY + 5)), 0xFF0000u);
