@@ -134,7 +134,7 @@ void drawScaledFrame(CImage32& target, int x, int y, int w, int h, uint32_t colo
 // A thumbnail of coverage values (8- or 16-bit) blended in one colour,
 // centred at (cx, cy).
 template <class TImage>
-void blendCoverage(CImage32& row, const TImage& t, int cx, int cy, uint32_t colour, int shift)
+void blendThumbCoverage(CImage32& row, const TImage& t, int cx, int cy, uint32_t colour, int shift)
 {
     const int tx = cx - t.width / 2, ty = cy - t.height / 2;
     for (int y = 0; y < t.height; ++y)
@@ -147,7 +147,7 @@ void blendCoverage(CImage32& row, const TImage& t, int cx, int cy, uint32_t colo
 
 // A colour thumbnail blended over the row (straight alpha), or with
 // `single` set its alpha alone as coverage of that colour.
-void blendColour32(CImage32& row, const CImage32& t, int cx, int cy, uint32_t single = 0)
+void blendThumbColour32(CImage32& row, const CImage32& t, int cx, int cy, uint32_t single = 0)
 {
     const int tx = cx - t.width / 2, ty = cy - t.height / 2;
     for (int y = 0; y < t.height; ++y)
@@ -163,7 +163,7 @@ void blendColour32(CImage32& row, const CImage32& t, int cx, int cy, uint32_t si
 }
 
 // A 64-bit thumbnail (16 bits a channel) blended as its 8-bit colours.
-void blendColour64(CImage32& row, const CImage64& t, int cx, int cy)
+void blendThumbColour64(CImage32& row, const CImage64& t, int cx, int cy)
 {
     const int tx = cx - t.width / 2, ty = cy - t.height / 2;
     for (int y = 0; y < t.height; ++y)
@@ -742,20 +742,20 @@ void CLayerListView::paintThumbnail(CImage32& row, const CMangaDoc& /*doc*/, con
         (void)row.fillRect(x0, y0, box, box, stencil ? 0xFF000000u : 0xFFFFFFFFu);
         const uint32_t ink = stencil ? 0xFFFFFFFFu : 0xFF000000u;
         if (layer.isMono())
-            blendCoverage(row, layer.thumb8, cx, cy, ink, 0);
+            blendThumbCoverage(row, layer.thumb8, cx, cy, ink, 0);
         else if (layer.rendersToColorGrid())
-            blendColour32(row, layer.thumb32, cx, cy, ink);
+            blendThumbColour32(row, layer.thumb32, cx, cy, ink);
     } else {
         (void)row.fillCheckerRect(x0, y0, box, box, 0xFFFFFFFFu, 0xFFE0E0E0u, scaleUiStep(8) * 2, 0, 0);
         const uint32_t colour = layer.color() | 0xFF000000u;
         if (layer.isMono())
-            blendCoverage(row, layer.thumb8, cx, cy, colour, 0);
+            blendThumbCoverage(row, layer.thumb8, cx, cy, colour, 0);
         else if (layer.is16bpp())
-            blendCoverage(row, layer.thumb16, cx, cy, colour, 8);
+            blendThumbCoverage(row, layer.thumb16, cx, cy, colour, 8);
         else if (layer.rendersToColorGrid())
-            blendColour32(row, layer.thumb32, cx, cy);
+            blendThumbColour32(row, layer.thumb32, cx, cy);
         else if (layer.is64bpp())
-            blendColour64(row, layer.thumb64, cx, cy);
+            blendThumbColour64(row, layer.thumb64, cx, cy);
     }
     drawScaledFrame(row, x0, y0, box, box, 0xFF000000u, 128);
     if (layer.hasMask() && layer.isEditingLayer()) {
@@ -807,7 +807,7 @@ void CLayerListView::paintRow(CImage32& row, const CMangaDoc& doc, const CMangaL
         const int mcx = cx + m;
         const int mx0 = mcx - box / 2, my0 = cy - box / 2;
         (void)row.fillRect(mx0, my0, box, box, 0xFFFFFFFFu);
-        blendCoverage(row, mask->preview, mcx, cy, 0xFF000000u, 8);
+        blendThumbCoverage(row, mask->preview, mcx, cy, 0xFF000000u, 8);
         if (!mask->enabled) {
             const double two = scaleUiF(2);
             drawDoubleLineAA(row, mx0, my0, mx0 + box - two, my0 + box - two, 0xFFFF0000u, 255);
