@@ -930,6 +930,30 @@ void CLayerListView::paintFolderPreview(CImage32& row, const CMangaDoc& doc, con
     (void)row.paste(folderIconWidth() + t, row.height / 2 - m_preview.height / 2, m_preview);
 }
 
+int CLayerListView::dropIndicatorMode(const CCanvasView* view, const std::vector<int>& indices, int& target,
+                                      int& hovered, int& mode) const
+{
+    target = dropTarget(view, indices, hovered, mode);
+    const CMangaDoc* doc = documentOf(view);
+    if (target < 0 || !doc)
+        return 0;
+    const int count = int(indices.size());
+    const int c = target < count ? indices[size_t(target)] : doc->layerCount();
+    if (!canDropAt(view, c, m_draggedLayer))
+        return 0;
+    const CMangaLayer* l = doc->layerAt(c);
+    return !l ? 2 : (l->isFolder() && mode == 1 ? 1 : 2);
+}
+
+bool CLayerListView::dropWouldShow(const CCanvasView* view) const
+{
+    std::vector<CMangaLayer*> layers;
+    std::vector<int> indices;
+    layerListRows(view, layers, indices);
+    int target = -1, hovered = -1, mode = 0;
+    return dropIndicatorMode(view, indices, target, hovered, mode) != 0;
+}
+
 void CLayerListView::render(const CCanvasView* view)
 {
     m_dropShown = false;
@@ -945,16 +969,8 @@ void CLayerListView::render(const CCanvasView* view)
     std::vector<int> indices;
     layerListRows(view, layers, indices);
     const int count = int(indices.size());
-    int hovered = -1, mode = 0;
-    const int target = dropTarget(view, indices, hovered, mode);
-    int dropMode = 0;
-    if (target >= 0) {
-        const int c = target < count ? indices[size_t(target)] : doc->layerCount();
-        if (canDropAt(view, c, m_draggedLayer)) {
-            const CMangaLayer* l = doc->layerAt(c);
-            dropMode = !l ? 2 : (l->isFolder() && mode == 1 ? 1 : 2);
-        }
-    }
+    int hovered = -1, mode = 0, target = -1;
+    const int dropMode = dropIndicatorMode(view, indices, target, hovered, mode);
     m_dropShown = dropMode != 0;
     const int hoverLook = hoverLookKind(view);
     const int rh = rowHeight();

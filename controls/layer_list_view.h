@@ -154,6 +154,9 @@ public:
     void clearCtrlHover() { m_ctrlHoverRow = -1; }
     int draggedLayer() const { return m_draggedLayer; }
     bool dropIndicatorShown() const { return m_dropShown; }
+    // Whether the next paint shows a drop indicator, for the pointer as it
+    // is now (the widget's drag cursor).
+    bool dropWouldShow(const CCanvasView* view) const;
     const TRect& thumbnailHitRect() const { return m_thumbRect; }
     const TRect& maskHitRect() const { return m_maskRect; }
     const TRect& linkHitRect() const { return m_linkRect; }
@@ -168,6 +171,10 @@ private:
                         int box, int hoverLook, bool hovered) const;
     void paintFolderPreview(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index);
     int hoverLookKind(const CCanvasView* view) const;
+    // 0 no drop indicator, 1 into the target folder, 2 a line below the
+    // target row; with the drop target, hovered row and drop mode.
+    int dropIndicatorMode(const CCanvasView* view, const std::vector<int>& indices, int& target, int& hovered,
+                          int& mode) const;
     // The indent and kind of the row under the pointer; false for none.
     bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
     void updateCtrlHover(const CCanvasView* view, int position, int x);

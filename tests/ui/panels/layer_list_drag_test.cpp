@@ -80,7 +80,7 @@ TEST_F(LayerListDragTest, AHeldDragScrollsPastTheEdgesAndShowsTheMoveCursor)
     EXPECT_EQ(bar.value(), 200);
     // A row and a half further down a drop would land: the move cursor.
     send(QEvent::MouseMove, QPoint(150, 120), Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(list.view().dropIndicatorShown());
+    EXPECT_TRUE(list.view().dropWouldShow(first.view()));
     EXPECT_EQ(list.cursor().shape(), Qt::DragMoveCursor);
     // 20 pixels above the list: 15 pixels up at every step of the timer.
     send(QEvent::MouseMove, QPoint(150, -20), Qt::NoButton, Qt::LeftButton);

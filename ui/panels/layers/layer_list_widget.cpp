@@ -109,7 +109,8 @@ void LayerListWidget::tintGear()
 
 void LayerListWidget::updateCursor()
 {
-    if (m_view.dropIndicatorShown())
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (canvas && m_view.dropWouldShow(canvas->view()))
         setCursor(Qt::DragMoveCursor);
     else
         unsetCursor();
@@ -505,8 +506,6 @@ void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     m_pointerY = event->pos().y();
     const uint32_t flags = m_view.mouseMove(canvas->view(), event->pos().x(), event->pos().y());
-    // The drop indicator is decided as the list is drawn.
-    m_view.render(canvas->view());
     updateCursor();
     update();
     report(flags);
@@ -531,7 +530,6 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
     const uint32_t flags =
         m_view.mouseRelease(canvas->controller(), event->pos().x(), event->pos().y(), action);
     layoutList(); // a move or a folder toggle changes the rows
-    m_view.render(canvas->view());
     updateCursor();
     update();
     // Moved layers reorder the frames the playback window keeps.
