@@ -168,4 +168,27 @@ TEST_F(LayerListDragTest, TheWheelScrollsARowANotch)
     EXPECT_EQ(bar.value(), 200 + row);
 }
 
+// A click that follows its move before the list was drawn again still hits
+// the link box and the mask's thumbnail where the row puts them.
+TEST_F(LayerListDragTest, AClickRightAfterItsMoveHitsTheMaskAndTheLinkBox)
+{
+    CMangaDoc& doc = *first.document();
+    CMangaLayer& top = *doc.layerAt(kDragLayers - 1);
+    ASSERT_NE(top.createMask(0), nullptr);
+    top.mask()->updateMipmap();
+    list.scrollBar()->setValue(0);
+    list.view().render(first.view()); // drawn with the pointer elsewhere
+    const int box = CLayerListView::thumbnailBox(doc);
+    const TRect link = CLayerListView::linkBox(box);
+    auto click = [&](QPoint p) {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    click(QPoint(link.x + link.width / 2, link.y + link.height / 2));
+    EXPECT_FALSE(top.isMaskLinked());
+    click(QPoint(CLayerListView::maskCentreX(), CLayerListView::rowHeight() / 2));
+    EXPECT_TRUE(top.isEditingMask());
+}
+
 } // namespace

@@ -453,6 +453,10 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
     const int64_t started = elapsedMs();
     if (button == kButtonLeft)
         beginStrokeTiming();
+    // A press is tested against the thumbnails and the link box of the row
+    // under it as drawn; a click may come before the paint its move asked for.
+    (void)m_view.mouseMove(canvas->view(), p.x(), p.y());
+    m_view.render(canvas->view());
     {
         CWaitCursorScope cursor;
         flags |= m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
