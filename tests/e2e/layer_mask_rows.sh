@@ -74,6 +74,17 @@ list_rgb() {
   im_convert "$out/$1.png" -crop "1x1+$2+$3" +repage -depth 8 \
     -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
 }
+# Looks at the list (pictures $out/$1.png) until the test $2 passes on it,
+# for up to 60 s: the list paints after the step that changed it.
+list_wait() {
+  local _
+  for _ in $(seq 300); do
+    list_shot "$1"
+    "$2" "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Waits for the list's trace of the current layer's edit target, link and
 # last record.
 target_line() { wait_trace "^marrowlark: layer list current 1 edits $1 link $2 last $3\$"; }
@@ -85,12 +96,8 @@ row_geometry
 xdotool mousemove 1279 1023
 # Left and right of the middle stripe (a tenth of the box wide).
 left=$((maskx - box / 3)) right=$((maskx + box / 3))
-list_shot rows-opened
-for _ in $(seq 100); do
-  [ "$(list_grey rows-opened "$left" "$mid")" -gt 200 ] && [ "$(list_grey rows-opened "$maskx" "$mid")" -lt 60 ] && break
-  sleep 0.2
-  list_shot rows-opened
-done
+mask_shown() { [ "$(list_grey "$1" "$left" "$mid")" -gt 200 ] && [ "$(list_grey "$1" "$maskx" "$mid")" -lt 60 ]; }
+list_wait rows-opened mask_shown || true
 [ "$(list_grey rows-opened "$left" "$mid")" -gt 200 ] && [ "$(list_grey rows-opened "$right" "$mid")" -gt 200 ] ||
   fail "the band's row shows no white mask box at $left..$right (see $out/rows-opened.png)"
 [ "$(list_grey rows-opened "$maskx" "$mid")" -lt 60 ] ||
@@ -100,10 +107,12 @@ done
 xdotool mousemove $((lx + left)) $((ly + mid)) click 1
 target_line mask 1 'Mask Activated'
 xdotool mousemove 1279 1023
-list_shot rows-mask-target
 # The edit target's frame: grey two pixels left of the mask's box.
-grey=$(list_grey rows-mask-target $((maskleft - 2)) "$mid")
-[ "$grey" -ge 110 ] && [ "$grey" -le 150 ] ||
+mask_framed() {
+  grey=$(list_grey "$1" $((maskleft - 2)) "$mid")
+  [ "$grey" -ge 110 ] && [ "$grey" -le 150 ]
+}
+list_wait rows-mask-target mask_framed ||
   fail "no grey frame around the mask's thumbnail ($grey; see $out/rows-mask-target.png)"
 
 # ---- A Pen stroke down column 100, across the band.
@@ -123,8 +132,8 @@ pen_wait
 xdotool mousemove $((lx + linkx)) $((ly + linky)) click 1
 target_line mask 0 'LayerMask Link Changed'
 xdotool mousemove 1279 1023
-list_shot rows-unlinked
-[ "$(list_grey rows-unlinked "$linkx" "$linky")" -gt 200 ] ||
+link_open() { [ "$(list_grey "$1" "$linkx" "$linky")" -gt 200 ]; }
+list_wait rows-unlinked link_open ||
   fail "the link box is not white once unlinked (see $out/rows-unlinked.png)"
 
 save_as "$work/painted.kvp"
@@ -206,13 +215,11 @@ start_on "$work/disabled.psd"
 row_geometry
 xdotool mousemove 1279 1023
 cx=$((maskleft + box / 6)) cy=$((masktop + box / 6))
-for _ in $(seq 100); do
-  list_shot rows-disabled
-  read -r r g b <<<"$(list_rgb rows-disabled "$cx" "$cy")"
-  [ "$r" -gt 200 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] && break
-  sleep 0.2
-done
-[ "$r" -gt 200 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] ||
+crossed() {
+  read -r r g b <<<"$(list_rgb "$1" "$cx" "$cy")"
+  [ "$r" -gt 200 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]
+}
+list_wait rows-disabled crossed ||
   fail "no red cross over the disabled mask's thumbnail ($r $g $b at $cx,$cy; see $out/rows-disabled.png)"
 read -r r g b <<<"$(list_rgb rows-opened "$cx" "$cy")"
 [ "$g" -gt 150 ] || fail "the enabled mask showed red at $cx,$cy too ($r $g $b)"
