@@ -54,7 +54,7 @@ row_geometry() {
   wait_trace '^marrowlark: layer list row '
   line=$(grep -E '^marrowlark: layer list row ' "$trace" | tail -n 1)
   [[ "$line" =~ $r ]] || fail "no row geometry in: $line"
-  row=${BASH_REMATCH[1]} thumb=${BASH_REMATCH[2]} maskx=${BASH_REMATCH[3]} box=${BASH_REMATCH[4]}
+  row=${BASH_REMATCH[1]} maskx=${BASH_REMATCH[3]} box=${BASH_REMATCH[4]}
   linkx=$((BASH_REMATCH[5] + BASH_REMATCH[7] / 2)) linky=$((BASH_REMATCH[6] + BASH_REMATCH[7] / 2))
   mid=$((row / 2)) maskleft=$((maskx - box / 2)) masktop=$((row / 2 - box / 2))
 }
@@ -62,7 +62,7 @@ row_geometry() {
 list_shot() {
   local pos
   pos=$(where layer LayerList) || fail "no layer list"
-  read -r lx ly lw lh <<<"$pos"
+  read -r lx ly lw _ <<<"$pos"
   im_import -window root -crop "${lw}x$((2 * row))+$lx+$ly" +repage "$out/$1.png" || fail "no screenshot"
 }
 # The grey (0 black to 255 white) and the colour of a point of the last
