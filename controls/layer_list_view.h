@@ -10,6 +10,7 @@
 #include "canvas/canvas_view.h"
 #include "core/rect.h"
 #include "history/update_flags.h"
+#include "image/image32.h"
 
 #include <string>
 #include <vector>
@@ -75,14 +76,32 @@ public:
     static int indentStep();
     static int clipIndent();
     static int folderIconWidth();
+    // Where a row puts its thumbnails, in row coordinates: the layer
+    // thumbnail's centre, the mask thumbnail's centre (both at half the row
+    // height) and the link box between boxes of side `box`.
+    static int thumbnailCentreX();
+    static int maskCentreX();
+    static TRect linkBox(int box);
+    // The side of the thumbnail boxes for the document's settings.
+    static int thumbnailBox(const CMangaDoc& doc);
 
     // The list image at the widget's size minus its scroll bar; the number of
     // listed rows, for the scroll range.
     int resize(const CCanvasView* view, int width, int height);
     void setScrollValue(int value) { m_scroll = value; }
     int scrollValue() const { return m_scroll; }
-    // The gear column is the rightmost gearWidth + 4 pixels; 0 for none.
-    void setGearWidth(int width) { m_gearWidth = width; }
+    // The row icons, copied as given: the widget draws them at the
+    // interface scale from its own SVGs. The clipping mark keeps an inverted
+    // copy for the dark theme. Folder icon 0 is the open one, 1 the closed.
+    void setDraftIcon(const CImage32& icon) { m_draftIcon = icon; }
+    void setLockIcon(const CImage32& icon) { m_lockIcon = icon; }
+    void setClipIcon(const CImage32& icon);
+    void setFolderIcon(const CImage32& icon, int which);
+    // The gear is the widget's (it recolours it for the theme): only a
+    // pointer is kept. Its column is the rightmost gear width + 4 pixels,
+    // where a release opens the row's properties; none without a gear.
+    void setGearIcon(const CImage32* icon) { m_gearIcon = icon; }
+    int gearColumnWidth() const;
 
     // The row position under the stored pointer, -1 outside the rows.
     int rowAtPointer(const CCanvasView* view, int* yInRow = nullptr) const;
@@ -135,12 +154,27 @@ public:
     void clearCtrlHover() { m_ctrlHoverRow = -1; }
     int draggedLayer() const { return m_draggedLayer; }
     bool dropIndicatorShown() const { return m_dropShown; }
+    // Whether the next paint shows a drop indicator, for the pointer as it
+    // is now (the widget's drag cursor).
+    bool dropWouldShow(const CCanvasView* view) const;
     const TRect& thumbnailHitRect() const { return m_thumbRect; }
+    const TRect& maskHitRect() const { return m_maskRect; }
+    const TRect& linkHitRect() const { return m_linkRect; }
+    // The folder whose composite shows beside its icon, -1 none.
+    int previewFolder() const { return m_previewFolder; }
 
 private:
-    void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index,
-                  int position, int indent, bool emphasis, bool strong, int hoverLook);
+    struct TRowInfo;
+    void paintRow(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, const TRowInfo& info,
+                  int hoverLook);
+    void paintThumbnail(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int cx, int cy,
+                        int box, int hoverLook, bool hovered) const;
+    void paintFolderPreview(CImage32& row, const CMangaDoc& doc, const CMangaLayer& layer, int index);
     int hoverLookKind(const CCanvasView* view) const;
+    // 0 no drop indicator, 1 into the target folder, 2 a line below the
+    // target row; with the drop target, hovered row and drop mode.
+    int dropIndicatorMode(const CCanvasView* view, const std::vector<int>& indices, int& target, int& hovered,
+                          int& mode) const;
     // The indent and kind of the row under the pointer; false for none.
     bool pointedRow(const CCanvasView* view, int& indent, bool& folder) const;
     void updateCtrlHover(const CCanvasView* view, int position, int x);
@@ -148,7 +182,19 @@ private:
     static TUpdateFlags makeCurrent(CMangaDoc& doc, int index);
 
     int m_scroll = 0;
-    int m_gearWidth = 0;
+    // An icon never set is the 1 by 1 default image, which draws nothing.
+    CImage32 m_draftIcon;
+    CImage32 m_lockIcon;
+    CImage32 m_clipIcon;
+    CImage32 m_clipIconInverted;
+    CImage32 m_folderIcons[2];
+    const CImage32* m_gearIcon = nullptr;
+    // The last folder preview and what it was made from (the folder's id
+    // and a sum over its contents' change counts and visibility), so that
+    // hovering a folder composes it once, not at every paint.
+    CImage32 m_preview;
+    int m_previewId = -1;
+    int64_t m_previewKey = -1;
     CImageView m_image;
     std::vector<TLayerRowLabel> m_labels;
     bool m_pressed = false;

@@ -229,11 +229,16 @@ TEST(LayerListView, RenderListsTheShownRowsAndNothingWithoutADocument)
 {
     ListBench b({{k32, 1, 0}, {kFolder, kTopLevel, kClosed}, {k8, kTopLevel, kCurrent}});
     b.list.render(&b.bench.view);
-    ASSERT_EQ(b.list.labels().size(), 2u);
-    EXPECT_EQ(b.list.labels()[0].text, L"L2");
-    EXPECT_TRUE(b.list.labels()[0].bold);
-    EXPECT_EQ(b.list.labels()[1].text, L"L1");
-    EXPECT_FALSE(b.list.labels()[1].bold);
+    // The names, at a third of the row (the 8-bit row's depth label is smaller).
+    std::vector<TLayerRowLabel> names;
+    for (const TLayerRowLabel& l : b.list.labels())
+        if (l.height == kRow / 3)
+            names.push_back(l);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].text, L"L2");
+    EXPECT_TRUE(names[0].bold);
+    EXPECT_EQ(names[1].text, L"L1");
+    EXPECT_FALSE(names[1].bold);
 
     CLayerListView empty;
     empty.resize(nullptr, 100, 100);

@@ -93,11 +93,16 @@
 // garbled in its second half (deflate) or only the last byte of its
 // Adler-32 is wrong (checksum). Prints the tile's top-left pixel.
 //
-//   kvp_probe --make-masked-psd OUT.psd [SCALE]
+//   kvp_probe --make-masked-psd OUT.psd [SCALE [disabled]]
 // writes the navigator scenario's PSD with the engine's writer: 400 by 300,
 // a white layer under a layer holding a black band across (rows 140 to
 // 159, columns 40 to 359) whose own mask hides columns 180 to 219; all of
-// it SCALE times as large when given (1 to 16).
+// it SCALE times as large when given (1 to 16); with "disabled" the mask
+// is switched off.
+//
+// A document's layer masks are listed after its layers:
+//   mask 1 enabled 1 link 1 target 0
+// (target 1 while the mask is what edits paint).
 #include "_manga/canvas_settings.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
@@ -562,7 +567,7 @@ int makeDamaged(const char* goodPath, const char* damagedPath, const std::string
     return 0;
 }
 
-int makeMaskedPsd(const char* path, int k)
+int makeMaskedPsd(const char* path, int k, bool disabled)
 {
     vemo::TPartsBundle parts;
     vemo::CMangaDoc doc{&parts};
@@ -585,6 +590,7 @@ int makeMaskedPsd(const char* path, int k)
         for (int x = 180 * k; x < 220 * k; ++x)
             mask->image.setPixel(x, y, 0xFFFF);
     mask->updateMipmap();
+    mask->enabled = disabled ? 0 : 1;
     if (!vemo::writePsd(QString::fromLocal8Bit(path).toStdWString(), doc, vemo::TPsdWriteOption(), nullptr,
                         nullptr, nullptr)) {
         std::fprintf(stderr, "kvp_probe: cannot write %s\n", path);
@@ -754,13 +760,18 @@ int main(int argc, char** argv)
         return printPen(argv[2]);
     if (argc == 5 && std::string(argv[1]) == "--make-damaged")
         return makeDamaged(argv[2], argv[3], argv[4]);
-    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--make-masked-psd") {
-        const int k = argc == 4 ? std::atoi(argv[3]) : 1;
+    if ((argc >= 3 && argc <= 5) && std::string(argv[1]) == "--make-masked-psd") {
+        const int k = argc >= 4 ? std::atoi(argv[3]) : 1;
         if (k < 1 || k > 16) {
             std::fprintf(stderr, "kvp_probe: the scale is 1 to 16\n");
             return 2;
         }
-        return makeMaskedPsd(argv[2], k);
+        const bool disabled = argc == 5 && std::string(argv[4]) == "disabled";
+        if (argc == 5 && !disabled) {
+            std::fprintf(stderr, "kvp_probe: the last word is \"disabled\" or nothing\n");
+            return 2;
+        }
+        return makeMaskedPsd(argv[2], k, disabled);
     }
     if (argc == 3 && std::string(argv[1]) == "--make-materials")
         return makeMaterials(argv[2]);
@@ -833,6 +844,10 @@ int main(int argc, char** argv)
             }
         }
     }
+    for (int i = 0; i < doc.layerCount(); ++i)
+        if (const vemo::CMangaLayer* layer = doc.layerAt(i); layer->hasMask())
+            std::printf("mask %d enabled %d link %d target %d\n", i, layer->isMaskEnabled() ? 1 : 0,
+                        layer->isMaskLinked() ? 1 : 0, layer->isEditingMask() ? 1 : 0);
     if (argc > 2 && !vemo::savePng(QString::fromLocal8Bit(argv[2]).toStdWString(), flat)) {
         std::fprintf(stderr, "kvp_probe: cannot write %s\n", argv[2]);
         return 1;

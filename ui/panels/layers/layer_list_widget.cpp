@@ -5,18 +5,24 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/command_frame.h"
+#include "canvas/stroke_reports.h"
 #include "commands/layer_property_commands.h"
 #include "commands/select_commands.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
+#include "formats/qimage_convert.h"
+#include "history/undo_history.h"
 #include "history/update_flags.h"
 #include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/layer_texts.h"
 #include "ui/dialogs/object3d/object3d_editing.h"
 #include "ui/dialogs/text/text_editing.h"
 #include "ui/widgets/scroll_range.h"
 #include "ui/widgets/dropped_files.h"
+#include "ui/widgets/icon_manager.h"
 #include "ui/widgets/keyboard_list.h"
 
 #include <QtCore/QMimeData>
@@ -24,6 +30,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QImageReader>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -46,9 +53,86 @@ LayerListWidget::LayerListWidget(TCanvasSource canvas, TUpdateSink changed, QWid
     m_bar->setFocusPolicy(Qt::NoFocus);
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         m_view.setScrollValue(value);
+        if (m_shownDocument)
+            m_scrollOf[m_shownDocument] = value;
         update();
     });
     buildMenu();
+    loadIcons();
+    m_autoScrollTimer = startTimer(50, Qt::CoarseTimer);
+}
+
+namespace {
+
+// One of the list's own icons, drawn from its SVG at w by h design pixels
+// times the interface scale; an empty image when it cannot be read.
+QImage listIcon(const char* name, int w, int h)
+{
+    QImageReader reader(QStringLiteral(":/images/%1.svg").arg(QLatin1String(name)));
+    reader.setScaledSize(QSize(scaleUi(w), scaleUi(h)));
+    QImage image = reader.read();
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+CImage32 toIconImage(const QImage& image)
+{
+    CImage32 icon;
+    if (!copyQImageToImage(image, icon))
+        return CImage32();
+    return icon;
+}
+
+} // namespace
+
+void LayerListWidget::loadIcons()
+{
+    m_view.setLockIcon(toIconImage(listIcon("layer_lock", 9, 14)));
+    m_view.setDraftIcon(toIconImage(listIcon("layer_draft", 10, 10)));
+    m_view.setClipIcon(toIconImage(listIcon("layer_clip", 9, 10)));
+    m_view.setFolderIcon(toIconImage(listIcon("folder_41_open", 41, 41)), 0);
+    m_view.setFolderIcon(toIconImage(listIcon("folder_41_close", 41, 41)), 1);
+    m_gearSource = listIcon("gear_18", 18, 18);
+    tintGear();
+    m_view.setGearIcon(m_gearSource.isNull() ? nullptr : &m_gear);
+}
+
+void LayerListWidget::tintGear()
+{
+    const int theme = isDarkTheme() ? 1 : 0;
+    if (theme == m_gearTheme || m_gearSource.isNull())
+        return;
+    m_gearTheme = theme;
+    QImage tinted = m_gearSource;
+    tintIconImage(tinted);
+    m_gear = toIconImage(tinted);
+}
+
+void LayerListWidget::updateCursor()
+{
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    if (canvas && m_view.dropWouldShow(canvas->view()))
+        setCursor(Qt::DragMoveCursor);
+    else
+        unsetCursor();
+}
+
+void LayerListWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_autoScrollTimer)
+        autoScrollStep();
+    else
+        QWidget::timerEvent(event);
+}
+
+void LayerListWidget::autoScrollStep()
+{
+    if (m_view.draggedLayer() < 0)
+        return;
+    // Whole pixels on any scale: the step only sets the pace.
+    if (m_pointerY < 0)
+        m_bar->setValue(m_bar->value() - 15);
+    else if (m_pointerY > height())
+        m_bar->setValue(m_bar->value() + 15);
 }
 
 namespace {
@@ -212,8 +296,38 @@ void LayerListWidget::layoutList()
     m_bar->setGeometry(width() - barWidth, 0, barWidth, height());
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
     const int rows = m_view.resize(canvas ? canvas->view() : nullptr, width() - barWidth, height());
+    const uint64_t document = canvas && canvas->document() ? canvas->document()->serial() : 0;
+    const bool otherDocument = document != m_shownDocument;
+    // The range is set before the document counts as shown, so that its
+    // clamping does not overwrite the position the document keeps.
+    m_shownDocument = 0;
     setScrollRange(*m_bar, rows, CLayerListView::rowHeight(), height());
+    if (otherDocument) {
+        const auto kept = m_scrollOf.find(document);
+        m_bar->setValue(kept != m_scrollOf.end() ? kept->second : 0);
+    }
+    m_shownDocument = document;
+    if (document)
+        m_scrollOf[document] = m_bar->value();
     m_view.setScrollValue(sliderValue(*m_bar));
+    if (startupTraceEnabled() && canvas && canvas->document()) {
+        // Scenarios click the thumbnails and the link box where a row
+        // puts them at the interface scale of the run.
+        const int box = CLayerListView::thumbnailBox(*canvas->document());
+        const TRect link = CLayerListView::linkBox(box);
+        const QString text = QStringLiteral("layer list row %1 thumbnail %2 mask %3 box %4 link %5 %6 %7")
+                                 .arg(CLayerListView::rowHeight())
+                                 .arg(CLayerListView::thumbnailCentreX())
+                                 .arg(CLayerListView::maskCentreX())
+                                 .arg(box)
+                                 .arg(link.x)
+                                 .arg(link.y)
+                                 .arg(link.width);
+        if (text != m_tracedGeometry) {
+            m_tracedGeometry = text;
+            startupTrace(text);
+        }
+    }
 }
 
 void LayerListWidget::refresh()
@@ -231,6 +345,7 @@ void LayerListWidget::paintEvent(QPaintEvent*)
 {
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
     // While the worker draws queued pen events the last picture stays.
+    tintGear();
     if (!canvas || !canvasHoldsPenEvents(*canvas))
         m_view.render(canvas ? canvas->view() : nullptr);
     QPainter painter(this);
@@ -329,16 +444,63 @@ void LayerListWidget::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint p = event->pos();
     m_menuLayer = -1;
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    // What floats on the canvas lands before the list changes the document.
+    uint32_t flags = canvas->endFloating(true);
     TLayerListAction action;
     const int button = event->button() == Qt::RightButton ? kButtonRight : kButtonLeft;
-    uint32_t flags = m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    const int64_t started = elapsedMs();
+    if (button == kButtonLeft)
+        beginStrokeTiming();
+    // A press is tested against the thumbnails and the link box of the row
+    // under it as drawn; a click may come before the paint its move asked for.
+    (void)m_view.mouseMove(canvas->view(), p.x(), p.y());
+    m_view.render(canvas->view());
+    {
+        CWaitCursorScope cursor;
+        flags |= m_view.mousePress(canvas->controller(), p.x(), p.y(), button, action);
+    }
+    // What a press cost (a folder opened, a current layer with its copies)
+    // goes to the debug log as a stroke's timing does.
+    if (button == kButtonLeft) {
+        debugLogLines(canvasDebugReport(*canvas));
+        beginStrokeTiming();
+        debugLog(QString::number(elapsedMs() - started) + QStringLiteral(" [ms]"));
+    }
     if (button == kButtonRight)
         m_menuLayer = m_view.layerAtPointer(canvas->view());
     if (action.action == kListSelectPixels || action.action == kListAddPixels)
         flags |= update_flag::CHILD;
     carryOut(action);
     update();
-    report(flags);
+    // The navigator and the rows follow every press.
+    report(flags | update_flag::NAVI_R | update_flag::LAYER_R);
+    traceTarget();
+}
+
+void LayerListWidget::traceTarget()
+{
+    // Scenarios wait on this to know what a press on a thumbnail or the
+    // link box did, and which record it left.
+    if (!startupTraceEnabled())
+        return;
+    CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
+    const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
+    if (!layer)
+        return;
+    CMangaUndo* history = canvas->history();
+    const TUndoEntry* last = history ? history->lastEntry() : nullptr;
+    const QString text = QStringLiteral("layer list current %1 edits %2 link %3 last %4")
+                             .arg(doc->currentLayerIndex())
+                             .arg(layer->isEditingMask() ? QStringLiteral("mask") : QStringLiteral("layer"))
+                             .arg(layer->hasMask() ? int(layer->isMaskLinked()) : -1)
+                             .arg(last ? QString::fromStdString(last->name) : QString());
+    if (text != m_tracedTarget) {
+        m_tracedTarget = text;
+        startupTrace(text);
+    }
 }
 
 void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
@@ -346,7 +508,9 @@ void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
         return;
+    m_pointerY = event->pos().y();
     const uint32_t flags = m_view.mouseMove(canvas->view(), event->pos().x(), event->pos().y());
+    updateCursor();
     update();
     report(flags);
 }
@@ -362,13 +526,21 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
         report(update_flag::NAVI_R);
         return;
     }
+    if (event->button() != Qt::LeftButton) {
+        report(update_flag::NAVI_R);
+        return;
+    }
     TLayerListAction action;
     const uint32_t flags =
         m_view.mouseRelease(canvas->controller(), event->pos().x(), event->pos().y(), action);
     layoutList(); // a move or a folder toggle changes the rows
+    updateCursor();
     update();
     // Moved layers reorder the frames the playback window keeps.
-    report(action.action == kListLayersMoved ? flags | update_flag::ONION_CACHE : flags);
+    report((action.action == kListLayersMoved ? flags | update_flag::ONION_CACHE : flags) | update_flag::NAVI_R);
+    traceTarget();
+    if (action.action == kListOpenProperties)
+        openProperties(action.layer);
 }
 
 void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -385,6 +557,18 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(event);
         return;
     }
+    // In the gear column the release opens them already.
+    const int gear = m_view.gearColumnWidth();
+    if (gear > 0 && event->pos().x() >= m_view.image().width - gear)
+        return;
+    openProperties(index);
+}
+
+void LayerListWidget::openProperties(int index)
+{
+    CCanvasCore* canvas = readyCanvas();
+    if (!canvas || index < 0)
+        return;
     // Text layers edit their text, 3D layers their scene; the rest their
     // properties.
     TUpdateFlags flags = 0;
@@ -430,7 +614,13 @@ void LayerListWidget::leaveEvent(QEvent*)
 
 void LayerListWidget::wheelEvent(QWheelEvent* event)
 {
-    QApplication::sendEvent(m_bar, event);
+    // A row a notch, whatever the desktop's lines per notch; a device that
+    // reports pixels alone goes the way it was moved.
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
+    if (delta != 0)
+        m_bar->setValue(m_bar->value() + (delta > 0 ? -1 : 1) * CLayerListView::rowHeight());
+    event->accept();
+    update();
 }
 
 } // namespace vemo

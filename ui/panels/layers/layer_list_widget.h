@@ -8,10 +8,12 @@
 
 #include "controls/layer_list_view.h"
 
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 class QAction;
 class QMenu;
@@ -68,6 +70,10 @@ public:
     QAction* menuAction(int entry) const { return m_actions[entry]; }
     // Sets each entry's enabled state for the canvas and the menu's layer.
     void updateMenuStates();
+    // One step of the drag's auto-scroll (the 50 ms timer's): while a layer
+    // is dragged and the pointer is above or below the list, the list
+    // scrolls 15 pixels that way.
+    void autoScrollStep();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // The canvas when it may be touched: none while its worker holds pen
@@ -92,9 +99,18 @@ private:
     // The bar scrolled just enough for the current layer's row to show.
     void showCurrentRow();
     void carryOut(const TLayerListAction& action);
+    // What a double click right of the icons, or a release in the gear
+    // column, opens for the layer.
+    void openProperties(int index);
+    void traceTarget();
     void report(uint32_t flags);
     void buildMenu();
     void runMenuEntry(int entry);
+    void loadIcons();
+    // The gear in the theme's grey, drawn again when the theme changed.
+    void tintGear();
+    // The arrow, or the drag-move cursor while a drop would land.
+    void updateCursor();
 
     TCanvasSource m_canvas;
     TFileHooks m_files;
@@ -104,6 +120,17 @@ private:
     TUpdateSink m_changed;
     CLayerListView m_view;
     QScrollBar* m_bar = nullptr;
+    QImage m_gearSource;
+    CImage32 m_gear;
+    int m_gearTheme = -1; // the theme the gear was tinted for, -1 none yet
+    int m_autoScrollTimer = 0;
+    int m_pointerY = 0;   // the last move's y, for the auto-scroll
+    // Each document keeps its own list position (by its serial), and the
+    // list shows the position of the one it last laid out.
+    std::unordered_map<uint64_t, int> m_scrollOf;
+    uint64_t m_shownDocument = 0;
+    QString m_tracedTarget;
+    QString m_tracedGeometry;
 };
 
 } // namespace vemo
