@@ -8,6 +8,7 @@
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
 #include "canvas/pen_stroke_tool.h"
 #include "canvas/stroke_tool.h"
@@ -547,6 +548,11 @@ TUpdateFlags CPointerTool::press(int kind, const TPenInput& pen)
         if (m_activeTool)
             flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
+    // Only the move tool's press keeps an axis lock; a pending move keeps
+    // the axis it is shown with.
+    if (m_activeTool != m_moveTool.get() && !floatingMove)
+        if (CMangaDoc* document = m_controller->document())
+            document->setAxisLock(false);
     refreshGuides(kind, modifiers);
     return flags;
 }
@@ -756,20 +762,45 @@ void CPointerTool::cancelDrag()
     // object, stroke or material move back); floating moves end here once
     // their tool exists.
     cancelActiveTool();
+    // A move floating between drags ends as a cancelled drag would.
+    if (floatingMove)
+        m_moveTool->endFloatingByCancel();
     brushSizeDrag = false;
     refreshGuides(kButtonNone, m_controller->heldModifiers());
 }
 
 TUpdateFlags CPointerTool::commitFloating()
 {
-    floatingMove = false;
-    return 0;
+    TUpdateFlags flags = 0;
+    if (floatingMove) {
+        floatingMove = false;
+        if (m_layerMoveHooks.commit) {
+            CWaitCursorScope wait;
+            flags |= m_layerMoveHooks.commit(m_controller);
+        }
+    }
+    const CCanvasView* view = m_controller->view();
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    if (transform && transform->isActive() && transform->isMoving() && m_transformCommit) {
+        CWaitCursorScope wait;
+        flags |= m_transformCommit(m_controller);
+    }
+    return flags;
 }
 
 TUpdateFlags CPointerTool::cancelFloating()
 {
+    if (!floatingMove)
+        return 0;
     floatingMove = false;
-    return 0;
+    if (CMangaDoc* doc = m_controller->document())
+        for (int i = 0; i < doc->layerCount(); ++i) {
+            CMangaLayer* layer = doc->layerAt(i);
+            layer->setMoveDelta(0.0, 0.0);
+            if (layer->isVector())
+                layer->refreshVectorImage();
+        }
+    return update_flag::CHILD_R | update_flag::OBJECT_R | update_flag::NAVI_R;
 }
 
 bool CPointerTool::clickOverlayPanel(double x, double y)
