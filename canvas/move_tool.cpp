@@ -13,6 +13,7 @@
 #include "canvas/pointer_tool.h"
 #include "canvas/transform_state.h"
 #include "core/numeric.h"
+#include "core/ui_utils.h"
 #include "transform/plane_geometry.h"
 
 #include <cmath>
@@ -125,13 +126,16 @@ void translate(CTransformState& st, double dx, double dy)
             st.corner(i).x += dx;
             st.corner(i).y += dy;
         }
-    } else {
+    } else if (!st.meshLocked) {
+        // A locked mesh keeps its place; only its points are dragged.
         st.translateMesh(dx, dy);
     }
 }
 
 void rotate(CTransformState& st, const TPointD& from, const TPointD& to)
 {
+    if (st.isMeshTransform() && st.meshLocked)
+        return;
     TPointD k;
     if (st.isPlainTransform())
         k = plainCentre(st);
@@ -504,7 +508,8 @@ TUpdateFlags CMoveTool::motion(const TToolEvent& event)
         // The layers follow the pointer on screen while they are dragged.
         m_controller->view()->updateViewHalfResAuto();
         m_controller->showMoveOffset();
-        return update_flag::CHILD_R;
+        // The layer panel's debug view follows the offsets as they change.
+        return update_flag::CHILD_R | (layerDebug() ? update_flag::LAYER : 0);
     }
     CTransformState* state = activeState();
     if (!m_dragging || !state)
