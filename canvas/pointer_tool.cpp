@@ -793,13 +793,20 @@ TUpdateFlags CPointerTool::cancelFloating()
     if (!floatingMove)
         return 0;
     floatingMove = false;
-    if (CMangaDoc* doc = m_controller->document())
-        for (int i = 0; i < doc->layerCount(); ++i) {
-            CMangaLayer* layer = doc->layerAt(i);
-            layer->setMoveDelta(0.0, 0.0);
-            if (layer->isVector())
-                layer->refreshVectorImage();
-        }
+    CMangaDoc* doc = m_controller->document();
+    bool shown = false;
+    for (int i = 0; doc && i < doc->layerCount(); ++i) {
+        CMangaLayer* layer = doc->layerAt(i);
+        shown = shown || layer->moveDx() != 0 || layer->moveDy() != 0;
+        layer->setMoveDelta(0.0, 0.0);
+        if (layer->isVector())
+            layer->refreshVectorImage();
+    }
+    // The layers are drawn back where they were.
+    if (CCanvasView* view = m_controller->view(); view && shown) {
+        invalidateWholeView(doc, view);
+        view->updateViewDirty();
+    }
     return update_flag::CHILD_R | update_flag::OBJECT_R | update_flag::NAVI_R;
 }
 

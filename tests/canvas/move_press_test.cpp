@@ -190,6 +190,15 @@ TEST(MovePress, WithoutDetermineByEachDragTheMoveFloatsUntilCommitted)
     EXPECT_EQ(rig.inked(0), TRect(165, 105, 20, 10));
     EXPECT_FALSE(rig.pointer().floatingMove);
     EXPECT_EQ(rig.doc.layer(0).moveDx(), 0);
+
+    // Escape's cancel drops what floats, with no record.
+    rig.drag({150, 120}, {170, 140});
+    EXPECT_NE(rig.ctl->cancelFloating(), 0u);
+    EXPECT_EQ(rig.history.serial(), start + 3);
+    EXPECT_EQ(rig.doc.layer(0).moveDx(), 0);
+    EXPECT_EQ(rig.inked(0), TRect(165, 105, 20, 10));
+    EXPECT_EQ(rig.ctl->commitFloating(), 0u) << "nothing left to commit";
+    EXPECT_EQ(rig.history.serial(), start + 3);
 }
 
 TEST(MovePress, WithDetermineByEachDragEveryReleaseRecords)
