@@ -496,6 +496,11 @@ void CMoveTool::cancel()
 
 TUpdateFlags CMoveTool::motion(const TToolEvent& event)
 {
+    // While Space is held the pointer moves without carrying anything.
+    if (event.modifiers.space) {
+        m_last = event.screen;
+        return 0;
+    }
     if (m_layerDrag) {
         if (!m_controller->canEditSelection())
             return 0;

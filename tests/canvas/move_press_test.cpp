@@ -104,6 +104,16 @@ TEST(MovePress, ShiftKeepsALayerMoveOnTheLongerAxis)
         EXPECT_EQ(rig.inked(0), TRect(100 + c.wantX, 80 + c.wantY, 20, 10)) << c.what;
         EXPECT_FALSE(rig.pointer().floatingMove) << c.what;
     }
+    // With Space down after the press the pointer carries nothing.
+    TMoveRig rig;
+    rig.ink(0, TRect(100, 80, 20, 10));
+    TToolModifiers space;
+    space.space = true;
+    rig.pointer().press(kButtonPrimary, TPenInput(150, 120, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(190, 130, 1.0, space));
+    EXPECT_EQ(rig.doc.layer(0).moveDx(), 0);
+    rig.pointer().drag(kButtonPrimary, TPenInput(200, 130, 1.0));
+    EXPECT_EQ(rig.doc.layer(0).moveDx(), 10) << "only the move without Space";
 }
 
 // A transform the move tool started keeps to one axis with Shift, counted
