@@ -406,7 +406,8 @@ void CPointerTool::resetEdits()
 {
     handMode = false;
     rotateMode = false;
-    floatingMove = false;
+    // A floating move stays: its offsets still show on the layers, and only
+    // its commit or cancel ends it, so what is shown is what gets saved.
     materialMove = false;
     materialRotate = false;
     penStrokeMove = false;

@@ -176,6 +176,10 @@ TEST(MovePress, WithoutDetermineByEachDragTheMoveFloatsUntilCommitted)
     EXPECT_TRUE(rig.pointer().floatingMove);
     EXPECT_EQ(rig.doc.layer(0).moveDx(), 20);
     EXPECT_EQ(rig.doc.layer(0).moveDy(), 15);
+    // A release that came without its press resets the pointer, not the
+    // move that floats.
+    rig.pointer().release(kButtonPrimary, TPenInput(10, 10, 0.0));
+    EXPECT_TRUE(rig.pointer().floatingMove);
     EXPECT_NE(rig.ctl->commitFloating(), 0u);
     EXPECT_EQ(rig.history.serial(), start + 1);
     EXPECT_EQ(rig.lastRecord(), "Move Layer");
