@@ -4,6 +4,7 @@
 #include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
 #include "canvas/pointer_tool.h"
@@ -47,6 +48,18 @@ TUpdateFlags CMangaEvent::pickLayerAtPress()
 {
     const TPointD p = m_pointerTool->pressCanvas;
     return pickLayerAt(int(std::trunc(p.x)), int(std::trunc(p.y)));
+}
+
+bool CMangaEvent::isPointerOnSelection() const
+{
+    const CMangaDoc* doc = document();
+    const CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
+    if (!selection || !selection->mask.hasContent())
+        return false;
+    const TPointD p = m_pointerTool->pointerCanvas;
+    if (!(p.x >= 0.0 && p.y >= 0.0 && p.x < doc->width() && p.y < doc->height()))
+        return false;
+    return selection->mask.getPixel(int(p.x), int(p.y)) != 0;
 }
 
 TUpdateFlags CMangaEvent::commitPolyline()

@@ -287,6 +287,9 @@ public:
     TUpdateFlags pickLayerAt(int x, int y);
     // pickLayerAt at the pointer tool's press position.
     TUpdateFlags pickLayerAtPress();
+    // The selection holds something and the pixel under the pointer is
+    // selected.
+    bool isPointerOnSelection() const;
     // The points of the polyline being clicked together committed by the
     // tool chosen (a polygon fill or selection, or the brush stroked along
     // them) and emptied; the view is drawn again. 0 with no point.

@@ -5,12 +5,15 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
 #include "canvas/guide_overlay.h"
+#include "canvas/pointer_tool.h"
 #include "canvas/transform_state.h"
 #include "core/numeric.h"
+#include "core/ui_utils.h"
 #include "transform/plane_geometry.h"
 
 #include <cmath>
@@ -123,13 +126,16 @@ void translate(CTransformState& st, double dx, double dy)
             st.corner(i).x += dx;
             st.corner(i).y += dy;
         }
-    } else {
+    } else if (!st.meshLocked) {
+        // A locked mesh keeps its place; only its points are dragged.
         st.translateMesh(dx, dy);
     }
 }
 
 void rotate(CTransformState& st, const TPointD& from, const TPointD& to)
 {
+    if (st.isMeshTransform() && st.meshLocked)
+        return;
     TPointD k;
     if (st.isPlainTransform())
         k = plainCentre(st);
@@ -294,14 +300,22 @@ int transformHitTest(const CCanvasView& view, CTransformState& state, double x, 
 }
 
 void dragTransform(const CCanvasView& view, CTransformState& state, const TTransformHit& hit,
-                   double px, double py, double x, double y)
+                   double px, double py, double x, double y, const TPointD* axisFrom)
 {
     if (!state.isActive())
         return;
     const TPointD from = view.screenToCanvas(px, py);
     const TPointD to = view.screenToCanvas(x, y);
     const double dx = to.x - from.x, dy = to.y - from.y;
-    if (hit.moveDrag) {
+    if (hit.moveDrag && axisFrom && state.isMoving() && state.isPlainTransform()) {
+        // Measured in canvas pixels, so the kept axis follows the pointer
+        // in a turned or mirrored view too.
+        const TPointD press = view.screenToCanvas(axisFrom->x, axisFrom->y);
+        const double a = to.x - press.x, b = to.y - press.y;
+        const bool across = std::fabs(a) > std::fabs(b);
+        state.setTranslationX(state.moveBaseX + (across ? a : 0.0));
+        state.setTranslationY(state.moveBaseY + (across ? 0.0 : b));
+    } else if (hit.moveDrag) {
         translate(state, dx, dy);
     } else if (hit.rotateDrag) {
         rotate(state, from, to);
@@ -324,27 +338,113 @@ CTransformState* CMoveTool::activeState() const
     return state && state->isActive() ? state : nullptr;
 }
 
+namespace {
+
+// Neither Alt nor Space: the press is the move tool's own, with or
+// without Shift and Ctrl.
+bool plainModifiers(const TToolModifiers& m)
+{
+    return !m.alt && !m.space;
+}
+
+bool shiftAlone(const TToolModifiers& m)
+{
+    return m.shift && !m.ctrl && !m.alt && !m.space;
+}
+
+} // namespace
+
+bool CMoveTool::hasLayerMoveHooks() const
+{
+    return m_layerMove && m_layerMove->drag && m_layerMove->commit;
+}
+
+bool CMoveTool::movesEachDrag() const
+{
+    const CPaintState* paint = m_controller->paintState();
+    return !paint || paint->moveUndoEach;
+}
+
 bool CMoveTool::startFromSelection(const TToolEvent& event)
 {
     CCanvasView* view = m_controller->view();
     CMangaDoc* doc = m_controller->document();
-    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
     CTransformState* state = view ? view->transformState() : nullptr;
-    if (!state || !doc || !tools || !tools->isMoveLayer())
+    const CMangaLayer* layer = doc ? doc->currentLayer() : nullptr;
+    const CMangaSelect* selection = doc ? doc->currentSelection() : nullptr;
+    if (!state || !layer || !selection)
         return false;
-    const CMangaLayer* layer = doc->currentLayer();
-    const CMangaSelect* selection = doc->currentSelection();
-    if (!layer || layer->isLocked() || !(layer->isRaster() || layer->isFolder()) || !selection
-        || !selection->mask.hasContent())
+    // A press on the selected pixels carries them; a press beside them
+    // moves the whole layer, unless the option lets any press carry them.
+    const TRect bounds = doc->selectionBounds(false);
+    const bool onSelection =
+        m_controller->isPointerOnSelection() && bounds.width > 0 && bounds.height > 0;
+    const bool anySelected = selection->mask.hasContent();
+    const bool starts = (layer->isRaster()
+                         && (onSelection || (paint && paint->pointerOptionTransform && anySelected)))
+                        || (layer->isFolder() && onSelection);
+    if (!starts)
         return false;
+    CWaitCursorScope wait;
     return state->beginFlagged(!event.modifiers.ctrl);
+}
+
+TUpdateFlags CMoveTool::beginMove(const TToolEvent& event)
+{
+    CMangaDoc* doc = m_controller->document();
+    const CToolState* tools = m_controller->toolState();
+    const CPaintState* paint = m_controller->paintState();
+    CPointerTool* pointer = m_controller->pointerTool();
+    if (!doc || !tools || !pointer)
+        return 0;
+    TUpdateFlags flags = 0;
+    const bool plain = plainModifiers(event.modifiers);
+    if (paint && paint->pointerOptionPickLayer && plain && m_controller->canStartDrag())
+        flags |= m_controller->pickLayerAtPress();
+    if (!(m_controller->canEditSelection() && plain && event.button == kButtonPrimary
+          && tools->isMoveLayer())) {
+        // A pending move keeps the axis it is shown with.
+        if (!pointer->floatingMove)
+            doc->setAxisLock(false);
+        return flags;
+    }
+    const bool axis = event.modifiers.shift || (paint && paint->pointerOptionAxisLock);
+    // A pending move was shown on the other rule: it is recorded as shown.
+    if (doc->isAxisLocked() != axis)
+        flags |= m_controller->commitFloating();
+    doc->setAxisLock(axis);
+    const CMangaLayer* layer = doc->layerCount() ? doc->currentLayer() : nullptr;
+    if (!pointer->floatingMove && layer && !layer->isLocked()) {
+        if (startFromSelection(event)) {
+            m_controller->transformHit.reset();
+            m_controller->transformHit.moveDrag = true;
+            m_dragging = true;
+            invalidateWholeView(doc, m_controller->view());
+            m_controller->view()->updateView();
+            m_controller->showMoveOffset();
+            return flags | update_flag::LAYER | update_flag::CHILD_R;
+        }
+        if (hasLayerMoveHooks())
+            pointer->floatingMove = true;
+    }
+    m_controller->showMoveOffset();
+    if (!pointer->floatingMove)
+        return flags;
+    m_dragging = true;
+    m_layerDrag = true;
+    return flags | update_flag::CHILD_R;
 }
 
 TUpdateFlags CMoveTool::begin(const TToolEvent& event)
 {
     m_last = event.screen;
+    m_press = event.screen;
     CCanvasView* view = m_controller->view();
     if (CTransformState* state = activeState()) {
+        // The box's own drags keep to one axis by its own rule.
+        if (CMangaDoc* doc = m_controller->document())
+            doc->setAxisLock(false);
         const bool plain = state->isPlainTransform();
         (void)transformHitTest(*view, *state, event.screen.x, event.screen.y,
                                m_controller->transformHit, true, event.modifiers.ctrl);
@@ -353,43 +453,57 @@ TUpdateFlags CMoveTool::begin(const TToolEvent& event)
             invalidateWholeView(m_controller->document(), view);
         return update_flag::CHILD_R;
     }
-    if (!startFromSelection(event)) {
-        if (!startLayerDrag())
-            return 0;
-        m_dragging = true;
-        m_layerDrag = true;
-        return update_flag::CHILD_R;
-    }
-    m_controller->transformHit.reset();
-    m_controller->transformHit.moveDrag = true;
-    m_dragging = true;
-    invalidateWholeView(m_controller->document(), view);
-    return update_flag::LAYER | update_flag::CHILD_R;
+    return beginMove(event);
 }
 
-bool CMoveTool::startLayerDrag()
+void CMoveTool::endFloatingByCancel()
 {
-    const CMangaDoc* doc = m_controller->document();
-    const CToolState* tools = m_controller->toolState();
-    const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;
-    return m_layerMove && m_layerMove->drag && m_layerMove->commit && tools
-           && tools->isMoveLayer() && layer && !layer->isLocked();
+    CPointerTool* pointer = m_controller->pointerTool();
+    CMangaDoc* doc = m_controller->document();
+    const bool floating = pointer && pointer->floatingMove;
+    m_dragging = false;
+    m_layerDrag = false;
+    if (!floating || !doc)
+        return;
+    // The drags already released were shown where they went; only the
+    // running one is dropped.
+    if (!movesEachDrag())
+        (void)m_controller->commitFloating();
+    pointer->floatingMove = false;
+    bool shown = false;
+    for (int i = 0; i < doc->layerCount(); ++i) {
+        CMangaLayer* layer = doc->layerAt(i);
+        shown = shown || layer->moveDx() != 0 || layer->moveDy() != 0;
+        layer->setMoveDelta(0.0, 0.0);
+        if (layer->isVector())
+            layer->refreshVectorImage();
+    }
+    if (shown)
+        if (CCanvasView* view = m_controller->view()) {
+            invalidateWholeView(doc, view);
+            view->updateViewDirty();
+        }
 }
 
 void CMoveTool::cancel()
 {
-    // A cancelled layer drag leaves no offset behind.
-    if (m_layerDrag)
-        if (CMangaDoc* doc = m_controller->document())
-            for (int i = 0; i < doc->layerCount(); ++i)
-                doc->layerAt(i)->setMoveDelta(0.0, 0.0);
+    if (m_layerDrag) {
+        endFloatingByCancel();
+        return;
+    }
     m_dragging = false;
-    m_layerDrag = false;
 }
 
 TUpdateFlags CMoveTool::motion(const TToolEvent& event)
 {
+    // While Space is held the pointer moves without carrying anything.
+    if (event.modifiers.space) {
+        m_last = event.screen;
+        return 0;
+    }
     if (m_layerDrag) {
+        if (!m_controller->canEditSelection())
+            return 0;
         const CCanvasView& view = *m_controller->view();
         const TPointD from = view.screenToCanvas(m_last.x, m_last.y);
         const TPointD to = view.screenToCanvas(event.screen.x, event.screen.y);
@@ -398,14 +512,16 @@ TUpdateFlags CMoveTool::motion(const TToolEvent& event)
         invalidateWholeView(m_controller->document(), m_controller->view());
         // The layers follow the pointer on screen while they are dragged.
         m_controller->view()->updateViewHalfResAuto();
-        return update_flag::CHILD_R;
+        m_controller->showMoveOffset();
+        // The layer panel's debug view follows the offsets as they change.
+        return update_flag::CHILD_R | (layerDebug() ? update_flag::LAYER : 0);
     }
     CTransformState* state = activeState();
     if (!m_dragging || !state)
         return 0;
     CCanvasView& view = *m_controller->view();
     dragTransform(view, *state, m_controller->transformHit, m_last.x, m_last.y, event.screen.x,
-                  event.screen.y);
+                  event.screen.y, shiftAlone(event.modifiers) ? &m_press : nullptr);
     m_last = event.screen;
     invalidateWholeView(m_controller->document(), &view);
     // The pixels follow the box while it is dragged, drawn quickly; the
@@ -422,19 +538,32 @@ TUpdateFlags CMoveTool::end(const TToolEvent& event)
     m_dragging = false;
     if (m_layerDrag) {
         m_layerDrag = false;
-        if (CMangaLayer* layer = m_controller->document()->currentLayer())
+        CMangaLayer* layer = m_controller->document()->currentLayer();
+        if (layer)
             layer->commitMoveDelta();
-        return flags | m_layerMove->commit(m_controller);
+        if ((layer && layer->isVector()) || movesEachDrag())
+            return flags | m_controller->commitFloating();
+        // The move floats on, shown where it went, until a commit.
+        if (CCanvasView* view = m_controller->view())
+            view->updateView();
+        return flags;
     }
     CTransformState* state = activeState();
-    // A transform of the move tool is committed at each release; any other
-    // stays open, drawn as it now stands.
-    if (state && state->isMoving() && m_commit && *m_commit) {
-        flags |= (*m_commit)(m_controller);
-    } else if (state) {
+    if (!state)
+        return flags;
+    {
         CWaitCursorScope wait;
         m_controller->view()->updateViewDirty();
     }
+    // The next Shift drag measures from here.
+    if (state->isMoving()) {
+        state->moveBaseX = state->translationX();
+        state->moveBaseY = state->translationY();
+    }
+    // A transform of the move tool is determined by the drag that made it
+    // when each drag is; any other waits for its commit, drawn as it stands.
+    if (state->isMoving() && movesEachDrag())
+        flags |= m_controller->commitFloating();
     return flags;
 }
 

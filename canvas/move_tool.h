@@ -35,9 +35,13 @@ int transformHitTest(const CCanvasView& view, CTransformState& state, double x, 
 
 // The drag from screen point (px, py) to (x, y) after a press: moves,
 // rotates or pulls a handle as the hit record's flags say. Corners and
-// angles are computed here, on the thread that edits the geometry.
+// angles are computed here, on the thread that edits the geometry. With
+// axisFrom (the press's screen point, given while Shift alone is held) the
+// move of a transform the move tool started keeps to one axis: the one the
+// pointer went further along since the press, vertical on a tie, measured
+// from the translation saved at the last release.
 void dragTransform(const CCanvasView& view, CTransformState& state, const TTransformHit& hit,
-                   double px, double py, double x, double y);
+                   double px, double py, double x, double y, const TPointD* axisFrom = nullptr);
 
 // The transform commit of the engine's commands (applyTransform); until one
 // is set a release of the move tool leaves the transform running.
@@ -53,11 +57,13 @@ struct TLayerMoveHooks {
 
 // The pointer's tool while a transform is active, and the move tool: a
 // press on the box grabs a handle, the inside or the outside, and the drag
-// follows. Without a transform, the move tool's press on a raster layer or
-// folder with a selection that holds something starts a transform of the
-// selected pixels (a copy with Ctrl), and its release commits it; any other
-// press on an unlocked layer drags the moving layers, shown shifted, and
-// the release records the move.
+// follows. Without a transform, the move tool's press on the selected
+// pixels of a raster layer or folder starts a transform of them (a copy
+// with Ctrl); any other press on an unlocked layer floats the moving
+// layers, shown shifted, until a commit records the move. Shift (or the
+// paint state's axis option) keeps the move to one axis. "Determine by
+// Each Drag" (moveUndoEach) commits at each release; without it the move
+// keeps floating over several drags until the controller's commit.
 class CMoveTool : public CCanvasTool {
 public:
     // None is owned; all outlive the tool.
@@ -74,6 +80,10 @@ public:
     bool isDragging() const override { return m_dragging; }
     // The moving layers follow a drag now (not a transform).
     bool isLayerDragging() const { return m_layerDrag; }
+    // Focus loss or Escape over a floating move: the running drag's offset
+    // goes; without moveUndoEach the drags released before it are committed
+    // first. The view is drawn again when anything was shown moved.
+    void endFloatingByCancel();
 
 private:
     CMangaEvent* m_controller;
@@ -81,12 +91,14 @@ private:
     const TLayerMoveHooks* m_layerMove;
     bool m_dragging = false;
     bool m_layerDrag = false;
-    TPointD m_last; // screen point of the previous event
+    TPointD m_last;  // screen point of the previous event
+    TPointD m_press; // screen point of the press
 
-    // The start of a layer drag; false when the hooks are missing or the
-    // current layer is locked.
-    bool startLayerDrag();
-
+    // The press of the move tool without a transform: the layer pick, the
+    // axis lock, then a transform of the selected pixels or a floating move.
+    TUpdateFlags beginMove(const TToolEvent& event);
+    bool hasLayerMoveHooks() const;
+    bool movesEachDrag() const;
     CTransformState* activeState() const;
     // The move tool's start of a transform of the selected pixels.
     bool startFromSelection(const TToolEvent& event);

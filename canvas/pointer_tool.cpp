@@ -8,6 +8,7 @@
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
 #include "canvas/pen_stroke_tool.h"
 #include "canvas/stroke_tool.h"
@@ -405,7 +406,8 @@ void CPointerTool::resetEdits()
 {
     handMode = false;
     rotateMode = false;
-    floatingMove = false;
+    // A floating move stays: its offsets still show on the layers, and only
+    // its commit or cancel ends it, so what is shown is what gets saved.
     materialMove = false;
     materialRotate = false;
     penStrokeMove = false;
@@ -547,6 +549,11 @@ TUpdateFlags CPointerTool::press(int kind, const TPenInput& pen)
         if (m_activeTool)
             flags |= redrawAfterEdit(m_activeTool->begin(event));
     }
+    // Only the move tool's press keeps an axis lock; a pending move keeps
+    // the axis it is shown with.
+    if (m_activeTool != m_moveTool.get() && !floatingMove)
+        if (CMangaDoc* document = m_controller->document())
+            document->setAxisLock(false);
     refreshGuides(kind, modifiers);
     return flags;
 }
@@ -756,20 +763,52 @@ void CPointerTool::cancelDrag()
     // object, stroke or material move back); floating moves end here once
     // their tool exists.
     cancelActiveTool();
+    // A move floating between drags ends as a cancelled drag would.
+    if (floatingMove)
+        m_moveTool->endFloatingByCancel();
     brushSizeDrag = false;
     refreshGuides(kButtonNone, m_controller->heldModifiers());
 }
 
 TUpdateFlags CPointerTool::commitFloating()
 {
-    floatingMove = false;
-    return 0;
+    TUpdateFlags flags = 0;
+    if (floatingMove) {
+        floatingMove = false;
+        if (m_layerMoveHooks.commit) {
+            CWaitCursorScope wait;
+            flags |= m_layerMoveHooks.commit(m_controller);
+        }
+    }
+    const CCanvasView* view = m_controller->view();
+    const CTransformState* transform = view ? view->transformState() : nullptr;
+    if (transform && transform->isActive() && transform->isMoving() && m_transformCommit) {
+        CWaitCursorScope wait;
+        flags |= m_transformCommit(m_controller);
+    }
+    return flags;
 }
 
 TUpdateFlags CPointerTool::cancelFloating()
 {
+    if (!floatingMove)
+        return 0;
     floatingMove = false;
-    return 0;
+    CMangaDoc* doc = m_controller->document();
+    bool shown = false;
+    for (int i = 0; doc && i < doc->layerCount(); ++i) {
+        CMangaLayer* layer = doc->layerAt(i);
+        shown = shown || layer->moveDx() != 0 || layer->moveDy() != 0;
+        layer->setMoveDelta(0.0, 0.0);
+        if (layer->isVector())
+            layer->refreshVectorImage();
+    }
+    // The layers are drawn back where they were.
+    if (CCanvasView* view = m_controller->view(); view && shown) {
+        invalidateWholeView(doc, view);
+        view->updateViewDirty();
+    }
+    return update_flag::CHILD_R | update_flag::OBJECT_R | update_flag::NAVI_R;
 }
 
 bool CPointerTool::clickOverlayPanel(double x, double y)

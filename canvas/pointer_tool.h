@@ -210,8 +210,9 @@ public:
     // Pressed, pointer-down, pen-contact, long-press, selection-move,
     // double-click and pattern-origin flags cleared; drag state 1.
     void resetDrag();
-    // Navigation, floating-move, material, pen-stroke and brush-size drag
-    // modes ended; hovered strokes and the dragged handle -1.
+    // Navigation, material, pen-stroke and brush-size drag modes ended;
+    // hovered strokes and the dragged handle -1. A floating move is left
+    // to its commit or cancel.
     void resetEdits();
 
     // ---- State others read

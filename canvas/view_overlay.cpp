@@ -10,6 +10,7 @@
 #include "_manga/tool_state.h"
 #include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
+#include "brush/brush_info.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
 #include "brush/symmetry_ruler.h"
@@ -678,6 +679,25 @@ void CViewOverlay::drawSnapGuides(CImage32& target, const TRect& clip) const
     auto line = [&](double x1, double y1, double x2, double y2, int opacity) {
         clippedDoubleLine(target, clip, x1, y1, x2, y2, kRed, kWhite, opacity);
     };
+    // The base point a Ctrl click gave the script brush: a cross with a
+    // square at its middle, so the painter sees where its strokes start.
+    const CBrushInfo* brush = m_view->cursorBrush();
+    const double residual = m_view->residualZoom();
+    if (brush && brush->scriptHasBasePoint() && residual > 0.0) {
+        const TPointD p = toWork(brush->options.baseX, brush->options.baseY);
+        const double r = std::trunc(scaleUiF(30) / residual);
+        line(p.x - r, p.y, p.x + r, p.y, 128);
+        line(p.x, p.y - r, p.x, p.y + r, 128);
+        const int px = int(std::floor(p.x)), py = int(std::floor(p.y));
+        const int u2 = scaleUi(2), u3 = scaleUi(3), u5 = scaleUi(5), u7 = scaleUi(7);
+        const TRect squares[2] = {TRect(px - u3, py - u3, u7, u7), TRect(px - u2, py - u2, u5, u5)};
+        const uint32_t colours[2] = {kWhite, kRed};
+        for (int i = 0; i < 2; ++i) {
+            const TRect q = intersectRects(squares[i], clip);
+            if (q.width > 0 && q.height > 0)
+                (void)target.blendRect(q.x, q.y, q.width, q.height, colours[i], 128);
+        }
+    }
     switch (snap->snapKind()) {
     case CSnapState::kParallel: {
         const TPointD centre = m_view->viewCenterOnCanvas();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vemo {
 namespace {
@@ -184,6 +185,28 @@ TEST(TransformBox, MeshPointsDragAndTheInsideMoves)
     EXPECT_NEAR(rig.state.meshPoint(1, 1).x, middle.x + 2, 1e-9);
     EXPECT_EQ(rig.hit(rig.box(0.25, 0.25), h, false), 1);
     EXPECT_EQ(rig.hit(rig.box(2, 0.25), h, false), 2);
+}
+
+// A locked mesh is neither moved nor turned by a drag inside or outside
+// it; its points still follow the pointer.
+TEST(TransformBox, ALockedMeshKeepsItsPlace)
+{
+    TBoxRig rig;
+    rig.state.setMeshSize(3, 3);
+    ASSERT_TRUE(rig.state.beginMeshTransform());
+    rig.state.meshLocked = true;
+    const std::vector<TPointD> before = rig.state.meshPoints;
+    rig.drag(rig.box(0.25, 0.25), rig.box(0.25, 0.25, 12, 7));
+    rig.drag(rig.box(2, 0.5), rig.box(0.5, 2));
+    EXPECT_EQ(rig.state.meshPoints, before);
+    const TPointD middle = rig.box(0.5, 0.5);
+    rig.drag(middle, TPointD(middle.x + 2, middle.y + 3));
+    EXPECT_NEAR(rig.state.meshPoint(1, 1).x, middle.x + 2, 1e-9);
+    EXPECT_NEAR(rig.state.meshPoint(0, 0).x, before[0].x, 1e-9);
+    // Unlocked, the inside moves the whole mesh.
+    rig.state.meshLocked = false;
+    rig.drag(rig.box(0.25, 0.25), rig.box(0.25, 0.25, 12, 7));
+    EXPECT_NEAR(rig.state.meshPoint(0, 0).x, before[0].x + 12, 1e-9);
 }
 
 TEST(TransformBox, CtrlOnACornerFreesItAlone)

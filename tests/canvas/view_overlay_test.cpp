@@ -6,10 +6,12 @@
 #include "_manga/doc_builder.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "brush/brush_info.h"
 #include "brush/symmetry_ruler.h"
 #include "canvas/canvas_view.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
+#include "core/ui_utils.h"
 #include "support/unity_id.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,60 @@ TEST(ViewOverlay, RulerGuides)
         EXPECT_EQ(rig.snap().vanishingPoint.x, -10);
         EXPECT_EQ(rig.snap().vanishingPoint.y, 0);
     }
+}
+
+// The base point of a script brush shows as a red cross with a square at
+// its middle, where the Ctrl click put it, whatever snap ruler is on; not
+// with a tool outside the brush group, nor before a base point is set.
+TEST(ViewOverlay, AScriptBrushsBasePointIsMarkedWhereItLies)
+{
+    TOverlayRig rig(200, 200);
+    rig.doc.parts.toolState.setBrush();
+    CBrushInfo brush;
+    brush.type = kBrushKindScript;
+    brush.options.usesBase = 1;
+    rig.view.setCursorBrush(&brush);
+    // Red over anything: its red well above its green and blue.
+    auto red = [&](int x, int y) {
+        const uint32_t p = rig.image.getPixel(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return (p >> 24) != 0 && r > g + 0x60 && r > b + 0x60;
+    };
+    auto marked = [&] {
+        int n = 0;
+        for (int y = 0; y < rig.image.height; ++y)
+            for (int x = 0; x < rig.image.width; ++x)
+                n += (rig.image.getPixel(x, y) >> 24) != 0;
+        return n;
+    };
+    rig.painter.drawSnapGuides(rig.image, rig.all());
+    EXPECT_EQ(marked(), 0) << "no base point yet";
+    brush.options.baseX = 70;
+    brush.options.baseY = 120;
+    for (int kind : {int(CSnapState::kOff), int(CSnapState::kXY)}) {
+        rig.image.fill(0);
+        rig.snap().kind = kind;
+        rig.painter.drawSnapGuides(rig.image, rig.all());
+        const int r = int(scaleUiF(30));
+        // The middle, and both arms of the cross to their ends.
+        EXPECT_TRUE(red(70, 120)) << kind;
+        // The white square's corner, one beyond the red one's.
+        const int u3 = scaleUi(3);
+        EXPECT_EQ(rig.image.getPixel(70 + u3, 120 + u3) & 0xFFFFFFu, 0xFFFFFFu) << kind;
+        EXPECT_TRUE(red(70 + u3 - 1, 120 + u3 - 1)) << kind;
+        for (int d : {-r + 1, -r / 2, r / 2, r - 1}) {
+            EXPECT_TRUE(red(70 + d, 120)) << kind << " across " << d;
+            EXPECT_TRUE(red(70, 120 + d)) << kind << " down " << d;
+        }
+        EXPECT_FALSE(red(70 + r + 3, 120)) << kind;
+        EXPECT_FALSE(red(70 + 10, 120 + 10)) << kind;
+    }
+    // Nothing of it for the fill tool.
+    rig.snap().kind = CSnapState::kOff;
+    rig.image.fill(0);
+    rig.doc.parts.toolState.setFillShape0();
+    rig.painter.drawSnapGuides(rig.image, rig.all());
+    EXPECT_EQ(marked(), 0);
 }
 
 TEST(ViewOverlay, SymmetryLines)

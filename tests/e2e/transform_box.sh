@@ -5,7 +5,8 @@
 # Starts the program under a virtual X server with its own folders, makes a
 # new canvas, paints a stroke, selects a rectangle over part of it with the
 # rectangle selection tool, saves, drags the selection with the move tool
-# (the release commits the transform), saves again, undoes and saves a third
+# (with "Determine by Each Drag" off, as in a new program, the box floats
+# until the save commits it), saves again, undoes and saves a third
 # time. With the engine's reader (kvp_probe): the move changed the picture
 # and kept about as many inked pixels (the moved part stays on the canvas),
 # and the undone picture is the first one pixel for pixel.
@@ -50,8 +51,8 @@ xdotool mouseup 1
 sleep 0.5
 save_as "$out/before.kvp"
 
-# The move tool drags the selected pixels down and right; its release
-# commits them.
+# The move tool drags the selected pixels down and right; they float until
+# the save commits them.
 move_tool
 xdotool mousemove $((cx - 100)) $((cy)) mousedown 1
 for step in $(seq 1 10); do

@@ -63,9 +63,12 @@ TUpdateFlags onDocumentWindows(TCommandContext& context, TResult (DocumentWindow
     return 0;
 }
 
-// The current document window's save: the one of the context.
+// The current document window's save: the one of the context, with what
+// floats on it (a move, a transform) committed first, so the file holds
+// what the canvas shows.
 TUpdateFlags saveWindow(TCommandContext& context, bool (WidgetCanvas::*save)())
 {
+    context.host.endFloating(true);
     if (context.window)
         (void)(context.window->*save)();
     return 0;
@@ -152,10 +155,10 @@ TUpdateFlags onFileSaveAs(TCommandContext& c) { return saveWindow(c, &WidgetCanv
 TUpdateFlags onFileSaveAsDate(TCommandContext& c) { return saveWindow(c, &WidgetCanvas::saveAsDate); }
 TUpdateFlags onFileClose(TCommandContext& c) { return onDocumentWindows(c, &DocumentWindows::closeCurrent); }
 
-TUpdateFlags onFileExport(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportImage); }
-TUpdateFlags onFileExportCMYK(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportCmykPsd); }
-TUpdateFlags onFileExportICO(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportIco); }
-TUpdateFlags onFileExportBase64(TCommandContext& c) { return onCanvas(c, false, &WidgetCanvas::exportBase64); }
+TUpdateFlags onFileExport(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportImage); }
+TUpdateFlags onFileExportCMYK(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportCmykPsd); }
+TUpdateFlags onFileExportICO(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportIco); }
+TUpdateFlags onFileExportBase64(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportBase64); }
 TUpdateFlags onFileExportAGIF(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportAnimatedGif); }
 TUpdateFlags onFileExportAPNG(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::exportApng); }
 TUpdateFlags onFileExportMP4(TCommandContext& c) { return onCanvas(c, true, &WidgetCanvas::fileExportMP4); }
