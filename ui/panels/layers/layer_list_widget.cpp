@@ -59,7 +59,6 @@ LayerListWidget::LayerListWidget(TCanvasSource canvas, TUpdateSink changed, QWid
     });
     buildMenu();
     loadIcons();
-    m_autoScrollTimer = startTimer(50, Qt::CoarseTimer);
 }
 
 namespace {
@@ -126,8 +125,11 @@ void LayerListWidget::timerEvent(QTimerEvent* event)
 
 void LayerListWidget::autoScrollStep()
 {
-    if (m_view.draggedLayer() < 0)
+    if (m_view.draggedLayer() < 0) {
+        killTimer(m_autoScrollTimer);
+        m_autoScrollTimer = 0;
         return;
+    }
     // Whole pixels on any scale: the step only sets the pace.
     if (m_pointerY < 0)
         m_bar->setValue(m_bar->value() - 15);
@@ -510,6 +512,10 @@ void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     m_pointerY = event->pos().y();
     const uint32_t flags = m_view.mouseMove(canvas->view(), event->pos().x(), event->pos().y());
+    // The scroll tick runs only while a layer is dragged: an idle list
+    // wakes nothing.
+    if (m_view.draggedLayer() >= 0 && m_autoScrollTimer == 0)
+        m_autoScrollTimer = startTimer(50, Qt::CoarseTimer);
     updateCursor();
     update();
     report(flags);
