@@ -127,6 +127,18 @@ toggle_maximised() {
   done
   fail "a Ctrl+Alt click did not make the main window maximised=$1 in 60 s"
 }
+# Waits up to 60 s until every change of the layout the program saw has
+# been written (or told why not).
+kept_layout() {
+  local pending written
+  for _ in $(seq 600); do
+    pending=$(grep -nE '^marrowlark: layout save pending$' "$trace" | tail -n 1 | cut -d: -f1 || true)
+    written=$(grep -nE '^marrowlark: layout (saved|not saved: .*)$' "$trace" | tail -n 1 | cut -d: -f1 || true)
+    [ -z "$pending" ] || { [ -n "$written" ] && [ "$written" -gt "$pending" ]; } && return 0
+    sleep 0.1
+  done
+  fail "the layout's last change (trace line $pending) was not written within 60 s"
+}
 # same_docks EXPECTED NAME WHEN: the docks of start NAME as in EXPECTED.
 same_docks() {
   diff "$out/docks-$1.txt" "$out/docks-$2.txt" >"$out/moved-$2.txt" ||
@@ -152,6 +164,10 @@ for run in 1 2 3 4 5; do
   if [ $((run % 2)) = 1 ]; then
     finish
   else
+    # The next start shows what was kept: a change of the layout still
+    # waiting to be written (the window manager's framing a moment late on
+    # a loaded machine) is waited for before the kill.
+    kept_layout
     end_process KILL $pid "the program"
   fi
 done

@@ -370,9 +370,10 @@ void MainWindow::saveLayoutNow()
         return;
     const auto config = newIniSettings(m_paths.config);
     saveLayout(*config);
-    if (!saveIniSettings(*config))
+    if (!saveIniSettings(*config)) {
         qWarning("Marrowlark: the window layout could not be written to %s", qPrintable(m_paths.config));
-    else if (startupTraceEnabled()) {
+        startupTrace(QStringLiteral("layout not saved: the file could not be written"));
+    } else if (startupTraceEnabled()) {
         startupTrace(QStringLiteral("layout saved"));
         // Where everything is now, for scenarios.
         traceWidgetTree();

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/window_layout.h"
 
 #include "ui/app/dock_table.h"
+#include "ui/app/program_title.h"
 #include "ui/commands/window_commands.h"
 
 #include <QtCore/QEvent>
@@ -102,8 +103,10 @@ LayoutSaveWatch::LayoutSaveWatch(QMainWindow& window, std::function<void()> save
         if (m_stopped)
             return;
         // A minimised window keeps the last layout it had shown.
-        if (m_window.isMinimized())
+        if (m_window.isMinimized()) {
+            startupTrace(QStringLiteral("layout not saved: minimised"));
             return;
+        }
         if (m_save)
             m_save();
     });
@@ -127,8 +130,13 @@ void LayoutSaveWatch::stop()
 
 void LayoutSaveWatch::changed()
 {
-    if (!m_stopped)
-        m_timer.start();
+    if (m_stopped)
+        return;
+    // For a scenario, which must not end the program while a change of the
+    // layout is still to be kept.
+    if (!m_timer.isActive())
+        startupTrace(QStringLiteral("layout save pending"));
+    m_timer.start();
 }
 
 bool LayoutSaveWatch::eventFilter(QObject* watched, QEvent* event)
