@@ -12,6 +12,7 @@
 #include "formats/kvp/layer_chunks.h"
 #include "image/image_base.h"
 #include "history/doc_compare.h"
+#include "support/address_space_limit.h"
 #include "support/call_watchdog.h"
 #include "core/parallel_for.h"
 #include "core/thread_start.h"
@@ -670,28 +671,6 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
     setThreadCount(0);
 }
 
-// The address-space limit of this process set to what it has mapped now
-// plus `room` bytes, and restored when the object goes.
-class CAddressSpaceLimit {
-public:
-    explicit CAddressSpaceLimit(uint64_t room)
-    {
-        ok = ::getrlimit(RLIMIT_AS, &m_saved) == 0;
-        const qint64 mapped = test::processStatusBytes("VmSize");
-        if (!ok || mapped <= 0)
-            return;
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(uint64_t(mapped) + room);
-        ok = m_saved.rlim_max == RLIM_INFINITY || limit.rlim_cur <= m_saved.rlim_max;
-        ok = ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~CAddressSpaceLimit() { (void)::setrlimit(RLIMIT_AS, &m_saved); }
-    bool ok = false;
-
-private:
-    struct rlimit m_saved {};
-};
-
 // Four 32-bit layers of 1000 x 700 whose every tile holds something:
 // 4 x 48 tiles of 64 KiB.
 void paintFourLayers(TOwnDoc& doc)
@@ -724,7 +703,7 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
     bool opened = true;
     {
         // Room for the reading itself, not for the pixels and their levels.
-        const CAddressSpaceLimit limit(pixels / 4);
+        const test::CAddressSpaceLimit limit(pixels / 4);
         ASSERT_TRUE(limit.ok);
         opened = openKvp(*back, file, param, nullptr);
     }
