@@ -270,6 +270,9 @@ void DialogStore::watchPlacedWindow()
     bool viewable = false;
     if (m_showSent && vemo::x11WindowIn(m_window, parentId, &viewable) && viewable) {
         m_pageShown = true;
+        // For the scenarios, as the program's start traces itself.
+        if (qEnvironmentVariableIntValue("MARROWLARK_TRACE") == 1)
+            qInfo("marrowlark: the store page is shown");
         // From here on only watched for going.
         m_placeWatch.setInterval(kShownWatchMs);
         return;

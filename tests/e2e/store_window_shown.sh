@@ -81,6 +81,8 @@ closes() {
 before=$(trace_count "$not_shown")
 store_with map
 page_wait map "$rect" page
+wait_trace '^marrowlark: the store page is shown$'
+shown=1
 [ "$(trace_count "$not_shown")" = "$before" ] || fail "map: $(grep -E "$not_shown" "$trace" | tail -n 1)"
 closes map
 
@@ -89,6 +91,9 @@ for mode in unmap destroy; do
   before=$(trace_count "$not_shown")
   store_with "$mode"
   page_wait "$mode-page" "$rect" page
+  # Taken away only once the dialog has seen it shown.
+  wait_trace '^marrowlark: the store page is shown$' "$((shown + 1))"
+  shown=$((shown + 1))
   : >"$STANDIN_MODE.go"
   case $mode in
     unmap) refused unmap "the page host's window was hidden in the dialog" ;;
