@@ -8,9 +8,9 @@
 # start it:
 #   - with an address space of 700, 900 and 1200 MB: the large document
 #     does not open, and the one message says "There is not enough memory
-#     to open FILE (about N MB are needed)" (never that the file is not a
-#     valid KVP file, never an abort, a crash or a hang); under 1200 MB it
-#     may open instead, with no message;
+#     to open FILE (about 854 MB are needed)", what the open asked for
+#     (never that the file is not a valid KVP file, never an abort, a
+#     crash or a hang); under 1200 MB it may open instead, with no message;
 #   - with an address space of 2000 MB, a 16384 x 16384 document of one
 #     grey layer (every tile stored, as a whole tile of the one value:
 #     1.4 GB as pixels, a few MB as the values the open holds them as)
@@ -47,7 +47,9 @@ trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true; rm -f "$big" "$grey"
 files=("$big" "$small")
 
 literal() { sed 's/[][\.*^$(){}+?|/]/\\&/g' <<<"$1"; }
-no_memory="^: There is not enough memory to open $(literal "$big") \\(about [0-9]+ MB are needed\\)\$"
+# The sum the open holds against memory: 512 MB of tiles, a third more for
+# their levels and a quarter of that again to work in.
+no_memory="^: There is not enough memory to open $(literal "$big") \\(about 854 MB are needed\\)\$"
 
 # start_limited NAME PRLIMIT_OPTION [USER]: the program on the files under
 # the limit, as USER when given, its output in trace-NAME.txt.
@@ -84,6 +86,9 @@ large_open() {
   while [ $SECONDS -lt $until ]; do
     grep -qE "$said" "$trace" && { answer_box; outcome=refused; return 0; }
     grep -qE "$opened" "$trace" && { outcome=opened; return 0; }
+    # Any other word is told at once, not waited out.
+    other=$(grep -m1 '^marrowlark: message ' "$trace" || true)
+    [ -z "$other" ] || fail "$case: another message at the large open: $other"
     kill -0 $pid 2>/dev/null || fail "$case: the program ended during the large open"
     sleep 0.1
   done
