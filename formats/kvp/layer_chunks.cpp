@@ -47,16 +47,18 @@ bool readBlock(CImageTile8& g, const uint8_t* d, size_t n, size_t& bad) { return
 bool readBlock(CImageTile1& g, const uint8_t* d, size_t n, size_t& bad) { return readTileBlock1(g, d, n, &bad); }
 
 bool decodeRows(CImageTile64& g, const void* d, size_t n) { return decodeRowBlocks64(g, d, n); }
+bool decodeRows(CImageTile32& g, const void* d, size_t n) { return decodeRowBlocks32(g, d, n); }
+bool decodeRows(CImageTile16& g, const void* d, size_t n) { return decodeRowBlocks16(g, d, n); }
+bool decodeRows(CImageTile8& g, const void* d, size_t n) { return decodeRowBlocks8(g, d, n); }
+bool decodeRows(CImageTile1& g, const void* d, size_t n) { return decodeRowBlocks1(g, d, n); }
 
+// Whether a tile block's record holds one value: the uniformity check of
+// the grid's depth.
 bool recordIsUniform(const CImageTile64&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform64(k, d, n); }
 bool recordIsUniform(const CImageTile32&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform32(k, d, n); }
 bool recordIsUniform(const CImageTile16&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform16(k, d, n); }
 bool recordIsUniform(const CImageTile8&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform8(k, d, n); }
 bool recordIsUniform(const CImageTile1&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform1(k, d, n); }
-bool decodeRows(CImageTile32& g, const void* d, size_t n) { return decodeRowBlocks32(g, d, n); }
-bool decodeRows(CImageTile16& g, const void* d, size_t n) { return decodeRowBlocks16(g, d, n); }
-bool decodeRows(CImageTile8& g, const void* d, size_t n) { return decodeRowBlocks8(g, d, n); }
-bool decodeRows(CImageTile1& g, const void* d, size_t n) { return decodeRowBlocks1(g, d, n); }
 
 // Calls f(grid, levels) with the grid of the layer's kind and its pyramid;
 // false for a kind without pixels.
