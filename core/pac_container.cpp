@@ -362,8 +362,8 @@ bool CPacReader::readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset,
     return preadAll(::fileno(handle()), buffer, n, dataOffset);
 }
 
-bool CPacReader::readChunkBytesAt(const TPacHeader& header, int64_t dataOffset, uint64_t from, void* buffer,
-                                  size_t n) const
+bool CPacReader::readChunkBytesAt(const TPacHeader& header, int64_t dataOffset, uint64_t from,
+                                  void* buffer, size_t n) const
 {
     if (header.compression != kPacStored || from > header.storedSize || n > header.storedSize - from
         || !chunkDataFits(header, dataOffset))

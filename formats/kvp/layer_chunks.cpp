@@ -54,11 +54,26 @@ bool decodeRows(CImageTile1& g, const void* d, size_t n) { return decodeRowBlock
 
 // Whether a tile block's record holds one value: the uniformity check of
 // the grid's depth.
-bool recordIsUniform(const CImageTile64&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform64(k, d, n); }
-bool recordIsUniform(const CImageTile32&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform32(k, d, n); }
-bool recordIsUniform(const CImageTile16&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform16(k, d, n); }
-bool recordIsUniform(const CImageTile8&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform8(k, d, n); }
-bool recordIsUniform(const CImageTile1&, int32_t k, const uint8_t* d, size_t n) { return tileRecordIsUniform1(k, d, n); }
+bool recordIsUniform(const CImageTile64&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform64(k, d, n);
+}
+bool recordIsUniform(const CImageTile32&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform32(k, d, n);
+}
+bool recordIsUniform(const CImageTile16&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform16(k, d, n);
+}
+bool recordIsUniform(const CImageTile8&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform8(k, d, n);
+}
+bool recordIsUniform(const CImageTile1&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform1(k, d, n);
+}
 
 // Calls f(grid, levels) with the grid of the layer's kind and its pyramid;
 // false for a kind without pixels.
@@ -641,7 +656,9 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
             bytes += readPixelBytes(*r, uniformAsValues);
         return bytes;
     };
-    auto withRoom = [](uint64_t bytes) { return bytes + std::max<uint64_t>(kOpenHeadroomBytes, bytes / 4); };
+    auto withRoom = [](uint64_t bytes) {
+        return bytes + std::max<uint64_t>(kOpenHeadroomBytes, bytes / 4);
+    };
     const uint64_t cap = imageMemoryCap();
     uint64_t needed = count(false);
     // One-colour tiles are held as their value: when the plain count does

@@ -574,8 +574,8 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
             expected = std::min(expected, length * kMaxPackRatio);
         size_t decoded = 0;
         try {
-            if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, size_t(expected), *lzw,
-                            decoded))
+            if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk,
+                            size_t(expected), *lzw, decoded))
                 return kTiffDamaged;
         } catch (const std::bad_alloc&) {
             return kTiffNoMemory;

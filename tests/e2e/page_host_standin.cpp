@@ -60,8 +60,8 @@ int main()
         return 1;
     say("beat\n");
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 400, 0,
-                                              BlackPixel(display, screen), 0xFAFAFA);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 640, 400,
+                                              0, BlackPixel(display, screen), 0xFAFAFA);
     const long pid = long(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);

@@ -739,7 +739,8 @@ void addLayers(TOwnDoc& doc, int width, int height, int grey, int painted)
                 if (k < grey)
                     g.setTileUniform(col, row, 0xFF808080u);
                 else
-                    g.setPixel(col * 128 + k, row * 128, 0xFF000000u | uint32_t(col * 131 + row * 7 + k));
+                    g.setPixel(col * 128 + k, row * 128,
+                               0xFF000000u | uint32_t(col * 131 + row * 7 + k));
             }
         ASSERT_TRUE(doc->layers().insert(l, doc->layerCount()));
     }

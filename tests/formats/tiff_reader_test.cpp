@@ -256,7 +256,8 @@ TEST(TiffReader, HostileFilesAreRefusedWithTheirReason)
 std::vector<uint8_t> fileBytes(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
 }
 
 // Strips and tiles whose headers claim far more than their data holds are
@@ -267,12 +268,13 @@ TEST(TiffReader, AChunkIsGivenMemoryForItsDataNotForItsClaim)
     // A 180-byte file from the field: one Deflate tile of 246 x 131080
     // pixels of 64 samples (2 GB) for a picture of 246 x 2; its data is one
     // row of zeros (tests/formats/data/tiff_tall_tile.py).
-    const std::vector<uint8_t> reported = fileBytes(MARROWLARK_TEST_SOURCE "/formats/data/tiff_tall_tile.tif");
+    const std::vector<uint8_t> reported =
+        fileBytes(MARROWLARK_TEST_SOURCE "/formats/data/tiff_tall_tile.tif");
     ASSERT_EQ(reported.size(), 180u);
     // Its tile data: 40 bytes after the header and the directory.
     const std::vector<uint8_t> deflated(reported.begin() + 134, reported.begin() + 134 + 40);
-    auto tiled = [](uint32_t width, uint32_t tileWidth, uint32_t tileLength, int bits, int compression,
-                    std::vector<uint8_t> data) {
+    auto tiled = [](uint32_t width, uint32_t tileWidth, uint32_t tileLength, int bits,
+                    int compression, std::vector<uint8_t> data) {
         TTiffBuilder t = plain(int(width), 2, 64, bits, 2, std::move(data));
         t.setAll(258, {uint32_t(bits)});
         t.set(259, uint32_t(compression), 3);
@@ -296,7 +298,8 @@ TEST(TiffReader, AChunkIsGivenMemoryForItsDataNotForItsClaim)
     }
     std::vector<uint8_t> noiseDeflated(zlibDeflateBound(noise.size()));
     size_t noiseLength = 0;
-    ASSERT_TRUE(zlibDeflate(noise.data(), noise.size(), noiseDeflated.data(), &noiseLength, noiseDeflated.size()));
+    ASSERT_TRUE(zlibDeflate(noise.data(), noise.size(), noiseDeflated.data(), &noiseLength,
+                            noiseDeflated.size()));
     noiseDeflated.resize(noiseLength);
     const struct {
         const char* name;
@@ -305,8 +308,10 @@ TEST(TiffReader, AChunkIsGivenMemoryForItsDataNotForItsClaim)
     } cases[] = {
         {"the reported Deflate tile", reported, 246 * 3},
         {"the same tile in LZW", tiled(246, 246, 131080, 8, 5, lzwOneByte), 0},
-        {"the same tile uncompressed", tiled(246, 246, 131080, 8, 1, std::vector<uint8_t>(64, 0)), 0},
-        {"the same tile with data for the whole picture", tiled(246, 246, 131080, 8, 8, noiseDeflated), 246 * 2 * 3},
+        {"the same tile uncompressed", tiled(246, 246, 131080, 8, 1, std::vector<uint8_t>(64, 0)),
+         0},
+        {"the same tile with data for the whole picture",
+         tiled(246, 246, 131080, 8, 8, noiseDeflated), 246 * 2 * 3},
         // Its rows inside the picture alone take 128 MB each.
         {"a Deflate tile a million pixels wide", tiled(16, 1u << 20, 16, 16, 8, deflated), 0},
     };
@@ -325,7 +330,8 @@ TEST(TiffReader, AChunkIsGivenMemoryForItsDataNotForItsClaim)
         // The tile's rows below the picture are no part of it.
         EXPECT_EQ(picture.damaged, c.decodedBytes < picture.samples.size());
         const auto firstWhite = std::find(picture.samples.begin(), picture.samples.end(), 255);
-        EXPECT_EQ(size_t(firstWhite - picture.samples.begin()), c.decodedBytes) << "rows the data gives, white after";
+        EXPECT_EQ(size_t(firstWhite - picture.samples.begin()), c.decodedBytes)
+            << "rows the data gives, white after";
         EXPECT_EQ(size_t(std::count(picture.samples.begin(), picture.samples.end(), 255)),
                   picture.samples.size() - c.decodedBytes);
     }
