@@ -84,11 +84,16 @@ large_open() {
   local until=$((SECONDS + 120))
   outcome=
   while [ $SECONDS -lt $until ]; do
-    grep -qE "$said" "$trace" && { answer_box; outcome=refused; return 0; }
+    # The first message, read once: the one expected, or any other told
+    # at once rather than waited out.
+    message=$(grep -m1 '^marrowlark: message ' "$trace" || true)
+    if [ -n "$message" ]; then
+      grep -qE "$said" <<<"$message" || fail "$case: another message at the large open: $message"
+      answer_box
+      outcome=refused
+      return 0
+    fi
     grep -qE "$opened" "$trace" && { outcome=opened; return 0; }
-    # Any other word is told at once, not waited out.
-    other=$(grep -m1 '^marrowlark: message ' "$trace" || true)
-    [ -z "$other" ] || fail "$case: another message at the large open: $other"
     kill -0 $pid 2>/dev/null || fail "$case: the program ended during the large open"
     sleep 0.1
   done
