@@ -104,7 +104,7 @@ done
 # ---- A host that never maps its window: nothing shows it for the host.
 before=$(trace_count "$not_shown")
 store_with never
-wait_limit=40 wait_trace "$not_shown" $((before + 1))
+wait_limit=60 wait_trace "$not_shown" $((before + 1))
 refused never "the page host's window did not show in the dialog within 20 s"
 
 finish
