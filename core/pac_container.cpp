@@ -362,6 +362,15 @@ bool CPacReader::readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset,
     return preadAll(::fileno(handle()), buffer, n, dataOffset);
 }
 
+bool CPacReader::readChunkBytesAt(const TPacHeader& header, int64_t dataOffset, uint64_t from,
+                                  void* buffer, size_t n) const
+{
+    if (header.compression != kPacStored || from > header.storedSize || n > header.storedSize - from
+        || !chunkDataFits(header, dataOffset))
+        return false;
+    return preadAll(::fileno(handle()), buffer, n, dataOffset + int64_t(from));
+}
+
 bool CPacReader::locateChunk(const std::string& name, TPacHeader& header, int64_t& dataOffset)
 {
     dataOffset = 0;

@@ -119,6 +119,10 @@ public:
     // read as readChunkDataAt reads, into buffer.
     [[nodiscard]] bool readChunkPrefixAt(const TPacHeader& header, int64_t dataOffset,
                                          void* buffer, size_t n) const;
+    // The n bytes from `from` on of a located stored chunk (all inside it),
+    // read as readChunkPrefixAt reads, into buffer.
+    [[nodiscard]] bool readChunkBytesAt(const TPacHeader& header, int64_t dataOffset, uint64_t from,
+                                        void* buffer, size_t n) const;
 
     // Chunk names the reader remembers at most; a file with more distinct
     // names is walked from the first one it forgot for the names it does not

@@ -593,6 +593,44 @@ size_t CSharedTileBlockRead32::damaged() const
     return m_framingDamage + (m ? m->d.damaged.load() : 0);
 }
 
+namespace {
+
+template <class T>
+bool recordIsUniform(int32_t kind, const uint8_t* data, size_t n)
+{
+    using Image = CImageTile<T, 128>;
+    if (kind != kTileBlockZlib && kind != kTileBlockSnappy)
+        return false;
+    std::unique_ptr<T> t(Image::newUnfilledTile());
+    if (!t || !tileFits(*t) || !decodeRecord(kind, data, n, tileBytes(*t), TTileBytes<T>::value))
+        return false;
+    typename Image::Pixel v = 0;
+    return compactTileInPlace(*t, v);
+}
+
+} // namespace
+
+bool tileRecordIsUniform1(int32_t kind, const uint8_t* data, size_t n)
+{
+    return recordIsUniform<CImage1>(kind, data, n);
+}
+bool tileRecordIsUniform8(int32_t kind, const uint8_t* data, size_t n)
+{
+    return recordIsUniform<CImage8>(kind, data, n);
+}
+bool tileRecordIsUniform16(int32_t kind, const uint8_t* data, size_t n)
+{
+    return recordIsUniform<CImage16>(kind, data, n);
+}
+bool tileRecordIsUniform32(int32_t kind, const uint8_t* data, size_t n)
+{
+    return recordIsUniform<CImage32>(kind, data, n);
+}
+bool tileRecordIsUniform64(int32_t kind, const uint8_t* data, size_t n)
+{
+    return recordIsUniform<CImage64>(kind, data, n);
+}
+
 bool readTileBlock1(CImageTile1& image, const uint8_t* data, size_t length, size_t* damaged)
 {
     return readBlock(image, data, length, nullptr, damaged);

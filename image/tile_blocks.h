@@ -134,6 +134,15 @@ void encodeTileBlocksTask64(void* param);
 [[nodiscard]] bool readTileBlock64(CImageTile64& image, const uint8_t* data, size_t length,
                                    size_t* damaged = nullptr);
 
+// Whether one record of a block of 128-pixel tiles (its kind and data)
+// holds a tile that a read keeps as its one value rather than as pixels.
+// False also when the record does not decode or memory for it ran out.
+[[nodiscard]] bool tileRecordIsUniform1(int32_t kind, const uint8_t* data, size_t n);
+[[nodiscard]] bool tileRecordIsUniform8(int32_t kind, const uint8_t* data, size_t n);
+[[nodiscard]] bool tileRecordIsUniform16(int32_t kind, const uint8_t* data, size_t n);
+[[nodiscard]] bool tileRecordIsUniform32(int32_t kind, const uint8_t* data, size_t n);
+[[nodiscard]] bool tileRecordIsUniform64(int32_t kind, const uint8_t* data, size_t n);
+
 // readTileBlock32 that also feeds the image's levels (feed begun for the
 // image's size and default fill): when the image holds nothing but its
 // default fill, each decoding worker puts its tile straight into the image

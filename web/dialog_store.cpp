@@ -69,9 +69,18 @@ void setStorePageTexts(std::function<QString()> stopped, std::function<QString(c
 
 } // namespace vemo
 
+namespace {
+
+// How often the placed window is looked at while it is placed, and once
+// it shows.
+constexpr int kPlacingWatchMs = 50;
+constexpr int kShownWatchMs = 250;
+
+} // namespace
+
 DialogStore::DialogStore(QWidget* parent) : QDialog(parent)
 {
-    m_placeWatch.setInterval(50);
+    m_placeWatch.setInterval(kPlacingWatchMs);
     connect(&m_placeWatch, &QTimer::timeout, this, &DialogStore::watchPlacedWindow);
 }
 
@@ -235,17 +244,37 @@ void DialogStore::watchPlacedWindow()
     m_placingMs += step;
     const QWindow* parent = m_foreign->parent();
     const quint64 parentId = parent && parent->handle() ? quint64(parent->winId()) : 0;
+    if (m_pageShown) {
+        // The window the page showed in stays the host's to keep: one it
+        // destroys or unmaps leaves the page's place empty. A dialog
+        // minimised, or closing, unmaps it itself.
+        if (!m_page || !m_page->isVisible() || isMinimized())
+            return;
+        bool mapped = false;
+        if (!vemo::x11WindowIn(m_window, parentId, nullptr, &mapped))
+            failPage(QStringLiteral("the page host's window left the dialog"));
+        else if (!mapped)
+            failPage(QStringLiteral("the page host's window was hidden in the dialog"));
+        return;
+    }
     if (parentId != 0 && !m_showSent && vemo::x11WindowIn(m_window, parentId)) {
         // The display has the window in the dialog before the host maps
-        // it.
+        // it. The window's container mapped it when it showed: unmapped
+        // again, it shows only when its host maps it, as a host whose page
+        // is ready does.
+        vemo::x11Unmap(m_window);
         vemo::x11Sync();
         m_host->showWindow();
         m_showSent = true;
     }
     bool viewable = false;
     if (m_showSent && vemo::x11WindowIn(m_window, parentId, &viewable) && viewable) {
-        m_placeWatch.stop();
         m_pageShown = true;
+        // For the scenarios, as the program's start traces itself.
+        if (qEnvironmentVariableIntValue("MARROWLARK_TRACE") == 1)
+            qInfo("marrowlark: the store page is shown");
+        // From here on only watched for going.
+        m_placeWatch.setInterval(kShownWatchMs);
         return;
     }
     if (m_placingMs > vemo::kStorePageShowMs)

@@ -10,7 +10,8 @@
 // sees is a small bridge, and the dialog takes a call of it only from a
 // page of the store's own server. The host's window is placed in the
 // dialog only when it is the host's own (web/page_window.h), and the
-// dialog says so in the page's place when it does not show there in time.
+// dialog says so in the page's place when it does not show there in time
+// or its host later unmaps or destroys it.
 //
 // The dialog is modal, and the window system's close of another of the
 // program's windows (its title bar's close button) would be dropped while

@@ -107,10 +107,12 @@ TNamedWindow x11NamedWindow(quint64 window)
     return named;
 }
 
-bool x11WindowIn(quint64 window, quint64 parent, bool* viewable)
+bool x11WindowIn(quint64 window, quint64 parent, bool* viewable, bool* mapped)
 {
     if (viewable)
         *viewable = false;
+    if (mapped)
+        *mapped = false;
     xcb_connection_t* connection = programDisplay();
     if (!connection || window == 0 || window > 0xffffffffu)
         return false;
@@ -118,12 +120,24 @@ bool x11WindowIn(quint64 window, quint64 parent, bool* viewable)
     TXcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
     if (!tree || tree->parent != xcb_window_t(parent))
         return false;
-    if (viewable) {
+    if (viewable || mapped) {
         TXcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr));
-        *viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (viewable)
+            *viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (mapped)
+            *mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
     }
     return true;
+}
+
+void x11Unmap(quint64 window)
+{
+    xcb_connection_t* connection = programDisplay();
+    if (!connection || window == 0 || window > 0xffffffffu)
+        return;
+    xcb_unmap_window(connection, xcb_window_t(window));
+    xcb_flush(connection);
 }
 
 void x11Sync()

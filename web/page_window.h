@@ -9,8 +9,9 @@
 // The host maps its window only once the program has placed it (the line
 // of pageHostShowLine): a window it mapped first would be taken by the
 // window manager as a top-level window of its own, and be left unmapped
-// in the dialog once placed there, an empty grey page. The program looks
-// that the placed window shows, and says so in the page's place when not.
+// in the dialog once placed there, an empty grey page. The program maps
+// it never itself, looks that the placed window shows, and says so in the
+// page's place when not, or when the host unmaps or destroys it later.
 #pragma once
 
 #include <QtCore/QString>
@@ -38,9 +39,14 @@ QString namedWindowRefusal(const TNamedWindow& window, qint64 hostPid);
 // What the program's display says of window (nothing exists off X11).
 TNamedWindow x11NamedWindow(quint64 window);
 
-// True when window lies in parent on the program's display, and is mapped
-// and viewable there.
-bool x11WindowIn(quint64 window, quint64 parent, bool* viewable = nullptr);
+// True when window lies in parent on the program's display; viewable (when
+// given) says whether it is mapped and viewable there, mapped (when given)
+// whether it is mapped at all (a window in an unmapped parent is mapped,
+// not viewable).
+bool x11WindowIn(quint64 window, quint64 parent, bool* viewable = nullptr, bool* mapped = nullptr);
+
+// Unmaps window on the program's display.
+void x11Unmap(quint64 window);
 
 // Waits until the display has done what the program asked of it so far.
 void x11Sync();

@@ -73,7 +73,9 @@ struct TKvpLoadParam {
     // memory ran out, or the pixels were held against the memory cap and
     // did not fit. Such a failure lists no layer as missing.
     bool noMemory = false;
-    // Bytes the document's pixels take, about, once that is known (0 before).
+    // Bytes the open asks for, about: the document's pixels with their
+    // levels and the room to work beside them once they are counted, a
+    // plane per layer until then (0 before).
     uint64_t neededBytes = 0;
 };
 

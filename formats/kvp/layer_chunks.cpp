@@ -52,6 +52,29 @@ bool decodeRows(CImageTile16& g, const void* d, size_t n) { return decodeRowBloc
 bool decodeRows(CImageTile8& g, const void* d, size_t n) { return decodeRowBlocks8(g, d, n); }
 bool decodeRows(CImageTile1& g, const void* d, size_t n) { return decodeRowBlocks1(g, d, n); }
 
+// Whether a tile block's record holds one value: the uniformity check of
+// the grid's depth.
+bool recordIsUniform(const CImageTile64&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform64(k, d, n);
+}
+bool recordIsUniform(const CImageTile32&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform32(k, d, n);
+}
+bool recordIsUniform(const CImageTile16&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform16(k, d, n);
+}
+bool recordIsUniform(const CImageTile8&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform8(k, d, n);
+}
+bool recordIsUniform(const CImageTile1&, int32_t k, const uint8_t* d, size_t n)
+{
+    return tileRecordIsUniform1(k, d, n);
+}
+
 // Calls f(grid, levels) with the grid of the layer's kind and its pyramid;
 // false for a kind without pixels.
 template <class Layer, class F>
@@ -419,10 +442,66 @@ bool runShared(const std::vector<CLayerPixelReads::TRead*>& reads)
     return true;
 }
 
+uint32_t littleU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// How many of a tile block's `count` records hold pixels once read: a
+// record that decodes to one value is kept as that value, and the writers
+// store one-colour tiles as whole tiles of it. Only records small enough
+// to be one colour are decoded (a whole tile of one value packs to well
+// under a sixteenth), and one answer stands for every record of the same
+// bytes, as the tiles of a one-colour layer all are. A block that cannot
+// be walked counts every record from where it broke.
+template <class Grid>
+uint64_t recordsWithPixels(const Grid& grid, const CLayerPixelReads::TRead& r, uint32_t count)
+{
+    constexpr uint64_t kTileBytes = uint64_t(Grid::kSegmentBytes) * Grid::kTileSize;
+    constexpr uint32_t kSmallest = 16; // column, row, kind, length
+    uint8_t head[8];
+    if (!r.reader->readChunkBytesAt(r.header, r.dataOffset, 0, head, sizeof head)
+        || littleU32(head + 4) != uint32_t(kTileBlockTileSize))
+        return count;
+    std::vector<uint8_t> record, last;
+    int32_t lastKind = -1;
+    bool lastUniform = false;
+    uint64_t at = 8;
+    uint64_t withPixels = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        uint8_t fields[kSmallest];
+        if (!r.reader->readChunkBytesAt(r.header, r.dataOffset, at, fields, sizeof fields))
+            return withPixels + (count - k);
+        const int32_t kind = int32_t(littleU32(fields + 8));
+        const uint32_t n = littleU32(fields + 12);
+        const uint64_t dataAt = at + kSmallest;
+        at = dataAt + n + (4 - n % 4) % 4;
+        if (n > kTileBytes / 16) {
+            ++withPixels;
+            continue;
+        }
+        try {
+            record.resize(n);
+        } catch (const std::bad_alloc&) {
+            return withPixels + (count - k);
+        }
+        if (!r.reader->readChunkBytesAt(r.header, r.dataOffset, dataAt, record.data(), n))
+            return withPixels + (count - k);
+        if (kind != lastKind || record != last) {
+            lastUniform = recordIsUniform(grid, kind, record.data(), n);
+            lastKind = kind;
+            last.swap(record);
+        }
+        withPixels += lastUniform ? 0 : 1;
+    }
+    return withPixels;
+}
+
 // What a waiting read's pixels will take: its stored tiles (a tile block
-// counts them first) or, for an older writer's rows, the whole plane; a
+// counts them first; with `uniformAsValues`, a tile it stores as one
+// colour takes nothing) or, for an older writer's rows, the whole plane; a
 // third more for the reduced levels.
-uint64_t readPixelBytes(const CLayerPixelReads::TRead& r)
+uint64_t readPixelBytes(const CLayerPixelReads::TRead& r, bool uniformAsValues)
 {
     uint64_t bytes = 0;
     (void)withKindGrid(*r.layer, [&](auto& grid, auto&) {
@@ -431,8 +510,12 @@ uint64_t readPixelBytes(const CLayerPixelReads::TRead& r)
         uint64_t tiles = grid.tileCount;
         uint32_t count = 0;
         if (!r.rowBlocks && r.reader
-            && r.reader->readChunkPrefixAt(r.header, r.dataOffset, &count, sizeof count))
-            tiles = std::min<uint64_t>(count, grid.tileCount);
+            && r.reader->readChunkPrefixAt(r.header, r.dataOffset, &count, sizeof count)) {
+            tiles = count;
+            if (uniformAsValues && count > 0)
+                tiles = recordsWithPixels(grid, r, count);
+            tiles = std::min<uint64_t>(tiles, grid.tileCount);
+        }
         bytes = tiles * tileBytes;
     });
     return bytes + bytes / 3;
@@ -567,13 +650,25 @@ bool CLayerPixelReads::runAll(TKvpLoadParam& param)
     // Nor are pixels that would leave no room to work on them: a document
     // opened into the last bytes could not even be saved again (a save
     // probes for 64 MB at least), and its painter would lose the work.
-    uint64_t needed = 0;
-    for (const TRead* r : batch)
-        needed += readPixelBytes(*r);
-    if (needed > 0)
-        param.neededBytes = needed;
-    const uint64_t room = std::max<uint64_t>(kOpenHeadroomBytes, needed / 4);
-    if (needed > 0 && needed + room > imageMemoryCap()) {
+    auto count = [&](bool uniformAsValues) {
+        uint64_t bytes = 0;
+        for (const TRead* r : batch)
+            bytes += readPixelBytes(*r, uniformAsValues);
+        return bytes;
+    };
+    auto withRoom = [](uint64_t bytes) {
+        return bytes + std::max<uint64_t>(kOpenHeadroomBytes, bytes / 4);
+    };
+    const uint64_t cap = imageMemoryCap();
+    uint64_t needed = count(false);
+    // One-colour tiles are held as their value: when the plain count does
+    // not fit, the blocks are walked for them before the open is refused.
+    if (needed > 0 && withRoom(needed) > cap)
+        needed = count(true);
+    // What is asked for is what a refusal names.
+    if (!batch.empty())
+        param.neededBytes = withRoom(needed);
+    if (needed > 0 && withRoom(needed) > cap) {
         m_reads.clear();
         param.noMemory = true;
         return false;

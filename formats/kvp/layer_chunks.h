@@ -96,9 +96,10 @@ public:
     // goes on. False when memory ran out, or would: the pixels still to be
     // read, their stored tiles and reduced levels, and a quarter of that
     // again (64 MB at least) to work in, are held against imageMemoryCap
-    // before any is read (the document is not to be opened;
-    // param's noMemory is set, its neededBytes says what the pixels take,
-    // and a layer memory ran out on is not listed). Each layer's
+    // before any is read, a tile stored in one colour counted as the value
+    // it is held as (the document is not to be opened; param's noMemory is
+    // set and a layer memory ran out on is not listed). param's neededBytes
+    // gets the sum held against the cap, whether it fits or not. Each layer's
     // time goes into its layerTimes entry. Nothing is left waiting
     // afterwards.
     [[nodiscard]] bool runAll(TKvpLoadParam& param);

@@ -401,7 +401,10 @@ bool decompress(int compression, const uint8_t* in, size_t n, std::vector<uint8_
     default: {
         out.resize(expected);
         length = 0;
-        if (!zlibInflate(in, n, out.data(), &length, expected) || length == 0)
+        // A stream longer than what is asked for (a tile's rows past the
+        // picture) fills the buffer, and the rest is not wanted.
+        const bool whole = zlibInflate(in, n, out.data(), &length, expected);
+        if (length == 0 || (!whole && length <= expected))
             return false;
         length = std::min(length, expected);
         return true;
@@ -544,7 +547,6 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
     const uint64_t rowBytes = (chunkWidth * uint64_t(t.samples) * bps + 7) / 8;
     if (rowBytes * chunkHeight > uint64_t(kTiffMaxPixels) * 8)
         return kTiffTooLarge;
-    const size_t expected = size_t(rowBytes * chunkHeight);
 
     const TPlacer placer{t, kind, out, kind.bitsPerPixel == 1 || kind.bitsPerPixel == 8 ? 1
                                        : kind.bitsPerPixel / 8,
@@ -555,7 +557,7 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
         return kTiffNoMemory;
     for (uint64_t c = 0; c < chunks; ++c) {
         const uint64_t offset = t.offsets[size_t(c)];
-        uint64_t length = t.hasByteCounts ? t.byteCounts[size_t(c)] : uint64_t(expected);
+        uint64_t length = t.hasByteCounts ? t.byteCounts[size_t(c)] : rowBytes * chunkHeight;
         if (offset > file.size())
             return kTiffDamaged;
         // A cut file keeps what it has; the rows it lacks stay white.
@@ -563,11 +565,21 @@ TTiffError decodeLayout(const CTiffBytes& file, const TLayout& t, const TKind& k
             length = file.size() - offset;
             out.damaged = true;
         }
+        // Only the chunk's rows inside the picture are decoded, and no more
+        // bytes than its data can unpack to: a tile's header alone may claim
+        // gigabytes that the file does not hold.
+        const uint64_t rowsHere = std::min(chunkHeight, t.height - (c / across) * chunkHeight);
+        uint64_t expected = rowBytes * rowsHere;
+        if (t.compression != kNoCompression)
+            expected = std::min(expected, length * kMaxPackRatio);
         size_t decoded = 0;
-        if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk, expected, *lzw, decoded))
-            return kTiffDamaged;
-        // The last strip holds only the rows left; any other chunk is whole.
-        const uint64_t rowsHere = t.tiled ? chunkHeight : std::min(chunkHeight, t.height - (c / across) * chunkHeight);
+        try {
+            if (!decompress(t.compression, file.at(size_t(offset)), size_t(length), chunk,
+                            size_t(expected), *lzw, decoded))
+                return kTiffDamaged;
+        } catch (const std::bad_alloc&) {
+            return kTiffNoMemory;
+        }
         if (decoded < rowBytes * rowsHere)
             out.damaged = true;
         if (t.predictor == 2 && bps >= 8)

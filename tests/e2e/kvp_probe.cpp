@@ -51,6 +51,11 @@
 // paint1, ... whose every tile holds pixels of its own (none is uniform),
 // so that opening it takes SIDE x SIDE x 4 bytes a layer.
 //
+//   kvp_probe --make-grey OUT.kvp SIDE LAYERS
+// writes a SIDE by SIDE document of LAYERS 32-bit layers named grey0,
+// grey1, ... each one opaque grey in every tile: every tile is stored, as
+// a whole tile of its one value.
+//
 //   kvp_probe --make-objects OUT.kvp
 // writes the object scenarios' document: 600 by 400 at 72 dpi, a white
 // layer under a vector layer (current) holding a black triangle (current
@@ -493,6 +498,30 @@ int makeLarge(const char* path, const char* sideText, const char* layersText)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+int makeGrey(const char* path, const char* sideText, const char* layersText)
+{
+    const int side = std::atoi(sideText), layers = std::atoi(layersText);
+    if (side < 1 || side > 16384 || layers < 1 || layers > 64)
+        return 2;
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    doc.setSize(side, side);
+    doc.setDpi(72);
+    doc.addSizedSelection(side, side);
+    for (int k = 0; k < layers; ++k) {
+        int pos = k;
+        vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
+        if (!layer)
+            return 1;
+        layer->setName(L"grey" + std::to_wstring(k));
+        vemo::CImageTile32& grid = layer->grid32;
+        for (int row = 0; row < grid.rows; ++row)
+            for (int col = 0; col < grid.cols; ++col)
+                grid.setTileUniform(col, row, 0xFF808080u);
+    }
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
 int makeDamaged(const char* goodPath, const char* damagedPath, const std::string& kind)
 {
     if (kind != "deflate" && kind != "checksum") {
@@ -754,6 +783,8 @@ int main(int argc, char** argv)
         return makeBrush(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "--make-large")
         return makeLarge(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::string(argv[1]) == "--make-grey")
+        return makeGrey(argv[2], argv[3], argv[4]);
     if (argc == 3 && std::string(argv[1]) == "--make-pen")
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")

@@ -8,9 +8,13 @@
 # start it:
 #   - with an address space of 700, 900 and 1200 MB: the large document
 #     does not open, and the one message says "There is not enough memory
-#     to open FILE (about N MB are needed)" (never that the file is not a
-#     valid KVP file, never an abort, a crash or a hang); under 1200 MB it
-#     may open instead, with no message;
+#     to open FILE (about 854 MB are needed)", what the open asked for
+#     (never that the file is not a valid KVP file, never an abort, a
+#     crash or a hang); under 1200 MB it may open instead, with no message;
+#   - with an address space of 2000 MB, a 16384 x 16384 document of one
+#     grey layer (every tile stored, as a whole tile of the one value:
+#     1.4 GB as pixels, a few MB as the values the open holds them as)
+#     opens with no message at all;
 #   - with at most 12 processes of its user (the process at its thread
 #     limit; run as nobody when the scenario runs as root, whose limit the
 #     kernel does not hold it to; 12 more than the user has when not root):
@@ -22,7 +26,7 @@
 #
 #   memory_limits.sh PROGRAM OUTPUT_FOLDER
 # MEMORY_LIMITS_CASES, when set, names the cases to run (of "as-700 as-900
-# as-1200 nproc-12"), to see one of them alone.
+# as-1200 grey-2000 nproc-12"), to see one of them alone.
 set -euo pipefail
 scenario=memory_limits.sh
 needs="prlimit"
@@ -34,22 +38,28 @@ source "$(dirname "$0")/lib/own_start.sh"
 
 big=$work/big.kvp
 small=$work/small.kvp
+grey=$work/grey.kvp
 "$KVP_PROBE" --make-large "$big" 4000 8 >/dev/null || fail "kvp_probe cannot write the large document"
 "$KVP_PROBE" --make-large "$small" 600 2 >/dev/null || fail "kvp_probe cannot write the small document"
-trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true; rm -f "$big"' EXIT
+"$KVP_PROBE" --make-grey "$grey" 16384 1 >/dev/null || fail "kvp_probe cannot write the grey document"
+trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true; rm -f "$big" "$grey"' EXIT
+# The documents a start opens, in order.
+files=("$big" "$small")
 
 literal() { sed 's/[][\.*^$(){}+?|/]/\\&/g' <<<"$1"; }
-no_memory="^: There is not enough memory to open $(literal "$big") \\(about [0-9]+ MB are needed\\)\$"
+# The sum the open holds against memory: 512 MB of tiles, a third more for
+# their levels and a quarter of that again to work in.
+no_memory="^: There is not enough memory to open $(literal "$big") \\(about 854 MB are needed\\)\$"
 
-# start_limited NAME PRLIMIT_OPTION [USER]: the program on both files under
+# start_limited NAME PRLIMIT_OPTION [USER]: the program on the files under
 # the limit, as USER when given, its output in trace-NAME.txt.
 start_limited() {
   trace=$out/trace-$1.txt
   : >"$trace"
   if [ -n "${3:-}" ]; then
-    setpriv --reuid="$3" --regid="$3" --clear-groups prlimit "$2" -- "$program" "$big" "$small" >"$trace" 2>&1 &
+    setpriv --reuid="$3" --regid="$3" --clear-groups prlimit "$2" -- "$program" "${files[@]}" >"$trace" 2>&1 &
   else
-    prlimit "$2" -- "$program" "$big" "$small" >"$trace" 2>&1 &
+    prlimit "$2" -- "$program" "${files[@]}" >"$trace" 2>&1 &
   fi
   pid=$!
   window=$(visible_window '^Marrowlark') || fail "$1: no main window"
@@ -74,7 +84,15 @@ large_open() {
   local until=$((SECONDS + 120))
   outcome=
   while [ $SECONDS -lt $until ]; do
-    grep -qE "$said" "$trace" && { answer_box; outcome=refused; return 0; }
+    # The first message, read once: the one expected, or any other told
+    # at once rather than waited out.
+    message=$(grep -m1 '^marrowlark: message ' "$trace" || true)
+    if [ -n "$message" ]; then
+      grep -qE "$said" <<<"$message" || fail "$case: another message at the large open: $message"
+      answer_box
+      outcome=refused
+      return 0
+    fi
     grep -qE "$opened" "$trace" && { outcome=opened; return 0; }
     kill -0 $pid 2>/dev/null || fail "$case: the program ended during the large open"
     sleep 0.1
@@ -82,7 +100,7 @@ large_open() {
   fail "$case: the large open neither opened nor said why within 120 s"
 }
 
-cases=" ${MEMORY_LIMITS_CASES:-as-700 as-900 as-1200 nproc-12} "
+cases=" ${MEMORY_LIMITS_CASES:-as-700 as-900 as-1200 grey-2000 nproc-12} "
 for limit in 700000000 900000000 1200000000; do
   case=as-$((limit / 1000000))
   [[ $cases == *" $case "* ]] || continue
@@ -99,6 +117,29 @@ for limit in 700000000 900000000 1200000000; do
   [ "$(grep -c '^marrowlark: message ' "$trace")" -le 1 ] || fail "$case: more than the one message"
   echo "$scenario: $case: the large document $outcome, the small one saved"
 done
+
+# ---- One grey layer of 16384 x 16384 under 2000 MB: its tiles are held as
+# their value, so the open's memory check lets it open.
+case=grey-2000
+if [[ $cases == *" $case "* ]]; then
+  files=("$grey" "$small")
+  expected_messages=()
+  start_limited "$case" "--as=2000000000"
+  # A refusal is told at once, not waited out.
+  until=$((SECONDS + 120))
+  until grep -qE "^marrowlark: document $(literal "$grey")\$" "$trace"; do
+    said=$(grep -m1 '^marrowlark: message ' "$trace" || true)
+    [ -z "$said" ] || fail "$case: the grey document did not open: $said"
+    kill -0 $pid 2>/dev/null || fail "$case: the program ended during the grey open"
+    [ $SECONDS -lt $until ] || fail "$case: the grey document neither opened nor said why within 120 s"
+    sleep 0.1
+  done
+  wait_trace "^marrowlark: document $(literal "$small")\$"
+  saves_and_ends "$case" "$work/$case.kvp" 2
+  [ "$(grep -c '^marrowlark: message ' "$trace")" = 0 ] || fail "$case: a message at the grey document's open"
+  echo "$scenario: $case: the grey document opened, the small one saved"
+  files=("$big" "$small")
+fi
 
 # ---- At the thread limit. The kernel does not hold root to it: as root the
 # program runs as nobody, in folders nobody may write.

@@ -12,6 +12,7 @@
 #include "formats/kvp/layer_chunks.h"
 #include "image/image_base.h"
 #include "history/doc_compare.h"
+#include "support/address_space_limit.h"
 #include "support/call_watchdog.h"
 #include "core/parallel_for.h"
 #include "core/thread_start.h"
@@ -670,28 +671,6 @@ TEST_F(KvpDocument, LayersOpenTileForTileOnOneThreadAndOnEight)
     setThreadCount(0);
 }
 
-// The address-space limit of this process set to what it has mapped now
-// plus `room` bytes, and restored when the object goes.
-class CAddressSpaceLimit {
-public:
-    explicit CAddressSpaceLimit(uint64_t room)
-    {
-        ok = ::getrlimit(RLIMIT_AS, &m_saved) == 0;
-        const qint64 mapped = test::processStatusBytes("VmSize");
-        if (!ok || mapped <= 0)
-            return;
-        struct rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(uint64_t(mapped) + room);
-        ok = m_saved.rlim_max == RLIM_INFINITY || limit.rlim_cur <= m_saved.rlim_max;
-        ok = ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
-    }
-    ~CAddressSpaceLimit() { (void)::setrlimit(RLIMIT_AS, &m_saved); }
-    bool ok = false;
-
-private:
-    struct rlimit m_saved {};
-};
-
 // Four 32-bit layers of 1000 x 700 whose every tile holds something:
 // 4 x 48 tiles of 64 KiB.
 void paintFourLayers(TOwnDoc& doc)
@@ -724,14 +703,15 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
     bool opened = true;
     {
         // Room for the reading itself, not for the pixels and their levels.
-        const CAddressSpaceLimit limit(pixels / 4);
+        const test::CAddressSpaceLimit limit(pixels / 4);
         ASSERT_TRUE(limit.ok);
         opened = openKvp(*back, file, param, nullptr);
     }
     EXPECT_FALSE(opened);
     EXPECT_TRUE(param.noMemory);
     EXPECT_TRUE(param.missingLayers.empty());
-    EXPECT_EQ(param.neededBytes, pixels + pixels / 3);
+    // The levels, and the room to work in beside them (64 MB at least).
+    EXPECT_EQ(param.neededBytes, pixels + pixels / 3 + (uint64_t(64) << 20));
     // Refused up front: not a tile was asked for.
     EXPECT_EQ(imageAllocFailureCount(), failuresBefore);
 
@@ -740,6 +720,84 @@ TEST_F(KvpDocument, PixelsThatCannotFitAreRefusedBeforeAnyTileIsRead)
     EXPECT_TRUE(openKvp(*back, file, again, nullptr));
     EXPECT_FALSE(again.noMemory);
     EXPECT_EQ(compareDocuments(*original, *back), "");
+}
+
+// Layers of width x height, 32-bit: `grey` of them one colour in every
+// tile, `painted` of them one pixel of their own in every tile (which packs
+// as small as a one-colour tile, but is held as pixels).
+void addLayers(TOwnDoc& doc, int width, int height, int grey, int painted)
+{
+    doc->resetWithSize(width, height);
+    for (int k = 0; k < grey + painted; ++k) {
+        auto* l = new CMangaLayer();
+        l->initAs(kLayerType32Bit, width, height, doc.doc.get());
+        l->setId(300 + k);
+        l->setName(L"layer" + std::to_wstring(k));
+        CImageTile32& g = l->grid32;
+        for (int row = 0; row < g.rows; ++row)
+            for (int col = 0; col < g.cols; ++col) {
+                if (k < grey)
+                    g.setTileUniform(col, row, 0xFF808080u);
+                else
+                    g.setPixel(col * 128 + k, row * 128,
+                               0xFF000000u | uint32_t(col * 131 + row * 7 + k));
+            }
+        ASSERT_TRUE(doc->layers().insert(l, doc->layerCount()));
+    }
+}
+
+TEST_F(KvpDocument, OneColourTilesAreCountedAsTheValueTheyAreHeldAs)
+{
+    // Four layers of 4096 x 4096 in one grey: 64 MB each at full size.
+    TOwnDoc original;
+    addLayers(original, 4096, 4096, 4, 0);
+    const std::wstring file = path("grey.kvp");
+    save(*original, file);
+    const uint64_t fullSize = uint64_t(4) * 4096 * 4096 * 4;
+
+    TOwnDoc back;
+    TKvpLoadParam param;
+    bool opened = false;
+    {
+        // Far less than the tiles would take as pixels.
+        const test::CAddressSpaceLimit limit(fullSize / 2);
+        ASSERT_TRUE(limit.ok);
+        opened = openKvp(*back, file, param, nullptr);
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(param.noMemory);
+    EXPECT_LE(param.neededBytes, uint64_t(64) << 20) << "the room to work in, and no pixels";
+    EXPECT_EQ(compareDocuments(*original, *back), "");
+}
+
+TEST_F(KvpDocument, LayersThatEachFitButNotTogetherAreRefusedNamingWhatTheOpenAsksFor)
+{
+    // Beside a large one-colour layer, six of 2048 x 2048 whose every
+    // tile has a pixel of its own: 256 tiles of 64 KiB each.
+    TOwnDoc original;
+    addLayers(original, 2048, 2048, 1, 6);
+    const std::wstring file = path("six.kvp");
+    save(*original, file);
+    const uint64_t layer = uint64_t(256) * 128 * 128 * 4;
+    const uint64_t pixels = 6 * layer;
+    const uint64_t needed = 6 * (layer + layer / 3);
+    const uint64_t asked = needed + std::max<uint64_t>(uint64_t(64) << 20, needed / 4);
+
+    TOwnDoc back;
+    TKvpLoadParam param;
+    const uint64_t failuresBefore = imageAllocFailureCount();
+    bool opened = true;
+    {
+        // One layer and its room fit, all six do not.
+        const test::CAddressSpaceLimit limit(asked - pixels / 2);
+        ASSERT_TRUE(limit.ok);
+        opened = openKvp(*back, file, param, nullptr);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(param.noMemory);
+    EXPECT_TRUE(param.missingLayers.empty());
+    EXPECT_EQ(param.neededBytes, asked) << "the number the refusal names is the one it was held to";
+    EXPECT_EQ(imageAllocFailureCount(), failuresBefore);
 }
 
 // The open in a process that cannot start a thread: every start refused,

@@ -3,16 +3,20 @@
 // file, sizes past the bounds, damaged streams), each refused with its
 // reason and without touching the targets.
 #include "formats/tiff/tiff_reader.h"
+#include "core/zlib_codec.h"
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image8.h"
 
+#include "support/address_space_limit.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -246,6 +250,90 @@ TEST(TiffReader, HostileFilesAreRefusedWithTheirReason)
     for (const THostileCase& c : hostileCases()) {
         SCOPED_TRACE(c.name);
         decode(c.bytes, c.error);
+    }
+}
+
+std::vector<uint8_t> fileBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+
+// Strips and tiles whose headers claim far more than their data holds are
+// decoded with memory for what the data can give, under a limit that a
+// buffer sized by the header alone would break (the reader then ran out).
+TEST(TiffReader, AChunkIsGivenMemoryForItsDataNotForItsClaim)
+{
+    // A 180-byte file from the field: one Deflate tile of 246 x 131080
+    // pixels of 64 samples (2 GB) for a picture of 246 x 2; its data is one
+    // row of zeros (tests/formats/data/tiff_tall_tile.py).
+    const std::vector<uint8_t> reported =
+        fileBytes(MARROWLARK_TEST_SOURCE "/formats/data/tiff_tall_tile.tif");
+    ASSERT_EQ(reported.size(), 180u);
+    // Its tile data: 40 bytes after the header and the directory.
+    const std::vector<uint8_t> deflated(reported.begin() + 134, reported.begin() + 134 + 40);
+    auto tiled = [](uint32_t width, uint32_t tileWidth, uint32_t tileLength, int bits,
+                    int compression, std::vector<uint8_t> data) {
+        TTiffBuilder t = plain(int(width), 2, 64, bits, 2, std::move(data));
+        t.setAll(258, {uint32_t(bits)});
+        t.set(259, uint32_t(compression), 3);
+        t.tags.erase(273);
+        t.tags.erase(279);
+        t.set(322, tileWidth);
+        t.set(323, tileLength);
+        t.set(324, 8);
+        t.set(325, uint32_t(t.pixels.size()));
+        return t.bytes();
+    };
+    // LZW: clear, one zero byte, end of information.
+    const std::vector<uint8_t> lzwOneByte = {0x80, 0x00, 0x20, 0x20};
+    // Two whole rows of noise without white, and more after them: enough
+    // data to unpack past the limit, though the picture wants two rows.
+    std::vector<uint8_t> noise(size_t(246) * 64 * 2 + 4096);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t((seed >> 16) % 255);
+    }
+    std::vector<uint8_t> noiseDeflated(zlibDeflateBound(noise.size()));
+    size_t noiseLength = 0;
+    ASSERT_TRUE(zlibDeflate(noise.data(), noise.size(), noiseDeflated.data(), &noiseLength,
+                            noiseDeflated.size()));
+    noiseDeflated.resize(noiseLength);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t decodedBytes; // of the picture, from its start; white after
+    } cases[] = {
+        {"the reported Deflate tile", reported, 246 * 3},
+        {"the same tile in LZW", tiled(246, 246, 131080, 8, 5, lzwOneByte), 0},
+        {"the same tile uncompressed", tiled(246, 246, 131080, 8, 1, std::vector<uint8_t>(64, 0)),
+         0},
+        {"the same tile with data for the whole picture",
+         tiled(246, 246, 131080, 8, 8, noiseDeflated), 246 * 2 * 3},
+        // Its rows inside the picture alone take 128 MB each.
+        {"a Deflate tile a million pixels wide", tiled(16, 1u << 20, 16, 16, 8, deflated), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTiffPicture picture;
+        TTiffError error = kTiffNoMemory;
+        {
+            const test::CAddressSpaceLimit limit(uint64_t(64) << 20);
+            ASSERT_TRUE(limit.ok);
+            error = decodeTiff(c.bytes.data(), c.bytes.size(), picture);
+        }
+        ASSERT_EQ(error, kTiffOk);
+        ASSERT_EQ(picture.bitsPerPixel, 24);
+        ASSERT_EQ(picture.samples.size(), size_t(picture.width) * 2 * 3);
+        // The tile's rows below the picture are no part of it.
+        EXPECT_EQ(picture.damaged, c.decodedBytes < picture.samples.size());
+        const auto firstWhite = std::find(picture.samples.begin(), picture.samples.end(), 255);
+        EXPECT_EQ(size_t(firstWhite - picture.samples.begin()), c.decodedBytes)
+            << "rows the data gives, white after";
+        EXPECT_EQ(size_t(std::count(picture.samples.begin(), picture.samples.end(), 255)),
+                  picture.samples.size() - c.decodedBytes);
     }
 }
 
