@@ -74,9 +74,9 @@ namespace {
 // kRoomyScreenHeight at least.
 constexpr int kLayerRowsKept = 5;
 constexpr int kRoomyScreenHeight = 760;
-// The least height of the palette's swatches (four rows), before the
-// interface scale.
-constexpr int kPaletteLeastHeight = 60;
+// The least height of the palette's swatches (five rows of the small
+// cells), before the interface scale.
+constexpr int kPaletteLeastHeight = 70;
 
 // The text of the Window row that names the dock.
 QString dockTitle(vemo::TDockId id)
