@@ -723,6 +723,22 @@ TEST_F(PaletteDock, ADoubleClickEditsTheSwatch)
     EXPECT_EQ(panel.list()->palette(0)[4].name, L"Rot");
 }
 
+TEST_F(PaletteDock, ADoubleClickInAGapEditsTheChosenSwatchAndTheMarkFollowsItsColour)
+{
+    TSwatchList& p = threeNamed();
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"Also red";
+        e.color = 0xFFFF0000u;
+        return true;
+    };
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(7));
+    EXPECT_EQ(p[1], (TSwatchEntry{0xFFFF0000u, L"Also red"}));
+    EXPECT_EQ(paint.foreColor(), 0xFFFF0000u);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 0) << "the first swatch of that colour";
+    EXPECT_EQ(label(), "Red");
+}
+
 TEST(PaletteNameDialog, ChannelsAndCodeFollowEachOther)
 {
     uitest::application();

@@ -172,11 +172,12 @@ void SwatchListWidget::leaveEvent(QEvent* event)
     noteMarks();
 }
 
-void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+// The press the double click began with has picked the swatch under the
+// pointer; in a gap the one chosen before is edited.
+void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent*)
 {
-    const int i = m_grid.indexAt(event->pos().x(), event->pos().y());
-    if (i >= 0 && i == m_grid.selectedIndex())
-        editEntry(i);
+    if (m_grid.hasSelection())
+        editEntry(m_grid.selectedIndex());
 }
 
 void SwatchListWidget::editEntry(int index)
@@ -191,6 +192,8 @@ void SwatchListWidget::editEntry(int index)
     m_grid.setSelected(index);
     if (picked)
         picked(e.color);
+    if (edited)
+        edited();
     update();
 }
 

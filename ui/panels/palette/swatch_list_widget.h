@@ -30,9 +30,11 @@ public:
 
     // Run with the picked entry's colour.
     std::function<void(uint32_t)> picked;
-    // A double click on the selected entry edits its name and colour with
-    // this (unset: the colour name dialog); an accepted edit picks it.
+    // A double click anywhere on the list edits the selected entry's name
+    // and colour with this (unset: the colour name dialog); an accepted
+    // edit picks it and then runs edited.
     std::function<bool(TSwatchEntry&)> nameEditor;
+    std::function<void()> edited;
     void editEntry(int index);
 
     // The pointer is over the list (between an enter and a leave).

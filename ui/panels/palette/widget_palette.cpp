@@ -109,6 +109,8 @@ WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(pare
         updateControl();
     };
     m_list->marksChanged = [this] { updateControl(); };
+    // An edited colour marks the first swatch of its colour, as an added one.
+    m_list->edited = [this] { syncPalette(); };
     // Another palette shows without a mark until the next sync, even when
     // it holds the foreground.
     QObject::connect(m_choice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
