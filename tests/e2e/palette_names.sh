@@ -7,7 +7,8 @@
 # field. The palette's first cell must then show
 # the colour and the bar's name label change from "---"; after the ordinary
 # end, Palette3.ini must hold that one colour under that name. Leaves
-# screenshots of the dock beside the files (palette-before, palette-added).
+# screenshots of the dock beside the files (palette-before, palette-added)
+# and of the whole screen (screen).
 #
 # Needs the trace lines
 #   marrowlark: widget panel PaletteList|PaletteChoice|PaletteAdd|PaletteName visible=1 WxH+X+Y
@@ -80,6 +81,7 @@ wait_pixel $((x + cell / 2)) $((y + cell / 2)) "$picked" "palette 3 after the ad
 region_wait label-added "$label" differs "$out/label-before.png"
 im_import -window root -crop "$((w + 4))x$((ly + lh - y + 4))+$((x - 2))+$((y - 2))" +repage "$out/palette-added.png" ||
   fail "no screenshot of the dock"
+im_import -window root "$out/screen.png" || fail "no screenshot"
 
 finish
 file=$data/Palette3.ini
