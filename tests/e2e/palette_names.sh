@@ -4,14 +4,15 @@
 # Under a virtual X server with its own folders: a colour of palette 1's
 # second row picked, palette 3 (empty) chosen in the bar's list, the add
 # button pressed and "Lark red" typed into the "Add Color" dialog's name
-# field. The palette's first cell must then show
-# the colour and the bar's name label change from "---"; after the ordinary
+# field. The palette's first cell must then show the colour and the bar's
+# name label change from "---"; the delete button must ask "Delete this
+# color?" with that name, and Cancel keep the swatch; after the ordinary
 # end, Palette3.ini must hold that one colour under that name. Leaves
 # screenshots of the dock beside the files (palette-before, palette-added)
 # and of the whole screen (screen).
 #
 # Needs the trace lines
-#   marrowlark: widget panel PaletteList|PaletteChoice|PaletteAdd|PaletteName visible=1 WxH+X+Y
+#   marrowlark: widget panel PaletteList|PaletteChoice|PaletteAdd|PaletteDelete|PaletteName visible=1 WxH+X+Y
 #
 #   palette_names.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -82,6 +83,18 @@ region_wait label-added "$label" differs "$out/label-before.png"
 im_import -window root -crop "$((w + 4))x$((ly + lh - y + 4))+$((x - 2))+$((y - 2))" +repage "$out/palette-added.png" ||
   fail "no screenshot of the dock"
 im_import -window root "$out/screen.png" || fail "no screenshot"
+
+# The delete asks first, naming the swatch; Escape (Cancel) keeps it.
+question='^: Delete this color\?  Lark red$'
+expect_message "$question"
+asked=$(trace_count "^marrowlark: message : Delete this color")
+click_in "$(rect_of panel PaletteDelete)"
+wait_trace "^marrowlark: message : Delete this color" $((asked + 1))
+grep -E '^marrowlark: message ' "$trace" | tail -n 1 | sed 's/^marrowlark: message //' | grep -qE "$question" ||
+  fail "the delete asked: $(grep -E '^marrowlark: message ' "$trace" | tail -n 1)"
+answer_box Escape
+pointer_away
+wait_pixel $((x + cell / 2)) $((y + cell / 2)) "$picked" "palette 3 after the delete was cancelled"
 
 finish
 file=$data/Palette3.ini

@@ -536,8 +536,8 @@ void MainWindow::traceWidgetTree()
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
-    for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "PaletteName", "BrushList",
-                             "BrushPreview", "BrushSizeGrid", "BrushSizeScroll", "ColorRed", "ColorGreen",
+    for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "PaletteDelete", "PaletteName",
+                             "BrushList", "BrushPreview", "BrushSizeGrid", "BrushSizeScroll", "ColorRed", "ColorGreen",
                              "ColorForeBack"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
