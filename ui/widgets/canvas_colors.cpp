@@ -16,10 +16,16 @@ TCanvasColorSource& source()
 
 } // namespace
 
-TCanvasColorSource setCanvasColorSource(TCanvasColorSource s) { return std::exchange(source(), std::move(s)); }
+TCanvasColorSource setCanvasColorSource(TCanvasColorSource s)
+{
+    return std::exchange(source(), std::move(s));
+}
 
 CColorManager* canvasColorManager() { return source() ? source()() : nullptr; }
 
-void applyCanvasColorManagement(CImage32& image) { (void)colorManagedCopy(canvasColorManager(), image); }
+void applyCanvasColorManagement(CImage32& image)
+{
+    (void)colorManagedCopy(canvasColorManager(), image);
+}
 
 } // namespace vemo

@@ -5,9 +5,9 @@
 #include "core/ui_utils.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
+#include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/palette_texts.h"
-#include "ui/widgets/icon_manager.h"
 
 #include <QtWidgets/QAction>
 #include <QtWidgets/QBoxLayout>
@@ -21,18 +21,6 @@ namespace {
 constexpr int kHistoryClearQuestion = 200;
 constexpr int kHistoryDeleteTip = 201;
 constexpr int kHistoryClearTip = 202;
-
-QAction* historyBarAction(QToolBar* bar, const char* own, const char* theme, int tip, const char* name)
-{
-    QAction* a = UIIconManager::instance().createAction(QLatin1String(own), QString(), bar->parentWidget(),
-                                                         QLatin1String(theme));
-    a->setStatusTip(paletteTexts(tip));
-    a->setToolTip(paletteTexts(tip));
-    bar->addAction(a);
-    if (QWidget* button = bar->widgetForAction(a))
-        button->setObjectName(QLatin1String(name));
-    return a;
-}
 
 } // namespace
 
@@ -50,10 +38,10 @@ WidgetColorHistory::WidgetColorHistory(CPaintState& paint, QWidget* parent) : QW
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ColorHistoryBar"));
     m_toolBar->setIconSize(QSize(scaleUi(20), scaleUi(20)));
-    m_deleteAction =
-        historyBarAction(m_toolBar, ":/images/icon_trash", "edit-delete", kHistoryDeleteTip, "ColorHistoryDelete");
-    m_clearAction =
-        historyBarAction(m_toolBar, ":/images/icon_reset", "edit-clear", kHistoryClearTip, "ColorHistoryClear");
+    m_deleteAction = addPanelBarAction(*m_toolBar, ":/images/icon_trash", "edit-delete",
+                                       paletteTexts(kHistoryDeleteTip), "ColorHistoryDelete");
+    m_clearAction = addPanelBarAction(*m_toolBar, ":/images/icon_reset", "edit-clear",
+                                      paletteTexts(kHistoryClearTip), "ColorHistoryClear");
     box->addWidget(m_toolBar, 1);
     m_list->picked = [this](uint32_t color) {
         m_paint.setForeColor(color | 0xFF000000u);
@@ -96,9 +84,11 @@ void WidgetColorHistory::onDelete()
 
 void WidgetColorHistory::onClear()
 {
-    const bool yes = confirmClear ? confirmClear()
-                                  : execMessageBox(this, QMessageBox::Question, paletteTexts(kHistoryClearQuestion),
-                                                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    const bool yes = confirmClear
+        ? confirmClear()
+        : execMessageBox(this, QMessageBox::Question, paletteTexts(kHistoryClearQuestion),
+                         QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok;
     if (!yes)
         return;
     m_entries.clear();

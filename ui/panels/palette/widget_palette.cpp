@@ -2,14 +2,14 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
-#include "ui/panels/palette/dialog_palette_name.h"
-#include "ui/texts/message_box.h"
-#include "ui/texts/palette_texts.h"
-#include "ui/widgets/icon_manager.h"
-#include "ui/widgets/keyboard_list.h"
 #include "formats/palette/aco_swatches.h"
 #include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
+#include "ui/panels/palette/dialog_palette_name.h"
+#include "ui/panels/palette/panel_icons.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/palette_texts.h"
+#include "ui/widgets/keyboard_list.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QPainter>
@@ -34,20 +34,6 @@ constexpr int kPaletteClearQuestion = 3;
 // What the name label shows without a swatch to name.
 const QString kPaletteNoName = QStringLiteral("---");
 
-// A tool-bar action with one of the program's icons and a status tip; the
-// button Qt makes for it takes the name, for tests and traces.
-QAction* paletteBarAction(QToolBar* bar, const char* own, const char* theme, int tip, const char* name)
-{
-    QAction* a = UIIconManager::instance().createAction(QLatin1String(own), QString(), bar->parentWidget(),
-                                                         QLatin1String(theme));
-    a->setStatusTip(paletteTexts(tip));
-    a->setToolTip(paletteTexts(tip));
-    bar->addAction(a);
-    if (QWidget* button = bar->widgetForAction(a))
-        button->setObjectName(QLatin1String(name));
-    return a;
-}
-
 } // namespace
 
 QString paletteFilePath(const QString& folder, int index)
@@ -71,7 +57,10 @@ void WidgetPaletteList::setCurrent(int i)
     bindEntries(&m_palettes[size_t(i)]);
 }
 
-QString WidgetPaletteList::paletteLabel() const { return QStringLiteral("#") + QString::number(m_current + 1); }
+QString WidgetPaletteList::paletteLabel() const
+{
+    return QStringLiteral("#") + QString::number(m_current + 1);
+}
 
 WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(parent), m_paint(paint)
 {
@@ -89,8 +78,10 @@ WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(pare
     for (int i = 0; i < kPaletteCount; ++i)
         m_choice->addItem(QStringLiteral("#") + QString::number(i + 1));
     m_toolBar->addWidget(m_choice);
-    m_addAction = paletteBarAction(m_toolBar, ":/images/icon_file", "list-add", kPaletteAddTip, "PaletteAdd");
-    m_deleteAction = paletteBarAction(m_toolBar, ":/images/icon_trash", "edit-delete", kPaletteDeleteTip, "PaletteDelete");
+    m_addAction = addPanelBarAction(*m_toolBar, ":/images/icon_file", "list-add",
+                                    paletteTexts(kPaletteAddTip), "PaletteAdd");
+    m_deleteAction = addPanelBarAction(*m_toolBar, ":/images/icon_trash", "edit-delete",
+                                       paletteTexts(kPaletteDeleteTip), "PaletteDelete");
     m_toolBar->addSeparator();
     m_nameLabel = new QLabel(kPaletteNoName, this);
     m_nameLabel->setObjectName(QStringLiteral("PaletteName"));
@@ -113,10 +104,11 @@ WidgetPalette::WidgetPalette(CPaintState& paint, QWidget* parent) : QWidget(pare
     m_list->edited = [this] { syncPalette(); };
     // Another palette shows without a mark until the next sync, even when
     // it holds the foreground.
-    QObject::connect(m_choice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
-        m_list->setCurrent(i);
-        updateControl();
-    });
+    QObject::connect(m_choice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                     [this](int i) {
+                         m_list->setCurrent(i);
+                         updateControl();
+                     });
     QObject::connect(m_addAction, &QAction::triggered, this, [this] { onAdd(); });
     QObject::connect(m_deleteAction, &QAction::triggered, this, [this] { onDelete(); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -195,7 +187,8 @@ bool WidgetPalette::exportAcoPalette(const QString& path)
 void WidgetPalette::clearPalette()
 {
     const int current = m_list->current();
-    const QString text = paletteTexts(kPaletteClearQuestion) + QStringLiteral("\n\n") + m_list->paletteLabel();
+    const QString text =
+        paletteTexts(kPaletteClearQuestion) + QStringLiteral("\n\n") + m_list->paletteLabel();
     if (execMessageBox(window(), QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel) !=
         QMessageBox::Ok)
         return;
@@ -217,7 +210,8 @@ void WidgetPalette::syncPalette()
     CSwatchGridView& grid = m_list->grid();
     const uint32_t rgb = m_paint.foreColor() & 0xFFFFFFu;
     const TSwatchList& p = m_list->palette(m_list->current());
-    const auto found = std::find_if(p.begin(), p.end(), [rgb](const TSwatchEntry& e) { return (e.color & 0xFFFFFFu) == rgb; });
+    const auto found = std::find_if(
+        p.begin(), p.end(), [rgb](const TSwatchEntry& e) { return (e.color & 0xFFFFFFu) == rgb; });
     if (found == p.end())
         grid.clearMarks();
     else
@@ -268,9 +262,10 @@ void WidgetPalette::onDelete()
     const TSwatchEntry* entry = m_list->grid().selectedEntry();
     if (!m_list->grid().hasSelection() || !entry)
         return;
-    const QString text =
-        paletteTexts(kPaletteDeleteQuestion) + QStringLiteral("\n\n") + QString::fromStdWString(entry->name);
-    if (execMessageBox(this, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    const QString text = paletteTexts(kPaletteDeleteQuestion) + QStringLiteral("\n\n")
+        + QString::fromStdWString(entry->name);
+    if (execMessageBox(this, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
         return;
     m_list->grid().removeSelected();
     m_list->relayout();
