@@ -11,6 +11,7 @@
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/widget_grad.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "history/update_flags.h"
 #include "ui/mainwindow/main_window_docks.h"
@@ -359,13 +360,14 @@ TEST_F(ColourFollowers, EveryRoadOfANewForegroundRepaintsTheGradientButtonAndMov
     // holds the colour it ends on, or its own swatch is marked.
     WidgetColorPicker* picker = docks.colorPanel()->picker();
     const QPoint middle(picker->width() / 2, picker->height() / 2);
-    EXPECT_TRUE(paintsAfter(paints, [&] {
+    const auto dragInPicker = [picker, middle](QPoint by) {
         QTest::mousePress(picker, Qt::LeftButton, Qt::NoModifier, middle);
-        QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(3, 2)), Qt::LeftButton, Qt::LeftButton,
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle + by), Qt::LeftButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(picker, &move);
-        QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, middle + QPoint(3, 2));
-    })) << "the picker";
+        QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, middle + by);
+    };
+    EXPECT_TRUE(paintsAfter(paints, [&] { dragInPicker(QPoint(3, 2)); })) << "the picker";
     EXPECT_EQ(paint.foreColor(), picker->color());
     EXPECT_EQ(palette.list()->grid().selectedIndex(), first(paint.foreColor()));
 
@@ -385,6 +387,18 @@ TEST_F(ColourFollowers, EveryRoadOfANewForegroundRepaintsTheGradientButtonAndMov
         QTest::mouseClick(palette.list(), Qt::LeftButton, Qt::NoModifier, swatch);
     })) << "a palette swatch";
     EXPECT_EQ(paint.foreColor() | 0xFF000000u, swatches[0].color | 0xFF000000u);
+
+    // An open gradient editor follows the end of a drag too.
+    docks.showGradientEditor();
+    QDialog* editor = nullptr;
+    for (QDialog* d : window->findChildren<QDialog*>())
+        if (dynamic_cast<DialogGradEdit*>(d) && d->isVisible())
+            editor = d;
+    ASSERT_TRUE(editor);
+    PaintCounter editorPaints;
+    editor->installEventFilter(&editorPaints);
+    EXPECT_TRUE(paintsAfter(editorPaints, [&] { dragInPicker(QPoint(-4, 3)); })) << "the editor";
+    editor->hide();
 }
 
 } // namespace
