@@ -43,6 +43,9 @@ public:
     int ringWidth() const;
 
     const CImageView& view() const { return m_view; }
+    // The rendered image for its host to convert for the display in place;
+    // the next render draws it anew.
+    CImageView& view() { return m_view; }
     const TRect& svRect() const { return m_svRect; }
     const TRect& hueRect() const { return m_hueRect; }
     int slot() const { return m_slot; }

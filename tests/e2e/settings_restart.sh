@@ -148,6 +148,11 @@ pointer_away
 wait_pixel $((x + cell / 2)) $((y + cell / 2)) '#FFFFFF' "palette 2 before the add"
 add=$(rect_of panel PaletteAdd)
 click_in "$add"
+# The add asks for a name; its OK takes the one it offers.
+dialog=$(visible_window '^Add Color$') || fail "no Add Color dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_closed '^Add Color$'
 pointer_away
 wait_pixel $((x + cell / 2)) $((y + cell / 2)) '#FF1408' "palette 2 after the add"
 

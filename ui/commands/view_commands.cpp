@@ -22,6 +22,7 @@
 #include "ui/app/data_paths.h"
 #include "ui/commands/command_context.h"
 #include "ui/commands/command_host.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/palette/widget_palette.h"
 
 #include <QtWidgets/QAction>
@@ -78,14 +79,16 @@ bool toggleSharedDisplay(TCommandContext& context, TViewDisplay which)
     }
 }
 
-// After the colour manager changed: its cache dropped, the palette and the
-// title drawn again, and the flags of the rest that shows colours (canvas,
-// navigator, colour panels).
+// After the colour manager changed: its cache dropped, the palette, the
+// colour history and the title drawn again, and the flags of the rest that
+// shows colours (canvas, navigator, colour panels).
 TUpdateFlags colorManagerChanged(CommandDocks* docks, WidgetCanvas& canvas, CColorManager& manager)
 {
     manager.invalidate();
     if (WidgetPalette* palette = docks ? docks->palettePanel() : nullptr)
         palette->update();
+    if (WidgetColorHistory* history = docks ? docks->historyPanel() : nullptr)
+        history->list()->update();
     canvas.updateTitle();
     return update_flag::CHILD_R | update_flag::NAVI_R | update_flag::COLOR;
 }

@@ -537,8 +537,9 @@ void MainWindow::traceWidgetTree()
         for (const char* name : {"LayerBottomBar", "LayerList", "LayerBlend", "LayerOpacity"})
             if (const QWidget* part = layers->findChild<QWidget*>(QLatin1String(name)))
                 line("layer", part);
-    for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "BrushList", "BrushPreview",
-                             "BrushSizeGrid", "BrushSizeScroll", "BrushSizeBar", "BrushOpacityBar", "ColorRed", "ColorGreen", "ColorForeBack"})
+    for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "PaletteDelete", "PaletteName",
+                             "BrushList", "BrushPreview", "BrushSizeGrid", "BrushSizeScroll", "BrushSizeBar",
+                             "BrushOpacityBar", "ColorRed", "ColorGreen", "ColorForeBack"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
     // The brush list's first row, for scenarios that pick entries by row.

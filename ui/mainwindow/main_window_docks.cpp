@@ -1,6 +1,7 @@
 #include "ui/mainwindow/main_window_docks.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
@@ -47,6 +48,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
+#include "ui/widgets/canvas_colors.h"
 
 #include <QtWidgets/QToolBar>
 #include "ui/panels/navigator/widget_navi.h"
@@ -72,9 +74,9 @@ namespace {
 // kRoomyScreenHeight at least.
 constexpr int kLayerRowsKept = 5;
 constexpr int kRoomyScreenHeight = 760;
-// The least height of the palette's swatches (four rows), before the
-// interface scale.
-constexpr int kPaletteLeastHeight = 60;
+// The least height of the palette's swatches (five rows of the small
+// cells), before the interface scale.
+constexpr int kPaletteLeastHeight = 70;
 
 // The text of the Window row that names the dock.
 QString dockTitle(vemo::TDockId id)
@@ -137,6 +139,7 @@ MainWindowDocks::MainWindowDocks(MainWindow& window)
 
 MainWindowDocks::~MainWindowDocks()
 {
+    vemo::setCanvasColorSource({});
     if (AppState::instance())
         AppState::instance()->setCustomGradientSource({});
     // The paint state outlives the window: it must not keep drawing with a
@@ -364,16 +367,29 @@ void MainWindowDocks::buildColorDocks()
                                        [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
     m_naviPanel->overview()->setStatusSink([&window] { window.updateStatusText(); });
     m_historyPanel = new vemo::WidgetColorHistory(paint);
-    m_colorPanel->syncPalette = [this] { m_palettePanel->syncPalette(); };
+    // The pickers and swatches show colours through the current document's
+    // colour management, as its canvas does.
+    vemo::setCanvasColorSource([&window]() -> vemo::CColorManager* {
+        const vemo::CCanvasCore* core = window.currentCanvasCore();
+        const vemo::CMangaDoc* doc = core ? core->document() : nullptr;
+        return doc ? doc->colorManager() : nullptr;
+    });
+    m_colorPanel->colorSettled = [this] { followForeground(); };
     // The swatch's swap is the menu's, refusals included.
     m_colorPanel->swapColors = [&window] { (void)vemo::runCommand(window, vemo::onColorSwap); };
     m_historyPanel->colorChanged = [this] {
         m_colorPanel->syncColor();
-        m_palettePanel->syncPalette();
+        followForeground();
     };
     m_historyPanel->cleared = [this] { (void)saveColorHistory(); };
     (void)m_historyPanel->load(window.paths().colorHistory);
-    m_palettePanel->colorChanged = [this] { m_colorPanel->syncColor(); };
+    m_palettePanel->colorChanged = [this] {
+        m_colorPanel->syncColor();
+        // The palette marks its own pick; the gradient previews follow.
+        updateGradientButton();
+        if (isGradientEditorVisible())
+            m_gradientEditor->update();
+    };
     m_palettePanel->palettesChanged = [this] { (void)savePalettes(); };
     (void)m_palettePanel->loadPalettes(window.paths().dataFolder);
     newDock(m_colorPanel, vemo::TDockId::color);
@@ -388,11 +404,22 @@ void MainWindowDocks::buildColorDocks()
     m_referencePanel = new vemo::WidgetReference(paint, window.paths().dataFolder + QStringLiteral("Reference.ini"));
     m_referencePanel->colourPicked = [this] {
         m_colorPanel->syncColor();
-        m_palettePanel->syncPalette();
+        followForeground();
     };
     vemo::followEnvironment(window, *m_referencePanel);
     // Shown when the user asks for it (or the saved layout shows it).
     newDock(m_referencePanel, vemo::TDockId::reference)->hide();
+}
+
+void MainWindowDocks::followForeground()
+{
+    if (m_palettePanel)
+        m_palettePanel->syncPalette();
+    updateGradientButton();
+    if (isGradientEditorVisible()) {
+        m_gradientEditor->refreshList();
+        m_gradientEditor->update();
+    }
 }
 
 void MainWindowDocks::pushColorHistory()

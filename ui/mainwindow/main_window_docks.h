@@ -74,6 +74,9 @@ public:
     void runGradientMap() override;
     // Every palette to its file in the data folder; false when any failed.
     bool savePalettes() const;
+    // After a dock changed the foreground colour: the palette's mark, the
+    // gradient bar's button and an open gradient editor show it.
+    void followForeground();
     QDockWidget* brushDock() const { return m_brushDock; }
     CBrushListData& brushes() override { return *m_brushes; }
     CBrushListData& erasers() override { return *m_erasers; }

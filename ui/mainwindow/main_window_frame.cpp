@@ -133,6 +133,11 @@ public:
         if (vemo::WidgetColor* color = m_window.docks() ? m_window.docks()->colorPanel() : nullptr)
             color->syncColor();
     }
+    void colorFollowersSync() override
+    {
+        if (MainWindowDocks* docks = m_window.docks())
+            docks->followForeground();
+    }
     void colorHistoryRepaint() override
     {
         if (vemo::WidgetColorHistory* history = m_window.docks() ? m_window.docks()->historyPanel() : nullptr)

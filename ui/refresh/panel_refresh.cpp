@@ -34,7 +34,7 @@ const TPanelBit kPanelBits[] = {
     // The canvas shows its new guides before the snap button follows them.
     {ALIGN, true, {&PanelRefreshTargets::canvasOnUpdate, &PanelRefreshTargets::applySnapButton}},
     {COLOR, false, {&PanelRefreshTargets::colorRepaintAll}},
-    {COLOR_CHANGE, false, {&PanelRefreshTargets::colorSyncColor}},
+    {COLOR_CHANGE, false, {&PanelRefreshTargets::colorSyncColor, &PanelRefreshTargets::colorFollowersSync}},
     {LAYERACTIVE, false, {&PanelRefreshTargets::layerListScrollToCurrent, &PanelRefreshTargets::layerPanelUpdateControls,
       &PanelRefreshTargets::layerBottomUpdatePanel}},
     {BRUSHCONTROL, false, {&PanelRefreshTargets::brushPreviewUpdate, &PanelRefreshTargets::brushControlUpdate}},

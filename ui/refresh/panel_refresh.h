@@ -46,6 +46,9 @@ public:
     // ---- Colour panel
     virtual void colorRepaintAll() {}
     virtual void colorSyncColor() {}
+    // What else shows the foreground: the palette's mark, the gradient
+    // bar's button and an open gradient editor.
+    virtual void colorFollowersSync() {}
 
     // ---- Colour history, palette and reference panels
     virtual void colorHistoryRepaint() {}

@@ -2,6 +2,7 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
+#include "ui/widgets/canvas_colors.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -45,6 +46,9 @@ void ColorPickerWidget::resizeEvent(QResizeEvent*)
 void ColorPickerWidget::paintEvent(QPaintEvent*)
 {
     m_picker.render(palette().color(QPalette::Window).rgb());
+    // Shown as the canvas shows colours; the square picked from stays as
+    // it is, so the colour delivered is the one painted with.
+    applyCanvasColorManagement(m_picker.view());
     QPainter painter(this);
     m_picker.view().drawAt(painter, 0, 0);
 }
@@ -72,8 +76,11 @@ void ColorPickerWidget::mouseMoveEvent(QMouseEvent* event)
 
 void ColorPickerWidget::mouseReleaseEvent(QMouseEvent*)
 {
+    const bool dragging = m_picker.draggingSv() || m_picker.draggingHue();
     m_picker.endDrag();
     update();
+    if (dragging && dragEnded)
+        dragEnded(m_picker.color());
 }
 
 WidgetColorPicker::WidgetColorPicker(CPaintState& paint, QWidget* parent) : ColorPickerWidget(1, parent), m_paint(paint)

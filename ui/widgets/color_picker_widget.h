@@ -1,7 +1,8 @@
 // The colour picker control: a saturation/value square with a hue strip
 // (mode 0) or a hue ring (mode 1) over the picker logic of controls/. It
-// forwards pointer positions, paints the picker's image and hands each
-// colour picked by a drag to its owner.
+// forwards pointer positions, paints the picker's image through the current
+// canvas's display colour management and hands each colour picked by a drag
+// to its owner.
 #pragma once
 
 #include "controls/color_picker.h"
@@ -22,6 +23,8 @@ public:
     // Runs with the picked colour (opaque 0xAARRGGBB) after every press and
     // move that drags the square or the hue.
     std::function<void(uint32_t colour)> colorPicked;
+    // Runs with the colour once the button is released after such a drag.
+    std::function<void(uint32_t colour)> dragEnded;
 
     // A colour from outside (a swatch, the history): the markers move to the
     // nearest colour shown, even before the widget was ever laid out.

@@ -24,11 +24,13 @@ bool systemColorDialog(quint32& color)
 WidgetColorSelector::WidgetColorSelector(QWidget* parent)
     : QWidget(parent), m_chooser(systemColorDialog)
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setMouseTracking(true);
 }
 
 QSize WidgetColorSelector::sizeHint() const
 {
-    return QSize(vemo::scaleUi(32), vemo::scaleUi(20));
+    return QSize(vemo::scaleUi(24), vemo::scaleUi(24));
 }
 
 QImage WidgetColorSelector::render() const

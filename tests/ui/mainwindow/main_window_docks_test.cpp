@@ -10,6 +10,10 @@
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/widgets/color_picker_widget.h"
+#include "ui/widgets/widget_grad.h"
+#include "ui/panels/gradients/dialog_grad_edit.h"
+#include "ui/panels/tool_options/gradient_option_bar.h"
+#include "history/update_flags.h"
 #include "ui/mainwindow/main_window_docks.h"
 #include "brush/paint_state.h"
 #include "ui/panels/brushes/brush_list_data.h"
@@ -29,8 +33,12 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolBar>
+#include <QtTest/QTest>
 
 #include <cstring>
+#include <functional>
 
 using namespace vemo;
 
@@ -285,6 +293,112 @@ TEST_F(ColorDocks, ThePickerFormThePaletteChoiceAndFlagsComeBackAsClosed)
     EXPECT_TRUE(docks.historyPanel()->list()->grid().isLarge());
     EXPECT_TRUE(restore(next)->isChecked());
     AppState::instance()->storedSettings() = vemo::TStoredSettings();
+}
+
+
+using ColourFollowers = mwtest::MainWindowFixture;
+
+// Counts a widget's paint events.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Whether the widget painted after the act: the events are run until it
+// did, at most 200 rounds.
+bool paintsAfter(PaintCounter& paints, const std::function<void()>& act)
+{
+    for (int i = 0; i < 200; ++i)
+        QCoreApplication::processEvents();
+    paints.count = 0;
+    act();
+    for (int i = 0; i < 200 && paints.count == 0; ++i)
+        QCoreApplication::processEvents();
+    return paints.count > 0;
+}
+
+TEST_F(ColourFollowers, EveryRoadOfANewForegroundRepaintsTheGradientButtonAndMovesThePaletteMark)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->actionRegistry()->action(QStringLiteral("gradToolAction"))->trigger();
+    QToolBar* bar = window->findChild<QToolBar*>(QStringLiteral("GradBar"));
+    ASSERT_TRUE(bar && bar->isVisible());
+    // A row of its own, where the small test screen leaves the button room.
+    window->insertToolBarBreak(bar);
+    WidgetGrad* button = gradientButton(*bar);
+    ASSERT_TRUE(button);
+    PaintCounter paints;
+    button->installEventFilter(&paints);
+    MainWindowDocks& docks = *window->docks();
+    WidgetPalette& palette = *docks.palettePanel();
+    CPaintState& paint = *AppState::instance()->paintState();
+    const TSwatchList& swatches = palette.list()->palette(palette.list()->current());
+    ASSERT_GT(swatches.size(), 60u);
+    const auto first = [&swatches](uint32_t colour) {
+        for (size_t i = 0; i < swatches.size(); ++i)
+            if ((swatches[i].color & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                return int(i);
+        return -1;
+    };
+
+    // The eyedropper's road: the colour set, then the refresh's colour bit.
+    const uint32_t picked = swatches[56].color;
+    EXPECT_TRUE(paintsAfter(paints, [&] {
+        paint.setForeColor(picked);
+        window->mangaUpdate(update_flag::COLOR_CHANGE);
+    })) << "the eyedropper";
+    EXPECT_EQ(palette.list()->grid().selectedIndex(), first(picked));
+
+    // A drag in the colour dock's picker: nothing marked in the palette
+    // holds the colour it ends on, or its own swatch is marked.
+    WidgetColorPicker* picker = docks.colorPanel()->picker();
+    const QPoint middle(picker->width() / 2, picker->height() / 2);
+    const auto dragInPicker = [picker, middle](QPoint by) {
+        QTest::mousePress(picker, Qt::LeftButton, Qt::NoModifier, middle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(middle + by), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(picker, &move);
+        QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, middle + by);
+    };
+    EXPECT_TRUE(paintsAfter(paints, [&] { dragInPicker(QPoint(3, 2)); })) << "the picker";
+    EXPECT_EQ(paint.foreColor(), picker->color());
+    EXPECT_EQ(palette.list()->grid().selectedIndex(), first(paint.foreColor()));
+
+    // A typed channel.
+    QLineEdit* red = docks.colorPanel()->info()->rgbCode->edits[0];
+    EXPECT_TRUE(paintsAfter(paints, [&] {
+        red->selectAll();
+        QTest::keyClicks(red, QStringLiteral("161"));
+    })) << "a typed channel";
+    EXPECT_EQ(paint.foreColor() >> 16 & 0xFFu, 161u);
+    EXPECT_EQ(palette.list()->grid().selectedIndex(), first(paint.foreColor()));
+
+    // A palette swatch.
+    CSwatchGridView& grid = palette.list()->grid();
+    const QPoint swatch(grid.cellSize() / 2, grid.cellSize() / 2);
+    EXPECT_TRUE(paintsAfter(paints, [&] {
+        QTest::mouseClick(palette.list(), Qt::LeftButton, Qt::NoModifier, swatch);
+    })) << "a palette swatch";
+    EXPECT_EQ(paint.foreColor() | 0xFF000000u, swatches[0].color | 0xFF000000u);
+
+    // An open gradient editor follows the end of a drag too.
+    docks.showGradientEditor();
+    QDialog* editor = nullptr;
+    for (QDialog* d : window->findChildren<QDialog*>())
+        if (dynamic_cast<DialogGradEdit*>(d) && d->isVisible())
+            editor = d;
+    ASSERT_TRUE(editor);
+    PaintCounter editorPaints;
+    editor->installEventFilter(&editorPaints);
+    EXPECT_TRUE(paintsAfter(editorPaints, [&] { dragInPicker(QPoint(-4, 3)); })) << "the editor";
+    editor->hide();
 }
 
 } // namespace

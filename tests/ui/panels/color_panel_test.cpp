@@ -13,6 +13,7 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 using namespace vemo;
@@ -47,7 +48,7 @@ TEST_F(ColorPanelTest, FieldsAndCodeShowTheForeground)
 TEST_F(ColorPanelTest, TypedChannelsAreClampedAndEmptyTextIgnored)
 {
     int palette = 0;
-    panel.syncPalette = [&] { ++palette; };
+    panel.colorSettled = [&] { ++palette; };
     QLineEdit* red = edit(0);
     red->selectAll();
     QTest::keyClicks(red, "300");
@@ -124,6 +125,30 @@ TEST_F(ColorPanelTest, SwatchPressesClearTransparencyThenSwap)
     QTest::mouseClick(info.foreBG, Qt::LeftButton);
     EXPECT_EQ(swaps, 1);
     EXPECT_EQ(paint.foreColor(), 0xFFFFFFFFu); // the main window decides
+}
+
+TEST_F(ColorPanelTest, APickerDragSettlesTheColourOnceAtItsReleaseAndAPressBesideNothing)
+{
+    int settled = 0;
+    panel.colorSettled = [&] { ++settled; };
+    panel.resize(240, 120);
+    panel.show();
+    WidgetColorPicker* picker = panel.picker();
+    const QPoint middle(picker->width() / 2, picker->height() / 2);
+    QTest::mousePress(picker, Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(picker->picker().draggingSv());
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(4, 4)), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(picker, &move);
+    EXPECT_EQ(settled, 0) << "moves set the colour live, the rest waits";
+    QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, middle + QPoint(4, 4));
+    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(paint.foreColor(), picker->color());
+
+    // The corner lies outside the ring: no drag, nothing settled.
+    QTest::mousePress(picker, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseRelease(picker, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(settled, 1);
 }
 
 TEST_F(ColorPanelTest, SwatchesAreThirtySquareAtScaleOne)

@@ -1,6 +1,8 @@
 // The navigator and palette docks as widgets: a drag in the overview moves
-// the current canvas's view, and the palette list picks, adds, deletes and
-// keeps its colours in the palette files.
+// the current canvas's view, and the palette list picks, adds under a name,
+// deletes after asking, names the swatch under the pointer and keeps its
+// colours in the palette files; the swatch lists and the picker show
+// colours through the current canvas's colour management.
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/palette/dialog_palette_name.h"
 #include "ui/panels/navigator/widget_navi.h"
@@ -14,13 +16,22 @@
 #include "core/timer.h"
 #include "formats/palette/palette_files.h"
 #include "support/unity_id.h"
+#include "canvas/image_view.h"
+#include "color/color_manager.h"
 #include "ui/app/app_state.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/texts/message_box.h"
 #include "ui/ui_test_app.h"
+#include "ui/widgets/canvas_colors.h"
+#include "ui/widgets/color_picker_widget.h"
 
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -30,6 +41,8 @@
 #include <QtWidgets/QToolButton>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -249,11 +262,71 @@ protected:
         return QPoint((i % g.columns()) * c + c / 2, (i / g.columns()) * c + c / 2);
     }
 
+    void TearDown() override { setMessageBoxHook({}); }
+
+    // Three named swatches in palette 6, shown.
+    TSwatchList& threeNamed()
+    {
+        TSwatchList& p = panel.list()->palette(5);
+        p = {{0xFFFF0000u, L"Red"}, {0xFF00FF00u, L"Green"}, {0xFF0000FFu, L"Blue"}};
+        panel.choice()->setCurrentIndex(5);
+        panel.list()->relayout();
+        return p;
+    }
+    void pointerEnters() { QEvent e(QEvent::Enter); QApplication::sendEvent(panel.list(), &e); }
+    void pointerLeaves() { QEvent e(QEvent::Leave); QApplication::sendEvent(panel.list(), &e); }
+    void pointerAt(QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(panel.list(), &move);
+    }
+    QString label() const { return panel.nameLabel()->text(); }
+
     QTemporaryDir dir;
     QString folder;
     CPaintState& paint = *AppState::instance()->paintState();
     WidgetPalette panel{paint};
 };
+
+// Runs answer on the colour name dialog once it is the modal window, polled
+// from the dialog's own event loop; a failure when none showed after 500
+// turns of it.
+void whenNameDialogShows(std::function<void(DialogPaletteName&)> answer)
+{
+    auto* timer = new QTimer;
+    auto turns = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, turns, answer] {
+        auto* dialog = dynamic_cast<DialogPaletteName*>(QApplication::activeModalWidget());
+        if (!dialog && ++*turns < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            answer(*dialog);
+        else
+            ADD_FAILURE() << "no colour name dialog showed";
+    });
+    timer->start(10);
+}
+
+// What the delete question asked, answered with the button given.
+struct TAsked {
+    int count = 0;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+void answerBoxes(TAsked& asked, QMessageBox::StandardButton answer)
+{
+    setMessageBoxHook([&asked, answer](QMessageBox::Icon icon, const QString& text,
+                                       QMessageBox::StandardButtons buttons) {
+        ++asked.count;
+        asked.icon = icon;
+        asked.text = text;
+        asked.buttons = buttons;
+        return answer;
+    });
+}
 
 } // namespace
 
@@ -274,8 +347,11 @@ TEST_F(PaletteDock, AddDeleteAndTheFilesKeepThem)
     paint.setForeColor(0xFF123456u);
     int saves = 0;
     panel.palettesChanged = [&saves] { ++saves; };
+    const auto acceptAdd = [] { whenNameDialogShows([](DialogPaletteName& d) { d.accept(); }); };
+    acceptAdd();
     panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
     paint.setForeColor(0xFF654321u);
+    acceptAdd();
     panel.findChild<QToolButton*>(QStringLiteral("PaletteAdd"))->click();
     EXPECT_EQ(saves, 2);
     ASSERT_EQ(panel.list()->palette(4).size(), 2u);
@@ -289,7 +365,10 @@ TEST_F(PaletteDock, AddDeleteAndTheFilesKeepThem)
 
     QToolButton* del = panel.findChild<QToolButton*>(QStringLiteral("PaletteDelete"));
     EXPECT_TRUE(del->isEnabled()); // the foreground is the last swatch added
+    TAsked asked;
+    answerBoxes(asked, QMessageBox::Ok);
     del->click();
+    EXPECT_EQ(asked.count, 1);
     ASSERT_EQ(panel.list()->palette(4).size(), 1u);
     EXPECT_EQ(panel.list()->palette(4)[0].color, 0xFF123456u);
 }
@@ -339,6 +418,247 @@ TEST_F(PaletteDock, ADragReordersTheSwatches)
     QTest::mouseRelease(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(2));
     EXPECT_EQ(p[2].color, moved);
     EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+}
+
+TEST_F(PaletteDock, AddAsksForANameAndOnlyOkAddsTheNamedColour)
+{
+    TSwatchList& p = threeNamed();
+    const TSwatchList before = p;
+    paint.setForeColor(0xFF2A4B6Cu);
+    int saves = 0, changes = 0;
+    panel.palettesChanged = [&saves] { ++saves; };
+    panel.colorChanged = [&changes] { ++changes; };
+
+    QString title, name, red, green, blue;
+    whenNameDialogShows([&](DialogPaletteName& d) {
+        title = d.windowTitle();
+        name = d.nameEdit->text();
+        red = d.redEdit->text();
+        green = d.greenEdit->text();
+        blue = d.blueEdit->text();
+        d.reject();
+    });
+    panel.addColorAction()->trigger();
+    EXPECT_EQ(title, "Add Color");
+    EXPECT_EQ(name, "---");
+    EXPECT_EQ(red + "," + green + "," + blue, "42,75,108");
+    EXPECT_EQ(p, before) << "Cancel adds nothing";
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(changes, 0);
+
+    whenNameDialogShows([](DialogPaletteName& d) {
+        d.nameEdit->clear();
+        QTest::keyClicks(d.nameEdit, QStringLiteral("Sea"));
+        d.accept();
+    });
+    panel.addColorAction()->trigger();
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[3], (TSwatchEntry{0xFF2A4B6Cu, L"Sea"}));
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 3);
+    EXPECT_EQ(label(), "Sea");
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(changes, 1);
+
+    // A colour the palette holds is appended under the name as it stands,
+    // and the mark goes to the first swatch of that colour.
+    paint.setForeColor(0xFF00FF00u);
+    whenNameDialogShows([](DialogPaletteName& d) { d.accept(); });
+    panel.addColorAction()->trigger();
+    ASSERT_EQ(p.size(), 5u);
+    EXPECT_EQ(p[4], (TSwatchEntry{0xFF00FF00u, L"---"}));
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 1);
+    EXPECT_EQ(label(), "Green");
+}
+
+TEST_F(PaletteDock, DeleteAsksWithTheNameAndOnlyOkDeletes)
+{
+    TSwatchList& p = threeNamed();
+    int saves = 0;
+    panel.palettesChanged = [&saves] { ++saves; };
+    EXPECT_FALSE(panel.deleteColorAction()->isEnabled()) << "nothing is selected";
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    ASSERT_TRUE(panel.deleteColorAction()->isEnabled());
+
+    TAsked asked;
+    answerBoxes(asked, QMessageBox::Cancel);
+    panel.deleteColorAction()->trigger();
+    EXPECT_EQ(asked.count, 1);
+    EXPECT_EQ(asked.icon, QMessageBox::Question);
+    EXPECT_EQ(asked.text, "Delete this color?\n\nGreen");
+    EXPECT_EQ(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(p.size(), 3u) << "Cancel keeps the swatch";
+    EXPECT_EQ(saves, 0);
+
+    answerBoxes(asked, QMessageBox::Ok);
+    panel.deleteColorAction()->trigger();
+    EXPECT_EQ(asked.count, 2);
+    EXPECT_EQ(p, (TSwatchList{{0xFFFF0000u, L"Red"}, {0xFF0000FFu, L"Blue"}}));
+    EXPECT_EQ(saves, 1);
+    // The foreground was the green just deleted: nothing is marked.
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), -1);
+    EXPECT_FALSE(panel.deleteColorAction()->isEnabled());
+    EXPECT_EQ(label(), "---");
+}
+
+TEST_F(PaletteDock, TheLabelNamesTheSwatchUnderThePointerElseTheChosenOne)
+{
+    threeNamed();
+    EXPECT_EQ(label(), "---");
+    pointerEnters();
+    pointerAt(cell(2));
+    EXPECT_EQ(label(), "Blue");
+    pointerAt(cell(0));
+    EXPECT_EQ(label(), "Red");
+    pointerAt(cell(7)); // past the last swatch, nothing chosen
+    EXPECT_EQ(label(), "---");
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    EXPECT_EQ(label(), "Green");
+    pointerAt(cell(2));
+    EXPECT_EQ(label(), "Blue");
+    pointerAt(cell(7));
+    EXPECT_EQ(label(), "Green") << "a gap shows the chosen swatch's name";
+    pointerAt(cell(0));
+    pointerLeaves();
+    EXPECT_EQ(label(), "Green") << "outside the list the hovered swatch no longer counts";
+}
+
+TEST_F(PaletteDock, TheChoiceNamesItsPalettesAndShowsOneWithoutAMark)
+{
+    QComboBox* choice = panel.choice();
+    ASSERT_EQ(choice->count(), 16);
+    EXPECT_EQ(choice->itemText(0), "#1");
+    EXPECT_EQ(choice->itemText(15), "#16");
+    threeNamed();
+    EXPECT_EQ(panel.list()->paletteLabel(), "#6");
+    paint.setForeColor(0xFF0000FFu);
+    panel.syncPalette();
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+    choice->setCurrentIndex(0);
+    choice->setCurrentIndex(5);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), -1) << "until the next sync";
+    panel.syncPalette();
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 2);
+}
+
+TEST_F(PaletteDock, TheMarkGoesWhenNoSwatchHasTheForegroundAsTyped)
+{
+    TSwatchList& p = panel.list()->palette(5);
+    p = {{0xFF000000u, L"Black"}, {0xFFA10000u, L"Dark red"}};
+    panel.choice()->setCurrentIndex(5);
+    panel.list()->relayout();
+    WidgetColor colour(paint);
+    colour.colorSettled = [this] { panel.syncPalette(); };
+    paint.setForeColor(0xFF000000u);
+    colour.syncColor();
+    panel.syncPalette();
+    ASSERT_EQ(panel.list()->grid().selectedIndex(), 0);
+    ASSERT_EQ(label(), "Black");
+
+    QLineEdit* green = colour.info()->rgbCode->edits[1];
+    green->clear();
+    QTest::keyClicks(green, QStringLiteral("7"));
+    EXPECT_EQ(paint.foreColor(), 0xFF000700u);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), -1) << "no swatch is 0, 7, 0";
+    EXPECT_FALSE(panel.deleteColorAction()->isEnabled());
+    EXPECT_EQ(label(), "---");
+
+    QLineEdit* red = colour.info()->rgbCode->edits[0];
+    red->clear();
+    QTest::keyClicks(red, QStringLiteral("161"));
+    green->clear();
+    QTest::keyClicks(green, QStringLiteral("0"));
+    EXPECT_EQ(paint.foreColor(), 0xFFA10000u);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 1);
+    EXPECT_EQ(label(), "Dark red");
+}
+
+namespace {
+
+std::vector<uint8_t> profileBytes(cmsHPROFILE p)
+{
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(p, nullptr, &n);
+    std::vector<uint8_t> bytes(n);
+    cmsSaveProfileToMem(p, bytes.data(), &n);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+// A document's colour manager that shows sRGB on a linear display, so that
+// a mid grey visibly changes on its way to the screen.
+struct TLinearDisplay {
+    TLinearDisplay()
+    {
+        const std::vector<uint8_t> srgb = profileBytes(cmsCreate_sRGBProfile());
+        cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+        cmsToneCurve* curves[3] = {linear, linear, linear};
+        cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        const std::vector<uint8_t> display = profileBytes(cmsCreateRGBProfile(cmsD50_xyY(), &primaries, curves));
+        cmsFreeToneCurve(linear);
+        ok = manager.setRgbProfileData(srgb.data(), srgb.size()) &&
+             manager.setMonitorProfileData(display.data(), display.size());
+        manager.setUseMonitorProfile(true);
+        manager.setEnabled(true);
+        manager.invalidate();
+    }
+    uint32_t shown(uint32_t colour)
+    {
+        CImageView one;
+        (void)one.resize(1, 1);
+        one.fill(colour);
+        manager.applyToImage(one);
+        return one.getPixel(0, 0);
+    }
+    CColorManager manager;
+    bool ok = false;
+};
+
+uint32_t pixelOf(QWidget& widget, QPoint at) { return widget.grab().toImage().pixel(at) | 0xFF000000u; }
+
+} // namespace
+
+TEST_F(PaletteDock, SwatchesAndThePickerShowColoursAsTheCanvasDoes)
+{
+    TLinearDisplay display;
+    ASSERT_TRUE(display.ok);
+    const uint32_t grey = 0xFF808080u;
+    const uint32_t shownGrey = display.shown(grey);
+    ASSERT_NE(shownGrey, grey) << "the fixture's display must change the grey";
+
+    panel.list()->palette(5) = {{grey, L"Grey"}};
+    panel.choice()->setCurrentIndex(5);
+    WidgetColorHistory history(paint);
+    history.resize(200, 80);
+    history.show();
+    history.entries() = {{grey, L"NONAME"}};
+    history.list()->relayout();
+    WidgetColorPicker picker(paint);
+    picker.resize(128, 100);
+    picker.show();
+    paint.setForeColor(0xFF336699u);
+    picker.syncColor();
+    const QPoint middle(64, 50);
+    const uint32_t plainPicker = pixelOf(picker, middle);
+
+    struct TList {
+        const char* what;
+        SwatchListWidget* list;
+    };
+    for (const TList& l : {TList{"palette", panel.list()}, TList{"history", history.list()}}) {
+        const QPoint c(l.list->grid().cellSize() / 2, l.list->grid().cellSize() / 2);
+        EXPECT_EQ(pixelOf(*l.list, c), grey) << l.what << " without a canvas";
+    }
+
+    const TCanvasColorSource before = setCanvasColorSource([&display] { return &display.manager; });
+    for (const TList& l : {TList{"palette", panel.list()}, TList{"history", history.list()}}) {
+        const QPoint c(l.list->grid().cellSize() / 2, l.list->grid().cellSize() / 2);
+        EXPECT_EQ(pixelOf(*l.list, c), shownGrey) << l.what;
+    }
+    EXPECT_EQ(pixelOf(picker, middle), display.shown(plainPicker)) << "the picker";
+
+    display.manager.setEnabled(false);
+    EXPECT_EQ(pixelOf(*panel.list(), QPoint(3, 3)), grey) << "colour management switched off";
+    setCanvasColorSource(before);
 }
 
 TEST(ColorHistoryDock, StrokesFillItAndTheBarEmptiesIt)
@@ -401,6 +721,22 @@ TEST_F(PaletteDock, ADoubleClickEditsTheSwatch)
     };
     QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(4));
     EXPECT_EQ(panel.list()->palette(0)[4].name, L"Rot");
+}
+
+TEST_F(PaletteDock, ADoubleClickInAGapEditsTheChosenSwatchAndTheMarkFollowsItsColour)
+{
+    TSwatchList& p = threeNamed();
+    panel.list()->nameEditor = [](TSwatchEntry& e) {
+        e.name = L"Also red";
+        e.color = 0xFFFF0000u;
+        return true;
+    };
+    QTest::mouseClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    QTest::mouseDClick(panel.list(), Qt::LeftButton, Qt::NoModifier, cell(7));
+    EXPECT_EQ(p[1], (TSwatchEntry{0xFFFF0000u, L"Also red"}));
+    EXPECT_EQ(paint.foreColor(), 0xFFFF0000u);
+    EXPECT_EQ(panel.list()->grid().selectedIndex(), 0) << "the first swatch of that colour";
+    EXPECT_EQ(label(), "Red");
 }
 
 TEST(PaletteNameDialog, ChannelsAndCodeFollowEachOther)

@@ -34,6 +34,7 @@ public:
     void applySnapButton() override { calls.push_back("snapButton"); }
     void colorRepaintAll() override { calls.push_back("color.repaintAll"); }
     void colorSyncColor() override { calls.push_back("color.syncColor"); }
+    void colorFollowersSync() override { calls.push_back("color.followers"); }
     void colorHistoryRepaint() override { calls.push_back("colorHistory.repaint"); }
     void paletteRepaint() override { calls.push_back("palette.repaint"); }
     void referenceRepaint() override { calls.push_back("reference.repaint"); }
@@ -79,7 +80,7 @@ TEST(PanelRefresh, EachBitRefreshesOnlyItsPanelsInTheFixedOrder)
         {"navigator and layer relayout", NAVI_R | LAYER_R, true,
          withTail({"canvas.requestRepaint", "layerList.relayout", "navi.redraw"})},
         {"colour", COLOR | NAVI, false, withTail({"navi.repaintNow", "color.repaintAll"})},
-        {"colour change", COLOR_CHANGE, false, withTail({"color.syncColor"})},
+        {"colour change", COLOR_CHANGE, false, withTail({"color.syncColor", "color.followers"})},
         {"canvas bits in their order", CHILD_SCROLL | CHILD_R | CHILD, true,
          withTail({"canvas.requestRepaint", "canvas.onUpdate", "canvas.relayout", "canvas.scrollBars"})},
         {"canvas bits without a canvas", CHILD | CHILD_R | CHILD_SCROLL, false, withTail({})},

@@ -160,8 +160,8 @@ void WidgetColorInfo::onEditChannel(int channel)
         return;
     paint.setForeColor(*colour);
     m_panel.syncColor();
-    if (m_panel.syncPalette)
-        m_panel.syncPalette();
+    if (m_panel.colorSettled)
+        m_panel.colorSettled();
 }
 
 void WidgetColorInfo::prepareCodeMenu()
@@ -225,6 +225,12 @@ WidgetColor::WidgetColor(CPaintState& paint, QWidget* parent) : QWidget(parent),
         m_paint.setForeColor(colour);
         m_info->updateControl();
         m_info->foreBG->update();
+    };
+    // The rest follows once, at the end of the drag, not at every move.
+    m_picker->dragEnded = [this](uint32_t colour) {
+        m_picker->colorPicked(colour);
+        if (colorSettled)
+            colorSettled();
     };
     syncColor();
 }

@@ -117,8 +117,9 @@ public:
     // The main window's colour swap (which refuses while menus are
     // forbidden); unset, the swatch press swaps the colours itself.
     std::function<void()> swapColors;
-    // Tells the palette panel that the foreground was typed in.
-    std::function<void()> syncPalette;
+    // Run after the foreground was typed in or a drag in the picker ended:
+    // the palette's mark and the gradient previews follow it.
+    std::function<void()> colorSettled;
 
     // Shared by the docked panels: hidden follows show and hide events
     // unless closing is set (around start-up and saving).

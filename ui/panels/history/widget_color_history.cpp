@@ -6,19 +6,21 @@
 #include "formats/palette/palette_file_bytes.h"
 #include "formats/palette/palette_files.h"
 #include "ui/panels/palette/panel_icons.h"
+#include "ui/texts/message_box.h"
 #include "ui/texts/palette_texts.h"
 
+#include <QtWidgets/QAction>
 #include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
 namespace vemo {
 
 namespace {
 
-constexpr int kTextClearQuestion = 200;
-constexpr int kTextDeleteTip = 201;
-constexpr int kTextClearTip = 202;
+constexpr int kHistoryClearQuestion = 200;
+constexpr int kHistoryDeleteTip = 201;
+constexpr int kHistoryClearTip = 202;
 
 } // namespace
 
@@ -33,27 +35,32 @@ WidgetColorHistory::WidgetColorHistory(CPaintState& paint, QWidget* parent) : QW
     m_list->setObjectName(QStringLiteral("ColorHistoryList"));
     m_list->bindEntries(&m_entries);
     box->addWidget(m_list, 100);
-    auto* bar = new QHBoxLayout;
-    m_delete = new QToolButton(this);
-    m_delete->setObjectName(QStringLiteral("ColorHistoryDelete"));
-    m_delete->setIcon(panelIcon("edit-delete", TPanelIcon::Minus));
-    m_delete->setStatusTip(paletteTexts(kTextDeleteTip));
-    m_clear = new QToolButton(this);
-    m_clear->setObjectName(QStringLiteral("ColorHistoryClear"));
-    m_clear->setIcon(panelIcon("edit-clear", TPanelIcon::Cross));
-    m_clear->setStatusTip(paletteTexts(kTextClearTip));
-    bar->addWidget(m_delete);
-    bar->addWidget(m_clear);
-    bar->addStretch(1);
-    box->addLayout(bar, 1);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ColorHistoryBar"));
+    m_toolBar->setIconSize(QSize(scaleUi(20), scaleUi(20)));
+    m_deleteAction = addPanelBarAction(*m_toolBar, ":/images/icon_trash", "edit-delete",
+                                       paletteTexts(kHistoryDeleteTip), "ColorHistoryDelete");
+    m_clearAction = addPanelBarAction(*m_toolBar, ":/images/icon_reset", "edit-clear",
+                                      paletteTexts(kHistoryClearTip), "ColorHistoryClear");
+    box->addWidget(m_toolBar, 1);
     m_list->picked = [this](uint32_t color) {
         m_paint.setForeColor(color | 0xFF000000u);
         if (colorChanged)
             colorChanged();
     };
-    QObject::connect(m_delete, &QToolButton::clicked, this, [this] { onDelete(); });
-    QObject::connect(m_clear, &QToolButton::clicked, this, [this] { onClear(); });
+    QObject::connect(m_deleteAction, &QAction::triggered, this, [this] { onDelete(); });
+    QObject::connect(m_clearAction, &QAction::triggered, this, [this] { onClear(); });
     updateControl();
+}
+
+QToolButton* WidgetColorHistory::deleteButton() const
+{
+    return qobject_cast<QToolButton*>(m_toolBar->widgetForAction(m_deleteAction));
+}
+
+QToolButton* WidgetColorHistory::clearButton() const
+{
+    return qobject_cast<QToolButton*>(m_toolBar->widgetForAction(m_clearAction));
 }
 
 QSize WidgetColorHistory::sizeHint() const { return QSize(scaleUi(200), scaleUi(55)); }
@@ -77,10 +84,11 @@ void WidgetColorHistory::onDelete()
 
 void WidgetColorHistory::onClear()
 {
-    const bool yes = confirmClear ? confirmClear()
-                                  : QMessageBox::question(this, QString(), paletteTexts(kTextClearQuestion),
-                                                          QMessageBox::Ok | QMessageBox::Cancel,
-                                                          QMessageBox::NoButton) == QMessageBox::Ok;
+    const bool yes = confirmClear
+        ? confirmClear()
+        : execMessageBox(this, QMessageBox::Question, paletteTexts(kHistoryClearQuestion),
+                         QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok;
     if (!yes)
         return;
     m_entries.clear();
@@ -93,8 +101,8 @@ void WidgetColorHistory::onClear()
 
 void WidgetColorHistory::updateControl()
 {
-    m_delete->setEnabled(!m_entries.empty());
-    m_clear->setEnabled(!m_entries.empty());
+    m_deleteAction->setEnabled(!m_entries.empty());
+    m_clearAction->setEnabled(!m_entries.empty());
 }
 
 bool WidgetColorHistory::load(const QString& path)

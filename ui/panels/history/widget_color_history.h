@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QAction;
+class QToolBar;
 class QToolButton;
 
 namespace vemo {
@@ -20,8 +22,11 @@ public:
 
     TSwatchList& entries() { return m_entries; }
     SwatchListWidget* list() const { return m_list; }
-    QToolButton* deleteButton() const { return m_delete; }
-    QToolButton* clearButton() const { return m_clear; }
+    QAction* deleteAction() const { return m_deleteAction; }
+    QAction* clearAction() const { return m_clearAction; }
+    // The bar's buttons of the two actions.
+    QToolButton* deleteButton() const;
+    QToolButton* clearButton() const;
 
     // The foreground colour at the front (colour_history.h).
     void addColor();
@@ -52,8 +57,9 @@ private:
     CPaintState& m_paint;
     TSwatchList m_entries;
     SwatchListWidget* m_list = nullptr;
-    QToolButton* m_delete = nullptr;
-    QToolButton* m_clear = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QAction* m_clearAction = nullptr;
 };
 
 } // namespace vemo

@@ -1,6 +1,7 @@
 #include "ui/panels/palette/panel_icons.h"
 
 #include "core/ui_utils.h"
+#include "ui/widgets/icon_manager.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIconEngine>
@@ -8,6 +9,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QToolBar>
 
 #include <algorithm>
 #include <utility>
@@ -111,6 +114,19 @@ private:
 QIcon panelIcon(const char* themeName, TPanelIcon fallback)
 {
     return QIcon(new TPanelIconEngine(QLatin1String(themeName), fallback));
+}
+
+QAction* addPanelBarAction(QToolBar& bar, const char* own, const char* theme, const QString& tip,
+                           const char* name)
+{
+    QAction* a = UIIconManager::instance().createAction(QLatin1String(own), QString(),
+                                                        bar.parentWidget(), QLatin1String(theme));
+    a->setStatusTip(tip);
+    a->setToolTip(tip);
+    bar.addAction(a);
+    if (QWidget* button = bar.widgetForAction(a))
+        button->setObjectName(QLatin1String(name));
+    return a;
 }
 
 } // namespace vemo

@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "ui/panels/palette/dialog_palette_name.h"
+#include "ui/widgets/canvas_colors.h"
 #include "ui/widgets/keyboard_list.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void SwatchListWidget::relayout()
 
 void SwatchListWidget::paintEvent(QPaintEvent*)
 {
-    m_grid.render(nullptr);
+    m_grid.render(canvasColorManager());
     QPainter painter(this);
     m_grid.image().drawAt(painter, 0, 0);
     drawKeyboardFocusMark(painter, *this, m_bar->width());
@@ -132,21 +133,51 @@ void SwatchListWidget::act(const TSwatchAction& action)
     update();
 }
 
+void SwatchListWidget::noteMarks()
+{
+    if (marksChanged)
+        marksChanged();
+}
+
 void SwatchListWidget::mousePressEvent(QMouseEvent* event)
 {
     const int kind = event->button() == Qt::RightButton ? CSwatchGridView::kButtonRight : CSwatchGridView::kButtonLeft;
     act(m_grid.press(event->pos().x(), event->pos().y(), kind));
+    noteMarks();
 }
 
-void SwatchListWidget::mouseMoveEvent(QMouseEvent* event) { act(m_grid.move(event->pos().x(), event->pos().y())); }
-
-void SwatchListWidget::mouseReleaseEvent(QMouseEvent*) { act(m_grid.release()); }
-
-void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent* event)
+void SwatchListWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    const int i = m_grid.indexAt(event->pos().x(), event->pos().y());
-    if (i >= 0 && i == m_grid.selectedIndex())
-        editEntry(i);
+    act(m_grid.move(event->pos().x(), event->pos().y()));
+    noteMarks();
+}
+
+void SwatchListWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    act(m_grid.release());
+    noteMarks();
+}
+
+void SwatchListWidget::enterEvent(QEvent* event)
+{
+    m_hovered = true;
+    QWidget::enterEvent(event);
+    noteMarks();
+}
+
+void SwatchListWidget::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    QWidget::leaveEvent(event);
+    noteMarks();
+}
+
+// The press the double click began with has picked the swatch under the
+// pointer; in a gap the one chosen before is edited.
+void SwatchListWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_grid.hasSelection())
+        editEntry(m_grid.selectedIndex());
 }
 
 void SwatchListWidget::editEntry(int index)
@@ -161,6 +192,8 @@ void SwatchListWidget::editEntry(int index)
     m_grid.setSelected(index);
     if (picked)
         picked(e.color);
+    if (edited)
+        edited();
     update();
 }
 

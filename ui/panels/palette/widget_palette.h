@@ -1,9 +1,11 @@
 // The palette dock: sixteen palettes of named colours, one shown at a time
 // in a swatch grid (vemo::CSwatchGridView). A press on a swatch makes it
 // the foreground colour; a drag reorders the swatches unless the palette is
-// locked; the bar adds the foreground colour, deletes the selected swatch
-// and picks the palette shown. The palettes live in the files Palette.ini,
-// Palette2.ini ... Palette16.ini of the data folder.
+// locked; the bar below picks the palette shown ("#1" .. "#16"), adds the
+// foreground colour under a name asked for, deletes the selected swatch
+// after asking, and names the swatch under the pointer (or the selected
+// one). The palettes live in the files Palette.ini, Palette2.ini ...
+// Palette16.ini of the data folder.
 #pragma once
 
 #include "ui/panels/palette/swatch_list_widget.h"
@@ -13,8 +15,10 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QComboBox;
-class QToolButton;
+class QLabel;
+class QToolBar;
 
 namespace vemo {
 
@@ -31,7 +35,10 @@ public:
 
     TSwatchList& palette(int i) { return m_palettes[size_t(i)]; }
     int current() const { return m_current; }
+    // The palette shown (0..15; others are ignored); the marks are cleared.
     void setCurrent(int i);
+    // "#" and the shown palette's number from 1.
+    QString paletteLabel() const;
 
 private:
     std::array<TSwatchList, kPaletteCount> m_palettes;
@@ -65,8 +72,24 @@ public:
     // The palette shown, chosen as through the bar's list (0..15; others
     // are ignored).
     void selectPalette(int i);
-    // The grid marks the foreground when it is in the palette.
+    // The grid marks the first swatch of the foreground's red, green and
+    // blue, or nothing when no swatch has them; the bar follows.
     void syncPalette();
+    // The delete button enabled with a selected swatch, and the name shown:
+    // the swatch's under the pointer, else the selected one's, else "---".
+    void updateControl();
+    // Asks for a name for the foreground colour ("Add Color"); accepted,
+    // the named colour is appended, becomes the foreground and is saved.
+    void onAdd();
+    // Asks "Delete this color?" with the selected swatch's name; on OK the
+    // swatch goes and the palettes are saved.
+    void onDelete();
+    QSize sizeHint() const override;
+
+    QComboBox* choice() const { return m_choice; }
+    QAction* addColorAction() const { return m_addAction; }
+    QAction* deleteColorAction() const { return m_deleteAction; }
+    QLabel* nameLabel() const { return m_nameLabel; }
 
     // Run after the foreground changed here.
     std::function<void()> colorChanged;
@@ -81,14 +104,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void addColor();
-    void deleteColor();
-
     CPaintState& m_paint;
-    QComboBox* m_choice = nullptr;
-    QToolButton* m_add = nullptr;
-    QToolButton* m_delete = nullptr;
     WidgetPaletteList* m_list = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_choice = nullptr;
+    QAction* m_addAction = nullptr;
+    QAction* m_deleteAction = nullptr;
+    QLabel* m_nameLabel = nullptr;
 };
 
 } // namespace vemo
