@@ -1,6 +1,7 @@
 #include "core/parallel_for.h"
 #include "core/progress.h"
 #include "core/thread_start.h"
+#include "support/call_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -533,6 +535,10 @@ class ParallelForWithoutThreads : public ParallelFor {
 protected:
     void SetUp() override
     {
+        // A caller that leaves its tasks to workers that never start waits
+        // for ever: the case says so itself, long before CTest's limit.
+        m_watch = std::make_unique<vemo::test::CCallWatchdog>(std::chrono::seconds(60),
+                                                              "a parallel-for with no worker started");
         ParallelFor::SetUp();
         // Workers that earlier tests of this process started would take the
         // batches whatever the hook says.
@@ -544,7 +550,10 @@ protected:
     {
         vemo::setThreadStartFailHook(nullptr);
         ParallelFor::TearDown();
+        m_watch.reset();
     }
+
+    std::unique_ptr<vemo::test::CCallWatchdog> m_watch;
 };
 
 TEST_F(ParallelForWithoutThreads, EveryTaskRunsOnTheCallingThreadWithItsOwnRecord)

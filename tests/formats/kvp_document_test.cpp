@@ -68,6 +68,21 @@ std::string layerLevelsState(CMangaLayer& layer)
 
 class KvpDocument : public KvpFileTest {
 protected:
+    // Opens and saves run on the parallel-for, some under limits that refuse
+    // threads: a road that waits for ever is named by its case, not found
+    // by CTest's limit.
+    void SetUp() override
+    {
+        m_watch = std::make_unique<CCallWatchdog>(std::chrono::seconds(300), "the case");
+        KvpFileTest::SetUp();
+    }
+    void TearDown() override
+    {
+        KvpFileTest::TearDown();
+        m_watch.reset();
+    }
+    std::unique_ptr<CCallWatchdog> m_watch;
+
     // Saves the document with the full save; fails the test otherwise.
     void save(CMangaDoc& doc, const std::wstring& target)
     {
