@@ -708,6 +708,9 @@ void CStrokeTool::restoreTarget(const TTarget& target, const TRect& rect)
             doc->finishLayerStroke(rect);
             compactLayerRect(*target.layer, rect);
             updateLevelsInside(*target.layer, rect);
+            if (target.layer->is8bpp()) // its dots go back with its grey values
+                target.layer->updateHalftoneRect(
+                    intersectRects(rect, TRect(target.layer->width(), target.layer->height())));
             break;
         case TTargetKind::none:
             return;
