@@ -215,7 +215,7 @@ TEST(HalftoneRoadTest, AnOpenScreensEveryHalftoneLayer)
     // the file names the lower one or the upper one as current, which
     // changes nothing on the screen. Zoomed out the view shows the dots'
     // reduced levels.
-    for (double zoom : {1.0, 0.5}) {
+    for (double zoom : {1.0, 0.5, 0.2}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         CToneRoad road(2, zoom);
         for (int i = 0; i < 2; ++i)
