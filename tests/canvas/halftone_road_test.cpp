@@ -109,9 +109,10 @@ public:
     }
     static TPenInput penOf(const TToneEvent& e) { return TPenInput(e.x, e.y, 1.0, -1, kPointerPen, {}); }
 
-    void feedDirect(const std::vector<TToneEvent>& events)
+    void feedDirect(const std::vector<TToneEvent>& events, size_t to = size_t(-1))
     {
-        for (const TToneEvent& e : events) {
+        for (size_t i = 0; i < events.size() && i < to; ++i) {
+            const TToneEvent& e = events[i];
             if (e.kind == 0)
                 core->press(penOf(e));
             else if (e.kind == 1)
@@ -205,6 +206,22 @@ TEST(HalftoneRoadTest, AStrokeShowsItsDotsAtOnceOnBothRoads)
         EXPECT_EQ(toneScreenDifference(*road.core->view(), *back->core->view()), 0);
         EXPECT_EQ(dotsAgainstAFreshScreen(layer), "");
     }
+}
+
+// A stroke cancelled halfway gives its layer back, and with it the dots
+// it showed before.
+TEST(HalftoneRoadTest, ACancelledStrokeGivesItsDotsBack)
+{
+    CToneRoad road;
+    CMangaLayer& layer = *road.doc().layerAt(0);
+    const CImageTile1 before(layer.grid1);
+    road.feedDirect(toneStroke(), 20);
+    ASSERT_TRUE(road.core->isStroking());
+    ASSERT_NE(test::compareGridPixels(before, layer.grid1), "") << "the stroke showed";
+    (void)road.core->cancelInput();
+    ASSERT_FALSE(road.core->isStroking());
+    EXPECT_EQ(road.core->history()->count(), 0);
+    EXPECT_EQ(test::compareGridPixels(before, layer.grid1), "");
 }
 
 TEST(HalftoneRoadTest, AnOpenScreensEveryHalftoneLayer)
