@@ -187,9 +187,17 @@ TEST(HalftoneRoadTest, AStrokeShowsItsDotsAtOnceOnBothRoads)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (bool queued : {false, true}) {
-        SCOPED_TRACE(queued ? "through the worker" : "direct");
+    // The third case tapers the stroke at its release (the brush's pressure
+    // post-processing), which draws it again whole.
+    const struct {
+        const char* name;
+        bool queued, tapered;
+    } cases[] = {{"direct", false, false}, {"through the worker", true, false}, {"tapered", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool queued = c.queued;
         CToneRoad road;
+        road.app.parts.paintState.mainBrush.pp.on = c.tapered ? 1 : 0;
         CMangaLayer& layer = *road.doc().layerAt(0);
         const CImageTile1 before(layer.grid1);
         road.setThreaded(queued);
@@ -202,7 +210,7 @@ TEST(HalftoneRoadTest, AStrokeShowsItsDotsAtOnceOnBothRoads)
         ASSERT_NE(layer.grid8.getPixel(130, 120), kToneGrey) << "the stroke drew";
         EXPECT_NE(test::compareGridPixels(before, layer.grid1), "") << "the dots changed";
         // What the window shows now is what the saved file shows.
-        const auto back = reopened(road, dir, queued ? "queued.kvp" : "direct.kvp");
+        const auto back = reopened(road, dir, (std::string(c.name) + ".kvp").c_str());
         EXPECT_EQ(toneScreenDifference(*road.core->view(), *back->core->view()), 0);
         EXPECT_EQ(dotsAgainstAFreshScreen(layer), "");
     }
