@@ -3,9 +3,9 @@
 # it opens, at its own opacity, at every zoom it is fitted to.
 #
 # The program opens opaque red to blue PNGs from the command line, each
-# 1, 2 or 3 pixels thin and 3000 to 6000 long, wide and tall. Each is
-# fitted into the window at a zoom far below 100 % (about 27 % down to
-# 13 %, by its length), where the picture's short side covers less than a
+# 1, 2 or 3 pixels thin and 1200 to 6000 long, wide and tall. Each is
+# fitted into the window at a zoom below 100 % (about 55 % down to 11 %, by
+# its length), where the picture's short side mostly covers less than a
 # screen pixel: the canvas must still draw it one pixel thick at least, and
 # as opaque as it is. The traced place of the image must be a pixel thick or
 # more and as long as the fitted long side, and the screen must show the
@@ -33,7 +33,7 @@ opaque() {
     awk -F'[()]' 'NR > 1 { split($2, c, ","); if (c[2] <= 12 && c[1] + c[3] >= 240) n++ } END { print n + 0 }'
 }
 
-for size in 4000x1 1x3000 6000x1 3000x2 2x4000 6000x2 3000x3 3x6000 4000x3; do
+for size in 4000x1 1x3000 6000x1 3000x2 2x4000 6000x2 1300x2 3000x3 3x6000 4000x3 1200x3; do
   picture=$work/thin-$size.png
   read -r pw ph <<<"${size/x/ }"
   # gradient: runs top to bottom; turned, it runs left to right.
