@@ -189,17 +189,23 @@ TEST(HalftoneRoadTest, AStrokeShowsItsDotsAtOnceOnBothRoads)
     ASSERT_TRUE(dir.isValid());
     // The third case tapers the stroke at its release (the brush's pressure
     // post-processing), which draws it again whole.
+    // The fourth shows the document at 40 %, from the dots' reduced levels.
     const struct {
         const char* name;
         bool queued, tapered;
-    } cases[] = {{"direct", false, false}, {"through the worker", true, false}, {"tapered", false, true}};
+        double zoom;
+    } cases[] = {{"direct", false, false, 1.0},
+                 {"through the worker", true, false, 1.0},
+                 {"tapered", false, true, 1.0},
+                 {"zoomed out", false, false, 0.4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const bool queued = c.queued;
-        CToneRoad road;
+        CToneRoad road(1, c.zoom);
         road.app.parts.paintState.mainBrush.pp.on = c.tapered ? 1 : 0;
         CMangaLayer& layer = *road.doc().layerAt(0);
         const CImageTile1 before(layer.grid1);
+        const CImageTile8 grey(layer.grid8);
         road.setThreaded(queued);
         if (queued)
             road.feedWorker(toneStroke());
@@ -207,7 +213,7 @@ TEST(HalftoneRoadTest, AStrokeShowsItsDotsAtOnceOnBothRoads)
             road.feedDirect(toneStroke());
         ASSERT_FALSE(road.core->isStroking());
         ASSERT_EQ(road.core->history()->count(), 1);
-        ASSERT_NE(layer.grid8.getPixel(130, 120), kToneGrey) << "the stroke drew";
+        ASSERT_NE(test::compareGridPixels(grey, layer.grid8), "") << "the stroke drew";
         EXPECT_NE(test::compareGridPixels(before, layer.grid1), "") << "the dots changed";
         // What the window shows now is what the saved file shows.
         const auto back = reopened(road, dir, (std::string(c.name) + ".kvp").c_str());
