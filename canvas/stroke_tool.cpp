@@ -934,8 +934,9 @@ void CStrokeTool::updateLayerRegion(const TTarget& target, const TRect& touched,
     }
     profiler()->end(kSlotLevels);
     // An 8-bit layer under a screen shows the dots made from its grey
-    // values: those of the pass's rectangles are screened again.
-    if (!l.is8bpp())
+    // values: those of the pass's rectangles are screened again (by the
+    // layers' update above for a stroke that erased through them).
+    if (!l.is8bpp() || (eraseThrough && !perCell))
         return;
     profiler()->begin(kSlotHalftone);
     for (const TRect& r : rects) {
