@@ -14,6 +14,7 @@
 #   halftone_layers.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=halftone_layers.sh
+seconds=120
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/own_start.sh
@@ -48,21 +49,27 @@ settled_shot() {
   fail "$1: the canvas did not settle in 30 s; see $out/$1.png"
 }
 
-# open_shot FILE NAME: the program started on FILE, its canvas shot.
+# open_shot FILE NAME [PICTURE]: the program started on FILE, its canvas
+# shot once settled, or once it shows PICTURE (region_wait: up to 60 s).
 open_shot() {
   open_made_document "$1"
   place=$(canvas_place) || fail "no canvas place traced for $1"
   read -r ix iy iw ih _ _ _ _ zoom _ <<<"$place"
   [ "$iw" -ge 300 ] || fail "the canvas shows $1 too small ($place)"
   xdotool mousemove 5 5 # no brush outline over the canvas
-  settled_shot "$2"
+  if [ -n "${3:-}" ]; then
+    region_wait "$2" "$ix $iy $iw $ih" same "$3"
+  else
+    settled_shot "$2"
+  fi
 }
 
-# ---- Both layers show their screens, whichever is current.
+# ---- Both layers show their screens, whichever is current: the same
+# picture.
 open_shot "$work/current2.kvp" upper
 finish
 pid=
-open_shot "$work/current1.kvp" lower
+open_shot "$work/current1.kvp" lower "$out/upper.png"
 for name in upper lower; do
   left=$(dark "$out/$name.png" "0 0 $((iw / 2 - 4)) $ih")
   right=$(dark "$out/$name.png" "$((iw / 2 + 4)) 0 $((iw / 2 - 4)) $ih")
@@ -70,9 +77,6 @@ for name in upper lower; do
   [ "$left" -ge 1000 ] && [ "$right" -ge 1000 ] ||
     fail "with layer $name current the canvas shows $left dark pixels of the dots and $right of the lines; see $out/$name.png"
 done
-differing=$(count_differing 2 "$out/lower.png" "$out/upper.png" "$out/current-difference.png")
-[ "$differing" = 0 ] ||
-  fail "the canvas shows the two files otherwise in $differing pixels; see $out/current-difference.png"
 
 # ---- A stroke across "dots" (current) shows as the saved file does.
 before=$(dark "$out/lower.png" "0 $((ih / 2 - 20)) $((iw / 2 - 4)) 40")
@@ -88,10 +92,8 @@ echo "stroke band: $before dark pixels before the stroke, $after after" >>"$out/
 save_as "$out/stroked.kvp"
 finish
 pid=
-open_shot "$out/stroked.kvp" reopened
-differing=$(count_differing 2 "$out/stroked.png" "$out/reopened.png" "$out/stroke-difference.png")
-[ "$differing" = 0 ] ||
-  fail "the stroke showed otherwise than the saved file shows in $differing pixels ($before dark pixels in its band before it, $after after); see $out/stroke-difference.png"
-[ "$after" -gt "$before" ] || fail "the stroke left $after dark pixels in its band, $before before it"
+[ "$after" -gt "$before" ] ||
+  fail "the stroke showed $after dark pixels in its band, $before before it; see $out/stroked.png"
+open_shot "$out/stroked.kvp" reopened "$out/stroked.png"
 finish
 echo "$scenario: $(tr '\n' ';' <"$out/shown.txt")"
