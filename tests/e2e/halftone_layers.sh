@@ -54,7 +54,7 @@ settled_shot() {
 open_shot() {
   open_made_document "$1"
   place=$(canvas_place) || fail "no canvas place traced for $1"
-  read -r ix iy iw ih _ _ _ _ zoom _ <<<"$place"
+  read -r ix iy iw ih _ <<<"$place"
   [ "$iw" -ge 300 ] || fail "the canvas shows $1 too small ($place)"
   xdotool mousemove 5 5 # no brush outline over the canvas
   if [ -n "${3:-}" ]; then
