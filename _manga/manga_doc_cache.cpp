@@ -518,6 +518,8 @@ void CMangaDoc::updateLayerCacheRect(CMangaLayer& layer, const TRect& area)
         layer.levelsLike(grid).compactLevels(rect.x, rect.y, rect.width, rect.height);
         layer.contentBounds = grid.tileBounds();
     });
+    if (layer.is8bpp())
+        layer.updateHalftoneRect(rect);
 }
 
 // ---- Liquify

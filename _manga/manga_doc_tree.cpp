@@ -260,8 +260,12 @@ void CMangaDoc::updateLayersInRect(const TRect& rect)
         CMangaLayer* layer = layerAt(i);
         TRect r = rect;
         r.translate(-layer->offsetX(), -layer->offsetY());
-        if (!intersectRects(r, layer->contentBounds).isNull())
-            layer->updateLevelsRect(r);
+        if (intersectRects(r, layer->contentBounds).isNull())
+            continue;
+        layer->updateLevelsRect(r);
+        // Dots follow the grey values of a layer under a screen.
+        if (layer->is8bpp())
+            layer->updateHalftoneRect(intersectRects(r, TRect(layer->width(), layer->height())));
     }
 }
 

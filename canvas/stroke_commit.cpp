@@ -98,6 +98,15 @@ void updateLevelsInside(CMangaLayer& layer, const TRect& rect)
         layer.updateLevelsRect(inside);
 }
 
+// The levels, and the dots of an 8-bit layer under a screen, which follow
+// its grey values, after the layer's own pixels changed in the rectangle.
+void updateShownInside(CMangaLayer& layer, const TRect& rect)
+{
+    updateLevelsInside(layer, rect);
+    if (layer.is8bpp())
+        layer.updateHalftoneRect(intersectRects(rect, TRect(layer.width(), layer.height())));
+}
+
 // The layer's grid and its effect copy exchange, cell by cell, wherever the
 // copy holds content; twice restores both.
 template <class T>
@@ -576,7 +585,7 @@ bool CStrokeTool::redrawWithPostProcessing(const TTarget& target, TRect& rect,
         if (drew)
             rect.unite(drawn);
         compactLayerRect(layer, rect);
-        updateLevelsInside(layer, rect);
+        updateShownInside(layer, rect);
     }
     m_host->redrawRect(TRect(rect, target.offsetX, target.offsetY), true);
     // Nothing drawn: the layer is as it was before the stroke, and there is
@@ -707,7 +716,7 @@ void CStrokeTool::restoreTarget(const TTarget& target, const TRect& rect)
         case TTargetKind::layer:
             doc->finishLayerStroke(rect);
             compactLayerRect(*target.layer, rect);
-            updateLevelsInside(*target.layer, rect);
+            updateShownInside(*target.layer, rect);
             break;
         case TTargetKind::none:
             return;

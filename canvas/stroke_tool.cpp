@@ -46,6 +46,7 @@ namespace {
 constexpr unsigned kSlotDraw = 8;
 constexpr unsigned kSlotLevels = 9;
 constexpr unsigned kSlotView = 10;
+constexpr unsigned kSlotHalftone = 11;
 
 // A line snap engages once the pointer is this far (screen pixels) from the
 // stroke's first sample.
@@ -932,6 +933,18 @@ void CStrokeTool::updateLayerRegion(const TTarget& target, const TRect& touched,
         redraws.push_back(TRect(r, target.offsetX, target.offsetY));
     }
     profiler()->end(kSlotLevels);
+    // An 8-bit layer under a screen shows the dots made from its grey
+    // values: those of the pass's rectangles are screened again (by the
+    // layers' update above for a stroke that erased through them).
+    if (!l.is8bpp() || (eraseThrough && !perCell))
+        return;
+    profiler()->begin(kSlotHalftone);
+    for (const TRect& r : rects) {
+        const TRect inside = intersectRects(r, bounds);
+        if (!inside.isNull())
+            l.updateHalftoneRect(inside);
+    }
+    profiler()->end(kSlotHalftone);
 }
 
 // ---- The document lock around tile changes

@@ -55,6 +55,18 @@ bool isThinAtZoom(const CMangaDoc& doc, double scale, int mag, double residual, 
     const int need = thinBandNeed(residual);
     return w < need || h < need;
 }
+// Whether a smooth draw would show the document nowhere at its own opacity:
+// a band whose pixel centres lie less than a screen pixel apart, end to
+// end, may hold no screen pixel's centre between two of its own pixels, and
+// each screen pixel it covers then mixes it with the clear ones beside it
+// (a 2-pixel picture at 51 % showed as two rows at half its opacity).
+bool isTooThinToSmooth(const CMangaDoc& doc, double scale, int mag, double residual)
+{
+    int w = 0, h = 0;
+    (void)isThinAtZoom(doc, scale, mag, residual, w, h);
+    const int need = thinBandNeed(residual);
+    return w <= need || h <= need;
+}
 // Above this many pixels a partial final draw is split into row bands.
 constexpr int64_t kSerialDrawPixels = 262143;
 
@@ -311,11 +323,11 @@ void CCanvasView::render(int x, int y, int w, int h, const TViewUpdateOptions& o
     prof->end(kPhaseCanvasMarks);
 
     prof->begin(kPhaseFinalDraw);
-    // A widened thin band is taken pixel for pixel: a smooth draw would mix
-    // it with the clear pixels beside it, at a fraction of its opacity.
-    int thinW = 0, thinH = 0;
+    // A thin band (widened or not) is taken pixel for pixel: a smooth draw
+    // would mix it with the clear pixels beside it, at a fraction of its
+    // opacity.
     const bool smooth = chooseInterpolation(residual, t.rotation(), options)
-                        && !isThinAtZoom(*m_document, mip.scale, mag, residual, thinW, thinH);
+                        && !isTooThinToSmooth(*m_document, mip.scale, mag, residual);
     const double cx = int(m_workBuffer.width * 0.5), cy = int(m_workBuffer.height * 0.5);
     TRect area;
     if (full) {

@@ -483,26 +483,72 @@ typename CImageTile<S, 128>::Pixel rawPixel(const CImageTile<S, 128>& src, int x
     return src.fillValue(col, row);
 }
 
-// The destination pixels of [x0, x1) by [y0, y1) (destination pixels) whose
-// block lies across a source one pixel wide or high, reduced again.
-template <class S, class L>
-void redoThinBlocks(L& dst, const CImageTile<S, 128>& src, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+// How far a source level holds the picture along each side, in its pixels:
+// a block across that edge (the edge column or row when the extent is odd)
+// takes the picture's last column (row) twice instead of the clear one
+// beyond. 0 on a side: no block there is redone.
+struct TThinEdge {
+    int64_t cols = 0;
+    int64_t rows = 0;
+};
+
+// The edge of a source seen alone: only a source one pixel wide (high).
+template <class S>
+TThinEdge sourceEdge(const CImageTile<S, 128>& src)
 {
-    const bool narrow = src.width == 1, low = src.height == 1;
-    if (!narrow && !low)
+    return {src.width == 1 ? 1 : 0, src.height == 1 ? 1 : 0};
+}
+
+// Level k's extent along a base side of n pixels: the picture's own pixels
+// halved level by level (a straddling pixel counts), within the level's
+// size. A side of a tile or more keeps the one-pixel rule alone: its edge
+// pixels lie beyond the drawn document, and its levels are also made by the
+// whole-tile reductions, which the rule must then agree with.
+int64_t pictureExtent(int n, int k, int levelSide)
+{
+    if (n >= kTile)
+        return levelSide == 1 ? 1 : 0;
+    int64_t c = std::max(n, 0);
+    for (int i = 1; i <= k; ++i)
+        c = std::min<int64_t>((c + 1) / 2, CMipmap<CImage8>::levelSize(n, i));
+    return c;
+}
+
+// The edge of source level k (0: the base) of a pyramid over base.
+template <class B, class S>
+TThinEdge pictureEdge(const B& base, int k, const S& src)
+{
+    return {pictureExtent(base.width, k, src.width), pictureExtent(base.height, k, src.height)};
+}
+
+// The destination pixels of [x0, x1) by [y0, y1) (destination pixels) whose
+// block lies across the picture's edge, reduced again.
+template <class S, class L>
+void redoThinBlocks(L& dst, const CImageTile<S, 128>& src, const TThinEdge& edge, int64_t x0, int64_t y0,
+                    int64_t x1, int64_t y1)
+{
+    const int64_t cx = (edge.cols & 1) ? (edge.cols - 1) / 2 : -1;
+    const int64_t ry = (edge.rows & 1) ? (edge.rows - 1) / 2 : -1;
+    if (cx < 0 && ry < 0)
         return;
     x0 = std::max<int64_t>(x0, 0);
     y0 = std::max<int64_t>(y0, 0);
-    x1 = std::min<int64_t>(x1, narrow ? 1 : dst.width);
-    y1 = std::min<int64_t>(y1, low ? 1 : dst.height);
-    for (int64_t y = y0; y < y1; ++y)
-        for (int64_t x = x0; x < x1; ++x) {
-            const int sx0 = int(2 * x), sy0 = int(2 * y);
-            const int sx1 = narrow ? sx0 : sx0 + 1, sy1 = low ? sy0 : sy0 + 1;
-            dst.setPixel(int(x), int(y),
-                         TThinMean<S>::of(rawPixel(src, sx0, sy0), rawPixel(src, sx1, sy0), rawPixel(src, sx0, sy1),
-                                          rawPixel(src, sx1, sy1)));
-        }
+    x1 = std::min<int64_t>(x1, dst.width);
+    y1 = std::min<int64_t>(y1, dst.height);
+    const auto redo = [&](int64_t x, int64_t y) {
+        const int sx0 = int(2 * x), sy0 = int(2 * y);
+        const int sx1 = x == cx ? sx0 : sx0 + 1, sy1 = y == ry ? sy0 : sy0 + 1;
+        dst.setPixel(int(x), int(y),
+                     TThinMean<S>::of(rawPixel(src, sx0, sy0), rawPixel(src, sx1, sy0), rawPixel(src, sx0, sy1),
+                                      rawPixel(src, sx1, sy1)));
+    };
+    if (cx >= x0 && cx < x1)
+        for (int64_t y = y0; y < y1; ++y)
+            redo(cx, y);
+    if (ry >= y0 && ry < y1)
+        for (int64_t x = x0; x < x1; ++x)
+            if (x != cx)
+                redo(x, ry);
 }
 
 // ---- Writing quarters into a level
@@ -574,7 +620,7 @@ struct TQuarterBuffer {
 // The whole-level reduction: dst cleared, then each source tile into its
 // quarter (uniform and absent tiles as one fill).
 template <class S, class L>
-void reduceWhole(L& dst, const CImageTile<S, 128>& src)
+void reduceWhole(L& dst, const CImageTile<S, 128>& src, const TThinEdge& edge)
 {
     using Rule = TRule<S>;
     using Out = typename Rule::Out;
@@ -598,13 +644,13 @@ void reduceWhole(L& dst, const CImageTile<S, 128>& src)
                     fillQuarterClipped(dst, qx, qy, Rule::mapFill(v));
             }
         }
-    redoThinBlocks(dst, src, 0, 0, dst.width, dst.height);
+    redoThinBlocks(dst, src, edge, 0, 0, dst.width, dst.height);
 }
 
 // The rectangle reduction (source pixels), pixel by pixel for small
 // rectangles and by the whole cells it touches for large ones.
 template <class S, class L>
-void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, int h)
+void reduceRectOf(L& dst, const CImageTile<S, 128>& src, const TThinEdge& edge, int x, int y, int w, int h)
 {
     using Rule = TRule<S>;
     using Out = typename Rule::Out;
@@ -635,7 +681,7 @@ void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, in
                 }
                 dst.setPixel(px >> 1, py >> 1, v);
             }
-        redoThinBlocks(dst, src, x >> 1, y >> 1, (int64_t(x) + w + 1) >> 1, (int64_t(y) + h + 1) >> 1);
+        redoThinBlocks(dst, src, edge, x >> 1, y >> 1, (int64_t(x) + w + 1) >> 1, (int64_t(y) + h + 1) >> 1);
         return;
     }
     TRect cells(x, y, w, h);
@@ -655,7 +701,7 @@ void reduceRectOf(L& dst, const CImageTile<S, 128>& src, int x, int y, int w, in
                 u = Rule::mapFill(src.fillValue(col, row)); // defaultFill outside the grid
             fillQuarterClipped(dst, qx, qy, u);
         }
-    redoThinBlocks(dst, src, int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
+    redoThinBlocks(dst, src, edge, int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
                    int64_t(cells.x + cells.width) * kQuarter, int64_t(cells.y + cells.height) * kQuarter);
 }
 
@@ -970,9 +1016,11 @@ bool CMipmap<T>::rebuild()
 {
     if (!base)
         return false;
-    reduceBaseLevel(levels[0], base);
+    if (levels[0])
+        reduceWhole(*levels[0], *base, pictureEdge(*base, 0, *base));
     for (int k = 1; k < kLevelCount; ++k)
-        reduceLevel(levels[k], levels[k - 1]);
+        if (levels[k] && levels[k - 1])
+            reduceWhole(*levels[k], *levels[k - 1], pictureEdge(*base, k, *levels[k - 1]));
     return true;
 }
 
@@ -988,10 +1036,11 @@ void CMipmap<T>::updatePixels(int x, int y, int w, int h)
         TRect r = clipped;
         r.alignToCell(2 << i);
         r.divide(1 << i);
-        if (i == 0)
-            reduceBaseRect(levels[0], base, r.x, r.y, r.width, r.height);
-        else
-            reduceRect(levels[i], levels[i - 1], r.x, r.y, r.width, r.height);
+        if (i == 0 && levels[0])
+            reduceRectOf(*levels[0], *base, pictureEdge(*base, 0, *base), r.x, r.y, r.width, r.height);
+        else if (i > 0 && levels[i] && levels[i - 1])
+            reduceRectOf(*levels[i], *levels[i - 1], pictureEdge(*base, i, *levels[i - 1]), r.x, r.y,
+                         r.width, r.height);
     }
 }
 
@@ -1048,28 +1097,28 @@ template <class T>
 void CMipmap<T>::reduceLevel(TLevel* dst, const TLevel* src)
 {
     if (dst && src)
-        reduceWhole(*dst, *src);
+        reduceWhole(*dst, *src, sourceEdge(*src));
 }
 
 template <class T>
 void CMipmap<T>::reduceBaseLevel(TLevel* dst, const TBase* base)
 {
     if (dst && base)
-        reduceWhole(*dst, *base);
+        reduceWhole(*dst, *base, sourceEdge(*base));
 }
 
 template <class T>
 void CMipmap<T>::reduceRect(TLevel* dst, const TLevel* src, int x, int y, int w, int h)
 {
     if (dst && src)
-        reduceRectOf(*dst, *src, x, y, w, h);
+        reduceRectOf(*dst, *src, sourceEdge(*src), x, y, w, h);
 }
 
 template <class T>
 void CMipmap<T>::reduceBaseRect(TLevel* dst, const TBase* base, int x, int y, int w, int h)
 {
     if (dst && base)
-        reduceRectOf(*dst, *base, x, y, w, h);
+        reduceRectOf(*dst, *base, sourceEdge(*base), x, y, w, h);
 }
 
 template <class T>
@@ -1082,7 +1131,7 @@ void CMipmap<T>::reduceCells(TLevel* dst, const TLevel* src, const TRect& cells)
         for (int cx = cells.x; cx < cells.x + cells.width; ++cx)
             if (prepareCellJob(*dst, *src, cx, cy, job))
                 TCellKernel<Pixel>::run(job, 0);
-    redoThinBlocks(*dst, *src, int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
+    redoThinBlocks(*dst, *src, sourceEdge(*src), int64_t(cells.x) * kQuarter, int64_t(cells.y) * kQuarter,
                    int64_t(cells.x + cells.width) * kQuarter, int64_t(cells.y + cells.height) * kQuarter);
 }
 
@@ -1147,7 +1196,7 @@ void CMipmap<T>::updateLevels(int x, int y, int w, int h, bool parallel)
         y0 /= 2;
         x1 /= 2;
         y1 /= 2;
-        redoThinBlocks(*d, *s, x0, y0, x1, y1);
+        redoThinBlocks(*d, *s, pictureEdge(*base, i, *s), x0, y0, x1, y1);
     }
 }
 
@@ -1316,9 +1365,9 @@ void CMipmap<T>::rebuildCompactedFrom(int first, bool compacting)
             else
                 reduceFourTilesShared(*d, *levels[i - 1]);
         } else if (i == 0) {
-            reduceBaseLevel(d, base);
+            reduceWhole(*d, *base, pictureEdge(*base, 0, *base));
         } else {
-            reduceLevel(d, levels[i - 1]);
+            reduceWhole(*d, *levels[i - 1], pictureEdge(*base, i, *levels[i - 1]));
         }
         if (compacting)
             compactWholeLevel(*d);
@@ -1772,7 +1821,7 @@ void CMipmap<T>::rebuildFull()
             if (std::is_same<T, CImage1>::value || (base->width >= kTile && base->height >= kTile))
                 reduceFourTilesShared(*d, *base);
             else
-                reduceBaseLevel(d, base);
+                reduceWhole(*d, *base, pictureEdge(*base, 0, *base));
             continue;
         }
         const TLevel* s = levels[i - 1];
@@ -1781,7 +1830,7 @@ void CMipmap<T>::rebuildFull()
         if (s->width >= kTile && s->height >= kTile)
             reduceFourTilesShared(*d, *s);
         else
-            reduceLevel(d, s);
+            reduceWhole(*d, *s, pictureEdge(*base, i, *s));
     }
 }
 

@@ -30,9 +30,12 @@
 //                   gives the same levels as redoing the whole quarters; a
 //                   level with 16 or more cells to redo runs them in
 //                   parallel.
-// A block across a source one pixel wide (high) takes that column (row)
-// twice, not the clear one beside it, so a picture one pixel thin keeps its
-// opacity on every level. Both families reduce by the same rule. For 64-bit
+// A block across the picture's edge takes its last column (row) twice, not
+// the clear one beyond, so a picture one to a few pixels thin keeps its
+// opacity on every level: along a base side under a tile the edge is the
+// picture's own extent halved level by level (a level it fills one and a
+// half pixels of counts its straddling pixel); along a longer side only a
+// source one pixel wide (high) has such blocks. Both families reduce by the same rule. For 64-bit
 // pixels four equal alphas give the plain mean of the colours (so four equal
 // pixels give themselves back), unequal ones the mean weighted by the
 // quartered alphas.

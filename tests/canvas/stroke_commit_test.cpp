@@ -406,15 +406,23 @@ TEST(StrokeCommit, EraseThroughFolderScope)
 // plain eraser does, also where the stroke goes back over itself (each
 // redraw starts from the layer's pixels before the stroke). After its undo
 // a new erase-through stroke, cancelled, gives back every layer it reached:
-// the undo left no stale dirty cells behind.
+// the undo left no stale dirty cells behind. The 8-bit layer it reaches is
+// under a halftone screen, whose dots follow what it erased and gave back.
 TEST(StrokeCommit, EraseThroughErasesOnceAndCancels)
 {
+    const auto screenedAfresh = [](CMangaLayer& layer) {
+        const CImageTile1 shown(layer.grid1);
+        layer.rebuildHalftonePreview();
+        return compareGridPixels(shown, layer.grid1);
+    };
     int erased[2] = {-1, -1};
     for (bool through : {false, true}) {
         TCommitSetup s({{k8, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+        s.doc.layer(0).setHalftone(kHalftoneCircle, 60, true);
         paintThenTakeEraser(s, {0, 1}, TRect(40, 40, 160, 100), through);
         s.paint.mainBrush.alpha = 0.5;
-        const TSnapshot before(*s.doc);
+        TSnapshot before(*s.doc);
+        before.doc.layerAt(0)->rebuildHalftonePreview(); // a copy leaves its dots to be made
         s.drag(60, 90, 180, 90);
         s.drag(180, 90, 60, 90);
         s.release(60, 90);
@@ -422,12 +430,14 @@ TEST(StrokeCommit, EraseThroughErasesOnceAndCancels)
         if (!through)
             continue;
         EXPECT_LT(strength(s.doc.layer(0), 120, 90), strength(*before.doc.layerAt(0), 120, 90));
+        EXPECT_EQ(screenedAfresh(s.doc.layer(0)), "") << "erased through";
 
         (void)s.undoStep();
         s.drag(60, 90, 180, 90);
         ASSERT_LT(strength(s.doc.layer(0), 120, 90), strength(*before.doc.layerAt(0), 120, 90));
         s.tool.cancelStroke();
         EXPECT_EQ(compareDocuments(*s.doc, before.doc), "") << "cancelled";
+        EXPECT_EQ(screenedAfresh(s.doc.layer(0)), "") << "cancelled";
     }
     EXPECT_GT(erased[0], 0);
     EXPECT_LT(erased[0], 255);

@@ -291,9 +291,11 @@ TEST_F(ViewRender, ProfiledTilesKeptMatchTilesConvertedAnew)
 }
 
 // A document thinner than a screen pixel at its zoom (a 4000 x 1 picture
-// fitted into a window) is still drawn a pixel thick along its whole
-// length, wherever the scroll leaves its edges between two pixel centres,
-// and at every reduction level, rotated or not.
+// fitted into a window), or about a pixel thick, is still drawn a pixel
+// thick along its whole length and at its own opacity (its opaque red
+// itself, not mixed with the view around it), wherever the scroll leaves
+// its edges between two pixel centres, and at every reduction level,
+// rotated or not.
 TEST(ViewRenderThin, ADocumentThinnerThanAPixelIsDrawnAlongItsLength)
 {
     struct TCase {
@@ -305,6 +307,9 @@ TEST(ViewRenderThin, ADocumentThinnerThanAPixelIsDrawnAlongItsLength)
         {1000, 1, 0.1646, 0, false}, {1000, 1, 0.6, 0, false},  {1000, 3, 0.1, 0, false},
         {1, 900, 0.3, 0, false},     {2, 900, 0.2, 0, false},   {1000, 1, 0.1646, 90, false},
         {1000, 1, 0.1646, 0, true},  {1000, 1, 0.6, 0, true},   {1, 900, 0.3, 0, true},
+        {1000, 2, 0.5064, 0, false}, {1000, 2, 0.2, 0, false},  {2, 900, 0.12, 0, false},
+        {1000, 3, 0.24, 0, false},   {3, 900, 0.55, 0, false},  {3, 900, 0.24, 90, false},
+        {1000, 2, 0.5064, 0, true},
     };
     for (const TCase& c : cases)
         for (int step = 0; step < 8; ++step) { // 0 to 2.8 screen pixels
@@ -335,16 +340,19 @@ TEST(ViewRenderThin, ADocumentThinnerThanAPixelIsDrawnAlongItsLength)
             const bool alongX = wide == (c.degrees == 0);
             const int length = std::min(int(std::max(c.width, c.height) * c.zoom) - 2, 296);
             const int first = 150 - length / 2;
-            int shown = 0;
+            int shown = 0, opaque = 0;
             for (int i = first; i < first + length; ++i) {
-                bool found = false;
-                for (int j = 0; j < 300 && !found; ++j) {
+                bool found = false, red = false;
+                for (int j = 0; j < 300 && !red; ++j) {
                     const uint32_t p = alongX ? screen.getPixel(i, j) : screen.getPixel(j, i);
-                    found = p != kViewBackground;
+                    found = found || p != kViewBackground;
+                    red = ((p >> 16) & 0xFF) >= 250 && ((p >> 8) & 0xFF) <= 4 && (p & 0xFF) <= 4;
                 }
-                shown += found ? 1 : 0;
+                shown += found || red ? 1 : 0;
+                opaque += red ? 1 : 0;
             }
             EXPECT_EQ(shown, length);
+            EXPECT_EQ(opaque, length);
         }
 }
 

@@ -56,6 +56,13 @@
 // grey1, ... each one opaque grey in every tile: every tile is stored, as
 // a whole tile of its one value.
 //
+//   kvp_probe --make-halftone OUT.kvp ACTIVE
+// writes the halftone scenario's document: 600 by 400 at 72 dpi, a white
+// layer under two 8-bit layers of grey 96, the lower one ("dots") over the
+// left half under a dot screen of 20 lines, the upper one ("lines") over
+// the right half under a line screen; layer ACTIVE (0 the white one) is
+// current.
+//
 //   kvp_probe --make-objects OUT.kvp
 // writes the object scenarios' document: 600 by 400 at 72 dpi, a white
 // layer under a vector layer (current) holding a black triangle (current
@@ -470,6 +477,36 @@ int makeObjects(const char* path)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+// The halftone scenario's document; see the usage above.
+int makeHalftone(const char* path, const char* activeText)
+{
+    const int active = std::atoi(activeText);
+    if (active < 0 || active > 2)
+        return 2;
+    vemo::TPartsBundle parts;
+    vemo::CMangaDoc doc{&parts};
+    if (!startScenarioDoc(doc))
+        return 1;
+    // The left half grey under a dot screen, the right half under a line
+    // screen, each a layer of its own.
+    const int screens[] = {vemo::kHalftoneCircle, vemo::kHalftoneYLine};
+    for (int k = 0; k < 2; ++k) {
+        int pos = k + 1;
+        vemo::CMangaLayer* layer = doc.addLayer8(pos, false, 0);
+        if (!layer)
+            return 1;
+        layer->setName(k ? L"lines" : L"dots");
+        layer->setHalftone(screens[k], 20, true);
+        for (int y = 0; y < 400; ++y)
+            for (int x = k * 300; x < k * 300 + 300; ++x)
+                layer->grid8.setPixel(x, y, 96);
+        layer->grid8.compact();
+        layer->updateCache(false);
+    }
+    doc.setCurrentLayer(active);
+    return saveScenarioDoc(doc, path) ? 0 : 1;
+}
+
 // The limits scenario's large document; see the usage above.
 int makeLarge(const char* path, const char* sideText, const char* layersText)
 {
@@ -785,6 +822,8 @@ int main(int argc, char** argv)
         return makeLarge(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::string(argv[1]) == "--make-grey")
         return makeGrey(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::string(argv[1]) == "--make-halftone")
+        return makeHalftone(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--make-pen")
         return makePen(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--pen")

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Scenario: a picture one pixel high (or wide) is drawn when it opens, at
-# its own opacity.
+# Scenario: a picture one, two or three pixels high (or wide) is drawn when
+# it opens, at its own opacity, at every zoom it is fitted to.
 #
-# The program opens an opaque red to blue 4000 x 1 PNG, and then a 1 x 3000
-# one, from the command line. Each is fitted into the window at a zoom far
-# below 100 %, where the picture's short side covers a sixth of a screen
-# pixel: the canvas must still draw it one pixel thick at least, and as
-# opaque as it is. The traced place of the image must be a pixel thick or
+# The program opens opaque red to blue PNGs from the command line, each
+# 1, 2 or 3 pixels thin and 1200 to 6000 long, wide and tall. Each is
+# fitted into the window at a zoom below 100 % (about 55 % down to 11 %, by
+# its length), where the picture's short side mostly covers less than a
+# screen pixel: the canvas must still draw it one pixel thick at least, and
+# as opaque as it is. The traced place of the image must be a pixel thick or
 # more and as long as the fitted long side, and the screen must show the
 # gradient itself along it, in the traced row (column) or the one beside
 # it: no green, which the grey checkerboard and the area around the canvas
@@ -15,7 +16,7 @@
 #   thin_pictures.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 scenario=thin_pictures.sh
-seconds=60
+seconds=150
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/own_start.sh
@@ -32,11 +33,12 @@ opaque() {
     awk -F'[()]' 'NR > 1 { split($2, c, ","); if (c[2] <= 12 && c[1] + c[3] >= 240) n++ } END { print n + 0 }'
 }
 
-for size in 4000x1 1x3000; do
+for size in 4000x1 1x3000 6000x1 3000x2 2x4000 6000x2 1300x2 3000x3 3x6000 4000x3 1200x3; do
   picture=$work/thin-$size.png
+  read -r pw ph <<<"${size/x/ }"
   # gradient: runs top to bottom; turned, it runs left to right.
-  if [ "$size" = 4000x1 ]; then
-    im_convert -size 1x4000 gradient:'#FF0000-#0000FF' -rotate -90 "png24:$picture"
+  if [ "$pw" -gt "$ph" ]; then
+    im_convert -size "${ph}x$pw" gradient:'#FF0000-#0000FF' -rotate -90 "png24:$picture"
   else
     im_convert -size "$size" gradient:'#FF0000-#0000FF' "png24:$picture"
   fi

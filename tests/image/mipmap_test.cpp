@@ -1221,9 +1221,10 @@ TEST(PixelPtr, NamesOfThePixelAddress)
 
 // ---- Thin pictures
 
-// A picture one pixel high (or wide) keeps its opacity on every level,
-// whichever way the levels are made: a block across a source one pixel thin
-// takes that pixel twice instead of the clear one beside it.
+// A picture one to three pixels high (or wide) keeps its opacity on every
+// level, whichever way the levels are made: a block across the picture's
+// edge takes its last pixel twice instead of the clear one beyond, also on
+// a level that the picture fills one and a half pixels of.
 TEST_F(Mipmap, AThinPictureKeepsItsOpacityOnEveryLevel)
 {
     using TMake = void (*)(vemo::CMipmap32&);
@@ -1241,7 +1242,8 @@ TEST_F(Mipmap, AThinPictureKeepsItsOpacityOnEveryLevel)
              m.updateRect(m.base->width / 3, m.base->height / 3, 200, 200);
          }},
     };
-    for (const TRect size : {TRect(4000, 1), TRect(1, 3000), TRect(1, 1)}) {
+    for (const TRect size : {TRect(4000, 1), TRect(1, 3000), TRect(1, 1), TRect(2, 3000), TRect(4000, 2),
+                             TRect(3, 3000), TRect(4000, 3), TRect(3, 3), TRect(5, 100)}) {
         CImageTile<CImage32, 128> base(size.width, size.height);
         // An opaque red to blue gradient along the long side.
         const int along = std::max(size.width, size.height);
@@ -1270,8 +1272,8 @@ TEST_F(Mipmap, AThinPictureKeepsItsOpacityOnEveryLevel)
             }
             // Halfway along, the colour is the gradient's there.
             const auto* one = mip.level(1);
-            const uint32_t mid = one->getPixel(one->width > 1 ? one->width / 2 : 0, one->height > 1 ? one->height / 2 : 0);
-            if (along > 1) {
+            const uint32_t mid = one->getPixel(std::max(1, size.width >> 1) / 2, std::max(1, size.height >> 1) / 2);
+            if (along > 100) {
                 EXPECT_NEAR(int((mid >> 16) & 0xFF), 128, 2) << std::hex << mid;
                 EXPECT_NEAR(int(mid & 0xFF), 128, 2) << std::hex << mid;
             }
@@ -1283,12 +1285,14 @@ TEST_F(Mipmap, AThinPictureKeepsItsOpacityOnEveryLevel)
 // coverage too.
 TEST_F(Mipmap, AThinMaskOrLineKeepsItsCoverageOnEveryLevel)
 {
-    CImageTile<CImage8, 128> grey(3000, 1);
-    CImageTile<CImage1, 128> bits(1, 2000);
-    for (int x = 0; x < grey.width; ++x)
-        grey.setPixel(x, 0, 255);
+    CImageTile<CImage8, 128> grey(3000, 3);
+    CImageTile<CImage1, 128> bits(2, 2000);
+    for (int y = 0; y < grey.height; ++y)
+        for (int x = 0; x < grey.width; ++x)
+            grey.setPixel(x, y, 255);
     for (int y = 0; y < bits.height; ++y)
-        bits.setPixel(0, y, 1);
+        for (int x = 0; x < bits.width; ++x)
+            bits.setPixel(x, y, 1);
     vemo::CMipmap8 mip8;
     vemo::CMipmap1 mip1;
     mip8.base = &grey;
