@@ -3,13 +3,15 @@
 # place, under a window manager that frames them.
 #
 # Starts a window manager (openbox) on the virtual screen, then the program
-# with a new canvas. Opens File > Export (a dialog made without a parent)
-# and File > New three times each, closing each with Escape: the first
-# opening must be centred over the main window, and every later one must
-# open where the first did, so that a second click finds the same control.
-# A place kept with the window manager's frame and given back without it
-# moved the dialog up by the title bar at each opening, and the export
-# dialog, having no parent, opened where the window manager put it.
+# with a new canvas. Opens File > Export (a dialog made without a parent),
+# File > New and, with everything selected, Select > Expand (a small
+# parameter dialog, also without a parent) three times each, closing each
+# with Escape: the first opening must be centred over the main window, and
+# every later one must open where the first did, so that a second click
+# finds the same control. A place kept with the window manager's frame and
+# given back without it moved the dialog up by the title bar at each
+# opening, and the dialogs without a parent opened where the window manager
+# put them.
 #
 #   dialog_places.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
@@ -35,16 +37,30 @@ open_export() {
   menu_pick menu_File action_FileExport
   dialog=$(visible_window '^Export Settings$') || fail "no export dialog"
 }
+# open_expand: Select > Expand shown; its window in dialog.
+open_expand() {
+  menu_pick menu_Select action_SelectExpand
+  dialog=$(visible_window '^Expand$') || fail "no expand dialog"
+}
 
-for kind in export new; do
+for kind in export new expand; do
   case $kind in
     export) title='^Export Settings$' ;;
     new) title='^Create New Image$' ;;
+    expand)
+      title='^Expand$'
+      focus_main
+      menu_pick menu_Select action_SelectAll
+      ;;
   esac
   first=
   for turn in 1 2 3; do
     focus_main
-    if [ "$kind" = export ]; then open_export; else open_new_canvas_dialog; fi
+    case $kind in
+      export) open_export ;;
+      new) open_new_canvas_dialog ;;
+      expand) open_expand ;;
+    esac
     # Under the window manager the dialog is framed after it shows: its
     # place is read once two looks agree.
     place=

@@ -55,6 +55,7 @@ TUpdateFlags onLayerMergeAll(TCommandContext& context)
     if (context.host.isMenuForbidden() || !context.canvas)
         return 0;
     DialogLayerMerge dialog;
+    dialog.setBackgroundAvailable(!context.canvas->document()->isCheckerBackground());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     return layerMergeAll(context.canvas, dialog.options());

@@ -7,6 +7,8 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
 
+#include <typeinfo>
+
 namespace {
 
 // Places as the top left corner of the dialog's own area, without the
@@ -26,9 +28,11 @@ QHash<QString, QSize>& sizes()
     return byClass;
 }
 
+// The C++ class, not the meta-object's: a dialog class without a
+// meta-object of its own would otherwise share QDialog's place.
 QString classOf(const QDialog* dialog)
 {
-    return QString::fromLatin1(dialog->metaObject()->className());
+    return QString::fromLatin1(typeid(*dialog).name());
 }
 
 // The window the dialog first opens over: its parent's, else the program's

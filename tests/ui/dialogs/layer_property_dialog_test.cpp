@@ -148,8 +148,12 @@ TEST_F(LayerPropertyDialogTest, HalftoneValuesAndLineCount)
     DialogLayerProp dialog(gray, QImage(), false);
     EXPECT_EQ(dialog.halftoneMode(), 0);
     EXPECT_FALSE(dialog.halftoneKind->isEnabled());
+    EXPECT_FALSE(dialog.halftoneLinesBox->isEnabled());
+    EXPECT_FALSE(dialog.halftoneLinesUnit->isEnabled());
     dialog.halftoneBox->setChecked(true);
     EXPECT_TRUE(dialog.halftoneKind->isEnabled());
+    EXPECT_TRUE(dialog.halftoneLinesBox->isEnabled());
+    EXPECT_TRUE(dialog.halftoneLinesUnit->isEnabled());
     for (int i = 0; i < 3; ++i) {
         dialog.halftoneKind->setCurrentIndex(i);
         EXPECT_EQ(dialog.halftoneMode(), i + 1);

@@ -87,9 +87,23 @@ TEST_F(SelectionDialogs, MergeAllRemembersAcceptedOptions)
         cancelled.show();
         cancelled.accept();
     }
-    DialogLayerMerge accepted;
-    EXPECT_TRUE(accepted.options().preserveText);
-    EXPECT_TRUE(accepted.options().includeBackground);
+    {
+        DialogLayerMerge accepted;
+        EXPECT_TRUE(accepted.options().preserveText);
+        EXPECT_TRUE(accepted.options().includeBackground);
+        // A transparent document: no background to merge, and the remembered
+        // choice becomes off once merged so.
+        accepted.setBackgroundAvailable(false);
+        QCheckBox* background = accepted.findChildren<QCheckBox*>()[2];
+        EXPECT_FALSE(background->isEnabled());
+        EXPECT_FALSE(accepted.options().includeBackground);
+        accepted.show();
+        accepted.accept();
+    }
+    DialogLayerMerge next;
+    next.setBackgroundAvailable(true);
+    EXPECT_TRUE(next.findChildren<QCheckBox*>()[2]->isEnabled());
+    EXPECT_FALSE(next.options().includeBackground);
 }
 
 TEST_F(SelectionDialogs, TheClipboardChoiceIsRememberedEvenWhenCancelled)

@@ -2,6 +2,8 @@
 
 #include "core/ui_utils.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QRadioButton>
@@ -23,6 +25,7 @@ DialogClipSelect::DialogClipSelect(QWidget* parent)
       m_system(new QRadioButton(vemo::dialogTexts(vemo::kDialogTextClipboardSystem)))
 {
     setObjectName(QStringLiteral("DialogClipSelect"));
+    vemo::removeContextHelpButton(this);
     setWindowTitle(vemo::dialogTexts(vemo::kDialogTextClipboardTitle));
     m_own->setChecked(rememberedChoice() == 0);
     m_system->setChecked(rememberedChoice() == 1);
@@ -42,6 +45,7 @@ QSize DialogClipSelect::sizeHint() const { return QSize(vemo::scaleUi(250), 1); 
 void DialogClipSelect::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    placeDialogOnShow(this);
     update();
 }
 
@@ -49,5 +53,6 @@ void DialogClipSelect::hideEvent(QHideEvent* event)
 {
     // Kept whether accepted or cancelled.
     rememberedChoice() = m_system->isChecked() ? 1 : 0;
+    keepDialogPosition(this);
     QDialog::hideEvent(event);
 }

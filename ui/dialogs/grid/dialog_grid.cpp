@@ -3,6 +3,7 @@
 #include "_manga/grid_settings.h"
 #include "core/ui_utils.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QComboBox>
@@ -75,6 +76,7 @@ void WidgetGridPage::paintEvent(QPaintEvent*) {}
 DialogGrid::DialogGrid(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(dialogTexts(kDialogTextGridTitle));
+    vemo::removeContextHelpButton(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, scaleUi(8));
     m_tabs = new QTabWidget(this);

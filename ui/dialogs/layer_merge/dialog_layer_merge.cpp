@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "ui/texts/layer_texts.h"
+#include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -63,7 +64,26 @@ void DialogLayerMerge::accept()
     QDialog::accept();
 }
 
+void DialogLayerMerge::setBackgroundAvailable(bool available)
+{
+    m_background->setEnabled(available);
+    if (!available)
+        m_background->setChecked(false);
+}
+
 QSize DialogLayerMerge::sizeHint() const
 {
     return QSize(vemo::scaleUi(250), QDialog::sizeHint().height());
+}
+
+void DialogLayerMerge::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeDialogOnShow(this);
+}
+
+void DialogLayerMerge::hideEvent(QHideEvent* event)
+{
+    keepDialogPosition(this);
+    QDialog::hideEvent(event);
 }

@@ -17,8 +17,15 @@ public:
     // The boxes as they stand; accept() also remembers them.
     vemo::TMergeAllOptions options() const;
     void accept() override;
+    // A transparent document has no background colour to merge: the box is
+    // then unchecked and cannot be checked.
+    void setBackgroundAvailable(bool available);
 
     QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QCheckBox* m_invisible;

@@ -2,6 +2,7 @@
 
 #include "core/ui_utils.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QHBoxLayout>
@@ -48,4 +49,17 @@ int DialogLayerOpacity::percent() const
 QSize DialogLayerOpacity::sizeHint() const
 {
     return QSize(vemo::scaleUi(250), QDialog::sizeHint().height());
+}
+
+void DialogLayerOpacity::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeDialogOnShow(this);
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogLayerOpacity::hideEvent(QHideEvent* event)
+{
+    keepDialogPosition(this);
+    QDialog::hideEvent(event);
 }

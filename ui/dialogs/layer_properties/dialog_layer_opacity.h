@@ -15,6 +15,10 @@ public:
     QLineEdit* field() const { return m_edit; }
     QSize sizeHint() const override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QLineEdit* m_edit;
 };

@@ -5,6 +5,7 @@
 #include "ui/texts/layer_texts.h"
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/dialog_position.h"
 #include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -107,7 +108,8 @@ DialogLayerProp::DialogLayerProp(CMangaLayer& layer, const QImage& picture, bool
             halftoneLinesBox->addItem(QString::number(lines));
         r->addWidget(new QLabel(layerTexts(kDensity), this), 1);
         r->addWidget(halftoneLinesBox, 1);
-        r->addWidget(new QLabel(layerTexts(kLines), this), 1);
+        halftoneLinesUnit = new QLabel(layerTexts(kLines), this);
+        r->addWidget(halftoneLinesUnit, 1);
         const TLayerProperty& p = layer.property();
         halftoneBox->setChecked(p.halftoneType != kHalftoneNone);
         halftoneKind->setCurrentIndex(p.halftoneType == kHalftoneXLine   ? 1
@@ -177,8 +179,15 @@ QSize DialogLayerProp::sizeHint() const
 void DialogLayerProp::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    nameEdit->setFocus();
+    placeDialogOnShow(this);
+    nameEdit->setFocus(Qt::OtherFocusReason);
     nameEdit->selectAll();
+}
+
+void DialogLayerProp::hideEvent(QHideEvent* event)
+{
+    keepDialogPosition(this);
+    QDialog::hideEvent(event);
 }
 
 void DialogLayerProp::changed()
@@ -221,6 +230,8 @@ void DialogLayerProp::updateHalftoneControls()
         halftoneKind->setEnabled(on);
     if (halftoneLinesBox)
         halftoneLinesBox->setEnabled(on);
+    if (halftoneLinesUnit)
+        halftoneLinesUnit->setEnabled(on);
 }
 
 void DialogLayerProp::updateEffectControls()

@@ -56,6 +56,7 @@ public:
     QCheckBox* halftoneBox = nullptr; // 8-bit layers
     QComboBox* halftoneKind = nullptr;
     QComboBox* halftoneLinesBox = nullptr;
+    QLabel* halftoneLinesUnit = nullptr;
     QComboBox* effectBox = nullptr; // 32-bit layers
     WidgetTrackbarStep* widthBar = nullptr;
     QLabel* widthLabel = nullptr;
@@ -68,6 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyColor(uint32_t colour);

@@ -5,6 +5,7 @@
 #include "canvas/canvas_view.h"
 #include "core/ui_utils.h"
 #include "ui/texts/document_dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QCheckBox>
@@ -42,6 +43,7 @@ TRasterChoices& DialogRaster::remembered()
 DialogRaster::DialogRaster(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(rasterizeTexts(0));
+    vemo::removeContextHelpButton(this);
     auto* layout = new QVBoxLayout(this);
     const TRasterChoices& r = remembered();
     m_output = addComboRow(this, layout, 1);

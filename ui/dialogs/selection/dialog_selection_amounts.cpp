@@ -2,6 +2,8 @@
 
 #include "ui/texts/general_texts.h"
 #include "ui/texts/selection_border_texts.h"
+#include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -62,6 +64,7 @@ DialogExpand::DialogExpand(QWidget* parent)
     : QDialog(parent), m_amount(new QSpinBox), m_round(new QCheckBox(vemo::generalTexts(kTextRoundCorner)))
 {
     setObjectName(QStringLiteral("DialogExpand"));
+    vemo::removeContextHelpButton(this);
     m_amount->setRange(1, 100);
     m_amount->setValue(expandMemory().amount);
     m_round->setChecked(expandMemory().round);
@@ -78,7 +81,8 @@ bool DialogExpand::roundCorner() const { return m_round->isChecked(); }
 void DialogExpand::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_amount->setFocus();
+    placeDialogOnShow(this);
+    m_amount->setFocus(Qt::OtherFocusReason);
     m_amount->selectAll();
 }
 
@@ -86,6 +90,7 @@ void DialogExpand::hideEvent(QHideEvent* event)
 {
     // Kept even when cancelled: the next expand or contract starts from it.
     expandMemory() = {m_amount->value(), m_round->isChecked()};
+    keepDialogPosition(this);
     QDialog::hideEvent(event);
 }
 
@@ -94,6 +99,7 @@ DialogBorder::DialogBorder(QWidget* parent)
       m_round(new QCheckBox(vemo::generalTexts(kTextRoundCornerKeepWidth)))
 {
     setObjectName(QStringLiteral("DialogBorder"));
+    vemo::removeContextHelpButton(this);
     setWindowTitle(vemo::selectionBorderTexts(vemo::kSelectionBorderTitle));
     for (int id : {vemo::kSelectionBorderInside, vemo::kSelectionBorderOutside, vemo::kSelectionBorderOnBoundary})
         m_position->addItem(vemo::selectionBorderTexts(id));
@@ -117,4 +123,16 @@ bool DialogBorder::roundCorner() const { return m_round->isChecked(); }
 void DialogBorder::rememberValues(int position, int width, bool roundCorner)
 {
     borderMemory() = {position, width, roundCorner};
+}
+
+void DialogBorder::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeDialogOnShow(this);
+}
+
+void DialogBorder::hideEvent(QHideEvent* event)
+{
+    keepDialogPosition(this);
+    QDialog::hideEvent(event);
 }

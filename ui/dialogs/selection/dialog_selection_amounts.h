@@ -41,6 +41,10 @@ public:
     // What the next dialog starts with; the opener calls it after drawing.
     static void rememberValues(int position, int width, bool roundCorner);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QComboBox* m_position;
     QSpinBox* m_width;

@@ -1,5 +1,6 @@
 #include "ui/dialogs/snap_name/dialog_snap.h"
 
+#include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/dialog_position.h"
 
 #include <QtWidgets/QDialogButtonBox>
@@ -9,6 +10,7 @@
 
 DialogSnap::DialogSnap(QWidget* parent) : QDialog(parent)
 {
+    vemo::removeContextHelpButton(this);
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
     m_name = new QLineEdit(this);

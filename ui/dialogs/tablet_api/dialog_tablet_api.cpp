@@ -20,6 +20,7 @@ DialogTabletAPI::DialogTabletAPI(QWidget* parent)
       m_tabletPc(new QRadioButton(tabletApiTexts(kTabletApiTextTabletPc), this)),
       m_touchPen(new QRadioButton(tabletApiTexts(kTabletApiTextTouchPen), this))
 {
+    vemo::removeContextHelpButton(this);
     setWindowTitle(vemo::dialogTexts(vemo::kDialogTextTabletApiTitle));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
