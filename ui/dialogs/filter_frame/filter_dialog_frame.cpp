@@ -43,6 +43,14 @@ void FilterDialogFrame::valueChanged()
 {
     m_lastChange = elapsedMs();
     m_pending = true;
+    keepTicking();
+}
+
+void FilterDialogFrame::keepTicking()
+{
+    const bool work = (m_pending && previewAllowed()) || hasTickWork();
+    if (m_constructed && !m_applied && m_timer == 0 && isVisible() && work)
+        m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
 }
 
 void FilterDialogFrame::previewNow()
@@ -60,6 +68,8 @@ void FilterDialogFrame::previewNow()
 
 void FilterDialogFrame::apply()
 {
+    // No preview after this: the layer holds the result now.
+    m_applied = true;
     stopTimer();
     if (m_busy)
         return;
@@ -86,9 +96,9 @@ void FilterDialogFrame::showEvent(QShowEvent* event)
         move(m_place.position);
     else if (m_centreOver)
         centerOnWidget(this, m_centreOver);
-    if (m_constructed && m_timer == 0) {
-        m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
+    if (m_constructed) {
         m_pending = false;
+        keepTicking();
     }
 }
 
@@ -102,12 +112,16 @@ void FilterDialogFrame::hideEvent(QHideEvent* event)
 
 void FilterDialogFrame::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != m_timer || m_timer == 0)
+    if (event->timerId() != m_timer || m_timer == 0 || m_busy)
         return;
-    if (!m_pending || m_busy)
-        return;
-    if (uint64_t(elapsedMs() - m_lastChange) > uint64_t(m_timing.quietMs))
+    if (m_pending && previewAllowed()
+        && uint64_t(elapsedMs() - m_lastChange) > uint64_t(m_timing.quietMs))
         previewNow();
+    if (hasTickWork())
+        tickWork();
+    // Nothing left to wait for: the next change starts the timer again.
+    if (!(m_pending && previewAllowed()) && !hasTickWork())
+        stopTimer();
 }
 
 } // namespace vemo
