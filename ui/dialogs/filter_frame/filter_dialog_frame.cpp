@@ -4,24 +4,11 @@
 #include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QTimerEvent>
-#include <QtGui/QCursor>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 
 namespace vemo {
 
-namespace {
-
-// The wait cursor around a preview or an apply, put back on every path.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-} // namespace
 
 FilterDialogFrame::FilterDialogFrame(TDialogPlace& place, TFilterFrameTiming timing,
                                      QWidget* centreOver, QWidget* parent)
@@ -58,8 +45,10 @@ void FilterDialogFrame::previewNow()
     if (m_busy)
         return;
     m_busy = true;
-    {
-        const TWaitCursor cursor;
+    if (previewsUnderWaitCursor()) {
+        const TScopedWaitCursor cursor;
+        runPreview();
+    } else {
         runPreview();
     }
     m_pending = false;
@@ -76,7 +65,7 @@ void FilterDialogFrame::apply()
     m_busy = true;
     m_pending = false;
     {
-        const TWaitCursor cursor;
+        const TScopedWaitCursor cursor;
         runApply();
     }
     m_busy = false;

@@ -7,6 +7,8 @@
 // during a long apply never rebuilds the preview from a half-filtered layer.
 #pragma once
 
+#include "core/wait_cursor.h"
+
 #include <QtCore/QPoint>
 #include <QtWidgets/QDialog>
 
@@ -39,6 +41,15 @@ int& keptValueOf(int first)
     static int value = first;
     return value;
 }
+
+// The wait cursor around a preview or an apply, put back on every path.
+struct TScopedWaitCursor {
+    TScopedWaitCursor() : handle(beginWaitCursor()) {}
+    ~TScopedWaitCursor() { restoreCursor(handle); }
+    TScopedWaitCursor(const TScopedWaitCursor&) = delete;
+    TScopedWaitCursor& operator=(const TScopedWaitCursor&) = delete;
+    TCursorHandle handle;
+};
 
 struct TFilterFrameTiming {
     int periodMs = 100; // the preview timer's period
@@ -80,6 +91,9 @@ protected:
     // steps), and one tick of it.
     virtual bool hasTickWork() const { return false; }
     virtual void tickWork() {}
+    // Whether previews run under the wait cursor; the dialogs that preview
+    // on every knob step or combo change keep the pointer as it is.
+    virtual bool previewsUnderWaitCursor() const { return true; }
     // The timer ticks again if it stopped and there is work for it.
     void keepTicking();
 
