@@ -40,12 +40,12 @@ void FilterDialogFrame::keepTicking()
         m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
 }
 
-void FilterDialogFrame::previewNow()
+void FilterDialogFrame::previewNow(bool underWaitCursor)
 {
     if (m_busy)
         return;
     m_busy = true;
-    if (previewsUnderWaitCursor()) {
+    if (underWaitCursor && previewsUnderWaitCursor()) {
         const TScopedWaitCursor cursor;
         runPreview();
     } else {

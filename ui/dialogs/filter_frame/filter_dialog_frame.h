@@ -66,8 +66,9 @@ public:
     // For good, with the current values: the timer stops first. Called once
     // after the dialog was accepted.
     void apply();
-    // Runs the preview at once (the "Preview" box, a preview at show).
-    void previewNow();
+    // Runs the preview at once (the "Preview" box, a preview at show),
+    // under the wait cursor unless asked not to or the dialog never shows it.
+    void previewNow(bool underWaitCursor = true);
 
     bool previewPending() const { return m_pending; }
     bool isTimerRunning() const { return m_timer != 0; }
