@@ -7,7 +7,6 @@
 #include "canvas/filter_preview.h"
 #include "commands/coverage_fill.h"
 #include "commands/filter_rows.h"
-#include "core/random.h"
 #include "filter/comic_lines.h"
 
 #include <cmath>
@@ -58,6 +57,7 @@ void fillCommon(Record& r, const TComicLineSettings& s)
     r.lineWidth = s.lineWidth;
     r.density = s.density;
     r.densityRandom = s.densityRandom;
+    r.seed = s.seed;
 }
 
 // Draws the effect into whichever targets `bind` sets on the record.
@@ -66,7 +66,6 @@ void comicLineFiltersDrawLines(const CMangaDoc& document, const TComicLineSettin
                TProgressFunc progress, Bind&& bind)
 {
     TRect rect = comicLineReference(document);
-    seedRandom(s.seed);
     if (s.kind == kComicLinesConcentrated) {
         TConcentLines r;
         fillCommon(r, s);

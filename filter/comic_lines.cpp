@@ -1,6 +1,5 @@
 #include "filter/comic_lines.h"
 
-#include "core/random.h"
 #include "draw/polygon_fill.h"
 
 #include <algorithm>
@@ -38,9 +37,17 @@ double farthestCorner(double cx, double cy, const TRect& r)
     return best;
 }
 
+double TMangaLines::random01()
+{
+    // The classic C runtime sequence, as core/random.h draws it.
+    m_random = m_random * 214013u + 2531011u;
+    return double((m_random >> 16) & 0x7FFFu) / 32767.0;
+}
+
 void TMangaLines::reset()
 {
     clipRect = TRect();
+    seed = 1;
     lineMode = false;
     antialias = false;
     target32 = nullptr;
@@ -165,6 +172,7 @@ void TConcentLines::drawPreview(CImageTile1& target, TRect* rect, double scale, 
 
 void TConcentLines::render(TRect* rect, double scale, double cx, double cy)
 {
+    startRandom();
     lines.clear();
     adoptMaskBounds(rect);
     const TRect r = rect ? *rect : TRect();
@@ -231,6 +239,7 @@ void TUrchinLines::drawPreview(CImageTile1& target, TRect* rect, double scale, d
 
 void TUrchinLines::render(TRect* rect, double scale, double cx, double cy)
 {
+    startRandom();
     lines.clear();
     adoptMaskBounds(rect);
     const TRect r = rect ? *rect : TRect();
@@ -301,6 +310,7 @@ void TRyusenLines::drawPreview(CImageTile1& target, TRect* rect, double scale, u
 
 void TRyusenLines::render(TRect* rect, double scale)
 {
+    startRandom();
     lines.clear();
     adoptMaskBounds(rect);
     const TRect r = rect ? *rect : TRect();

@@ -9,10 +9,12 @@
 //
 // Each effect is a parameter record with a common leading part, a reset to
 // the defaults, and drawing entries for a 32-, an 8- or a 1-bit target. A
-// line's geometry comes from the calling thread's generator (core/random.h),
-// which the caller seeds; every line draws the same number of values in the
-// same order whether it is drawn or skipped, so a clipped preview and the
-// full drawing show the same lines, at any scale.
+// line's geometry comes from the record's own generator, started from its
+// seed at every drawing (the sequence of core/random.h), so that nothing
+// else drawing random numbers meanwhile (a progress report lets events run)
+// moves the lines; every line draws the same number of values in the same
+// order whether it is drawn or skipped, so a clipped preview and the full
+// drawing show the same lines, at any scale.
 //
 // The line count is the integer part of each effect's expression; below 1
 // it is 1 and the step is the whole period (a full turn, or the band's
@@ -66,6 +68,7 @@ struct TMangaLines {
     int waveCount = 0;
     double waveAmplitude = 0.1;
     double wavePhase = 0.0;
+    uint32_t seed = 1; // where every drawing's random sequence starts
 
     // The lines of the last render, for callers and tests that look at the
     // geometry; filled by render.
@@ -82,6 +85,12 @@ protected:
     void applyOffsets(double& cx, double& cy);
     bool clipped(const TPointD& p, const TPointD& q, int grow) const;
     void adoptMaskBounds(TRect* rect) const;
+    // The drawing's random numbers: 0..1 in steps of 1/32767.
+    void startRandom() { m_random = seed; }
+    double random01();
+
+private:
+    uint32_t m_random = 1;
 };
 
 struct TConcentLines : TMangaLines {

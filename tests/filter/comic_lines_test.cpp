@@ -1,5 +1,6 @@
 #include "filter/comic_lines.h"
 
+#include "core/progress.h"
 #include "core/random.h"
 #include "support/unity_id.h"
 
@@ -16,7 +17,7 @@ namespace {
 template <class Lines, class Draw>
 std::vector<TComicLine> linesOf(Lines lines, unsigned seed, Draw&& draw)
 {
-    seedRandom(seed);
+    lines.seed = seed;
     draw(lines);
     return lines.lines;
 }
@@ -29,7 +30,7 @@ TEST(ComicLines, CountsBelowOneStillDrawOneLine)
     concent.reset();
     concent.density = 0.0001;
     TRect rect(0, 0, 200, 200);
-    seedRandom(1);
+    concent.seed = 1;
     concent.drawTile8(im, &rect, 1.0, 100, 100, 255);
     EXPECT_EQ(concent.lines.size(), 1u);
     TRect point(100, 100, 0, 0);
@@ -120,6 +121,49 @@ TEST(ComicLines, SeedsScaleAndClippingKeepTheSameLines)
     EXPECT_NE(moved[3].second.x, whole[3].second.x);
 }
 
+// A progress report that lets other work draw from the thread's generator
+// (a preview redrawn meanwhile) moves no line: the record draws from its
+// own sequence.
+int g_reports = 0;
+int disturbingReport(TProgress)
+{
+    ++g_reports;
+    seedRandom(7);
+    (void)random();
+    return 1;
+}
+
+TEST(ComicLines, OtherRandomNumbersMeanwhileMoveNoLine)
+{
+    const auto concent = [](unsigned threadSeed, TProgressFunc progress) {
+        TConcentLines l;
+        l.reset();
+        l.seed = 5;
+        l.progress = progress;
+        CImageTile8 im(300, 300);
+        TRect rect(0, 0, 300, 300);
+        seedRandom(threadSeed);
+        l.drawTile8(im, &rect, 1.0, 150, 150, 255);
+        return l.lines;
+    };
+    const auto quiet = concent(99, nullptr);
+    g_reports = 0;
+    // A clock that a second passes on at every look: every line reports.
+    setProgressClockForTest([] {
+        static uint32_t now = 0;
+        return now += 1000;
+    });
+    const auto disturbed = concent(12345, disturbingReport);
+    setProgressClockForTest(nullptr);
+    EXPECT_GT(g_reports, 1);
+    ASSERT_EQ(disturbed.size(), quiet.size());
+    for (size_t i = 0; i < quiet.size(); ++i) {
+        EXPECT_DOUBLE_EQ(disturbed[i].first.x, quiet[i].first.x) << i;
+        EXPECT_DOUBLE_EQ(disturbed[i].second.y, quiet[i].second.y) << i;
+        EXPECT_DOUBLE_EQ(disturbed[i].halfWidth, quiet[i].halfWidth) << i;
+    }
+}
+
 TEST(ComicLines, LinesAreInkAlongTheirRays)
 {
     // Concentration lines on an empty layer: ink near the border, none at
@@ -130,7 +174,7 @@ TEST(ComicLines, LinesAreInkAlongTheirRays)
     lines.lengthRandom = 0;
     lines.density = 1.0;
     TRect rect(0, 0, 300, 300);
-    seedRandom(3);
+    lines.seed = 3;
     lines.drawTile8(im, &rect, 1.0, 150, 150, 255);
     int inkOuter = 0, inkCentre = 0;
     for (int a = 0; a < 360; ++a) {
@@ -150,7 +194,7 @@ TEST(ComicLines, LinesAreInkAlongTheirRays)
     speed.length = 1.0;
     speed.lineWidth = 3;
     speed.density = 0.3;
-    seedRandom(4);
+    speed.seed = 4;
     speed.drawTile8(band, &rect, 1.0, 255);
     int inkRows = 0, clearRows = 0;
     for (int y = 0; y < 300; ++y) {

@@ -1,6 +1,7 @@
 #include "ui/commands/filter_menu_commands.h"
 
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "commands/filter_entries.h"
 #include "ui/canvas/widget_canvas.h"
 #include "ui/commands/command_context.h"
@@ -9,6 +10,9 @@
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/filters/filter_dialog_host.h"
 #include "ui/dialogs/filters/filter_dialog_registry.h"
+#include "ui/widgets/widget_processing.h"
+
+#include <QtWidgets/QMainWindow>
 
 #include <new>
 #include <vector>
@@ -133,7 +137,20 @@ TUpdateFlags onFilterRow(TCommandContext& context)
         return filterCoreOf(window.currentCanvasCore(), core);
     };
     host.requestRepaint = [&window] { window.mangaUpdate(update_flag::CHILD); };
-    const bool applied = runFilterDialog(*entry, host, window.currentCanvas());
+    // A long apply shows the progress strip after its first second.
+    host.beginBusy = beginBusy;
+    host.endBusy = endBusy;
+    host.progress = progressCallback;
+    // While the dialog is open the canvas is in its filter command mode:
+    // no stroke or drag starts on it.
+    CMangaEvent* controller = context.canvas->controller();
+    if (controller)
+        controller->setCommandMode(1);
+    // The first opening of each dialog stands over the middle of the window.
+    const bool applied = runFilterDialog(*entry, host, &window.frame());
+    // The dialog is modal: its canvas is still there.
+    if (controller)
+        controller->setCommandMode(0);
     return applied ? update_flag::LAYER | update_flag::NAVI | update_flag::CHILD
                    : update_flag::CHILD;
 }

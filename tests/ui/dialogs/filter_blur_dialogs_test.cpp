@@ -17,6 +17,8 @@
 #include "image/image_base.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
 #include "ui/ui_test_app.h"
@@ -30,6 +32,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
+#include <QtWidgets/QTextEdit>
 
 #include <cmath>
 #include <functional>
@@ -356,8 +359,12 @@ TEST_F(BlurDialogTest, LineDialogsKeepValuesOnReleaseAndDrawThePreviewedLines)
         for (int x = 0; x < kSide; ++x)
             previewInk += previewCopy()->getPixel(x, 2) != 0;
         EXPECT_GT(previewInk, 0);
+        openBenchmarkLog();
+        const QString logBefore = benchmarkLogWindow()->log()->toPlainText();
         dialog.apply();
         ASSERT_EQ(canvas.history()->count(), 1);
+        EXPECT_EQ(benchmarkLogWindow()->log()->toPlainText(), logBefore)
+            << "the concentration lines wrote a benchmark line";
         int ink = 0;
         for (int x = 0; x < kSide; ++x)
             ink += layer().grid32.getPixel(x, 2) != 0;
@@ -378,6 +385,11 @@ TEST_F(BlurDialogTest, LineDialogsKeepValuesOnReleaseAndDrawThePreviewedLines)
     EXPECT_NEAR(speed.settings().direction, M_PI / 2, 0.01);
     speed.seedButton()->click(); // a new seed below 10000
     EXPECT_LT(DialogFilterLines::kept(kComicLinesParallel).seed, 10000u);
+    speed.show();
+    speed.apply();
+    const QStringList log = benchmarkLogWindow()->log()->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("LineRyusen: "))) << log.last().toStdString();
+    delete benchmarkLogWindow();
     DialogFilterLineUrchin urchin(host(), nullptr);
     EXPECT_EQ(urchin.windowTitle(), "Sea Urchin Flash");
     EXPECT_EQ(urchin.picker(), nullptr);

@@ -8,6 +8,7 @@
 #include "ui/dialogs/filters/filter_parameter_dialog.h"
 #include "ui/dialogs/filters/widget_histogram.h"
 
+#include "core/wait_cursor.h"
 #include "history/undo_history.h"
 #include "ui/dialogs/filter_dialog_fixture.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -173,6 +175,37 @@ TEST_F(ColourDialogsTest, ChannelOperationPresetsResetAndMemory)
     }
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF332211u);
     EXPECT_EQ(canvas.history()->count(), 1);
+}
+
+// The dialogs that preview on every knob step or formula change leave the
+// pointer as it is; a preview the "Preview" box asks for shows the wait
+// cursor.
+TEST_F(ColourDialogsTest, KnobAndFormulaPreviewsKeepThePointer)
+{
+    DialogFilterLevel levels(host(), nullptr);
+    levels.show();
+    int cursors = waitCursorCount();
+    levels.inputBar()->bar.setValue(0, 60);
+    levels.inputBar()->moveCallback();
+    EXPECT_NE(previewPixel(), kGrey) << "the knob step previewed nothing";
+    EXPECT_EQ(waitCursorCount(), cursors) << "levels";
+    levels.reject();
+
+    DialogFilterChannelOp::lastFormulas() = {0, 1, 2, 3};
+    DialogFilterChannelOp channels(host(), nullptr);
+    channels.show();
+    cursors = waitCursorCount();
+    channels.channelCombo(1)->setCurrentIndex(8);
+    EXPECT_NE(previewPixel(), kGrey) << "the formula change previewed nothing";
+    EXPECT_EQ(waitCursorCount(), cursors) << "channel operation";
+    channels.reject();
+    DialogFilterChannelOp::lastFormulas() = {0, 1, 2, 3};
+
+    DialogFilterBright bright(host(), nullptr);
+    bright.show();
+    cursors = waitCursorCount();
+    bright.previewBox()->click();
+    EXPECT_EQ(waitCursorCount(), cursors + 1) << "brightness and contrast";
 }
 
 TEST_F(ColourDialogsTest, MosaicClampsItsSizeAndKeepsItOnHide)

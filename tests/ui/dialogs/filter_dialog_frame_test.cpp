@@ -1,5 +1,6 @@
 // The filter dialogs' frame: previews wait for the values to rest, run once
-// per rest, and never run while the apply works.
+// per rest, and never run while the apply works; the timer ticks only while
+// it has work.
 #include "ui/dialogs/filter_frame/filter_dialog_frame.h"
 
 #include "ui/ui_test_app.h"
@@ -23,8 +24,15 @@ public:
         finishConstruction();
     }
     void change() { valueChanged(); }
+    void startWork(int count)
+    {
+        stepsWanted = count;
+        keepTicking();
+    }
 
     int previews = 0;
+    int steps = 0, stepsWanted = 0;
+    bool allowed = true;
     int applies = 0;
     int previewsDuringApply = 0;
     bool changeDuringApply = false;
@@ -50,6 +58,10 @@ protected:
         applying = false;
     }
 
+    bool previewAllowed() const override { return allowed; }
+    bool hasTickWork() const override { return steps < stepsWanted; }
+    void tickWork() override { ++steps; }
+
 private:
     bool applying = false;
 };
@@ -60,15 +72,17 @@ TEST(FilterDialogFrame, ManyChangesGiveOnePreviewOnceTheValuesRest)
     TDialogPlace place;
     CountingDialog dialog(place, 0);
     dialog.show();
-    ASSERT_TRUE(dialog.isTimerRunning());
+    EXPECT_FALSE(dialog.isTimerRunning()) << "an untouched dialog wakes nobody";
     for (int i = 0; i < 5; ++i)
         dialog.change();
+    ASSERT_TRUE(dialog.isTimerRunning());
     QElapsedTimer limit; // a bound for a broken timer, not a measurement
     limit.start();
     while (dialog.previews == 0 && limit.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_EQ(dialog.previews, 1);
     EXPECT_FALSE(dialog.previewPending());
+    EXPECT_FALSE(dialog.isTimerRunning()) << "the timer ticks on with nothing to do";
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 40)
@@ -90,6 +104,35 @@ TEST(FilterDialogFrame, NoPreviewBeforeTheQuietTime)
     EXPECT_EQ(dialog.previews, 0);
     EXPECT_TRUE(dialog.previewPending());
     dialog.previewNow();
+    EXPECT_EQ(dialog.previews, 1);
+}
+
+// The dialog's own steps keep the timer going until they are done; a
+// preview held back (an unchecked box) stays pending without a timer.
+TEST(FilterDialogFrame, TheTimerTicksOnlyWhileItHasWork)
+{
+    uitest::application();
+    TDialogPlace place;
+    CountingDialog dialog(place, 0);
+    dialog.show();
+    dialog.startWork(3);
+    ASSERT_TRUE(dialog.isTimerRunning());
+    QElapsedTimer limit; // a bound for a broken timer, not a measurement
+    limit.start();
+    while (dialog.isTimerRunning() && limit.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(dialog.steps, 3);
+    EXPECT_FALSE(dialog.isTimerRunning());
+
+    dialog.allowed = false;
+    dialog.change();
+    EXPECT_FALSE(dialog.isTimerRunning());
+    EXPECT_TRUE(dialog.previewPending());
+    dialog.allowed = true;
+    dialog.change();
+    limit.restart();
+    while (dialog.previews == 0 && limit.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_EQ(dialog.previews, 1);
 }
 

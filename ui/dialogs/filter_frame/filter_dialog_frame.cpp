@@ -4,24 +4,11 @@
 #include "ui/widgets/dialog_glue.h"
 
 #include <QtCore/QTimerEvent>
-#include <QtGui/QCursor>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 
 namespace vemo {
 
-namespace {
-
-// The wait cursor around a preview or an apply, put back on every path.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-} // namespace
 
 FilterDialogFrame::FilterDialogFrame(TDialogPlace& place, TFilterFrameTiming timing,
                                      QWidget* centreOver, QWidget* parent)
@@ -43,15 +30,25 @@ void FilterDialogFrame::valueChanged()
 {
     m_lastChange = elapsedMs();
     m_pending = true;
+    keepTicking();
 }
 
-void FilterDialogFrame::previewNow()
+void FilterDialogFrame::keepTicking()
+{
+    const bool work = (m_pending && previewAllowed()) || hasTickWork();
+    if (m_constructed && !m_applied && m_timer == 0 && isVisible() && work)
+        m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
+}
+
+void FilterDialogFrame::previewNow(bool underWaitCursor)
 {
     if (m_busy)
         return;
     m_busy = true;
-    {
-        const TWaitCursor cursor;
+    if (underWaitCursor && previewsUnderWaitCursor()) {
+        const TScopedWaitCursor cursor;
+        runPreview();
+    } else {
         runPreview();
     }
     m_pending = false;
@@ -60,13 +57,15 @@ void FilterDialogFrame::previewNow()
 
 void FilterDialogFrame::apply()
 {
+    // No preview after this: the layer holds the result now.
+    m_applied = true;
     stopTimer();
     if (m_busy)
         return;
     m_busy = true;
     m_pending = false;
     {
-        const TWaitCursor cursor;
+        const TScopedWaitCursor cursor;
         runApply();
     }
     m_busy = false;
@@ -86,9 +85,9 @@ void FilterDialogFrame::showEvent(QShowEvent* event)
         move(m_place.position);
     else if (m_centreOver)
         centerOnWidget(this, m_centreOver);
-    if (m_constructed && m_timer == 0) {
-        m_timer = startTimer(m_timing.periodMs, Qt::CoarseTimer);
+    if (m_constructed) {
         m_pending = false;
+        keepTicking();
     }
 }
 
@@ -102,12 +101,16 @@ void FilterDialogFrame::hideEvent(QHideEvent* event)
 
 void FilterDialogFrame::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != m_timer || m_timer == 0)
+    if (event->timerId() != m_timer || m_timer == 0 || m_busy)
         return;
-    if (!m_pending || m_busy)
-        return;
-    if (uint64_t(elapsedMs() - m_lastChange) > uint64_t(m_timing.quietMs))
+    if (m_pending && previewAllowed()
+        && uint64_t(elapsedMs() - m_lastChange) > uint64_t(m_timing.quietMs))
         previewNow();
+    if (hasTickWork())
+        tickWork();
+    // Nothing left to wait for: the next change starts the timer again.
+    if (!(m_pending && previewAllowed()) && !hasTickWork())
+        stopTimer();
 }
 
 } // namespace vemo

@@ -38,6 +38,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void runPreview() override;
     void runApply() override;
+    // Every formula change previews: no wait cursor.
+    bool previewsUnderWaitCursor() const override { return false; }
 
 private:
     void setFormulas(const std::array<int, 4>& f);

@@ -88,7 +88,7 @@ void DialogFilterColorBalance::onReset(bool)
 {
     for (QSlider* s : m_sliders)
         s->setValue(0);
-    previewNow();
+    previewNow(false);
 }
 
 void DialogFilterColorBalance::runPreview()

@@ -90,6 +90,7 @@ void DialogFilterLensBlur::onPreviewChecked(bool)
 {
     m_renderPending = true;
     stepPreview();
+    keepTicking();
 }
 
 void DialogFilterLensBlur::runPreview()
@@ -98,6 +99,7 @@ void DialogFilterLensBlur::runPreview()
     if (!m_host.currentCore || !m_host.currentCore(core))
         return;
     m_renderPending = beginLensBlurPreview(core, m_state, int(std::lround(radius())), brightness());
+    keepTicking();
 }
 
 void DialogFilterLensBlur::stepPreview()
@@ -135,12 +137,6 @@ void DialogFilterLensBlur::hideEvent(QHideEvent* event)
     m_state.cancel();
     m_state = TLensBlur();
     m_renderPending = false;
-}
-
-void DialogFilterLensBlur::timerEvent(QTimerEvent* event)
-{
-    FilterDialogFrame::timerEvent(event); // restarts the blur once the values rest
-    stepPreview();
 }
 
 void DialogFilterLensBlur::runApply()

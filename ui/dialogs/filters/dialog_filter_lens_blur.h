@@ -50,7 +50,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
+    // Every tick runs a step while the preview blur has rows to go.
+    bool hasTickWork() const override { return m_renderPending; }
+    void tickWork() override { stepPreview(); }
     // Starts the preview blur afresh.
     void runPreview() override;
     void runApply() override;

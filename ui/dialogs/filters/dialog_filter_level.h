@@ -43,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void runPreview() override;
     void runApply() override;
+    // Every knob press, drag step and release previews: no wait cursor.
+    bool previewsUnderWaitCursor() const override { return false; }
 
 private:
     void onTrackbarChanged();

@@ -231,7 +231,8 @@ void DialogFilterLines::runPreview()
 
 void DialogFilterLines::runApply()
 {
-    const QString label = m_kind == kComicLinesConcentrated ? QStringLiteral("LineConcent: ")
+    // The concentration lines write no benchmark line.
+    const QString label = m_kind == kComicLinesConcentrated ? QString()
                           : m_kind == kComicLinesParallel  ? QStringLiteral("LineRyusen: ")
                                                            : QStringLiteral("LineUrchin: ");
     const char* id = m_kind == kComicLinesConcentrated ? "action_FilterLineConcent"

@@ -59,6 +59,8 @@ protected:
     void runPreview() override;
     void runApply() override;
     void showEvent(QShowEvent* event) override;
+    // The reduced preview follows the sliders with the pointer left as it is.
+    bool previewsUnderWaitCursor() const override { return false; }
 
 private:
     void updateLabels();

@@ -107,9 +107,10 @@ void DialogFilterMotionBlur::runPreview()
 {
     ++m_previews;
     runHostPreview(m_host, [this](TFilterCore& core) {
-        if (m_preview->isChecked())
+        if (m_preview->isChecked()) {
+            const TScopedWaitCursor wait;
             previewMotionBlurFilter(core, distance(), angle());
-        else
+        } else
             beginFilterPreview(core);
     });
 }

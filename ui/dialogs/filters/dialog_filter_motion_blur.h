@@ -44,6 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void runPreview() override;
     void runApply() override;
+    // The wait cursor shows only while the blur is drawn.
+    bool previewsUnderWaitCursor() const override { return false; }
 
 private:
     TFilterDialogHost m_host;

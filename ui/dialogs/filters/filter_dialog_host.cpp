@@ -60,7 +60,8 @@ void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRep
         core.outOfMemory = true;
     }
     repaintIf(TApplyRepaint::BeforeLog);
-    benchTimerLog(label);
+    if (!label.isNull())
+        benchTimerLog(label);
     repaintIf(TApplyRepaint::AfterLog);
     if (host.endBusy)
         host.endBusy();

@@ -47,7 +47,7 @@ enum class TApplyRepaint { None, BeforeLog, AfterLog };
 
 // The apply wrapper every filter dialog shares: the busy state, the
 // stopwatch, the filter with the host's progress report, the benchmark log
-// line under label, the repaint where asked and the memory warning when the
+// line under label (none for a null label), the repaint where asked and the memory warning when the
 // filter could not get its memory; nothing without a canvas.
 void runHostApply(const TFilterDialogHost& host, const QString& label, TApplyRepaint repaint,
                   const std::function<void(TFilterCore&, TProgressFunc)>& apply);

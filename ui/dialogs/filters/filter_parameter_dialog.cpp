@@ -257,11 +257,10 @@ void FilterParameterDialog::hideEvent(QHideEvent* event)
     FilterDialogFrame::hideEvent(event);
 }
 
-void FilterParameterDialog::timerEvent(QTimerEvent* event)
+bool FilterParameterDialog::previewAllowed() const
 {
     // Unchecked, moved values wait until the box is checked again.
-    if (!m_preview || m_preview->isChecked())
-        FilterDialogFrame::timerEvent(event);
+    return !m_preview || m_preview->isChecked();
 }
 
 void FilterParameterDialog::runPreview()

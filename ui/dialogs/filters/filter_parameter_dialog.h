@@ -51,7 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
+    bool previewAllowed() const override;
     void runPreview() override;
     void runApply() override;
 
