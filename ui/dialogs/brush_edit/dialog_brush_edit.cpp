@@ -253,8 +253,8 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
 
     setWindowTitle(vemo::brushEditTexts(kTextTitle));
     fillKindCombo(vemo::kKindListOrdinary);
-    // The settle timer runs while the dialog shows (showEvent, hideEvent):
-    // a hidden editor wakes nobody.
+    // The settle timer runs only while an option store waits (onSlideChanged):
+    // an idle editor wakes nobody.
 }
 
 DialogBrushEdit::~DialogBrushEdit()
@@ -668,13 +668,20 @@ void DialogBrushEdit::onSlideChanged()
     m_option->showSliderValues(*m_brush);
     m_pendingApply = true;
     m_lastChangeTime = uint32_t(vemo::elapsedMs());
+    // The settle timer runs only while a store waits.
+    if (!m_timer)
+        m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
 }
 
 void DialogBrushEdit::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timer)
         return;
-    if (m_pendingApply && uint32_t(vemo::elapsedMs()) - m_lastChangeTime > uint32_t(kSettleMs)) {
+    if (m_pendingApply && uint32_t(vemo::elapsedMs()) - m_lastChangeTime <= uint32_t(kSettleMs))
+        return;
+    killTimer(m_timer);
+    m_timer = 0;
+    if (m_pendingApply) {
         m_pendingApply = false;
         setBrushInfo();
     }
@@ -708,8 +715,6 @@ void DialogBrushEdit::onReject()
 void DialogBrushEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_timer)
-        m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
     // For the scenarios: where the buttons are, once placed and laid out.
     QTimer::singleShot(0, this, [this] {
         if (const auto* box = findChild<QDialogButtonBox*>()) {
