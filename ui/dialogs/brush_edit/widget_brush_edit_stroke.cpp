@@ -473,8 +473,17 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     connect(m_addTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::addTip);
     connect(m_duplicateTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::duplicateTip);
     connect(m_removeTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::removeTip);
-    connect(m_reloadMaterials, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadMaterials);
-    connect(reloadTextures, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadTextureList);
+    // Reading a folder of many images takes a moment.
+    connect(m_reloadMaterials, &QPushButton::clicked, this, [this] {
+        const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+        reloadMaterials();
+        vemo::restoreCursor(cursor);
+    });
+    connect(reloadTextures, &QPushButton::clicked, this, [this] {
+        const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+        reloadTextureList();
+        vemo::restoreCursor(cursor);
+    });
     connect(m_resetTexture, &QPushButton::clicked, this, &WidgetBrushEditStroke::resetTexture);
     connect(m_combos[kTexture], QOverload<int>::of(&QComboBox::activated), this, [this] {
         Q_EMIT edited();
@@ -822,6 +831,7 @@ void WidgetBrushEditStroke::chooseMaterial(int index)
 
 void WidgetBrushEditStroke::reloadMaterials()
 {
+    const int64_t start = vemo::elapsedMs();
     m_materials = QStringList{QString()} + brushFolderImages(QString::fromStdWString(vemo::brushBitmapFolder()));
     m_combos[kMaterial]->clear();
     m_combos[kMaterial]->addItem(QStringLiteral("-----"));
@@ -831,6 +841,7 @@ void WidgetBrushEditStroke::reloadMaterials()
     const int entry =
         m_stroke && c < m_stroke->tipCount() ? m_materials.indexOf(QString::fromStdWString(m_stroke->tips[size_t(c)].file())) : -1;
     m_combos[kMaterial]->setCurrentIndex(std::max(entry, 0));
+    debugLog(QStringLiteral("ReloadTipCombo (%1 ms)").arg(vemo::elapsedMs() - start));
 }
 
 void WidgetBrushEditStroke::editPath()
@@ -928,11 +939,13 @@ void WidgetBrushEditStroke::resetTexture()
 {
     if (!m_stroke || !editorMayWrite())
         return;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     m_stroke->clearTexture(false);
     (void)m_stroke->updateTexture();
     getBrushUnified(*m_unified, strokeIndex, currentTip());
     Q_EMIT edited();
     renderTexturePreviews();
+    vemo::restoreCursor(cursor);
 }
 
 void WidgetBrushEditStroke::updateValueLabels()
