@@ -561,7 +561,9 @@ void DialogBrushEdit::reloadTextures()
     if (!m_brush)
         return;
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    (void)vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    const int64_t start = vemo::elapsedMs();
+    const int found = vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    debugLog(QStringLiteral("LoadBrushTexture: %1 [ms] %2 [texture]").arg(vemo::elapsedMs() - start).arg(found));
     refreshPreviews();
     vemo::restoreCursor(cursor);
 }
