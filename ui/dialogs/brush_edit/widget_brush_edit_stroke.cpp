@@ -28,6 +28,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -463,6 +464,14 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     checkRow(kTextureRandom, "座標ジッター", enableText);
     m_resetTexture = buttonRow("テクスチャ設定", "設定をリセット");
     column->addStretch(0);
+
+    // What the page shows before its first stroke, the values of a new one.
+    for (const auto& [id, value] : {std::pair{kScatterTimes, 50}, {kScatterSize, 50}, {kScatterJitter, 50},
+                                    {kScatterSpread, 100}, {kStippleDensity, 150}, {kTextureEffect, 100},
+                                    {kTextureScale, 100}})
+        m_sliders[id]->setValue(value);
+    for (const auto& [id, value] : {std::pair{kTipScale, 100}, {kTipWeight, 10}, {kTipOpacity, 100}})
+        m_tipSliders[id]->setValue(value);
 
     for (int i : {kMerge, kBlend, kDraw, kAA, kTipIndex, kTipOrder, kColor, kMix, kTipColor, kTextureOp})
         connect(m_combos[i], QOverload<int>::of(&QComboBox::activated), this, &WidgetBrushEditStroke::edited);
