@@ -32,6 +32,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
@@ -213,6 +214,27 @@ TEST_F(BrushDock, PresetBrushFilesFillTheListInTheirOrder)
     CBrushListData none;
     EXPECT_EQ(loadPresetBrushes(none, {dir.filePath(QStringLiteral("missing")) + '/'}, tips, textures), 0);
     EXPECT_EQ(none.count(), 0);
+
+    // The defaults of a first start: the installed data's preset folder
+    // when it holds one, else the built-in brushes.
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    const QString installed =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/brush_preset/");
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_TRUE(presetBrushFolders().contains(installed));
+    CBrushListData builtin;
+    addDefaultBrushes(builtin);
+    EXPECT_EQ(builtin.count(), kBuiltinBrushCount);
+    ASSERT_TRUE(QFile::copy(first + files.at(0), installed + files.at(0)));
+    CBrushListData shipped;
+    addDefaultBrushes(shipped);
+    ASSERT_EQ(shipped.count(), 1);
+    EXPECT_EQ(shipped.at(0)->name, L"4 Pen");
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
 
 TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)
