@@ -296,7 +296,7 @@ TEST_F(BrushEditDialog, RevertTakesTheBackupOfTheLastLoad)
 
 TEST_F(BrushEditDialog, OptionSlidersStoreOnReleaseOrAfterRest)
 {
-    dialog.show(); // the settle timer runs while the dialog shows
+    dialog.show();
     chooseKind(4); // Blur: one option
     QSlider* slider = dialog.optionPage()->slider(0);
     ASSERT_FALSE(slider->isHidden());
@@ -426,9 +426,10 @@ protected:
     }
 };
 
-// A hidden editor wakes nobody: its timers run only while it shows. A
-// widget's one-off settling (a view's delayed layout) has its moment first.
-TEST_F(BrushEditDialog, TheTimersRunOnlyWhileTheDialogShows)
+// An idle editor wakes nobody, shown or not: its settle timer runs only
+// while an option store waits. A widget's one-off settling (a view's delayed
+// layout) has its moment first.
+TEST_F(BrushEditDialog, TheTimersRunOnlyWhileAStoreWaits)
 {
     TimerEventCount timers;
     dialog.installEventFilter(&timers);
@@ -443,10 +444,16 @@ TEST_F(BrushEditDialog, TheTimersRunOnlyWhileTheDialogShows)
     };
     EXPECT_EQ(countFor(500), 0) << "made, never shown: " << timers.receivers.join(' ').toStdString();
     dialog.show();
-    // Polled: a busy machine may skip some of the timer's turns.
+    chooseKind(4); // Blur: one option
+    EXPECT_EQ(countFor(500), 0) << "shown, idle: " << timers.receivers.join(' ').toStdString();
+    QSlider* slider = dialog.optionPage()->slider(0);
+    const int moved = brush.options.value[0] == slider->maximum() ? slider->minimum() : slider->maximum();
     timers.count = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&timers] { return timers.count >= 5; }, 30000))
-        << "shown: its 50 ms settle timer ran " << timers.count << " times in 30 s";
+    slider->setValue(moved);
+    // Polled: a busy machine may skip some of the timer's turns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return brush.options.value[0] == moved; }, 20000)) << "the rested store";
+    EXPECT_GT(timers.count, 0);
+    EXPECT_EQ(countFor(500), 0) << "stored, idle again: " << timers.receivers.join(' ').toStdString();
     dialog.hide();
     EXPECT_EQ(countFor(500), 0) << "hidden again: " << timers.receivers.join(' ').toStdString();
 }
@@ -588,6 +595,14 @@ TEST_F(UnifiedBrushEdit, StrokePagesShowAndStoreTheirStrokes)
     (void)QTest::qWaitFor([&] { return s.uSizeMul == 0.9; }, 20000);
     EXPECT_DOUBLE_EQ(s.uSizeMul, 0.9);
     EXPECT_FALSE(stroke->storePending());
+    {
+        // Stored: the page's rest timer has stopped with it.
+        TimerEventCount timers;
+        stroke->installEventFilter(&timers);
+        QTest::qWait(500);
+        EXPECT_EQ(timers.count, 0) << "the stroke page, idle after its store";
+        stroke->removeEventFilter(&timers);
+    }
 
     // The other sections: scatter, offsets, stroke colour.
     stroke->check(WidgetBrushEditStroke::kScatter)->click();

@@ -97,6 +97,90 @@ TEST_F(StrokePage, TheTipStripShowsTheTipsAndAClickChoosesOne)
     EXPECT_EQ(page->currentTip(), 1);
 }
 
+// The rules read the brush: which controls a stroke's settings leave open.
+TEST_F(StrokePage, ControlsOpenOnlyWhereTheStrokesSettingsUseThem)
+{
+    using P = WidgetBrushEditStroke;
+    for (CBrushStroke& s : brush.unified.stroke)
+        s.setEnabled(true);
+    brush.unified.setDest(CBrushUnified::kDestColor);
+    CBrushStroke& s1 = brush.unified.stroke[1];
+    s1.setMergeMode(2);
+    s1.tipAt(0).uSoftEdge = 1;
+    s1.uScatterEnabled = 0;
+    s1.uPrioritizeAA = 1;
+    load();
+    WidgetBrushEditStroke* first = page0();
+    WidgetBrushEditStroke* second = dialog.unifiedPage()->strokePage(1);
+    WidgetBrushEditStroke* third = dialog.unifiedPage()->strokePage(2);
+
+    // Stroke 0 is drawn first: nothing to merge with or offset from.
+    EXPECT_FALSE(first->combo(P::kMerge)->isEnabled());
+    EXPECT_FALSE(first->combo(P::kBlend)->isEnabled());
+    EXPECT_FALSE(first->slider(P::kOffsetX)->isEnabled());
+    EXPECT_FALSE(first->check(P::kOffsetPressure)->isEnabled());
+    EXPECT_TRUE(third->combo(P::kMerge)->isEnabled());
+    EXPECT_TRUE(third->combo(P::kBlend)->isEnabled());
+    EXPECT_TRUE(third->slider(P::kOffsetY)->isEnabled());
+    // A mask merges without blending.
+    EXPECT_TRUE(second->combo(P::kMerge)->isEnabled());
+    EXPECT_FALSE(second->combo(P::kBlend)->isEnabled());
+    // Its only circle tip is soft: no anti-aliasing softness to set.
+    EXPECT_FALSE(second->slider(P::kAASoftness)->isEnabled());
+    EXPECT_TRUE(third->slider(P::kAASoftness)->isEnabled());
+    EXPECT_FALSE(second->check(P::kOpacityByInterval)->isEnabled());
+    EXPECT_TRUE(third->check(P::kOpacityByInterval)->isEnabled());
+    // Scatter settings only while scattering; mixing only on the layer.
+    EXPECT_TRUE(second->check(P::kScatter)->isEnabled());
+    EXPECT_FALSE(second->slider(P::kScatterTimes)->isEnabled());
+    EXPECT_FALSE(second->check(P::kStipple)->isEnabled());
+    EXPECT_FALSE(second->combo(P::kMix)->isEnabled());
+    // A circle tip does not turn; the weight counts only for random tips.
+    EXPECT_FALSE(second->tipSlider(P::kTipAngle)->isEnabled());
+    EXPECT_FALSE(second->tipSlider(P::kTipWeight)->isEnabled());
+    EXPECT_FALSE(second->pathButton()->isEnabled());
+    EXPECT_FALSE(second->reloadMaterialsButton()->isEnabled());
+    // No texture: its settings stay shut.
+    EXPECT_FALSE(second->combo(P::kTextureOp)->isEnabled());
+    EXPECT_FALSE(second->slider(P::kTextureEffect)->isEnabled());
+    EXPECT_FALSE(second->resetTextureButton()->isEnabled());
+
+    // Stroke 0 (whose page stays open on the layer): scattering on, a
+    // second circle tip without soft edge, a path tip chosen at random,
+    // watercolour mixing, on the layer.
+    CBrushStroke& s0 = stroke0();
+    s0.uScatterEnabled = 1;
+    s0.tipAt(0).uSoftEdge = 1;
+    s0.addTipForEditor();
+    s0.tipAt(1).uSoftEdge = 0;
+    s0.tipAt(0).setType(CBrushTip::kPath);
+    s0.uTipIndex = CBrushStroke::kTipRandom;
+    s0.setMixMode(CBrushStroke::kMixWatercolor);
+    s0.uPrioritizeAA = 1;
+    brush.unified.setDest(CBrushUnified::kDestLayer);
+    load();
+    first = page0();
+    EXPECT_TRUE(first->slider(P::kScatterTimes)->isEnabled());
+    EXPECT_TRUE(first->check(P::kStipple)->isEnabled());
+    EXPECT_TRUE(first->slider(P::kAASoftness)->isEnabled());
+    EXPECT_TRUE(first->tipSlider(P::kTipAngle)->isEnabled());
+    EXPECT_TRUE(first->tipSlider(P::kTipWeight)->isEnabled());
+    EXPECT_TRUE(first->pathButton()->isEnabled());
+    // Colour is mixed on the layer; the water waits for the opaque-only
+    // compositing to go off.
+    EXPECT_TRUE(first->combo(P::kMix)->isEnabled());
+    EXPECT_TRUE(first->slider(P::kWcMix)->isEnabled());
+    EXPECT_TRUE(first->slider(P::kWcExt)->isEnabled());
+    EXPECT_FALSE(first->slider(P::kWcWater)->isEnabled());
+    EXPECT_FALSE(first->check(P::kOpacityByInterval)->isEnabled());
+    // A roller draws along the stroke: no interval, no scatter.
+    s0.setDrawMode(1);
+    load();
+    EXPECT_FALSE(first->slider(P::kInterval)->isEnabled());
+    EXPECT_FALSE(first->check(P::kScatter)->isEnabled());
+    EXPECT_FALSE(first->slider(P::kScatterTimes)->isEnabled());
+}
+
 TEST_F(StrokePage, TheTipStripScrollsOverManyTips)
 {
     while (stroke0().tipCount() < 10)

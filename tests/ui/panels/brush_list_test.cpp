@@ -23,6 +23,7 @@
 #include "formats/kvp/brush_file.h"
 #include "support/unity_id.h"
 #include "ui/app/first_paint.h"
+#include "ui/texts/brush_preset_texts.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
@@ -169,6 +171,70 @@ TEST_F(BrushDock, TheDefaultErasersAreSevenEraseBrushes)
         EXPECT_EQ(list.at(i)->name, names[i]);
     }
     EXPECT_EQ(list.at(5)->unified.stroke[0].textureFile(), L"preset_canvas.kvp");
+}
+
+// Brush files shipped beside the program fill a first start's list, each
+// under its own preset name, in their fixed order; a later folder only
+// supplies what an earlier one lacks.
+TEST_F(BrushDock, PresetBrushFilesFillTheListInTheirOrder)
+{
+    use(0);
+    const QString first = dir.filePath(QStringLiteral("preset_a")) + '/';
+    const QString second = dir.filePath(QStringLiteral("preset_b")) + '/';
+    ASSERT_TRUE(QDir().mkpath(first));
+    ASSERT_TRUE(QDir().mkpath(second));
+    const QStringList files = presetBrushFileNames();
+    ASSERT_EQ(files.size(), kPresetBrushFileCount);
+    EXPECT_EQ(files.first(), QStringLiteral("001_4pen.kvb"));
+    EXPECT_EQ(files.last(), QStringLiteral("100_marrowlark.kvb"));
+    CBrushInfo air;
+    air.setKind(kBrushKindAirbrush);
+    air.setRadius(33.0, true);
+    air.name = L"Stored name";
+    const std::wstring tips = (tipFolder + '/').toStdWString(), textures = dir.path().toStdWString() + L"/";
+    // Written out of order, and the same file in both folders.
+    ASSERT_TRUE(exportBrushFile((second + files.at(20)).toStdWString(), air, tips, textures));
+    ASSERT_TRUE(exportBrushFile((first + files.at(0)).toStdWString(), air, tips, textures));
+    ASSERT_TRUE(exportBrushFile((second + files.at(0)).toStdWString(), CBrushInfo(), tips, textures));
+    writeText(first + files.at(2), "not a brush file");
+
+    CBrushListData list;
+    EXPECT_EQ(loadPresetBrushes(list, {first, second}, tips, textures), 3);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(QString::fromStdWString(list.at(0)->name), brushPresetTexts(kBrushPresetFileNames + 1));
+    EXPECT_EQ(list.at(0)->name, L"4 Pen");
+    EXPECT_EQ(list.at(0)->kind(), kBrushKindAirbrush); // the first folder's file
+    EXPECT_EQ(list.at(0)->curR, 33.0);
+    // A file that does not read still takes its place, as a new brush.
+    EXPECT_EQ(list.at(1)->name, CBrushInfo().name);
+    EXPECT_EQ(QString::fromStdWString(list.at(2)->name), brushPresetTexts(kBrushPresetFileNames + 21));
+
+    // Not one file: nothing is added here, and the defaults are the
+    // built-in brushes.
+    CBrushListData none;
+    EXPECT_EQ(loadPresetBrushes(none, {dir.filePath(QStringLiteral("missing")) + '/'}, tips, textures), 0);
+    EXPECT_EQ(none.count(), 0);
+
+    // The defaults of a first start: the installed data's preset folder
+    // when it holds one, else the built-in brushes.
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    const QString installed =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/brush_preset/");
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_TRUE(presetBrushFolders().contains(installed));
+    CBrushListData builtin;
+    addDefaultBrushes(builtin);
+    EXPECT_EQ(builtin.count(), kBuiltinBrushCount);
+    ASSERT_TRUE(QFile::copy(first + files.at(0), installed + files.at(0)));
+    CBrushListData shipped;
+    addDefaultBrushes(shipped);
+    ASSERT_EQ(shipped.count(), 1);
+    EXPECT_EQ(shipped.at(0)->name, L"4 Pen");
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
 
 TEST_F(BrushDock, ChoosingAnEntryMakesItTheStrokeBrush)

@@ -1,6 +1,7 @@
 // Adding a built-in brush from the dock's bottom bar: the preset dialog's
 // brush on offer and preview, and where the chosen brush lands in the list.
 #include "ui/panels/brushes/brush_list_data.h"
+#include "ui/panels/brushes/brush_preset_files.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/panels/brushes/dialog_brush_preset.h"
 #include "ui/panels/brushes/widget_brush.h"
@@ -9,11 +10,14 @@
 
 #include "brush/paint_state.h"
 #include "core/ui_language.h"
+#include "core/ui_utils.h"
 #include "support/unity_id.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAction>
@@ -64,6 +68,38 @@ TEST_F(BrushPresetDialog, OffersTheRecordUntilABrushIsChosen)
     dialog.onComboSelect(0);
     EXPECT_EQ(dialog.brush().R, 15.0);
     EXPECT_NE(previewOf(dialog), plain);
+}
+
+// A preset that draws with a tip image or a texture shows it, read into the
+// dialog's own images, and the brush it offers points at none of them.
+TEST_F(BrushPresetDialog, ThePreviewDrawsWithTheBrushsTipsAndTextures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tips = dir.filePath(QStringLiteral("tips")) + '/';
+    const QString textures = dir.filePath(QStringLiteral("textures")) + '/';
+    ASSERT_TRUE(QDir().mkpath(tips) && QDir().mkpath(textures));
+    const std::wstring savedTips = brushBitmapFolder(), savedTextures = brushTextureFolder();
+    setBrushBitmapFolder(tips.toStdWString());
+    setBrushTextureFolder(textures.toStdWString());
+    ASSERT_GT(installBrushPresetFiles(tips, textures), 0);
+
+    DialogBrushPreset dialog;
+    const int leaf = 17; // a scatter brush of a leaf image
+    dialog.onComboSelect(leaf);
+    const QImage leaves = previewOf(dialog);
+    // Without its image the brush draws nothing at all.
+    int inked = 0;
+    for (int y = 0; y < leaves.height(); ++y)
+        for (int x = 0; x < leaves.width(); ++x)
+            inked += qGray(leaves.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(inked, leaves.width() * leaves.height() / 20) << "the leaves drawn";
+    for (const CBrushStroke& stroke : dialog.brush().unified.stroke) {
+        EXPECT_EQ(stroke.cachedTipCount(), 0);
+        EXPECT_EQ(stroke.textureSource(), nullptr);
+    }
+    setBrushBitmapFolder(savedTips);
+    setBrushTextureFolder(savedTextures);
 }
 
 TEST_F(BrushPresetDialog, TheChosenBrushFollowsTheCurrentEntry)

@@ -253,8 +253,8 @@ DialogBrushEdit::DialogBrushEdit(vemo::CPaintState* paint, QWidget* parent)
 
     setWindowTitle(vemo::brushEditTexts(kTextTitle));
     fillKindCombo(vemo::kKindListOrdinary);
-    // The settle timer runs while the dialog shows (showEvent, hideEvent):
-    // a hidden editor wakes nobody.
+    // The settle timer runs only while an option store waits (onSlideChanged):
+    // an idle editor wakes nobody.
 }
 
 DialogBrushEdit::~DialogBrushEdit()
@@ -561,7 +561,9 @@ void DialogBrushEdit::reloadTextures()
     if (!m_brush)
         return;
     const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
-    (void)vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    const int64_t start = vemo::elapsedMs();
+    const int found = vemo::loadBrushTexturesWithDocuments(*m_brush, m_paint->brushImages, vemo::brushTextureFolder());
+    debugLog(QStringLiteral("LoadBrushTexture: %1 [ms] %2 [texture]").arg(vemo::elapsedMs() - start).arg(found));
     refreshPreviews();
     vemo::restoreCursor(cursor);
 }
@@ -668,13 +670,20 @@ void DialogBrushEdit::onSlideChanged()
     m_option->showSliderValues(*m_brush);
     m_pendingApply = true;
     m_lastChangeTime = uint32_t(vemo::elapsedMs());
+    // The settle timer runs only while a store waits.
+    if (!m_timer)
+        m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
 }
 
 void DialogBrushEdit::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timer)
         return;
-    if (m_pendingApply && uint32_t(vemo::elapsedMs()) - m_lastChangeTime > uint32_t(kSettleMs)) {
+    if (m_pendingApply && uint32_t(vemo::elapsedMs()) - m_lastChangeTime <= uint32_t(kSettleMs))
+        return;
+    killTimer(m_timer);
+    m_timer = 0;
+    if (m_pendingApply) {
         m_pendingApply = false;
         setBrushInfo();
     }
@@ -708,8 +717,6 @@ void DialogBrushEdit::onReject()
 void DialogBrushEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_timer)
-        m_timer = startTimer(kTimerMs, Qt::CoarseTimer);
     // For the scenarios: where the buttons are, once placed and laid out.
     QTimer::singleShot(0, this, [this] {
         if (const auto* box = findChild<QDialogButtonBox*>()) {

@@ -133,6 +133,7 @@ void WidgetBrushEditOption2::enableDisable(const vemo::CBrushInfo& brush)
         const bool box = i == 0 || !u.isDestLayer();
         m_strokeBoxes[i]->setEnabled(box);
         m_areas[i]->setEnabled(box && u.stroke[i].isEnabled());
+        m_pages[i]->enableDisableForStroke(u, i);
     }
     debugLog(QStringLiteral("<- WidgetBrushEditOption2::enableDisable (%1 ms)").arg(vemo::elapsedMs() - start));
 }

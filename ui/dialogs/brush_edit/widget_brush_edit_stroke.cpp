@@ -6,11 +6,13 @@
 #include "core/timer.h"
 #include "core/ui_language.h"
 #include "core/ui_utils.h"
+#include "core/wait_cursor.h"
 #include "ui/dialogs/brush_edit/dialog_brush_edit.h"
 #include "ui/dialogs/brush_edit/dialog_path_edit.h"
 #include "ui/dialogs/brush_edit/widget_brush_edit_texture.h"
 #include "ui/dialogs/brush_edit/widget_brush_tip_list.h"
 #include "ui/dialogs/brush_edit/widget_input_controls.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/widgets/layer_blend_items.h"
 #include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/widget_color_selector.h"
@@ -26,6 +28,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -213,7 +216,10 @@ QString tipEntry(int i, const Tip& tip)
     return text + QString::fromUtf8(tip.isPath() ? "パス" : "円");
 }
 
-constexpr const char* kTipHeaderTexts[] = {"先端画像", "先端プロパティ", "先端色", "先端色ジッター"};
+// The tip sections' headers; once a tip shows, each carries its index and
+// the colour section goes by its short name.
+constexpr const char* kTipHeaderTexts[] = {"先端画像", "先端プロパティ", "先端カラー", "先端色ジッター"};
+constexpr const char* kTipHeaderShownTexts[] = {"先端画像", "先端プロパティ", "先端色", "先端色ジッター"};
 
 } // namespace
 
@@ -357,9 +363,9 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         line->addWidget(m_combos[kMaterial], 5);
         column->addLayout(line);
     }
-    QPushButton* reload = buttonRow(nullptr, "素材リスト更新");
+    m_reloadMaterials = buttonRow(nullptr, "素材リスト更新");
     buttonRow(nullptr, "素材をギャラリーから開く")->setEnabled(false);
-    QPushButton* path = buttonRow("パス編集", "編集する...");
+    m_path = buttonRow("パス編集", "編集する...");
     spacing();
     tipHeader(1);
     tipCheck(kTipRotateAlong, "沿って回転");
@@ -456,8 +462,16 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
         slider(id);
     checkRow(kTextureInvert, "濃度反転", enableText);
     checkRow(kTextureRandom, "座標ジッター", enableText);
-    QPushButton* resetTexture = buttonRow("テクスチャ設定", "設定をリセット");
+    m_resetTexture = buttonRow("テクスチャ設定", "設定をリセット");
     column->addStretch(0);
+
+    // What the page shows before its first stroke, the values of a new one.
+    for (const auto& [id, value] : {std::pair{kScatterTimes, 50}, {kScatterSize, 50}, {kScatterJitter, 50},
+                                    {kScatterSpread, 100}, {kStippleDensity, 150}, {kTextureEffect, 100},
+                                    {kTextureScale, 100}})
+        m_sliders[id]->setValue(value);
+    for (const auto& [id, value] : {std::pair{kTipScale, 100}, {kTipWeight, 10}, {kTipOpacity, 100}})
+        m_tipSliders[id]->setValue(value);
 
     for (int i : {kMerge, kBlend, kDraw, kAA, kTipIndex, kTipOrder, kColor, kMix, kTipColor, kTextureOp})
         connect(m_combos[i], QOverload<int>::of(&QComboBox::activated), this, &WidgetBrushEditStroke::edited);
@@ -468,25 +482,34 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
     connect(m_addTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::addTip);
     connect(m_duplicateTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::duplicateTip);
     connect(m_removeTip, &QPushButton::clicked, this, &WidgetBrushEditStroke::removeTip);
-    connect(reload, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadMaterials);
-    connect(reloadTextures, &QPushButton::clicked, this, &WidgetBrushEditStroke::reloadTextureList);
-    connect(resetTexture, &QPushButton::clicked, this, &WidgetBrushEditStroke::resetTexture);
+    // Reading a folder of many images takes a moment.
+    connect(m_reloadMaterials, &QPushButton::clicked, this, [this] {
+        const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+        reloadMaterials();
+        vemo::restoreCursor(cursor);
+    });
+    connect(reloadTextures, &QPushButton::clicked, this, [this] {
+        const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+        reloadTextureList();
+        vemo::restoreCursor(cursor);
+    });
+    connect(m_resetTexture, &QPushButton::clicked, this, &WidgetBrushEditStroke::resetTexture);
     connect(m_combos[kTexture], QOverload<int>::of(&QComboBox::activated), this, [this] {
         Q_EMIT edited();
         if (DialogBrushEdit* editor = DialogBrushEdit::instance())
             editor->reloadTextures();
         renderTexturePreviews();
     });
-    connect(path, &QPushButton::clicked, this, &WidgetBrushEditStroke::editPath);
+    connect(m_path, &QPushButton::clicked, this, &WidgetBrushEditStroke::editPath);
     for (QCheckBox* box : m_tipChecks)
         connect(box, &QCheckBox::clicked, this, &WidgetBrushEditStroke::edited);
-    connect(m_combos[kTipColor], QOverload<int>::of(&QComboBox::activated), this, [this] { enableTipControls(); });
-    connect(m_tipChecks[kTipInherit], &QCheckBox::clicked, this, [this] { enableTipControls(); });
-    // The specified colour is offered only while the stroke paints with it.
-    connect(m_combos[kColor], QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        m_color->enabled = index == Stroke::kColorSpec;
-        m_color->update();
-    });
+    // The edit has been stored by now (or refused and shown again): the
+    // rules read the brush.
+    connect(m_combos[kTipColor], QOverload<int>::of(&QComboBox::activated), this,
+            &WidgetBrushEditStroke::enableDisableCurrent);
+    connect(m_tipChecks[kTipInherit], &QCheckBox::clicked, this, &WidgetBrushEditStroke::enableDisableCurrent);
+    connect(m_combos[kColor], QOverload<int>::of(&QComboBox::activated), this,
+            &WidgetBrushEditStroke::enableDisableCurrent);
     for (QCheckBox* box : m_checks)
         connect(box, &QCheckBox::clicked, this, &WidgetBrushEditStroke::edited);
     for (const TSliderRow& r : kSliderRows)
@@ -507,8 +530,6 @@ WidgetBrushEditStroke::WidgetBrushEditStroke(QWidget* parent) : QWidget(parent)
 void WidgetBrushEditStroke::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_timer)
-        m_timer = startTimer(kStrokeTimerMs, Qt::CoarseTimer);
 }
 
 void WidgetBrushEditStroke::hideEvent(QHideEvent* event)
@@ -530,6 +551,9 @@ void WidgetBrushEditStroke::connectSlider(QSlider* slider, int signals)
             updateValueLabels();
             m_storePending = true;
             m_lastSliderMove = vemo::elapsedMs();
+            // The rest timer runs only while a store waits.
+            if (!m_timer)
+                m_timer = startTimer(kStrokeTimerMs, Qt::CoarseTimer);
         });
     if (signals != kDragOnly)
         connect(slider, &QSlider::sliderReleased, this, [this] {
@@ -597,10 +621,9 @@ void WidgetBrushEditStroke::getBrushUnified(vemo::CBrushUnified& unified, int st
     m_tipColor->color = t.uColorSpec;
     m_pathText = t.path.pathText();
     reloadMaterials();
-    enableTipControls();
     m_storePending = false;
     updateValueLabels();
-    renderTexturePreviews();
+    enableDisable(unified, si, ti);
     refreshTipList();
 }
 
@@ -639,23 +662,115 @@ void WidgetBrushEditStroke::updateTipHeaders()
 {
     const QString suffix = QStringLiteral(" [") + QString::number(currentTip()) + QLatin1Char(']');
     for (int i = 0; i < 4; ++i)
-        m_tipHeaders[i]->setText(strokeFixed(kTipHeaderTexts[i]) + suffix);
+        m_tipHeaders[i]->setText(strokeFixed(kTipHeaderShownTexts[i]) + suffix);
 }
 
-void WidgetBrushEditStroke::enableTipControls()
+void WidgetBrushEditStroke::enableDisable(const vemo::CBrushUnified& u, int si, int ti)
 {
-    const int n = m_stroke ? m_stroke->tipCount() : 0;
+    debugLog(QStringLiteral("enableDisable: si %1").arg(strokeIndex));
+    const Stroke& s = u.stroke[std::clamp(si, 0, vemo::CBrushUnified::kStrokeCount - 1)];
+    const int n = s.tipCount();
+    const Tip* t = ti >= 0 && ti < n ? &s.tips[size_t(ti)] : nullptr;
+    int strokesOn = 0;
+    for (const Stroke& each : u.stroke)
+        strokesOn += each.isEnabled() ? 1 : 0;
+    // Merging and offsets are relations to the strokes drawn before.
+    const bool merges = !u.isDestLayer() && si != 0 && strokesOn > 1;
+    m_combos[kMerge]->setEnabled(merges);
+    m_combos[kBlend]->setEnabled(merges && (s.mergeMode() == 0 || s.mergeMode() == 1));
+    m_combos[kDraw]->setEnabled(true);
+    m_checks[kPrioritizeAA]->setEnabled(true);
+    bool anyCircle = false, allSoft = true;
+    for (const Tip& each : s.tips) {
+        anyCircle = anyCircle || each.isCircle();
+        allSoft = allSoft && each.uSoftEdge != 0;
+    }
+    m_sliders[kAASoftness]->setEnabled(anyCircle && !allSoft);
+    const bool normal = s.drawMode() == 0;
+    m_sliders[kInterval]->setEnabled(normal);
+    m_values[kInterval]->setEnabled(normal);
+    m_checks[kOpacityByInterval]->setEnabled(!s.uPrioritizeAA && normal);
+
+    // More tips than the tip-image cache holds would draw wrong images.
     m_addTip->setEnabled(n < kMaxTips);
     m_duplicateTip->setEnabled(n < kMaxTips);
     m_removeTip->setEnabled(n > 1);
-    m_combos[kTipIndex]->setEnabled(n > 1);
-    m_combos[kTipOrder]->setEnabled(n > 1);
-    const int shape = m_combos[kTipShape]->currentIndex();
-    m_combos[kMaterial]->setEnabled(shape == Tip::kBitmap);
-    const bool own = !m_tipChecks[kTipInherit]->isChecked();
-    m_combos[kTipColor]->setEnabled(own);
-    m_tipColor->enabled = own && m_combos[kTipColor]->currentIndex() == Tip::kColorSpec;
+    m_combos[kTipIndex]->setEnabled(n >= 2);
+    m_combos[kTipOrder]->setEnabled(n >= 2);
+    const bool bitmap = t && t->isBitmap();
+    m_combos[kMaterial]->setEnabled(bitmap);
+    m_reloadMaterials->setEnabled(bitmap);
+    m_path->setEnabled(t && t->isPath());
+    const bool turns = t && !t->isCircle();
+    m_tipChecks[kTipRotateAlong]->setEnabled(turns);
+    for (int id : {kTipAngle, kTipAngleJitter}) {
+        m_tipSliders[id]->setEnabled(turns);
+        m_tipValues[id]->setEnabled(turns);
+    }
+    m_tipSliders[kTipScale]->setEnabled(true);
+    m_tipValues[kTipScale]->setEnabled(true);
+    m_tipSliders[kTipWeight]->setEnabled(s.uTipIndex == Stroke::kTipRandom);
+    m_tipColor->enabled = t && t->colorSource() == Tip::kColorSpec;
     m_tipColor->update();
+    for (QCheckBox* box : {m_tipChecks[kTipInherit], m_tipChecks[kTipSoftEdge]})
+        box->setEnabled(true);
+    m_tipSliders[kTipOpacity]->setEnabled(true);
+    m_tipSliders[kTipHardness]->setEnabled(true);
+    m_combos[kTipColor]->setEnabled(t && !t->strokeColorFlag());
+    m_color->enabled = s.colorMode() == Stroke::kColorSpec;
+    m_color->update();
+
+    m_checks[kScatter]->setEnabled(normal);
+    const bool scatters = normal && s.uScatterEnabled;
+    for (int id : {kScatterTimes, kScatterSize, kScatterJitter, kScatterSpread, kStippleDensity})
+        m_sliders[id]->setEnabled(scatters);
+    m_checks[kStipple]->setEnabled(scatters);
+
+    // Colour mixing works on the layer's own pixels.
+    m_combos[kMix]->setEnabled(u.isDestLayer());
+    const bool mixes = u.isDestLayer() && s.isMixWatercolor();
+    const bool water = mixes && !s.uPrioritizeAA;
+    const struct {
+        int slider;
+        int inputs;
+        bool on;
+    } mixing[] = {{kWcMix, kWcMixInputs, mixes}, {kWcWater, kWcWaterInputs, water}, {kWcExt, kWcExtInputs, mixes}};
+    for (const auto& m : mixing) {
+        m_sliders[m.slider]->setEnabled(m.on);
+        m_values[m.slider]->setEnabled(m.on);
+        m_inputs[m.inputs]->setEnabled(m.on);
+    }
+    // A mono buffer has no hue or brightness to vary.
+    const bool coloured = u.dest() != vemo::CBrushUnified::kDestMono;
+    for (QSlider* slider : {m_tipSliders[kTipJitterHue], m_tipSliders[kTipJitterLight], m_sliders[kJitterHue],
+                            m_sliders[kJitterLight]})
+        slider->setEnabled(coloured);
+    m_tipSliders[kTipJitterAlpha]->setEnabled(true);
+    m_sliders[kJitterAlpha]->setEnabled(true);
+    for (QSlider* slider : {m_sliders[kOffsetX], m_sliders[kOffsetY]})
+        slider->setEnabled(si != 0);
+    m_checks[kOffsetPressure]->setEnabled(si != 0);
+
+    renderTexturePreviews();
+    const bool textured = m_combos[kTexture]->currentIndex() != 0;
+    m_combos[kTextureOp]->setEnabled(textured);
+    for (int id : {kTextureEffect, kTextureScale, kTextureBrightness, kTextureContrast})
+        m_sliders[id]->setEnabled(textured);
+    m_inputs[kTextureInputs]->setEnabled(textured);
+    m_checks[kTextureInvert]->setEnabled(textured);
+    m_checks[kTextureRandom]->setEnabled(textured);
+    m_resetTexture->setEnabled(textured);
+}
+
+void WidgetBrushEditStroke::enableDisableForStroke(const vemo::CBrushUnified& unified, int stroke)
+{
+    enableDisable(unified, stroke, m_combos[kTipList]->currentIndex());
+}
+
+void WidgetBrushEditStroke::enableDisableCurrent()
+{
+    if (m_unified)
+        enableDisable(*m_unified, strokeIndex, m_combos[kTipList]->currentIndex());
 }
 
 int WidgetBrushEditStroke::currentTip() const
@@ -725,6 +840,7 @@ void WidgetBrushEditStroke::chooseMaterial(int index)
 
 void WidgetBrushEditStroke::reloadMaterials()
 {
+    const int64_t start = vemo::elapsedMs();
     m_materials = QStringList{QString()} + brushFolderImages(QString::fromStdWString(vemo::brushBitmapFolder()));
     m_combos[kMaterial]->clear();
     m_combos[kMaterial]->addItem(QStringLiteral("-----"));
@@ -734,6 +850,7 @@ void WidgetBrushEditStroke::reloadMaterials()
     const int entry =
         m_stroke && c < m_stroke->tipCount() ? m_materials.indexOf(QString::fromStdWString(m_stroke->tips[size_t(c)].file())) : -1;
     m_combos[kMaterial]->setCurrentIndex(std::max(entry, 0));
+    debugLog(QStringLiteral("ReloadTipCombo (%1 ms)").arg(vemo::elapsedMs() - start));
 }
 
 void WidgetBrushEditStroke::editPath()
@@ -831,11 +948,13 @@ void WidgetBrushEditStroke::resetTexture()
 {
     if (!m_stroke || !editorMayWrite())
         return;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     m_stroke->clearTexture(false);
     (void)m_stroke->updateTexture();
     getBrushUnified(*m_unified, strokeIndex, currentTip());
     Q_EMIT edited();
     renderTexturePreviews();
+    vemo::restoreCursor(cursor);
 }
 
 void WidgetBrushEditStroke::updateValueLabels()
@@ -849,9 +968,15 @@ void WidgetBrushEditStroke::updateValueLabels()
 
 void WidgetBrushEditStroke::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != m_timer || !m_storePending || vemo::elapsedMs() - m_lastSliderMove <= kRestMs)
+    if (event->timerId() != m_timer || (m_storePending && vemo::elapsedMs() - m_lastSliderMove <= kRestMs))
+        return;
+    killTimer(m_timer);
+    m_timer = 0;
+    if (!m_storePending)
         return;
     m_storePending = false;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
     Q_EMIT edited();
     renderTexturePreviews();
+    vemo::restoreCursor(cursor);
 }

@@ -126,6 +126,15 @@ public:
     // The page's values into the stroke.
     void store(vemo::CBrushStroke& stroke) const;
     void updateValueLabels();
+    // Which controls the stroke's and tip tip's settings leave open: merge
+    // and blend only for a later stroke of several not drawn on the layer,
+    // scatter settings only while scattering, texture settings only with a
+    // texture, and so on. A tip index outside the stroke counts as no tip.
+    void enableDisable(const vemo::CBrushUnified& unified, int stroke, int tip);
+    // The same for the tip the page shows.
+    void enableDisableForStroke(const vemo::CBrushUnified& unified, int stroke);
+    // The same for the editor's brush as the page shows it.
+    void enableDisableCurrent();
     double interval() const;
     bool storePending() const { return m_storePending; }
     // The stroke's specified colour as the selector chose it.
@@ -169,6 +178,9 @@ public:
     QPushButton* addTipButton() const { return m_addTip; }
     QPushButton* duplicateTipButton() const { return m_duplicateTip; }
     QPushButton* removeTipButton() const { return m_removeTip; }
+    QPushButton* reloadMaterialsButton() const { return m_reloadMaterials; }
+    QPushButton* pathButton() const { return m_path; }
+    QPushButton* resetTextureButton() const { return m_resetTexture; }
     QLabel* tipHeader(int i) const { return m_tipHeaders[i]; }
     QSlider* slider(int i) const { return m_sliders[i]; }
     QLabel* valueLabel(int i) const { return m_values[i]; }
@@ -181,7 +193,7 @@ Q_SIGNALS:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    // The store timer runs only while the page shows.
+    // A store waiting when the page hides is dropped with its timer.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -190,7 +202,6 @@ private:
     // The strip repainted after the tips or the current tip changed.
     void refreshTipList();
     void updateTipHeaders();
-    void enableTipControls();
     // After a change of the tip list: the tip shown, its images read again
     // and the page stored.
     void afterTipChange(int shown);
@@ -210,6 +221,9 @@ private:
     QPushButton* m_addTip = nullptr;
     QPushButton* m_duplicateTip = nullptr;
     QPushButton* m_removeTip = nullptr;
+    QPushButton* m_reloadMaterials = nullptr;
+    QPushButton* m_path = nullptr;
+    QPushButton* m_resetTexture = nullptr;
     WidgetBrushTipList* m_tipList = nullptr;
     WidgetImage32* m_texturePreviews[2] = {};
     vemo::CImageView m_textureImages[2];

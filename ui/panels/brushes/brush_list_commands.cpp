@@ -76,7 +76,7 @@ TUpdateFlags restoreDefaultBrushes(WidgetBrushList& brushes, WidgetBrushList& er
     erasers.relayout();
     emptyList(brushes);
     brushes.list()->clearEntries();
-    addBuiltinBrushes(*brushes.list());
+    addDefaultBrushes(*brushes.list());
     brushes.relayout();
     // The brush list's first entry is what the next stroke draws with.
     brushes.selectBrush(0);

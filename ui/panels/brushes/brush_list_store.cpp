@@ -47,7 +47,7 @@ TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path
         result.fromFile = false;
         list.clear();
         if (kind == TBrushListKind::Brushes)
-            addBuiltinBrushes(list);
+            addDefaultBrushes(list);
         else
             createDefaultErasers(list);
         list.select(0);

@@ -1,7 +1,8 @@
 // Where the brush list comes from at start-up and where it goes at the end:
 // the list file when it exists and reads, else the older settings-file list
-// once (when a path for it is given), else the built-in brushes (the
-// erasers for the eraser list). A damaged file, or damaged entries in it, are reported
+// once (when a path for it is given), else the brush files shipped with the
+// program or, without them, the built-in brushes (the erasers for the
+// eraser list). A damaged file, or damaged entries in it, are reported
 // in the debug log and skipped; the rest of the list loads.
 #pragma once
 

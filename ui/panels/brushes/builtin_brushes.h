@@ -8,6 +8,9 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <string>
 
 namespace vemo {
 class CBrushInfo;
@@ -25,3 +28,20 @@ void makeBuiltinBrush(vemo::CBrushInfo* brush, int i);
 void addBuiltinBrushes(CBrushListData& list);
 // Appends the seven default erasers.
 void createDefaultErasers(CBrushListData& list);
+
+// The brush files that may ship beside the program, in the order they are
+// taken in; file n (from 1) is named by the preset text 1000 + n.
+constexpr int kPresetBrushFileCount = 100;
+QStringList presetBrushFileNames();
+// Where they are looked for: "brush_preset" beside the program, then the
+// installed data folders' "brush_preset" (each path ending with "/").
+QStringList presetBrushFolders();
+// Appends one entry per preset file found (in the first folder holding it),
+// named by its preset text; a file that is there but does not read still
+// gives an entry, with a new brush's values. Tips and textures the files
+// carry go into the folders given. Returns how many files were found.
+int loadPresetBrushes(CBrushListData& list, const QStringList& folders, const std::wstring& tipFolder,
+                      const std::wstring& textureFolder);
+// The brush list of a first start or a restore: the preset files, or the
+// built-in brushes when not one is found.
+void addDefaultBrushes(CBrushListData& list);

@@ -1,8 +1,11 @@
 #include "ui/panels/brushes/dialog_brush_preset.h"
 
+#include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/image_view.h"
 #include "core/ui_utils.h"
+#include "formats/kvp/tip_documents.h"
+#include "ui/panels/brushes/brush_texture_load.h"
 #include "ui/panels/brushes/builtin_brushes.h"
 #include "ui/texts/brush_panel_texts.h"
 #include "ui/texts/dialog_texts.h"
@@ -74,7 +77,8 @@ DialogBrushPreset::DialogBrushPreset(QWidget* parent)
 
 DialogBrushPreset::DialogBrushPreset(QWidget* parent, const QStringList& choices,
                                      TMakeChoice make)
-    : QDialog(parent), m_make(make), m_preview(new QLabel(this)), m_combo(new QComboBox(this))
+    : QDialog(parent), m_images(std::make_unique<vemo::TBrushImageSet>()), m_make(make),
+      m_preview(new QLabel(this)), m_combo(new QComboBox(this))
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_preview->setFixedSize(vemo::scaleUi(300), vemo::scaleUi(100));
@@ -95,6 +99,8 @@ DialogBrushPreset::DialogBrushPreset(QWidget* parent, const QStringList& choices
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     setWindowTitle(vemo::dialogTexts(vemo::kDialogTextSelectPreset));
 }
+
+DialogBrushPreset::~DialogBrushPreset() = default;
 
 QSize DialogBrushPreset::sizeHint() const
 {
@@ -122,6 +128,14 @@ void DialogBrushPreset::updateBrushPreview()
     vemo::CImageView image;
     if (!image.resize(m_preview->width(), m_preview->height()))
         return;
+    (void)vemo::loadBrushTipImagesWithDocuments(*m_images, m_brush, vemo::brushBitmapFolder());
+    (void)loadBrushTexture(m_brush, *m_images, vemo::brushTextureFolder());
     (void)vemo::renderBrushPreview(m_brush, image, 0);
+    // The brush on offer is copied into the list, where it must not point
+    // at this dialog's images once the dialog is gone.
+    for (vemo::CBrushStroke& stroke : m_brush.unified.stroke) {
+        stroke.setTexture(nullptr, nullptr);
+        stroke.setTipImageCache(nullptr);
+    }
     m_preview->setPixmap(QPixmap::fromImage(image.qimage()));
 }

@@ -5,12 +5,21 @@
 // DialogBrushPreset2 does the same for the four unified-brush presets; its
 // combo starts with "---", and the brush on offer before a choice is a
 // unified brush named "Default Pen".
+//
+// The preview draws the brush with its tip images and textures, read into
+// the dialog's own images: the brush that paints keeps its own.
 #pragma once
 
 #include "brush/brush_info.h"
 
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
+
+#include <memory>
+
+namespace vemo {
+struct TBrushImageSet;
+}
 
 class QComboBox;
 class QLabel;
@@ -19,6 +28,7 @@ class DialogBrushPreset : public QDialog {
     Q_OBJECT
 public:
     explicit DialogBrushPreset(QWidget* parent = nullptr);
+    ~DialogBrushPreset() override;
 
     const vemo::CBrushInfo& brush() const { return m_brush; }
     QComboBox* combo() const { return m_combo; }
@@ -39,6 +49,7 @@ protected:
 
 private:
     vemo::CBrushInfo m_brush;
+    std::unique_ptr<vemo::TBrushImageSet> m_images;
     TMakeChoice m_make;
     QLabel* m_preview;
     QComboBox* m_combo;

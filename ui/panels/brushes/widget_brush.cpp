@@ -19,6 +19,7 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/brush_list_store.h"
+#include "ui/panels/brushes/brush_texture_load.h"
 #include "ui/panels/brushes/brush_preset_files.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_control.h"
@@ -183,7 +184,7 @@ void WidgetBrush::loadCurrentBrushImages()
                                  vemo::saveMessageTexts(vemo::kSaveMessageTooLarge) + QStringLiteral("\n\n")
                                      + QDir::toNativeSeparators(QDir(m_folders.tips).filePath(
                                          QString::fromStdWString(b->unified.stroke[0].tips[0].file()))));
-        (void)vemo::loadBrushTexturesWithDocuments(*b, m_paint->brushImages, m_folders.textures.toStdWString());
+        (void)loadBrushTexture(*b, m_paint->brushImages, m_folders.textures.toStdWString());
     }
 }
 

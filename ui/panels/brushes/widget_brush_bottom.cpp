@@ -89,7 +89,7 @@ WidgetBrushBottom::WidgetBrushBottom(WidgetBrushList* list, QWidget* parent)
       m_askPreset(&askPresetBrush), m_askUnifiedPreset(&askUnifiedPresetBrush), m_runMenu(&runMenuAtCursor)
 {
     setIconSize(QSize(vemo::scaleUi(20), vemo::scaleUi(20)));
-    m_add = iconAction(this, "list-add", ":/images/layer_add", vemo::kBrushPanelAddBrush);
+    m_add = iconAction(this, "list-add", ":/images/icon_file", vemo::kBrushPanelAddBrush);
     QToolBar::addAction(m_add);
     m_addGroup = iconAction(this, "folder-new", ":/images/layer_folder", vemo::kBrushPanelAddGroup);
     QToolBar::addAction(m_addGroup);
