@@ -8,12 +8,16 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
+#include "color/color_manager.h"
+#include "formats/psd/psd_layout.h"
 #include "render/layer_compositor.h"
 #include "support/outside_tool.h"
+#include "support/srgb_profile.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -363,7 +367,7 @@ TEST_F(PsdInterop, TranslucentMergedImageShowsTheSamePictureElsewhere)
 
 // What the file says beyond the pixels, as psd-tools parses it: the
 // resolution, the current layer, the guides in 1/32 pixel with their
-// directions, and the flags of protected, clipping, hidden and masked layers
+// directions, the JPEG thumbnail, the colour profile, and the flags of protected, clipping, hidden and masked layers
 // and of a closed folder; and the same file read back by us keeps them.
 TEST_F(PsdInterop, ResourcesAndLayerFlagsReadInPsdToolsAsWeReadThem)
 {
@@ -389,7 +393,11 @@ TEST_F(PsdInterop, ResourcesAndLayerFlagsReadInPsdToolsAsWeReadThem)
     closed.setFolderOpen(false);
     masked.setParentId(closed.id());
     doc->setCurrentLayer(1);
-    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), nullptr, nullptr, nullptr));
+    const std::vector<uint8_t> icc = vemo::test::wideGamutProfileBytes();
+    ASSERT_TRUE(doc->colorManager()->setRgbProfileData(icc.data(), icc.size()));
+    CImage32 thumbnail(30, 20);
+    thumbnail.fill(0xFF2060C0u);
+    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), &thumbnail, encodePsdThumbnailJpeg, nullptr));
 
     const TRun dump = run(m_python, {dataFolder() + QStringLiteral("/psd_tools_resources.py"), file("ours.psd")});
     ASSERT_TRUE(dump.started);
@@ -408,6 +416,18 @@ TEST_F(PsdInterop, ResourcesAndLayerFlagsReadInPsdToolsAsWeReadThem)
     for (const QJsonValue& g : info.value("guides").toArray())
         guides.push_back(ints(g));
     EXPECT_EQ(guides, (std::vector<std::vector<int>>{{400, 0}, {224, 1}, {351, 0}}));
+    const QJsonObject thumb = info.value("thumbnail").toObject();
+    const int rowBytes = ((30 * 24 + 31) / 32) * 4;
+    EXPECT_EQ(ints(thumb.value("header")), (std::vector<int>{1, 30, 20, rowBytes, rowBytes * 20, 24, 1}));
+    EXPECT_EQ(ints(thumb.value("size")), (std::vector<int>{30, 20}));
+    const std::vector<int> middle = ints(thumb.value("middle"));
+    ASSERT_EQ(middle.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(middle[size_t(k)], int(0x2060C0u >> (16 - 8 * k) & 255), 6) << "JPEG's rounding only";
+    EXPECT_EQ(info.value("icc_sha1").toString().toLatin1(),
+              QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(icc.data()), int(icc.size())),
+                                       QCryptographicHash::Sha1)
+                  .toHex());
 
     const QJsonObject layers = info.value("layers").toObject();
     struct {

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Opens a PSD file with psd-tools and prints, as JSON, what its image
 resources and layer records say beyond the pixels: the resolution block,
-the current-layer index, the guides and the grid cycle, and per layer (by
+the current-layer index, the guides and the grid cycle, the thumbnail
+(its header fields, decoded size and a middle pixel), the SHA-1 of the ICC
+profile, and per layer (by
 name) its transparency protection, clipping, visibility, folder kind and
 whether its mask is disabled.
 
 Usage: psd_tools_resources.py FILE.psd
 """
+import hashlib
 import json
 import sys
 
@@ -29,6 +32,18 @@ def main():
     if guides is not None:
         result["grid"] = [guides.horizontal, guides.vertical]
         result["guides"] = [[location, direction] for location, direction in guides.data]
+    thumbnail = resources.get_data(Resource.THUMBNAIL_RESOURCE)
+    if thumbnail is not None:
+        picture = psd.thumbnail().convert("RGB")
+        result["thumbnail"] = {
+            "header": [thumbnail.fmt, thumbnail.width, thumbnail.height, thumbnail.row,
+                       thumbnail.total_size, thumbnail.bits, thumbnail.planes],
+            "size": list(picture.size),
+            "middle": list(picture.getpixel((picture.size[0] // 2, picture.size[1] // 2))),
+        }
+    icc = resources.get_data(Resource.ICC_PROFILE)
+    if icc is not None:
+        result["icc_sha1"] = hashlib.sha1(icc).hexdigest()
     layers = {}
     for layer in psd.descendants():
         record = layer._record
