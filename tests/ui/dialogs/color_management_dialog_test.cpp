@@ -189,6 +189,58 @@ TEST_F(ColorManagementDialog, ProfileChoicesLoadClearOrLeaveTheProfile)
     EXPECT_EQ(d->rgbLabel()->text(), "-----");
 }
 
+TEST_F(ColorManagementDialog, SwitchesIntentAndBlackPointActAtOnce)
+{
+    const char* const cmykPath = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(m_lists.scanProfiles(QString::fromLatin1(cmykPath).toStdWString()))
+        << cmykPath << " is missing: tools/install-deps installs libgs-common";
+    CColorManager manager;
+    ASSERT_TRUE(manager.setRgbProfileData(m_srgb.data(), m_srgb.size()));
+    manager.invalidate();
+    auto d = dialog(manager);
+    EXPECT_EQ(items(*d->cmykBox()).size(), 3);
+    d->onComboCMYK(2);
+    ASSERT_TRUE(manager.hasCmykProfile());
+    EXPECT_TRUE(manager.canProof());
+    EXPECT_FALSE(d->proofBox()->isEnabled()) << "no proof while colour management is off";
+
+    d->enableBox()->click();
+    EXPECT_TRUE(manager.isEnabled());
+    EXPECT_TRUE(d->proofBox()->isEnabled());
+    d->proofBox()->click();
+    EXPECT_TRUE(manager.isProofing());
+    d->enableBox()->click();
+    EXPECT_FALSE(manager.isEnabled());
+    EXPECT_FALSE(d->proofBox()->isEnabled());
+    d->enableBox()->click();
+
+    // The intent and black-point compensation rebuild the transforms: the
+    // proof's ink changes with them.
+    const auto ink = [&manager] {
+        const uint8_t rgb[3] = {32, 128, 192};
+        std::vector<uint16_t> out(4, 0);
+        manager.toCmykRow(rgb, out.data(), 1);
+        return out;
+    };
+    const std::vector<uint16_t> perceptual = ink();
+    const int before = m_refreshes;
+    d->intentBox()->setCurrentIndex(2);
+    d->onComboIntent(2);
+    EXPECT_EQ(manager.intent(), 2);
+    EXPECT_NE(ink(), perceptual) << "relative colorimetric";
+    QCheckBox* blackPoint = child<QCheckBox>(*d, "Black Point Compensation");
+    ASSERT_TRUE(blackPoint);
+    const std::vector<uint16_t> withBlackPoint = ink();
+    blackPoint->click();
+    EXPECT_FALSE(manager.blackPointCompensation());
+    EXPECT_NE(ink(), withBlackPoint);
+    EXPECT_EQ(m_refreshes, before + 2);
+
+    d->onComboCMYK(1);
+    EXPECT_FALSE(manager.hasCmykProfile());
+    EXPECT_FALSE(d->proofBox()->isEnabled());
+}
+
 TEST_F(ColorManagementDialog, TheMonitorBoxSwitchesTheDisplayProfileAtOnce)
 {
     CColorManager manager;
