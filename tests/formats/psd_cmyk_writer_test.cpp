@@ -1,7 +1,8 @@
 // The CMYK PSD export: the file's layout, its ink against Little CMS's
 // calculator (transicc) and as ImageMagick reads it, paper white under a
-// transparent paper, refusals that leave the earlier file in place, and the
-// file opened again through its embedded profile.
+// transparent paper, refusals that leave the earlier file in place, the
+// file opened again through its embedded profile, and ImageMagick's layered
+// CMYK file opened in the colours ImageMagick gives it.
 #include "formats/psd/psd_cmyk_writer.h"
 
 #include "_manga/layer_property.h"
@@ -21,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -234,6 +237,45 @@ TEST_F(CmykExport, OurFileOpensAgainThroughItsProfileWithOrWithoutAMonitorProfil
             }
         }
     }
+}
+
+// A layered CMYK file of another program: ImageMagick's layer, with the
+// CMYK profile it embeds, opens at its place in the colours ImageMagick
+// itself gives it on the monitor's profile.
+TEST_F(CmykExport, ImageMagicksLayeredCmykFileOpensInItsOwnColours)
+{
+    const QString made = QString::fromStdWString(path("im_cmyk.psd"));
+    const QString gradient = QString::fromStdWString(path("gradient.png"));
+    (void)tool(test::kImConvert, {"-size", "8x6", "gradient:#c04020-#2080e0", gradient});
+    (void)tool(test::kImConvert, {"-size", "20x10", "xc:white", "(", gradient, "-repage", "+3+2", ")",
+                                  "-colorspace", "CMYK", "-profile", kCmyk, "-depth", "8", made});
+    const QByteArray want = tool(test::kImConvert, {made + "[1]", "-profile", kSrgb, "-depth", "8", "rgb:-"});
+    ASSERT_EQ(want.size(), 8 * 6 * 3);
+
+    struct TKeepDisplay {
+        std::wstring name = displayProfileName();
+        ~TKeepDisplay() { setDisplayProfileName(name); }
+    } keep;
+    setDisplayProfileName(QString::fromUtf8(kSrgb).toStdWString());
+    TPartsBundle backParts;
+    CMangaDoc back{&backParts};
+    TPsdReadOption options;
+    ASSERT_TRUE(readPsd(made.toStdWString(), back, options, nullptr));
+    EXPECT_EQ(options.complete, 1);
+    EXPECT_EQ(options.warnings, 0);
+    EXPECT_TRUE(back.colorManager()->hasCmykProfile());
+    ASSERT_EQ(back.layerCount(), 1);
+    const CMangaLayer& layer = *back.layerAt(0);
+    EXPECT_EQ(layer.grid32.getPixel(2, 2), 0u) << "outside the layer's rectangle";
+    int worst = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t p = layer.grid32.getPixel(x + 3, y + 2);
+            EXPECT_EQ(p >> 24, 255u);
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(int(p >> (16 - 8 * k) & 255) - int(uint8_t(want[(y * 8 + x) * 3 + k]))));
+        }
+    EXPECT_LE(worst, 3) << "8-bit ink through a 4-D table on both sides";
 }
 
 } // namespace
