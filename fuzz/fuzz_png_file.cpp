@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as a PNG or APNG file on disk, through every
 // reader that takes a path: the frame reader, the plain loaders at 8, 32
-// and 64 bits, the animation summary (readApngInfo, isAnimatedPng,
+// and 64 bits, the animation summary (readApngInfo, isApngFile,
 // apngDuration), the frame list (loadApngFrames, its byte cap kept low) and
 // the iCCP loaders. Frames a reader calls clean must be the header's size;
 // anything else only has to end without harm.
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int width = 0, height = 0, frames = 0, plays = 0;
     (void)readApngInfo(path, width, height, frames, plays);
-    (void)isAnimatedPng(path);
+    (void)isApngFile(path);
     (void)apngDuration(path);
     TApngFrameList list;
     TPngError error = kPngOk;

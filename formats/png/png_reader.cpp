@@ -380,7 +380,7 @@ bool readApngInfo(const std::wstring& path, int& width, int& height, int& frameC
     }
 }
 
-bool isAnimatedPng(const std::wstring& path)
+bool isApngFile(const std::wstring& path)
 {
     int width = 0, height = 0, frames = 0, plays = 0;
     return readApngInfo(path, width, height, frames, plays);
@@ -388,7 +388,7 @@ bool isAnimatedPng(const std::wstring& path)
 
 double apngDuration(const std::wstring& path)
 {
-    if (!isAnimatedPng(path))
+    if (!isApngFile(path))
         return 0.0;
     CPngChunkSource source;
     if (source.openFile(path) != kPngOk)

@@ -100,7 +100,7 @@ private:
 // when the result is false.
 [[nodiscard]] bool readApngInfo(const std::wstring& path, int& width, int& height,
                                 int& frameCount, int& playCount);
-bool isAnimatedPng(const std::wstring& path);
+bool isApngFile(const std::wstring& path);
 // Seconds of play time: the sum of every fcTL's delay (a denominator of 0
 // counting as 100); 0 when the file is no APNG.
 double apngDuration(const std::wstring& path);

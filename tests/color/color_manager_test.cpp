@@ -7,6 +7,7 @@
 
 #include <lcms2.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -284,4 +285,122 @@ TEST(ColorManager, KeptAnswersAreTheTransformsOwnThroughEveryChange)
         ASSERT_NE(want[k][i], want[0][i]);
         ASSERT_EQ(one.getPixel(0, 0), want[k][i]) << "after change " << change;
     }
+}
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        uint8_t buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The ink toCmykRow gives one colour at the intent setting.
+std::vector<uint16_t> inkAt(CColorManager& m, int intent)
+{
+    m.setIntent(intent);
+    m.invalidate();
+    const uint8_t rgb[3] = {32, 128, 192};
+    std::vector<uint16_t> ink(4, 7);
+    m.toCmykRow(rgb, ink.data(), 1);
+    return ink;
+}
+
+uint32_t displayed(CColorManager& m, uint32_t pixel)
+{
+    CImage32 image(1, 1);
+    image.setPixel(0, 0, pixel);
+    m.applyToImage(image);
+    return image.getPixel(0, 0);
+}
+
+} // namespace
+
+// The settings as the display and the export see them: the intent setting's
+// own order (saturation before relative, as the dialog lists them) and any
+// other value as perceptual; the proof only with a CMYK profile; the
+// built-in profile standing in for a missing monitor; transforms kept until
+// invalidate; a copy that takes an empty slot; rectangles off the image.
+TEST(ColorManager, IntentProofMonitorAndSlotEdges)
+{
+    const std::vector<uint8_t> srgb = test::srgbProfileBytes();
+    const std::vector<uint8_t> cmyk = fileBytes("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    ASSERT_FALSE(cmyk.empty()) << "tools/install-deps installs libgs-common";
+    CColorManager m;
+    ASSERT_TRUE(m.setRgbProfileData(srgb.data(), srgb.size()));
+    m.setEnabled(true);
+
+    // Proofing without a CMYK profile shows the plain display conversion,
+    // and toCmykRow leaves its row alone.
+    m.setProofing(true);
+    m.invalidate();
+    EXPECT_FALSE(m.canProof());
+    const uint32_t green = 0xFF00FF00u;
+    const uint32_t plain = displayed(m, green);
+    EXPECT_EQ(inkAt(m, 0), std::vector<uint16_t>(4, 7));
+
+    ASSERT_TRUE(m.setCmykProfileData(cmyk.data(), cmyk.size()));
+    m.invalidate();
+    EXPECT_TRUE(m.canProof());
+    EXPECT_NE(displayed(m, green), plain) << "full green lies outside the ink's gamut";
+    m.setProofing(false);
+    EXPECT_EQ(inkAt(m, 0), std::vector<uint16_t>(4, 7)) << "no ink without the proof view";
+    m.setProofing(true);
+
+    // This CMYK profile's relative tables differ from its perceptual ones;
+    // its saturation tables are the perceptual ones.
+    const std::vector<uint16_t> perceptual = inkAt(m, 0);
+    EXPECT_NE(perceptual, std::vector<uint16_t>(4, 7));
+    EXPECT_EQ(inkAt(m, 1), perceptual) << "saturation";
+    EXPECT_NE(inkAt(m, 2), perceptual) << "relative colorimetric";
+    EXPECT_EQ(inkAt(m, 7), perceptual) << "an unknown setting is perceptual";
+    EXPECT_EQ(inkAt(m, -1), perceptual);
+
+    // The monitor switch on without a monitor profile: the built-in one.
+    const CColorManager fresh;
+    m.setUseMonitorProfile(true);
+    EXPECT_EQ(m.displayProfileName(), fresh.displayProfileName());
+
+    // A new RGB profile converts only after invalidate.
+    m.setProofing(false);
+    m.setIntent(0);
+    m.invalidate();
+    const uint32_t blue = 0xFF4080C0u;
+    const uint32_t before = displayed(m, blue);
+    const std::vector<uint8_t> wide = test::wideGamutProfileBytes();
+    ASSERT_TRUE(m.setRgbProfileData(wide.data(), wide.size()));
+    EXPECT_EQ(displayed(m, blue), before) << "the transforms of the old profile stay";
+    m.invalidate();
+    EXPECT_NE(displayed(m, blue), before);
+
+    // A copy of a manager without an RGB profile empties the RGB slot.
+    CColorManager empty;
+    m.copyFrom(empty);
+    EXPECT_FALSE(m.hasRgbProfile());
+    EXPECT_FALSE(m.hasCmykProfile());
+    EXPECT_FALSE(m.canDisplay());
+
+    // Rectangles are clipped to the image; one outside it converts nothing.
+    CColorManager w;
+    ASSERT_TRUE(w.setRgbProfileData(srgb.data(), srgb.size()));
+    ASSERT_TRUE(w.setMonitorProfileData(wide.data(), wide.size()));
+    w.invalidate();
+    CImage32 image(4, 2);
+    image.fill(blue);
+    w.convertRect(image, TRect(4, 0, 3, 2));
+    w.convertRect(image, TRect(-5, -5, 3, 3));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(image.getPixel(x, 1), blue) << x;
+    w.convertRect(image, TRect(-2, 1, 4, 9)); // columns 0 and 1 of row 1
+    EXPECT_NE(image.getPixel(0, 1), blue);
+    EXPECT_EQ(image.getPixel(1, 1), image.getPixel(0, 1));
+    EXPECT_EQ(image.getPixel(2, 1), blue);
+    EXPECT_EQ(image.getPixel(0, 0), blue);
 }

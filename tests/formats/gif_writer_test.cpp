@@ -1,14 +1,16 @@
 // The GIF colour quantiser and the animated GIF writer: tables and mappings
 // on small frames whose answer is known, and files read back block by block
-// (gif_test_decoder.h) and by Qt's GIF reader.
+// (gif_test_decoder.h), by Qt's GIF reader and by gifsicle.
 #include "formats/gif/gif_encoder.h"
 #include "formats/gif/gif_quantizer.h"
 
 #include "gif_test_decoder.h"
 #include "support/file_size_limit.h"
+#include "support/outside_tool.h"
 #include "support/temp_folder.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 
@@ -364,6 +366,59 @@ TEST_F(GifWriter, IndexedFramesUseTheGlobalTableAndAvoidTheTransparentIndex)
     EXPECT_EQ(gif.frames[0].indexes, (std::vector<uint8_t>{0, 1, 2, 3}));
     EXPECT_EQ(gif.frames[1].indexes, (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(gif.frames[2].indexes, (std::vector<uint8_t>{0, 2, 0, 0}));
+}
+
+// gifsicle's reading of indexed frames: the global table, a frame with a
+// table of its own, the delays (one patched after its frame), the loop and
+// the disposal of each frame, without a word of warning.
+TEST_F(GifWriter, GifsicleReadsIndexedFramesAsWritten)
+{
+    const QString gifsicle = test::requireOutsideTool(test::kGifsicle);
+    ASSERT_FALSE(gifsicle.isEmpty());
+    TGifColorTable global;
+    global.depth = 2;
+    TGifColorTable other = global;
+    const uint8_t colours[4][3] = {{0, 0, 0}, {250, 0, 0}, {10, 10, 10}, {0, 0, 250}};
+    for (int i = 0; i < 4; ++i) {
+        std::copy(colours[i], colours[i] + 3, global.entries[i]);
+        std::copy(colours[3 - i], colours[3 - i] + 3, other.entries[i]);
+    }
+    const std::wstring file = path("indexed.gif");
+    const std::vector<uint8_t> indexes = {0, 1, 2, 3, 3, 2, 1, 0, 1};
+    GifEncoder encoder;
+    ASSERT_TRUE(encoder.begin(create(file), 3, 3, 1, false, &global));
+    ASSERT_TRUE(encoder.writeFrameGlobal(indexes.data(), 3, 3, 10, nullptr));
+    ASSERT_TRUE(encoder.writeFrameGlobal(indexes.data(), 3, 3, 20, &other));
+    encoder.patchDelay(40);
+    ASSERT_TRUE(encoder.writeFrameGlobal(indexes.data(), 2, 2, 30, &global));
+    ASSERT_TRUE(encoder.end());
+
+    QProcess process;
+    process.start(gifsicle, {"--info", QString::fromStdWString(file)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    ASSERT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    const QString info = QString::fromLocal8Bit(process.readAllStandardOutput());
+    EXPECT_TRUE(info.contains("3 images")) << info.toStdString();
+    EXPECT_TRUE(info.contains("logical screen 3x3")) << info.toStdString();
+    EXPECT_TRUE(info.contains("global color table [4]")) << info.toStdString();
+    EXPECT_TRUE(info.contains("loop forever")) << info.toStdString();
+    // One block per image, in order.
+    const QStringList images = info.split("+ image #", Qt::SkipEmptyParts).mid(1);
+    ASSERT_EQ(images.size(), 3) << info.toStdString();
+    EXPECT_TRUE(images[0].startsWith("0 3x3")) << images[0].toStdString();
+    EXPECT_FALSE(images[0].contains("local color table")) << images[0].toStdString();
+    EXPECT_TRUE(images[0].contains("delay 0.10s")) << images[0].toStdString();
+    EXPECT_TRUE(images[1].contains("local color table [4]")) << images[1].toStdString();
+    EXPECT_TRUE(images[1].contains("delay 0.40s")) << images[1].toStdString();
+    EXPECT_TRUE(images[1].contains("transparent 0")) << images[1].toStdString();
+    EXPECT_TRUE(images[2].startsWith("2 2x2")) << images[2].toStdString();
+    EXPECT_FALSE(images[2].contains("local color table")) << "a table equal to the global one is not repeated";
+    EXPECT_TRUE(images[2].contains("delay 0.30s")) << images[2].toStdString();
+    // The frame before a smaller one is cleared to the background.
+    EXPECT_TRUE(images[1].contains("disposal background")) << images[1].toStdString();
+    EXPECT_TRUE(images[2].contains("disposal asis")) << images[2].toStdString();
 }
 
 TEST_F(GifWriter, RefusedCallsWriteNothingAndAFullDiskIsReported)

@@ -252,7 +252,7 @@ TEST_F(PngHostileFiles, FileQuestions)
     EXPECT_EQ(list.count, 0);
 
     writeAll(path("zero.png"), QByteArray::fromStdString(head() + actl(0, 0) + rgbaIdat(4, 4) + iend()));
-    EXPECT_FALSE(isAnimatedPng(path("zero.png")));
+    EXPECT_FALSE(isApngFile(path("zero.png")));
 
     // A damaged animation still loads the frames before the damage.
     writeAll(path("damaged.png"),

@@ -7,6 +7,7 @@
 #include "formats/png/apng_writer.h"
 #include "formats/png/ico_writer.h"
 #include "formats/png/png_encoder.h"
+#include "formats/png/png_icc_profile.h"
 #include "formats/png/png_image_loader.h"
 #include "formats/png/png_reader.h"
 #include "image/image32.h"
@@ -140,6 +141,31 @@ TEST_F(PngInterop, PngcheckAcceptsOurFiles)
         EXPECT_TRUE(out.contains("No errors detected")) << out.toStdString();
         EXPECT_TRUE(out.contains(f.kind)) << out.toStdString();
     }
+}
+
+// The profile embedded in our PNG is the one ImageMagick takes out of it,
+// byte for byte; a PNG ImageMagick embeds a profile in opens with that
+// profile in the document, colour management on.
+TEST_F(PngInterop, EmbeddedProfilesTravelBothWaysWithImageMagick)
+{
+    const std::vector<uint8_t> profile = test::wideGamutProfileBytes();
+    ASSERT_FALSE(profile.empty());
+    CColorManager ours;
+    ASSERT_TRUE(ours.setRgbProfileData(profile.data(), profile.size()));
+    ASSERT_TRUE(savePng(path("ours.png"), noiseFrame(12, 9, 5, true), &ours));
+    ASSERT_TRUE(run(test::kImConvert, {file("ours.png"), file("taken.icc")}));
+    EXPECT_EQ(readAll(path("taken.icc")),
+              QByteArray(reinterpret_cast<const char*>(profile.data()), int(profile.size())));
+
+    writeAll(path("wide.icc"), QByteArray(reinterpret_cast<const char*>(profile.data()), int(profile.size())));
+    ASSERT_TRUE(run(test::kImConvert, {"-size", "8x8", "xc:#c04020", "-profile", file("wide.icc"), file("im.png")}));
+    std::vector<uint8_t> read;
+    ASSERT_EQ(readPngIccProfile(path("im.png"), read), kPngIccFound);
+    EXPECT_EQ(read, profile);
+    CColorManager opened;
+    EXPECT_TRUE(loadPngIccProfile(opened, path("im.png")));
+    EXPECT_EQ(opened.rgbProfileData(), profile);
+    EXPECT_TRUE(opened.isEnabled()) << "the display transform from the profile is built";
 }
 
 TEST_F(PngInterop, ApngdisComposesOurFramesAsWeDo)

@@ -259,7 +259,7 @@ TEST_F(PngReaderFiles, InfoAndDuration)
     EXPECT_EQ(h, 7);
     EXPECT_EQ(frames, 48);
     EXPECT_EQ(plays, 5);
-    EXPECT_TRUE(isAnimatedPng(path("two.png")));
+    EXPECT_TRUE(isApngFile(path("two.png")));
     EXPECT_DOUBLE_EQ(apngDuration(path("two.png")), 2.0);
 
     using namespace pngtest;
@@ -272,13 +272,13 @@ TEST_F(PngReaderFiles, InfoAndDuration)
 
     // A plain PNG, and an acTL after the image data, are no animation.
     writeAll(path("plain.png"), QByteArray::fromStdString(signature() + ihdr(1, 1, 8, 6) + idat + iend()));
-    EXPECT_FALSE(isAnimatedPng(path("plain.png")));
+    EXPECT_FALSE(isApngFile(path("plain.png")));
     EXPECT_EQ(apngDuration(path("plain.png")), 0.0);
     writeAll(path("late.png"),
              QByteArray::fromStdString(signature() + ihdr(1, 1, 8, 6) + idat + actl(1, 0) + iend()));
     EXPECT_FALSE(readApngInfo(path("late.png"), w, h, frames, plays));
     EXPECT_EQ(w, 1);
-    EXPECT_FALSE(isAnimatedPng(path("missing.png")));
+    EXPECT_FALSE(isApngFile(path("missing.png")));
 
     CPngReader reader;
     ASSERT_TRUE(reader.open(path("late.png")));

@@ -8,12 +8,16 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "blend/blend_modes.h"
+#include "color/color_manager.h"
+#include "formats/psd/psd_layout.h"
 #include "render/layer_compositor.h"
 #include "support/outside_tool.h"
+#include "support/srgb_profile.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
@@ -359,6 +363,117 @@ TEST_F(PsdInterop, TranslucentMergedImageShowsTheSamePictureElsewhere)
                                      QString::fromStdWString(path(""))});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
     EXPECT_EQ(differingPictures(QImage(file("merged.png")), expected, 3), 0) << "psd-tools";
+}
+
+// What the file says beyond the pixels, as psd-tools parses it: the
+// resolution, the current layer, the guides in 1/32 pixel with their
+// directions, the JPEG thumbnail, the colour profile, and the flags of protected, clipping, hidden and masked layers
+// and of a closed folder; and the same file read back by us keeps them.
+TEST_F(PsdInterop, ResourcesAndLayerFlagsReadInPsdToolsAsWeReadThem)
+{
+    TestDoc doc(40, 30);
+    doc->setCheckerBackground(true);
+    doc->setDpi(350);
+    doc->guides() = {{0, 12.5}, {1, 7.0}, {0, 10.99}};
+    CMangaLayer& base = doc.add(kLayerType32Bit, L"base");
+    fill(base.grid32, 0, 0, 40, 30, 0xFF808080u);
+    CMangaLayer& clip = doc.add(kLayerType32Bit, L"clip");
+    clip.setClipping(true);
+    clip.setProtectAlpha(true);
+    fill(clip.grid32, 2, 2, 5, 5, 0xFF0000FFu);
+    CMangaLayer& masked = doc.add(kLayerType32Bit, L"masked");
+    masked.setVisible(false);
+    fill(masked.grid32, 10, 10, 8, 8, 0xFF00FF00u);
+    CLayerMask* mask = masked.createMask(0);
+    ASSERT_NE(mask, nullptr);
+    for (int x = 10; x < 14; ++x)
+        mask->image.setPixel(x, 12, 0xFFFF);
+    mask->enabled = false;
+    CMangaLayer& closed = doc.add(kLayerTypeFolder, L"closed");
+    closed.setFolderOpen(false);
+    masked.setParentId(closed.id());
+    doc->setCurrentLayer(1);
+    const std::vector<uint8_t> icc = vemo::test::wideGamutProfileBytes();
+    ASSERT_TRUE(doc->colorManager()->setRgbProfileData(icc.data(), icc.size()));
+    CImage32 thumbnail(30, 20);
+    thumbnail.fill(0xFF2060C0u);
+    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), &thumbnail, encodePsdThumbnailJpeg, nullptr));
+
+    const TRun dump = run(m_python, {dataFolder() + QStringLiteral("/psd_tools_resources.py"), file("ours.psd")});
+    ASSERT_TRUE(dump.started);
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    const QJsonObject info = QJsonDocument::fromJson(dump.out).object();
+    const auto ints = [](const QJsonValue& v) {
+        std::vector<int> out;
+        for (const QJsonValue& e : v.toArray())
+            out.push_back(e.isArray() ? -1 : e.toInt());
+        return out;
+    };
+    EXPECT_EQ(ints(info.value("resolution")), (std::vector<int>{350 << 16, 1, 2, 350 << 16, 1, 2}));
+    EXPECT_EQ(info.value("target").toInt(-1), 1);
+    EXPECT_EQ(ints(info.value("grid")), (std::vector<int>{576, 576}));
+    std::vector<std::vector<int>> guides;
+    for (const QJsonValue& g : info.value("guides").toArray())
+        guides.push_back(ints(g));
+    EXPECT_EQ(guides, (std::vector<std::vector<int>>{{400, 0}, {224, 1}, {351, 0}}));
+    const QJsonObject thumb = info.value("thumbnail").toObject();
+    const int rowBytes = ((30 * 24 + 31) / 32) * 4;
+    EXPECT_EQ(ints(thumb.value("header")), (std::vector<int>{1, 30, 20, rowBytes, rowBytes * 20, 24, 1}));
+    EXPECT_EQ(ints(thumb.value("size")), (std::vector<int>{30, 20}));
+    const std::vector<int> middle = ints(thumb.value("middle"));
+    ASSERT_EQ(middle.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(middle[size_t(k)], int(0x2060C0u >> (16 - 8 * k) & 255), 6) << "JPEG's rounding only";
+    EXPECT_EQ(info.value("icc_sha1").toString().toLatin1(),
+              QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(icc.data()), int(icc.size())),
+                                       QCryptographicHash::Sha1)
+                  .toHex());
+
+    const QJsonObject layers = info.value("layers").toObject();
+    struct {
+        const char* name;
+        bool protectedAlpha, clipping, visible;
+        const char* section;
+        int maskDisabled; // -1 without a mask
+    } const expect[] = {
+        {"base", false, false, true, nullptr, -1},
+        {"clip", true, true, true, nullptr, -1},
+        {"masked", false, false, false, nullptr, 1},
+        {"closed", false, false, true, "CLOSED_FOLDER", -1},
+    };
+    ASSERT_EQ(layers.size(), int(std::size(expect)));
+    for (const auto& e : expect) {
+        SCOPED_TRACE(e.name);
+        const QJsonObject l = layers.value(QString::fromLatin1(e.name)).toObject();
+        ASSERT_FALSE(l.isEmpty());
+        EXPECT_EQ(l.value("protected").toBool(), e.protectedAlpha);
+        EXPECT_EQ(l.value("clipping").toBool(), e.clipping);
+        EXPECT_EQ(l.value("visible").toBool(), e.visible);
+        EXPECT_EQ(l.value("section").toString(), QString::fromLatin1(e.section ? e.section : ""));
+        if (e.maskDisabled < 0)
+            EXPECT_TRUE(l.value("mask_disabled").isNull());
+        else
+            EXPECT_EQ(l.value("mask_disabled").toBool(), e.maskDisabled == 1);
+    }
+
+    TestDoc back(1, 1);
+    TPsdReadOption options;
+    ASSERT_TRUE(readPsd(path("ours.psd"), *back, options, nullptr));
+    EXPECT_EQ(options.complete, 1);
+    EXPECT_EQ(back->dpi(), 350);
+    ASSERT_EQ(back->guides().size(), 3u);
+    EXPECT_DOUBLE_EQ(back->guides()[2].pos, 10.96875);
+    EXPECT_EQ(back->guides()[1].dir, 1);
+    ASSERT_EQ(back->layerCount(), 4);
+    EXPECT_EQ(back->currentLayerIndex(), 1);
+    const CMangaLayer& c = *back->layerAt(1);
+    EXPECT_TRUE(c.isClipping() && c.isProtectAlpha());
+    const CMangaLayer& m = *back->layerAt(2);
+    EXPECT_FALSE(m.isVisible());
+    ASSERT_TRUE(m.hasMask());
+    EXPECT_FALSE(m.isMaskEnabled());
+    EXPECT_EQ(m.parentId(), back->layerAt(3)->id());
+    EXPECT_FALSE(back->layerAt(3)->isFolderOpen());
 }
 
 TEST_F(PsdInterop, ImageMagicksLayeredFileOpensInOurs)
