@@ -19,6 +19,7 @@
 #include "support/unity_id.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -379,6 +380,47 @@ TEST(TransformBoxTest, EscapeAfterADragGivesTheLayerBack)
         w.key(Qt::Key_Escape);
         EXPECT_FALSE(w.transform().isActive());
         EXPECT_EQ(w.pixels(), w.before);
+    }
+}
+
+// Enter on a box over a layer the painter has hidden asks whether the
+// transform applies to hidden layers: Yes moves the hidden pixels, No
+// leaves them where they were; over a shown layer nothing is asked.
+TEST(TransformBoxTest, EnterOverAHiddenLayerAsksWhetherHiddenLayersTakeIt)
+{
+    struct Case {
+        const char* name;
+        bool hidden;
+        QMessageBox::StandardButton answer;
+        int questions;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"shown", false, QMessageBox::No, 0, true},
+        {"hidden, yes", true, QMessageBox::Yes, 1, true},
+        {"hidden, no", true, QMessageBox::No, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxWindow w(kTools[0].pick, 0);
+        const QPoint a = w.onScreen(kSource.centerX(), kSource.centerY());
+        w.drag(a, a + QPoint(30, 20));
+        w.release(a + QPoint(30, 20));
+        w.layer().setVisible(!c.hidden);
+        QStringList asked;
+        const vemo::TMessageBoxHook previous = vemo::setMessageBoxHook(
+            [&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+                asked << text;
+                return c.answer;
+            });
+        w.key(Qt::Key_Return);
+        vemo::setMessageBoxHook(previous);
+        EXPECT_FALSE(w.transform().isActive());
+        EXPECT_EQ(asked.size(), c.questions);
+        if (!asked.isEmpty()) {
+            EXPECT_EQ(asked.front(), QStringLiteral("Does it apply to hidden layers?"));
+        }
+        EXPECT_EQ(w.pixels() != w.before, c.moved);
     }
 }
 
