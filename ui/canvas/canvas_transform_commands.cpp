@@ -10,6 +10,7 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "commands/layer_transform_apply.h"
+#include "canvas/stroke_reports.h"
 #include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "history/update_flags.h"
@@ -152,6 +153,8 @@ void WidgetCanvas::commitTransformKey()
     const uint32_t flags =
         vemo::applyTransform(m_core->controller(), transform->sampling, includeHidden, progressCallback);
     debugLog(QStringLiteral("Transform: %1 [ms]").arg(vemo::elapsedMs() - start));
+    debugLogLines(vemo::undoTimingReport());
+    vemo::resetUndoTimers();
     endBusy();
     vemo::restoreCursor(wait);
     onUpdateDirty();

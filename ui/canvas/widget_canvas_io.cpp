@@ -11,6 +11,7 @@
 #include "commands/document_save.h"
 #include "commands/layer_import.h"
 #include "core/replacing_file.h"
+#include "core/profiler.h"
 #include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
@@ -39,6 +40,12 @@
 #include <algorithm>
 
 namespace {
+
+// The document readers' and writer's stopwatch slots (pixels read, pixels
+// written, levels built).
+constexpr unsigned kSlotDecode = 38;
+constexpr unsigned kSlotEncode = 39;
+constexpr unsigned kSlotMipmap = 40;
 
 constexpr int kSaveMessageSaveImage = 2;
 constexpr int kSaveMessageFlatLosesLayers = 4;
@@ -197,10 +204,13 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const int64_t start = vemo::elapsedMs();
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
-    if (kind == vemo::kSaveKindKvp)
+    if (kind == vemo::kSaveKindKvp) {
         benchLog(QStringLiteral("%1: %2 [ms]")
                      .arg(QLatin1String(choices.fastKvp ? "SaveKVPFast" : "SaveKVP"))
                      .arg(vemo::elapsedMs() - start));
+        benchLog(QStringLiteral("(Encode) %1 [ms], ").arg(vemo::profiler()->totalMs(kSlotEncode)));
+        vemo::profiler()->resetSlots38to40();
+    }
     // And its end, before any box about it: the file is whole (or as it was).
     startupTrace(QStringLiteral("saved %1: %2").arg(path, saved.written ? QStringLiteral("ok") : QStringLiteral("failed")));
     if (saved.noMemory)
@@ -281,6 +291,12 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* broken
     const bool opened = whileBusy([&] { return vemo::openKvp(*doc, path, param, progressCallback); });
     benchLog(QString());
     benchLog(QStringLiteral("OpenKVP: %1 [ms]").arg(vemo::elapsedMs() - start));
+    benchLog(QStringLiteral("(Decode) %1 [ms], (Mipmap) %2 [ms], ")
+                 .arg(vemo::profiler()->totalMs(kSlotDecode))
+                 .arg(vemo::profiler()->totalMs(kSlotMipmap)));
+    vemo::profiler()->resetSlots38to40();
+    for (const auto& [ms, name] : param.layerTimes)
+        benchLog(QStringLiteral("%1 -> %2 [ms]").arg(QString::fromStdWString(name)).arg(ms));
     setupDocumentView();
     QStringList names;
     for (const std::wstring& name : param.missingLayers)
