@@ -257,6 +257,8 @@ void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
     inputMove(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
                        vemo::kPointerMouseLeft, event->modifiers()));
     debugStatusFps(1, QStringLiteral("mouseMove"), uint32_t(vemo::elapsedMs() - start));
+    if (m_host)
+        m_host->followTransformAngle();
 }
 
 void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -277,6 +279,8 @@ void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
     writeStrokeBenchmarks();
     if (type == vemo::kPointerMouseLeft)
         placeTextOnRelease(event->localPos().x(), event->localPos().y());
+    if (m_host)
+        m_host->followTransformAngle();
 }
 
 void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)

@@ -424,6 +424,26 @@ TEST(TransformBoxTest, EnterOverAHiddenLayerAsksWhetherHiddenLayersTakeIt)
     }
 }
 
+// Every move and release over the canvas asks the main window to show the
+// box's angle as it is then, not at its next panel tick.
+TEST(TransformBoxTest, MovesAndReleasesBringTheStripsAngleUpToDate)
+{
+    struct CountingHost : vemo::test::CQuietCanvasHost {
+        void followTransformAngle() override { ++asked; }
+        int asked = 0;
+    };
+    vemo::test::CCanvasServices services;
+    CountingHost host;
+    const std::unique_ptr<WidgetCanvas> window = vemo::test::showCanvasWindow(services, host);
+    const int before = host.asked;
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    EXPECT_EQ(host.asked, before + 1) << "a move";
+    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    EXPECT_EQ(host.asked, before + 2) << "a release";
+}
+
 } // namespace
 
 } // namespace MARROWLARK_UNITY_ID
