@@ -447,8 +447,12 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
     if (document()->isBusy() || m_core->controller()->commandRunning) {
         reportPaintRegion(event->rect());
         view.screenImage().drawAt(painter, 0, 0);
-        vemo::TRect ignored;
-        (void)m_core->takeDirtyBounds(ignored, true);
+        // Inside the core's own repaint the list is its to clear (and its
+        // lock is held: taking it again would hang).
+        if (!m_inAppPaint) {
+            vemo::TRect ignored;
+            (void)m_core->takeDirtyBounds(ignored, true);
+        }
         return;
     }
     reportPaintRegion(event->rect());
