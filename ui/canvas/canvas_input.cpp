@@ -15,11 +15,13 @@
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
 #include "canvas/pointer_tool.h"
+#include "canvas/stroke_reports.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 #include "core/timer.h"
+#include "core/wait_cursor.h"
 #include "history/undo_history.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
@@ -130,6 +132,7 @@ void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
     if (m_panelTransition) {
         m_panelTransition = false;
         repaint();
+        debugLog(QStringLiteral("Canvas Button transitioned"));
     }
     const uint32_t flags = m_worker->move(pen);
     // The snap rulers read the pointer's document position; while queued
@@ -152,7 +155,15 @@ void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
     const bool rightRelease = pen.pointerType == vemo::kPointerMouseRight;
     if (rightRelease)
         m_rightButton = false;
+    const int64_t releaseStart = vemo::elapsedMs();
     const uint32_t flags = m_worker->release(pen);
+    {
+        const vemo::CToolState* tool = m_core->controller()->toolState();
+        const vemo::CPaintState* paint = m_services->paintState();
+        if (tool && tool->isBrushGroup() && paint && paint->brushShapeMode != vemo::CPaintState::kFreehand
+            && m_core->controller()->heldKeysText.empty())
+            benchLog(QStringLiteral("Shape Brush: %1 [ms]").arg(vemo::elapsedMs() - releaseStart));
+    }
     // Scenarios wait for the stroke's end here, or, while the worker still
     // holds it, for the drain after it ("pen drained").
     if (startupTraceEnabled())
@@ -217,8 +228,10 @@ double WidgetCanvas::mousePressure(bool forRelease) const
 
 void WidgetCanvas::mousePressEvent(QMouseEvent* event)
 {
-    if (m_host && m_host->isPointerInputActive())
+    if (m_host && m_host->isPointerInputActive()) {
+        debugLog(QStringLiteral("mousePress Canceled"));
         return;
+    }
     if (isValid())
         m_pushCountAtPress = pushCounter(*m_core);
     if (!acceptsMouseInput())
@@ -227,31 +240,47 @@ void WidgetCanvas::mousePressEvent(QMouseEvent* event)
                                                          : vemo::kPointerMouseLeft;
     if (type == vemo::kPointerMouseLeft)
         notePressForText(event->localPos().x(), event->localPos().y());
+    const int64_t start = vemo::elapsedMs();
     inputPress(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type,
                         event->modifiers()));
+    debugStatusFps(0, QStringLiteral("mousePress"), uint32_t(vemo::elapsedMs() - start));
+    debugLog(QStringLiteral("mousePressEvent"));
 }
 
 void WidgetCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_host && m_host->isPointerInputActive())
         return;
-    if (acceptsMouseInput())
-        inputMove(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
-                           vemo::kPointerMouseLeft, event->modifiers()));
+    if (!acceptsMouseInput())
+        return;
+    const int64_t start = vemo::elapsedMs();
+    inputMove(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1,
+                       vemo::kPointerMouseLeft, event->modifiers()));
+    debugStatusFps(1, QStringLiteral("mouseMove"), uint32_t(vemo::elapsedMs() - start));
+    if (m_host)
+        m_host->followTransformAngle();
 }
 
 void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_host && m_host->isPointerInputActive())
+    if (m_host && m_host->isPointerInputActive()) {
+        debugLog(QStringLiteral("mouseRelease Canceled"));
         return;
+    }
     if (!acceptsMouseInput() && event->button() == Qt::LeftButton)
         return;
     const int type = event->button() == Qt::RightButton ? vemo::kPointerMouseRight
                                                          : vemo::kPointerMouseLeft;
+    const int64_t start = vemo::elapsedMs();
     inputRelease(penInput(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type,
                           event->modifiers()));
+    debugStatusFps(2, QStringLiteral("mouseRelease"), uint32_t(vemo::elapsedMs() - start));
+    debugLog(QStringLiteral("mouseReleaseEvent"));
+    writeStrokeBenchmarks();
     if (type == vemo::kPointerMouseLeft)
         placeTextOnRelease(event->localPos().x(), event->localPos().y());
+    if (m_host)
+        m_host->followTransformAngle();
 }
 
 void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
@@ -271,6 +300,39 @@ void WidgetCanvas::mouseDoubleClickEvent(QMouseEvent* event)
                                         vemo::kPointerMouseLeft, event->modifiers()));
     (void)m_core->paintToWidget(this);
     refresh(flags);
+    debugLog(QStringLiteral("DoubleClickEvent"));
+}
+
+void WidgetCanvas::writeStrokeBenchmarks()
+{
+    // Space held means the view was dragged, not drawn: nothing to report.
+    if (!isValid() || m_spaceHeld)
+        return;
+    const vemo::CToolState* tool = m_core->controller()->toolState();
+    if (!tool)
+        return;
+    if (tool->isBrushGroup()) {
+        const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+        benchLog(QString());
+        benchLog(QStringLiteral("Brush Bench:"));
+        benchLogLines(vemo::canvasDebugReport(*m_core));
+        vemo::beginStrokeTiming();
+        benchLog(QString());
+        benchLog(QStringLiteral("View Bench:"));
+        benchLogLines(vemo::strokeTimingReport());
+        vemo::resetStrokeTimers();
+        vemo::restoreCursor(cursor);
+    } else if (tool->isBucket()) {
+        benchLog(QString());
+        benchLog(QStringLiteral("Bucket Bench:"));
+        benchLogLines(vemo::fillTimingReport());
+        vemo::endStrokeTimers();
+    } else if (tool->isFillLasso()) {
+        benchLog(QString());
+        benchLog(QStringLiteral("Lasso Bench:"));
+        benchLogLines(vemo::selectionTimingReport());
+        vemo::endViewTimers();
+    }
 }
 
 void WidgetCanvas::wheelEvent(QWheelEvent* event)
@@ -324,6 +386,12 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
     const bool sample = kind == QEvent::TabletMove || kind == QEvent::TabletPress
                         || kind == QEvent::TabletRelease;
     if (sample && ownPositions) {
+        static int samples = 0;
+        debugStatus(6, QStringLiteral("tabletEvent: [%1] %2, %3, %4")
+                           .arg(samples++)
+                           .arg(event->posF().x(), 0, 'g', 6)
+                           .arg(event->posF().y(), 0, 'g', 6)
+                           .arg(pressure, 0, 'g', 6));
         vemo::TPenSample s;
         s.x = event->posF().x();
         s.y = event->posF().y();

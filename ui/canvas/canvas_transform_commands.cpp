@@ -10,10 +10,16 @@
 #include "canvas/transform_state.h"
 #include "canvas/view_compositor.h"
 #include "commands/layer_transform_apply.h"
+#include "canvas/stroke_reports.h"
+#include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "history/update_flags.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/texts/message_box.h"
+#include "ui/texts/save_message_texts.h"
+#include "ui/widgets/widget_processing.h"
 
 #include <vector>
 
@@ -132,9 +138,24 @@ void WidgetCanvas::commitTransformKey()
     if (!transform || !transform->isActive())
         return;
     traceCommit(*transform);
+    // A transform begun on a layer the painter cannot see may be meant for
+    // what is visible only: the painter says.
+    bool includeHidden = true;
+    const vemo::CMangaDoc* doc = document();
+    const int current = doc->currentIndexOrNone();
+    if (current >= 0 && doc->isEffectivelyHidden(current))
+        includeHidden = vemo::execMessageBox(this, QMessageBox::Question, vemo::saveMessageTexts(14),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                        == QMessageBox::Yes;
     const vemo::TCursorHandle wait = vemo::beginWaitCursor();
+    const int64_t start = vemo::elapsedMs();
+    beginBusy();
     const uint32_t flags =
-        vemo::applyTransform(m_core->controller(), transform->sampling, true, nullptr);
+        vemo::applyTransform(m_core->controller(), transform->sampling, includeHidden, progressCallback);
+    debugLog(QStringLiteral("Transform: %1 [ms]").arg(vemo::elapsedMs() - start));
+    debugLogLines(vemo::undoTimingReport());
+    vemo::resetUndoTimers();
+    endBusy();
     vemo::restoreCursor(wait);
     onUpdateDirty();
     refresh(flags | vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);

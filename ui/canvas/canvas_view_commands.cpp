@@ -16,9 +16,11 @@
 #include "commands/layer_transform_apply.h"
 #include "history/update_flags.h"
 #include "history/undo_history.h"
+#include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "ui/canvas/canvas_view_steps.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/widgets/widget_processing.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
@@ -74,6 +76,7 @@ void WidgetCanvas::undo()
         return;
     if (m_host)
         m_host->endFloating(false);
+    const int64_t start = vemo::elapsedMs();
     vemo::CMangaUndo* history = m_core->history();
     const bool edits = history && changesDocument(history->lastEntry());
     const uint32_t flags = m_worker->undo();
@@ -85,6 +88,7 @@ void WidgetCanvas::undo()
     refresh(flags);
     if (m_host)
         m_host->refreshEditMenu();
+    benchLog(QStringLiteral("Undo: %1[ms]").arg(vemo::elapsedMs() - start));
 }
 
 void WidgetCanvas::redo()
@@ -93,6 +97,7 @@ void WidgetCanvas::redo()
         return;
     if (m_host)
         m_host->endFloating(false);
+    const int64_t start = vemo::elapsedMs();
     vemo::CMangaUndo* history = m_core->history();
     const bool edits = history && changesDocument(history->nextRedoEntry());
     const uint32_t flags = m_worker->redo();
@@ -104,6 +109,7 @@ void WidgetCanvas::redo()
     refresh(flags);
     if (m_host)
         m_host->refreshEditMenu();
+    benchLog(QStringLiteral("Redo: %1[ms]").arg(vemo::elapsedMs() - start));
 }
 
 void WidgetCanvas::cancelTransform()
@@ -254,7 +260,13 @@ void WidgetCanvas::turnCanvas(int kind)
     const vemo::TPointD centre = view->viewCenterOnCanvas();
     const int oldWidth = doc->width();
     beginBusy();
+    const int64_t start = vemo::elapsedMs();
     const vemo::TDocumentSizeResult result = vemo::rotateDocumentCommand(*doc, *history, kind, progressCallback);
+    benchLog(QStringLiteral("%1: %2 [ms]")
+                 .arg(QLatin1String(kind == kTurnLeft    ? "Rotate Left"
+                                    : kind == kTurnRight ? "Rotate Right"
+                                                         : "Mirror"))
+                 .arg(vemo::elapsedMs() - start));
     endBusy();
     if (result.refused) {
         vemo::execMessageBox(this, QMessageBox::Warning, vemo::saveMessageTexts(kSaveMessageMemoryError));

@@ -47,6 +47,8 @@ public:
     virtual void canvasKeyChanged(bool pressed) { (void)pressed; }
     // Hides the transform and mesh-transform strips of the central area.
     virtual void hideTransformStrips() {}
+    // The transform strip's angle shows the box as the pointer left it.
+    virtual void followTransformAngle() {}
     // The interpolation chosen on the visible transform strip (the mesh
     // strip wins), 0 when neither shows.
     virtual int transformInterpolation() { return 0; }

@@ -305,7 +305,15 @@ void WidgetCanvas::applyDisplayProfile()
 
 void WidgetCanvas::repaintRect(const vemo::TRect& rect)
 {
+    // The core's hand-off of its dirty list (which it holds locked): the
+    // paint it asks for is the window's own.
+    const vemo::TRect before = m_appPaintRect;
+    const bool nested = m_inAppPaint;
+    m_appPaintRect = rect;
+    m_inAppPaint = true;
     repaint(QRect(rect.x, rect.y, rect.width, rect.height));
+    m_inAppPaint = nested;
+    m_appPaintRect = before;
 }
 
 void WidgetCanvas::onUpdate()
@@ -437,11 +445,17 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
         return;
     vemo::CCanvasView& view = *m_core->view();
     if (document()->isBusy() || m_core->controller()->commandRunning) {
+        reportPaintRegion(event->rect());
         view.screenImage().drawAt(painter, 0, 0);
-        vemo::TRect ignored;
-        (void)m_core->takeDirtyBounds(ignored, true);
+        // Inside the core's own repaint the list is its to clear (and its
+        // lock is held: taking it again would hang).
+        if (!m_inAppPaint) {
+            vemo::TRect ignored;
+            (void)m_core->takeDirtyBounds(ignored, true);
+        }
         return;
     }
+    reportPaintRegion(event->rect());
     const int64_t start = vemo::elapsedMs();
     (void)m_core->dirtyRectForPaint(painter, event->rect());
     // Marks any code left for this one repaint.
@@ -452,6 +466,29 @@ void WidgetCanvas::paintEvent(QPaintEvent* event)
     paintPulseIndicator(painter);
     m_paintTimeMs = int(vemo::elapsedMs() - start);
     traceCanvasPlace(*this, *m_core);
+}
+
+void WidgetCanvas::reportPaintRegion(const QRect& exposed)
+{
+    static int paints = 0;
+    ++paints;
+    const auto line = [](int n, const char* label, int x, int y, int w, int h) {
+        return QStringLiteral("%1 : %2 ( %3, %4, %5, %6 )")
+            .arg(n)
+            .arg(QLatin1String(label))
+            .arg(x)
+            .arg(y)
+            .arg(w)
+            .arg(h);
+    };
+    if (!m_inAppPaint) {
+        // Not from the dirty list: the window system asked for this paint.
+        debugStatus(4, line(paints, "OS Paint", exposed.x(), exposed.y(), exposed.width(),
+                            exposed.height()));
+        return;
+    }
+    const vemo::TRect& r = m_appPaintRect;
+    debugStatus(5, line(paints, "App Paint", r.x, r.y, r.width, r.height));
 }
 
 // ---- Brush outline
@@ -709,8 +746,12 @@ void WidgetCanvas::timerBrush()
     }
     if (m_worker->hasPendingEvents())
         IdleTimers::instance().stayAwake();
+    // The poll's own count, for reading the pen trace beside the log's.
+    static int polls = 0;
     if (m_worker->drained()) {
         IdleTimers::instance().stayAwake();
+        debugLog(QStringLiteral("[%1] ACT Timer Done").arg(polls++));
+        debugLog(QString());
         m_worker->setDrained(false);
         (void)m_core->paintToWidget(this);
         refresh(m_worker->lastResult());
@@ -718,6 +759,10 @@ void WidgetCanvas::timerBrush()
     } else if (m_worker->lastBusy()) {
         IdleTimers::instance().stayAwake();
         (void)m_core->paintToWidget(this);
+        debugLog(QStringLiteral("[%1] ACT Timer -> %2/%3")
+                     .arg(polls++)
+                     .arg(m_worker->readIndex())
+                     .arg(m_worker->queueLength()));
     }
 }
 
@@ -732,6 +777,8 @@ void WidgetCanvas::timerEvent(QTimerEvent* event)
     bool longPress = false;
     bool screenChanged = false;
     const uint32_t flags = m_core->controllerTimer(longPress, screenChanged);
+    if (longPress)
+        debugLog(QStringLiteral("Long Hold"));
     if (flags || screenChanged || m_core->isPointerDown() || isRecordingTimeLapse())
         IdleTimers::instance().stayAwake();
     if (flags)

@@ -458,6 +458,11 @@ private:
     // clicks (canvas_share.cpp).
     void createShareActions();
     void paintPulseIndicator(QPainter& painter);
+    // The paint's line in the Debug Log's status lines: the system's paints
+    // on line 4, the window's own (its dirty list) on line 5.
+    void reportPaintRegion(const QRect& exposed);
+    // The benchmark log's report of the stroke, fill or lasso just ended.
+    void writeStrokeBenchmarks();
     QRect pulseRect() const;
     // The outline's square in widget pixels.
     QRect outlineSquare() const;
@@ -500,6 +505,9 @@ private:
     int m_keptHeight = 0;
     int m_slowTimerId = 0;
     int m_paintTimeMs = 0;
+    // Set while the core repaints its dirty list through repaintRect.
+    bool m_inAppPaint = false;
+    vemo::TRect m_appPaintRect;
     uint32_t m_pushCountAtPress = 0;
     // Where the text tool's press lay (canvas pixels) and whether it counts.
     int m_textPressX = 0;

@@ -11,6 +11,8 @@
 #include "commands/document_save.h"
 #include "commands/layer_import.h"
 #include "core/replacing_file.h"
+#include "core/profiler.h"
+#include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -20,6 +22,7 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/widgets/widget_processing.h"
 #include "ui/texts/general_texts.h"
 #include "ui/texts/layer_texts.h"
@@ -37,6 +40,12 @@
 #include <algorithm>
 
 namespace {
+
+// The document readers' and writer's stopwatch slots (pixels read, pixels
+// written, levels built).
+constexpr unsigned kSlotDecode = 38;
+constexpr unsigned kSlotEncode = 39;
+constexpr unsigned kSlotMipmap = 40;
 
 constexpr int kSaveMessageSaveImage = 2;
 constexpr int kSaveMessageFlatLosesLayers = 4;
@@ -163,6 +172,7 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
             m_host->heapSecure();
         return false;
     }
+    debugLog(QStringLiteral("HeapTest: %1 MB").arg(needed >> 20));
 
     const QString suffix = QFileInfo(path).suffix().toLower();
     const std::wstring target = path.toStdWString();
@@ -191,8 +201,16 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     vemo::clearLastReplaceFailure();
     // For a scenario: a save has begun, and its dialog may only be slow to go.
     startupTrace(QStringLiteral("save ") + path);
+    const int64_t start = vemo::elapsedMs();
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
+    if (kind == vemo::kSaveKindKvp) {
+        benchLog(QStringLiteral("%1: %2 [ms]")
+                     .arg(QLatin1String(choices.fastKvp ? "SaveKVPFast" : "SaveKVP"))
+                     .arg(vemo::elapsedMs() - start));
+        benchLog(QStringLiteral("(Encode) %1 [ms], ").arg(vemo::profiler()->totalMs(kSlotEncode)));
+        vemo::profiler()->resetSlots38to40();
+    }
     // And its end, before any box about it: the file is whole (or as it was).
     startupTrace(QStringLiteral("saved %1: %2").arg(path, saved.written ? QStringLiteral("ok") : QStringLiteral("failed")));
     if (saved.noMemory)
@@ -269,7 +287,16 @@ bool WidgetCanvas::openKvpDocument(const std::wstring& path, QStringList* broken
     if (!doc)
         return false;
     vemo::TKvpLoadParam param;
+    const int64_t start = vemo::elapsedMs();
     const bool opened = whileBusy([&] { return vemo::openKvp(*doc, path, param, progressCallback); });
+    benchLog(QString());
+    benchLog(QStringLiteral("OpenKVP: %1 [ms]").arg(vemo::elapsedMs() - start));
+    benchLog(QStringLiteral("(Decode) %1 [ms], (Mipmap) %2 [ms], ")
+                 .arg(vemo::profiler()->totalMs(kSlotDecode))
+                 .arg(vemo::profiler()->totalMs(kSlotMipmap)));
+    vemo::profiler()->resetSlots38to40();
+    for (const auto& [ms, name] : param.layerTimes)
+        benchLog(QStringLiteral("%1 -> %2 [ms]").arg(QString::fromStdWString(name)).arg(ms));
     setupDocumentView();
     QStringList names;
     for (const std::wstring& name : param.missingLayers)

@@ -5,6 +5,7 @@
 #include "canvas/canvas_preview_cache.h"
 #include "commands/animation_export.h"
 #include "core/replacing_file.h"
+#include "core/timer.h"
 #include "formats/png/png_reader.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/save_file_dialog.h"
@@ -58,8 +59,11 @@ bool WidgetCanvas::beginTimeLapse()
 
 void WidgetCanvas::captureTimeLapse()
 {
-    if (isRecordingTimeLapse() && m_core && m_timeLapse->refresh(*m_core))
-        debugLog(QStringLiteral("Timelapse"));
+    if (!isRecordingTimeLapse() || !m_core)
+        return;
+    const int64_t start = vemo::elapsedMs();
+    if (m_timeLapse->refresh(*m_core))
+        debugLog(QStringLiteral("Timelapse %1 [ms]").arg(vemo::elapsedMs() - start));
 }
 
 bool WidgetCanvas::endTimeLapse()

@@ -210,6 +210,7 @@ public:
     void heapSecure() override;
     // Hides the transform and mesh-transform strips of the central area.
     void hideTransformStrips() override;
+    void followTransformAngle() override;
     // The status line of the current document window (empty without one);
     // kept as it is while a stroke runs. The idle tick shows it.
     void updateStatusText() override;

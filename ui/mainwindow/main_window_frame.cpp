@@ -29,6 +29,7 @@
 #include "ui/commands/file_commands.h"
 #include "ui/commands/recent_commands.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/mainwindow/transform_strip_link.h"
 #include "ui/panels/brushes/widget_brush.h"
 #include "ui/panels/brushes/widget_brush_control.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
@@ -327,6 +328,12 @@ void MainWindow::hideTransformStrips()
         strip->hide();
     if (QWidget* strip = m_central->meshStrip())
         strip->hide();
+}
+
+void MainWindow::followTransformAngle()
+{
+    if (TransformStripLink* strips = TransformStripLink::of(*this))
+        strips->followTransform();
 }
 
 bool MainWindow::takeForceRelayout()

@@ -19,6 +19,7 @@
 #include "support/unity_id.h"
 #include "ui/canvas/canvas_window_host.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/texts/message_box.h"
 
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -380,6 +381,67 @@ TEST(TransformBoxTest, EscapeAfterADragGivesTheLayerBack)
         EXPECT_FALSE(w.transform().isActive());
         EXPECT_EQ(w.pixels(), w.before);
     }
+}
+
+// Enter on a box over a layer the painter has hidden asks whether the
+// transform applies to hidden layers: Yes moves the hidden pixels, No
+// leaves them where they were; over a shown layer nothing is asked.
+TEST(TransformBoxTest, EnterOverAHiddenLayerAsksWhetherHiddenLayersTakeIt)
+{
+    struct Case {
+        const char* name;
+        bool hidden;
+        QMessageBox::StandardButton answer;
+        int questions;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"shown", false, QMessageBox::No, 0, true},
+        {"hidden, yes", true, QMessageBox::Yes, 1, true},
+        {"hidden, no", true, QMessageBox::No, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxWindow w(kTools[0].pick, 0);
+        const QPoint a = w.onScreen(kSource.centerX(), kSource.centerY());
+        w.drag(a, a + QPoint(30, 20));
+        w.release(a + QPoint(30, 20));
+        w.layer().setVisible(!c.hidden);
+        QStringList asked;
+        const vemo::TMessageBoxHook previous = vemo::setMessageBoxHook(
+            [&](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+                asked << text;
+                return c.answer;
+            });
+        w.key(Qt::Key_Return);
+        vemo::setMessageBoxHook(previous);
+        EXPECT_FALSE(w.transform().isActive());
+        EXPECT_EQ(asked.size(), c.questions);
+        if (!asked.isEmpty()) {
+            EXPECT_EQ(asked.front(), QStringLiteral("Does it apply to hidden layers?"));
+        }
+        EXPECT_EQ(w.pixels() != w.before, c.moved);
+    }
+}
+
+// Every move and release over the canvas asks the main window to show the
+// box's angle as it is then, not at its next panel tick.
+TEST(TransformBoxTest, MovesAndReleasesBringTheStripsAngleUpToDate)
+{
+    struct CountingHost : vemo::test::CQuietCanvasHost {
+        void followTransformAngle() override { ++asked; }
+        int asked = 0;
+    };
+    vemo::test::CCanvasServices services;
+    CountingHost host;
+    const std::unique_ptr<WidgetCanvas> window = vemo::test::showCanvasWindow(services, host);
+    const int before = host.asked;
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    EXPECT_EQ(host.asked, before + 1) << "a move";
+    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    EXPECT_EQ(host.asked, before + 2) << "a release";
 }
 
 } // namespace

@@ -221,6 +221,20 @@ TEST(WidgetCanvasTest, OneFingerTouchPaints)
     EXPECT_TRUE(w.core().pointers().empty());
 }
 
+// A repaint asked while an edit command runs (a filter dialog's preview,
+// a progress report) shows the whole screen and returns, the dirty list
+// emptied by the repaint that held it.
+TEST(WidgetCanvasTest, ARepaintDuringACommandShowsTheScreenAndReturns)
+{
+    CanvasWindow w;
+    w.core().controller()->commandRunning = 1;
+    w.core().view()->markDirtyRect(vemo::TRect(10, 10, 40, 30));
+    w.window->requestRepaint();
+    w.core().controller()->commandRunning = 0;
+    vemo::TRect left;
+    EXPECT_FALSE(w.core().peekDirtyBounds(left)) << "the list is emptied";
+}
+
 TEST(WidgetCanvasTest, LayoutPlacesTheBarsAndSizesTheView)
 {
     CanvasWindow w;

@@ -138,4 +138,18 @@ TEST_F(OnionPlayback, ANewDocumentWhereAClosedOneLayIsNotShownFromItsFrames)
     EXPECT_FALSE(frames.renderNext(false));
 }
 
+// The player ticks only while it shows: once hidden it must not wake the
+// idle program, and showing it again plays on.
+TEST_F(OnionPlayback, ThePlayerTicksOnlyWhileItShows)
+{
+    DialogOnionPlay player(source, nullptr);
+    EXPECT_FALSE(player.timer()->isActive()) << "not yet shown";
+    player.show();
+    EXPECT_TRUE(player.timer()->isActive());
+    player.hide();
+    EXPECT_FALSE(player.timer()->isActive()) << "hidden";
+    player.show();
+    EXPECT_TRUE(player.timer()->isActive());
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,25 @@ TEST_F(Printing, TheScaleCountsOnlyAtImageResolutionAndThePreviewFollowsIt)
     EXPECT_EQ(dialog.zoomPercent(), 0);
     dialog.modeBox()->setCurrentIndex(vemo::kPrintFitPaper);
     EXPECT_FALSE(dialog.scaleBox()->isEnabled());
+}
+
+// Each print opens its dialog centred on the main window: the place the
+// last one was moved to is not kept.
+TEST_F(Printing, EveryShowingCentresTheDialogOnTheMainWindow)
+{
+    QMainWindow main;
+    main.setGeometry(100, 80, 900, 700);
+    main.show();
+    QImage picture(100, 50, QImage::Format_ARGB32);
+    picture.fill(0xFFFF0000u);
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        DialogPrint dialog(QRect(0, 0, 1000, 1000), 300, picture, 300);
+        dialog.show();
+        EXPECT_LE((dialog.geometry().center() - main.geometry().center()).manhattanLength(), 2);
+        dialog.move(dialog.pos() + QPoint(150, 90));
+        dialog.hide();
+    }
 }
 
 TEST_F(Printing, AJobToAPdfFileHasThePaperAsked)

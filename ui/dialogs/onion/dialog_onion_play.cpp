@@ -217,7 +217,21 @@ DialogOnionPlay::DialogOnionPlay(TPlaybackSource source, QWidget* parent)
     connect(m_fps, qOverload<int>(&QComboBox::currentIndexChanged), this, &DialogOnionPlay::onCombo);
     connect(m_highQuality, &QCheckBox::clicked, this, &DialogOnionPlay::onCheckHQ);
     connect(m_timer, &QTimer::timeout, this, &DialogOnionPlay::timerAnim);
-    m_timer->start(kStartIntervalMs);
+    m_timer->setInterval(kStartIntervalMs);
+}
+
+void DialogOnionPlay::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_timer->start();
+}
+
+void DialogOnionPlay::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_timer->stop();
+    // The rate measured before the pause says nothing about the next one.
+    m_ticks.clear();
 }
 
 QSize DialogOnionPlay::sizeHint() const { return QSize(vemo::scaleUi(480), vemo::scaleUi(320)); }

@@ -115,6 +115,10 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The playback ticks run only while the window shows: a hidden player
+    // has nothing to draw and must not wake the idle program.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     TPlaybackSource m_source;

@@ -3,6 +3,7 @@
 #include "commands/document_print.h"
 #include "ui/texts/print_texts.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/dialog_position.h"
 #include "ui/widgets/picture_widgets.h"
 
 #include <QtWidgets/QBoxLayout>
@@ -40,6 +41,13 @@ DialogPrint::DialogPrint(const QRect& page, double printerDpi, const QImage& pic
     connect(m_mode, qOverload<int>(&QComboBox::currentIndexChanged), this, &DialogPrint::onComboSelect);
     connect(m_scale, &QComboBox::editTextChanged, this, &DialogPrint::onComboZoomChange);
     updatePreview();
+}
+
+void DialogPrint::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The class never keeps its position, so this always centres.
+    placeDialogOnShow(this);
 }
 
 int DialogPrint::mode() const { return m_mode->currentIndex(); }

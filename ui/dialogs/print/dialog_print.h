@@ -31,6 +31,10 @@ public Q_SLOTS:
     void onComboSelect(int index);
     void onComboZoomChange(const QString& text);
 
+protected:
+    // Each showing opens centred on the main window: no place is kept.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QRect m_page;
     double m_printerDpi;
