@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
+
 #include <cstdint>
 #include <memory>
 #include <new>
