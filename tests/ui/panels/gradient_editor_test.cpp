@@ -143,15 +143,71 @@ TEST_F(GradientEditor, AddAndRemoveStops)
     ASSERT_EQ(edited().stopCount(), 4);
     EXPECT_EQ(edited().stopAt(1)->position, 0.25);
     EXPECT_EQ(edited().stopAt(1)->color, 0xFF7F0000u);
-    EXPECT_EQ(bar()->view().selectedStop(), 1);
+    EXPECT_EQ(bar()->view().selectedStop(), 0) << "the selection stays on the stop it was";
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
     EXPECT_TRUE(dialog.removeStopButton()->isEnabled());
     dialog.removeStopButton()->click();
     ASSERT_EQ(edited().stopCount(), 3);
     EXPECT_EQ(edited().stopAt(1)->position, 0.5);
+    EXPECT_EQ(bar()->view().selectedStop(), 1) << "the stop that followed is selected";
     // Another gradient: the selection is kept within its stops.
     dialog.list()->setCurrentRow(0);
     EXPECT_EQ(current, 0);
     EXPECT_LT(bar()->view().selectedStop(), gradients[0].stopCount());
+}
+
+TEST_F(GradientEditor, StopButtonsFollowTheSelectedStop)
+{
+    WidgetGradProp* p = dialog.properties();
+    struct TCase {
+        int stops, selected;
+        bool add, remove, interp;
+    };
+    for (const TCase& c : {TCase{3, 1, true, true, true}, TCase{3, 0, true, false, true},
+                           TCase{3, 2, false, false, false}, TCase{2, 0, true, false, true},
+                           TCase{2, 1, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.stops << " stops, " << c.selected);
+        edited() = c.stops == 3 ? threeStops() : makeGradientForeToBack(L"two");
+        QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(c.selected));
+        ASSERT_EQ(bar()->view().selectedStop(), c.selected);
+        EXPECT_EQ(dialog.addStopButton()->isEnabled(), c.add);
+        EXPECT_EQ(dialog.removeStopButton()->isEnabled(), c.remove);
+        EXPECT_EQ(p->interpCombo->isEnabled(), c.interp);
+    }
+    // Opacity and position are whole percent, cut, not rounded.
+    edited() = threeStops();
+    edited().stopAt(1)->alpha = 0.999;
+    edited().stopAt(1)->position = 0.505;
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    EXPECT_EQ(p->opacitySlider->value(), 99);
+    EXPECT_EQ(p->opacityLabel->text(), "99 %");
+    EXPECT_EQ(p->positionLabel->text(), "Position: 50 %");
+    // Only a stop of its own colour takes the foreground colour.
+    const uint32_t fore = paint.foreColor();
+    paint.setForeColor(0xFF123456u);
+    p->kindGroup->button(kGradientFore)->click();
+    EXPECT_FALSE(p->applyForeButton->isEnabled());
+    p->kindGroup->button(kGradientSpecified)->click();
+    ASSERT_TRUE(p->applyForeButton->isEnabled());
+    p->applyForeButton->click();
+    EXPECT_EQ(edited().stopAt(1)->color, 0xFF123456u);
+    paint.setForeColor(fore);
+}
+
+TEST_F(GradientEditor, TheMapModeLocksShapeAndSpreadAndTheExportDropsTheExtension)
+{
+    WidgetGradProp* p = dialog.properties();
+    EXPECT_TRUE(p->shapeCombo->isEnabled());
+    EXPECT_FALSE(dialog.buttons()->isVisible());
+    dialog.setGradientMapMode(TFilterDialogHost());
+    EXPECT_FALSE(p->shapeCombo->isEnabled());
+    EXPECT_FALSE(p->spreadCombo->isEnabled());
+    EXPECT_TRUE(dialog.buttons()->isVisible());
+    dialog.setEditMode();
+    EXPECT_TRUE(p->spreadCombo->isEnabled());
+    edited().setName(L"Sepia1.kvg");
+
+    EXPECT_TRUE(dialog.proposedExportPath().endsWith("/Sepia1")) << dialog.proposedExportPath().toStdString();
 }
 
 TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
