@@ -366,6 +366,9 @@ void MainWindowDocks::buildColorDocks()
                                        [&window](uint32_t flags) { window.mangaUpdate(flags); },
                                        [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
     m_naviPanel->overview()->setStatusSink([&window] { window.updateStatusText(); });
+    m_naviPanel->overview()->wheelInverted = [] {
+        return AppState::instance()->canvasSettings()->invertZoomDirection != 0;
+    };
     m_historyPanel = new vemo::WidgetColorHistory(paint);
     // The pickers and swatches show colours through the current document's
     // colour management, as its canvas does.
