@@ -108,6 +108,46 @@ TEST_F(ReferenceDock, APictureShowsEnablesTheBarAndIsKeptForTheNextStart)
     EXPECT_EQ(readIniSettingsValues(settings).value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
 }
 
+// The clock the viewer of the next test reads.
+int64_t gReferenceNow = 0;
+int64_t referenceNow() { return gReferenceNow; }
+
+TEST_F(ReferenceDock, TheFirstLayoutsAfterTheStartFitThePictureAndLaterOnesKeepTheZoom)
+{
+    const QString path = picture("kept.png");
+    {
+        QSettings kept(settings, QSettings::IniFormat);
+        kept.setValue(QStringLiteral("path"), path);
+    }
+    gReferenceNow = 100000;
+    WidgetReference next(paint, settings);
+    next.viewer()->setClock(&referenceNow);
+    next.viewer()->areaColour = [] { return 0xFF203040u; };
+    next.resize(200, 200);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    ASSERT_TRUE(next.viewer()->hasPicture());
+    const double first = next.viewer()->zoom();
+    gReferenceNow += 4999; // the dock still finds its place
+    next.resize(400, 400);
+    QTest::qWait(1);
+    const double refitted = next.viewer()->zoom();
+    EXPECT_GT(refitted, first);
+    gReferenceNow += 1; // later, the painter's zoom stays
+    next.resize(200, 200);
+    QTest::qWait(1);
+    EXPECT_DOUBLE_EQ(next.viewer()->zoom(), refitted);
+    // The eyedropper shows its own cursor, not the hand.
+    next.action(5)->setChecked(true);
+    QTest::mouseMove(next.viewer(), QPoint(50, 50));
+    QTest::mouseClick(next.viewer(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(next.viewer()->cursor().shape(), Qt::BitmapCursor);
+    // Without a picture the viewer is the canvas windows' area colour.
+    next.viewer()->clearPicture();
+    const QImage shown = next.viewer()->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF203040u);
+}
+
 TEST_F(ReferenceDock, AFailedOrRefusedWriteKeepsTheOldFileAndSaysSo)
 {
     ASSERT_TRUE(panel->viewer()->openAndFit(picture("blue.png")));

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
 #include "core/ini_text.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -29,6 +30,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
@@ -43,8 +45,12 @@ namespace vemo {
 
 namespace {
 
-// The canvas area's grey, under an empty viewer and around the picture.
-const QColor kAreaColour(0x70, 0x70, 0x70);
+// The canvas area's grey, under an empty viewer and around the picture,
+// when nobody says what the canvas windows use.
+constexpr uint32_t kAreaColour = 0xFF707070u;
+// Resizes this soon after the settings were read still belong to the
+// dock's first layout, which the restored picture is fitted to.
+constexpr int64_t kRefitMs = 4999;
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.01;
 constexpr double kMaxZoom = 64.0;
@@ -136,6 +142,10 @@ WidgetReferenceMain::WidgetReferenceMain(CPaintState& paint, QString settingsFil
     setObjectName(QStringLiteral("ReferenceView"));
     setMouseTracking(true);
     setAcceptDrops(true);
+    m_clock = &elapsedMs;
+    // The eyedropper's tip is at the bottom left of its icon.
+    const QPixmap dropper = QIcon(QStringLiteral(":/images/tool_eyedropper.svg")).pixmap(32, 32);
+    m_eyedropperCursor = dropper.isNull() ? QCursor(Qt::CrossCursor) : QCursor(dropper, 4, 26);
     updateCursor();
 }
 
@@ -294,6 +304,7 @@ void WidgetReferenceMain::keepSettings() const
 
 void WidgetReferenceMain::loadSettings()
 {
+    m_loadStampMs = m_clock();
     if (m_settingsFile.isEmpty() || !QFileInfo(m_settingsFile).isFile())
         return;
     {
@@ -314,7 +325,7 @@ void WidgetReferenceMain::loadSettings()
 void WidgetReferenceMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kAreaColour);
+    painter.fillRect(rect(), QColor::fromRgba(areaColour ? areaColour() : kAreaColour));
     if (m_picture.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
@@ -325,6 +336,8 @@ void WidgetReferenceMain::paintEvent(QPaintEvent*)
 void WidgetReferenceMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_clock() - m_loadStampMs <= kRefitMs)
+        fit();
     update();
 }
 
@@ -409,12 +422,14 @@ void WidgetReferenceMain::dropEvent(QDropEvent* event)
 
 void WidgetReferenceMain::updateCursor()
 {
-    Qt::CursorShape shape = m_dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    if (!hasPicture()) {
+        setCursor(Qt::ForbiddenCursor);
+        return;
+    }
     if (eyedropper && eyedropper() && !m_rightDrag)
-        shape = Qt::CrossCursor;
-    if (!hasPicture())
-        shape = Qt::ForbiddenCursor;
-    setCursor(shape);
+        setCursor(m_eyedropperCursor);
+    else
+        setCursor(m_dragging || m_rightDrag ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
 }
 
 void WidgetReferenceMain::notify()
