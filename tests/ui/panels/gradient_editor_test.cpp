@@ -210,6 +210,22 @@ TEST_F(GradientEditor, TheMapModeLocksShapeAndSpreadAndTheExportDropsTheExtensio
     EXPECT_TRUE(dialog.proposedExportPath().endsWith("/Sepia1")) << dialog.proposedExportPath().toStdString();
 }
 
+TEST_F(GradientEditor, EveryGradientDialogOpensWhereTheLastOneClosed)
+{
+    dialog.move(137, 91);
+    const QPoint closedAt = dialog.pos();
+    dialog.hide();
+    DialogGradEdit map(gradients, current, paint);
+    map.setGradientMapMode(TFilterDialogHost());
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    EXPECT_EQ(map.pos(), closedAt);
+    map.move(closedAt + QPoint(40, 30));
+    map.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), closedAt + QPoint(40, 30));
+}
+
 TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
 {
     WidgetGradProp* p = dialog.properties();

@@ -14,6 +14,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
@@ -638,10 +639,13 @@ void DialogGradEdit::showEvent(QShowEvent* event)
     // Every gradient dialog opens where the last one closed.
     bool* saved = nullptr;
     const QPoint at = savedPosition(&saved);
+    // The gradient map's dialog has no parent: it centres over the window
+    // it was opened from.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (*saved)
         move(at);
-    else if (parentWidget())
-        centerOnWidget(this, parentWidget()->window());
+    else if (over && over != this)
+        centerOnWidget(this, over);
     QDialog::showEvent(event);
     m_prop->updateControls();
     if (m_mapMode)
