@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
+#include "canvas/command_frame.h"
 #include "core/ini_text.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
@@ -158,11 +159,15 @@ bool WidgetReferenceMain::openFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     QImage image;
     int reason = kDialogTextNotShownKind;
-    if (isImageSuffix(suffix)) {
-        image = readPicture(path, reason);
-    } else if (suffix == QLatin1String("kvp")) {
-        image = flattenedKvp(path);
-        reason = kDialogTextUnreadable;
+    {
+        // A large picture or document takes a moment to read.
+        CWaitCursorScope wait;
+        if (isImageSuffix(suffix)) {
+            image = readPicture(path, reason);
+        } else if (suffix == QLatin1String("kvp")) {
+            image = flattenedKvp(path);
+            reason = kDialogTextUnreadable;
+        }
     }
     m_paths[0] = path;
     if (image.isNull()) {
@@ -549,12 +554,15 @@ void WidgetReference::updatePanel()
 
 bool WidgetReference::importClipboard(const QString& folder)
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return false;
     const QString path = QDir(folder).filePath(QStringLiteral("reference_clipboard.png"));
-    if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
-        return false;
+    {
+        CWaitCursorScope wait;
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull())
+            return false;
+        if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
+            return false;
+    }
     return m_viewer->openAndFit(path);
 }
 
