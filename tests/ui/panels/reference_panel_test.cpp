@@ -148,6 +148,19 @@ TEST_F(ReferenceDock, TheFirstLayoutsAfterTheStartFitThePictureAndLaterOnesKeepT
     EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF203040u);
 }
 
+TEST_F(ReferenceDock, TheZoomStepsAreTheCanvasWindows)
+{
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("steps.png")));
+    WidgetReferenceMain* view = panel->viewer();
+    EXPECT_DOUBLE_EQ(view->zoom(), 64.0) << "a 4 x 4 picture fits at the largest zoom";
+    std::vector<double> seen;
+    for (int i = 0; i < 3; ++i) {
+        panel->action(3)->trigger(); // zoom out
+        seen.push_back(view->zoom());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{48.0, 32.0, 24.0}));
+}
+
 TEST_F(ReferenceDock, AFailedOrRefusedWriteKeepsTheOldFileAndSaysSo)
 {
     ASSERT_TRUE(panel->viewer()->openAndFit(picture("blue.png")));

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
 #include "canvas/command_frame.h"
+#include "canvas/view_transform.h"
 #include "core/ini_text.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
@@ -52,9 +53,6 @@ constexpr uint32_t kAreaColour = 0xFF707070u;
 // Resizes this soon after the settings were read still belong to the
 // dock's first layout, which the restored picture is fitted to.
 constexpr int64_t kRefitMs = 4999;
-constexpr double kZoomStep = 1.25;
-constexpr double kMinZoom = 0.01;
-constexpr double kMaxZoom = 64.0;
 constexpr double kRotationStep = 15.0;
 // A picture's room; on a screen under 900 pixels high (a laptop's 800) the
 // smaller one, so that the reference dock, the navigator, the layers and a
@@ -208,7 +206,14 @@ void WidgetReferenceMain::clearPicture()
 
 void WidgetReferenceMain::zoomBy(int steps)
 {
-    m_zoom = std::clamp(m_zoom * std::pow(kZoomStep, steps), kMinZoom, kMaxZoom);
+    // The canvas windows' own zoom steps, so a step here is a step there.
+    CViewTransform t;
+    t.setZoom(m_zoom);
+    for (; steps > 0; --steps)
+        t.stepZoomIn();
+    for (; steps < 0; ++steps)
+        t.stepZoomOut();
+    m_zoom = t.zoom();
     update();
     notify();
 }
@@ -223,7 +228,9 @@ void WidgetReferenceMain::fit()
     } else {
         // The bounding box of the turned picture fits the widget.
         const QRectF turned = QTransform().rotate(m_rotation).mapRect(QRectF(m_picture.rect()));
-        m_zoom = std::clamp(std::min(width() / turned.width(), height() / turned.height()), kMinZoom, kMaxZoom);
+        CViewTransform t; // within the canvas windows' zoom range
+        t.setZoom(std::min(width() / turned.width(), height() / turned.height()));
+        m_zoom = t.zoom();
     }
     m_centre = QPointF(m_picture.width() / 2.0, m_picture.height() / 2.0);
     update();
