@@ -326,8 +326,12 @@ TEST_F(ReferenceDock, TheWheelZoomsInNotchesLikeTheCanvas)
     const double fitted = view->zoom();
     wheel(60);
     EXPECT_DOUBLE_EQ(view->zoom(), fitted) << "half a notch does nothing yet";
+    const QPointF under = view->viewTransform().inverted().map(QPointF(20, 20));
     wheel(60);
     EXPECT_LT(view->zoom(), fitted) << "upwards zooms out";
+    const QPointF still = view->viewTransform().inverted().map(QPointF(20, 20));
+    EXPECT_NEAR(still.x(), under.x(), 1e-9) << "the point under the pointer stays";
+    EXPECT_NEAR(still.y(), under.y(), 1e-9);
     view->zoomIn();
     inverted = true;
     wheel(120);

@@ -417,8 +417,14 @@ void WidgetReferenceMain::wheelEvent(QWheelEvent* event)
         --steps;
         m_wheelRest += 120;
     }
-    if (steps)
-        zoomBy(steps);
+    if (!steps)
+        return;
+    // As on the canvas, the picture point under the pointer stays there.
+    const QPointF at = event->position();
+    const QPointF before = viewTransform().inverted().map(at);
+    zoomBy(steps);
+    m_centre += before - viewTransform().inverted().map(at);
+    update();
 }
 
 void WidgetReferenceMain::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
