@@ -210,6 +210,25 @@ TEST_F(GradientEditor, TheMapModeLocksShapeAndSpreadAndTheExportDropsTheExtensio
     EXPECT_TRUE(dialog.proposedExportPath().endsWith("/Sepia1")) << dialog.proposedExportPath().toStdString();
 }
 
+TEST_F(GradientEditor, TheListButtonsEachShowTheirOwnIconAndTip)
+{
+    std::vector<QImage> icons;
+    QStringList tips;
+    for (const char* name : {"GradAdd", "GradDuplicate", "GradRemove", "GradExport", "GradImport"}) {
+        auto* b = dialog.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        const QImage icon = b->icon().pixmap(20, 20).toImage();
+        ASSERT_FALSE(icon.isNull()) << name;
+        for (const QImage& other : icons)
+            EXPECT_NE(icon, other) << name << " looks like another list button";
+        icons.push_back(icon);
+        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+        tips << b->toolTip();
+    }
+    EXPECT_EQ(tips.front(), "Add a Gradient");
+    EXPECT_EQ(tips.back(), "Import Gradient from a File.");
+}
+
 TEST_F(GradientEditor, EveryGradientDialogOpensWhereTheLastOneClosed)
 {
     dialog.move(137, 91);

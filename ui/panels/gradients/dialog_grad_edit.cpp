@@ -6,15 +6,16 @@
 #include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
-#include "ui/panels/palette/panel_icons.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/icon_manager.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
@@ -49,11 +50,21 @@ constexpr QRgb kAccent = 0xFF3399FFu; // the program's accent colour
 QString kvgFilter() { return dialogTexts(kTextGradient) + QStringLiteral(" (*.kvg)"); }
 
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
+// A list button with the program's own icon (a theme's where it has one)
+// and its tip; the icon follows the window style.
+QToolButton* toolButton(QWidget* parent, const char* name, const char* ownIcon, const char* themeIcon, int tip)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(panelIcon(themeIcon, plus ? TPanelIcon::Plus : TPanelIcon::Minus));
+    QAction* a = UIIconManager::instance().createAction(QLatin1String(ownIcon), QString(), b,
+                                                        QLatin1String(themeIcon));
+    a->setToolTip(dialogTexts(tip));
+    a->setStatusTip(dialogTexts(tip));
+    b->setIcon(a->icon());
+    b->setToolTip(a->toolTip());
+    // A style switch redraws the action's icon: the button takes it.
+    QObject::connect(a, &QAction::changed, b, [b, a] { b->setIcon(a->icon()); });
+    b->setAutoRaise(true);
     return b;
 }
 
@@ -305,16 +316,11 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
     m_list->setObjectName(QStringLiteral("GradList"));
     left->addWidget(m_list, 99);
     m_bar = new WidgetGradEdit([this] { return editedGradient(); }, paint, this);
-    m_addGradient = toolButton(this, "GradAdd", "document-new", true);
-    m_addGradient->setToolTip(dialogTexts(kTextAddGradient));
-    m_duplicate = toolButton(this, "GradDuplicate", "edit-copy", true);
-    m_duplicate->setToolTip(dialogTexts(kTextDuplicate));
-    m_removeGradient = toolButton(this, "GradRemove", "edit-delete", false);
-    m_removeGradient->setToolTip(dialogTexts(kTextRemoveGradient));
-    auto* exportButton = toolButton(this, "GradExport", "document-save-as", true);
-    exportButton->setToolTip(dialogTexts(kTextExport));
-    auto* importButton = toolButton(this, "GradImport", "document-open", true);
-    importButton->setToolTip(dialogTexts(kTextImport));
+    m_addGradient = toolButton(this, "GradAdd", ":/images/icon_file", "document-new", kTextAddGradient);
+    m_duplicate = toolButton(this, "GradDuplicate", ":/images/icon_copy", "edit-copy", kTextDuplicate);
+    m_removeGradient = toolButton(this, "GradRemove", ":/images/icon_trash", "edit-delete", kTextRemoveGradient);
+    auto* exportButton = toolButton(this, "GradExport", ":/images/grad_export", "", kTextExport);
+    auto* importButton = toolButton(this, "GradImport", ":/images/grad_import", "", kTextImport);
     auto* listBar = new QHBoxLayout;
     for (QToolButton* b : {m_addGradient, m_duplicate, m_removeGradient}) {
         b->setIconSize(QSize(scaleUi(20), scaleUi(20)));
