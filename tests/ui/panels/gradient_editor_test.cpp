@@ -96,6 +96,15 @@ TEST_F(GradientEditor, StopsMoveOnlyBetweenTheirNeighbours)
     drag(2, stripX(0.6));
     EXPECT_EQ(edited().stopAt(2)->position, 1.0);
     EXPECT_EQ(bar()->view().selectedStop(), 2);
+    // While a stop is dragged its position shows before the release.
+    QTest::mousePress(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(stripX(0.4), marker(1).y()), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar(), &move);
+    EXPECT_EQ(dialog.properties()->positionLabel->text(),
+              QStringLiteral("Position: %1 %").arg(int(edited().stopAt(1)->position * 100.0)));
+    EXPECT_NEAR(edited().stopAt(1)->position, 0.4, 0.01);
+    QTest::mouseRelease(bar(), Qt::LeftButton, Qt::NoModifier, QPoint(stripX(0.4), marker(1).y()));
 }
 
 TEST_F(GradientEditor, TheSwatchShowsTheStopsColourAndOnlyItsOwnColourIsChosen)
