@@ -49,6 +49,7 @@
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
 #include "ui/widgets/canvas_colors.h"
+#include "ui/widgets/icon_manager.h"
 
 #include <QtWidgets/QToolBar>
 #include "ui/panels/navigator/widget_navi.h"
@@ -471,9 +472,11 @@ void MainWindowDocks::showGradientEditor()
         // The bar's button shows the gradient being edited.
         m_gradientEditor->gradientChanged = [this] { updateGradientButton(); };
     }
+    m_gradientEditor->setEditMode();
     m_gradientEditor->refreshList();
     m_gradientEditor->show();
     m_gradientEditor->raise();
+    vemo::prepareToolWindow(m_gradientEditor);
 }
 
 void MainWindowDocks::updateGradientButton()
