@@ -6,10 +6,12 @@
 #include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
+#include "ui/app/program_title.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/icon_manager.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -654,6 +656,22 @@ void DialogGradEdit::showEvent(QShowEvent* event)
         centerOnWidget(this, over);
     QDialog::showEvent(event);
     m_prop->updateControls();
+    // Where the list, the stop bar and the settings came to be, for the
+    // scenarios, once the shown dialog is laid out.
+    if (startupTraceEnabled())
+        QTimer::singleShot(0, this, [this] {
+            for (const QWidget* w : {static_cast<const QWidget*>(m_list), static_cast<const QWidget*>(m_bar),
+                                     static_cast<const QWidget*>(m_prop)}) {
+                const QPoint at = w->mapToGlobal(QPoint(0, 0));
+                startupTrace(QStringLiteral("widget gradedit %1 visible=%2 %3x%4+%5+%6")
+                                 .arg(w->objectName())
+                                 .arg(w->isVisible() ? 1 : 0)
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(at.x())
+                                 .arg(at.y()));
+            }
+        });
     if (m_mapMode)
         previewGradientMap();
     if (gradientChanged)
