@@ -30,8 +30,10 @@ read -r px py pw ph <<<"$props"
 [ "$bx" -ge $((lx + lw)) ] || fail "the stop bar ($bar) is not right of the list ($list)"
 [ "$by" -lt $((ly + lh)) ] || fail "the stop bar ($bar) lies below the list ($list), not beside it"
 # The bar is one of the settings' rows.
-[ "$bx" -ge "$px" ] && [ $((bx + bw)) -le $((px + pw)) ] && [ "$by" -ge "$py" ] &&
-  [ $((by + bh)) -le $((py + ph)) ] || fail "the stop bar ($bar) is outside the settings ($props)"
+if [ "$bx" -lt "$px" ] || [ $((bx + bw)) -gt $((px + pw)) ] || [ "$by" -lt "$py" ] ||
+  [ $((by + bh)) -gt $((py + ph)) ]; then
+  fail "the stop bar ($bar) is outside the settings ($props)"
+fi
 sleep 0.5
 region_shot list "$lx $ly $lw $lh"
 colours=$(im_convert "$out/list.png" -format '%k' info:) || fail "cannot read the list's picture"
