@@ -414,8 +414,12 @@ TEST(GradientRows, TheSwatchSpansTheRowOverTheChecker)
     EXPECT_GT(qRed(row.pixel(198, 15)), 240);
     EXPECT_NEAR(qRed(row.pixel(100, 3)), 128, 8) << "the same at every height";
     const QImage clear = gradientRowSwatch(solid(L"clear", 0x00FF0000u), 40, 30, 0, 0);
+    // Squares of 4 pixels, the checker of the stop bar and the gradient
+    // button.
     EXPECT_EQ(clear.pixel(2, 2), 0xFFFFFFFFu);
-    EXPECT_EQ(clear.pixel(10, 2), 0xFFD0D0D0u);
+    EXPECT_EQ(clear.pixel(6, 2), 0xFFD0D0D0u);
+    EXPECT_EQ(clear.pixel(10, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(clear.pixel(2, 6), 0xFFD0D0D0u);
 }
 
 // Twice the rows that fit, the one used longest ago making room.
