@@ -16,10 +16,13 @@
 #include "history/undo_history.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
@@ -29,6 +32,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -561,9 +565,14 @@ TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
     EXPECT_EQ(canvas.history()->count(), records);
 
+    openBenchmarkLog();
     dialog.show();
     dialog.buttons()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QString bench = benchmarkLogWindow()->log()->toPlainText();
+    delete benchmarkLogWindow();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nGradient Map: \\d+ \\[ms\\]")).match(bench).hasMatch())
+        << bench.toStdString();
     const uint32_t mapped = layer().grid32.getPixel(10, 10);
     EXPECT_GT((mapped >> 16) & 0xFF, 0xF0u) << std::hex << mapped;
     EXPECT_LT(mapped & 0xFF, 0x10u) << std::hex << mapped;

@@ -6,7 +6,9 @@
 #include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
+#include "core/timer.h"
 #include "ui/app/program_title.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/dialog_texts.h"
 #include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/icon_manager.h"
@@ -616,11 +618,14 @@ void DialogGradEdit::applyGradientMap()
     v.own.gradient = g;
     v.own.fore = m_paint.foreColor();
     v.own.back = m_paint.backColor();
+    const int64_t started = elapsedMs();
     if (m_host.beginBusy)
         m_host.beginBusy();
     (void)entry->apply(core, v, m_host.progress);
     if (m_host.endBusy)
         m_host.endBusy();
+    // Timed like every filter, even when it changed no pixel.
+    benchLog(QStringLiteral("Gradient Map: ") + QString::number(elapsedMs() - started) + QStringLiteral(" [ms]"));
     if (m_host.requestRepaint)
         m_host.requestRepaint();
 }
