@@ -185,7 +185,9 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     checks->addWidget(m_clip);
     checks->addWidget(m_lock);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
+    // No margins: on a laptop's screen the right column of docks has not a
+    // pixel to spare, and the dock frames the strip already.
+    column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(opacityRow);
     column->addLayout(blendRow);
     column->addLayout(checks);
