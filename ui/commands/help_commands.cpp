@@ -178,9 +178,11 @@ TUpdateFlags onHelpRestoreGrads(TCommandContext& context)
     std::vector<CGradient>& list = docks->gradients();
     list.clear();
     appendBuiltinGradientSet(list);
-    // A shorter list must not leave the gradient button reading past its end.
+    // The open editor starts the new set from its first gradient; otherwise
+    // the index stays where the new set still has it, else it is the first.
     int& current = docks->currentGradient();
-    current = std::max(0, std::min(current, int(list.size()) - 1));
+    if (docks->isGradientEditorVisible() || current < 0 || current >= int(list.size()))
+        current = 0;
     if (docks->isGradientEditorVisible())
         docks->showGradientEditor();
     restoreCursor(cursor);

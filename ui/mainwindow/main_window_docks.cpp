@@ -49,6 +49,7 @@
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
 #include "ui/widgets/canvas_colors.h"
+#include "ui/widgets/icon_manager.h"
 
 #include <QtWidgets/QToolBar>
 #include "ui/panels/navigator/widget_navi.h"
@@ -366,6 +367,9 @@ void MainWindowDocks::buildColorDocks()
                                        [&window](uint32_t flags) { window.mangaUpdate(flags); },
                                        [&window](vemo::TNaviCommand c) { runNaviCommand(window, c); });
     m_naviPanel->overview()->setStatusSink([&window] { window.updateStatusText(); });
+    m_naviPanel->overview()->wheelInverted = [] {
+        return AppState::instance()->canvasSettings()->invertZoomDirection != 0;
+    };
     m_historyPanel = new vemo::WidgetColorHistory(paint);
     // The pickers and swatches show colours through the current document's
     // colour management, as its canvas does.
@@ -468,9 +472,11 @@ void MainWindowDocks::showGradientEditor()
         // The bar's button shows the gradient being edited.
         m_gradientEditor->gradientChanged = [this] { updateGradientButton(); };
     }
+    m_gradientEditor->setEditMode();
     m_gradientEditor->refreshList();
     m_gradientEditor->show();
     m_gradientEditor->raise();
+    vemo::prepareToolWindow(m_gradientEditor);
 }
 
 void MainWindowDocks::updateGradientButton()

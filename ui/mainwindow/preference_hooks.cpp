@@ -55,6 +55,7 @@ TBrushPreferenceHooks brushPreferenceHooks(MainWindow& window)
 void followEnvironment(MainWindow& window, WidgetReference& reference)
 {
     reference.viewer()->wheelInverted = [] { return AppState::instance()->canvasSettings()->invertZoomDirection != 0; };
+    reference.viewer()->areaColour = [] { return AppState::instance()->canvasSettings()->viewBackground; };
     reference.canvasMirrored = [&window] {
         if (!AppState::instance()->storedSettings().referenceSync)
             return false;

@@ -1368,7 +1368,14 @@ TEST_F(MenuCommands, RestoreGradientsAsksThenPutsBackTheBuiltInSetWithTheIndexIn
     vemo::setMessageBoxHook(previous);
     EXPECT_EQ(reply.asked, 2);
     EXPECT_EQ(list.size(), builtin.size());
-    EXPECT_EQ(current, int(builtin.size()) - 1) << "the index stays inside the shorter list";
+    EXPECT_EQ(current, 0) << "an index past the new set becomes the first";
+    // An index the new set still has stays.
+    current = 5;
+    const auto again = vemo::setMessageBoxHook(
+        [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+    action("action_HelpRestoreGrads")->trigger();
+    vemo::setMessageBoxHook(again);
+    EXPECT_EQ(current, 5);
 }
 
 TEST_F(MenuCommands, RestorePresetBrushesAsksThenRebuildsTheListAndWritesIt)

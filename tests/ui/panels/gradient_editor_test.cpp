@@ -16,10 +16,13 @@
 #include "history/undo_history.h"
 #include "support/unity_id.h"
 #include "ui/app/app_state.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_bench.h"
 #include "ui/ui_test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
@@ -29,6 +32,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -96,6 +100,15 @@ TEST_F(GradientEditor, StopsMoveOnlyBetweenTheirNeighbours)
     drag(2, stripX(0.6));
     EXPECT_EQ(edited().stopAt(2)->position, 1.0);
     EXPECT_EQ(bar()->view().selectedStop(), 2);
+    // While a stop is dragged its position shows before the release.
+    QTest::mousePress(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(stripX(0.4), marker(1).y()), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar(), &move);
+    EXPECT_EQ(dialog.properties()->positionLabel->text(),
+              QStringLiteral("Position: %1 %").arg(int(edited().stopAt(1)->position * 100.0)));
+    EXPECT_NEAR(edited().stopAt(1)->position, 0.4, 0.01);
+    QTest::mouseRelease(bar(), Qt::LeftButton, Qt::NoModifier, QPoint(stripX(0.4), marker(1).y()));
 }
 
 TEST_F(GradientEditor, TheSwatchShowsTheStopsColourAndOnlyItsOwnColourIsChosen)
@@ -143,15 +156,106 @@ TEST_F(GradientEditor, AddAndRemoveStops)
     ASSERT_EQ(edited().stopCount(), 4);
     EXPECT_EQ(edited().stopAt(1)->position, 0.25);
     EXPECT_EQ(edited().stopAt(1)->color, 0xFF7F0000u);
-    EXPECT_EQ(bar()->view().selectedStop(), 1);
+    EXPECT_EQ(bar()->view().selectedStop(), 0) << "the selection stays on the stop it was";
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
     EXPECT_TRUE(dialog.removeStopButton()->isEnabled());
     dialog.removeStopButton()->click();
     ASSERT_EQ(edited().stopCount(), 3);
     EXPECT_EQ(edited().stopAt(1)->position, 0.5);
+    EXPECT_EQ(bar()->view().selectedStop(), 1) << "the stop that followed is selected";
     // Another gradient: the selection is kept within its stops.
     dialog.list()->setCurrentRow(0);
     EXPECT_EQ(current, 0);
     EXPECT_LT(bar()->view().selectedStop(), gradients[0].stopCount());
+}
+
+TEST_F(GradientEditor, StopButtonsFollowTheSelectedStop)
+{
+    WidgetGradProp* p = dialog.properties();
+    struct TCase {
+        int stops, selected;
+        bool add, remove, interp;
+    };
+    for (const TCase& c : {TCase{3, 1, true, true, true}, TCase{3, 0, true, false, true},
+                           TCase{3, 2, false, false, false}, TCase{2, 0, true, false, true},
+                           TCase{2, 1, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.stops << " stops, " << c.selected);
+        edited() = c.stops == 3 ? threeStops() : makeGradientForeToBack(L"two");
+        QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(c.selected));
+        ASSERT_EQ(bar()->view().selectedStop(), c.selected);
+        EXPECT_EQ(dialog.addStopButton()->isEnabled(), c.add);
+        EXPECT_EQ(dialog.removeStopButton()->isEnabled(), c.remove);
+        EXPECT_EQ(p->interpCombo->isEnabled(), c.interp);
+    }
+    // Opacity and position are whole percent, cut, not rounded.
+    edited() = threeStops();
+    edited().stopAt(1)->alpha = 0.999;
+    edited().stopAt(1)->position = 0.505;
+    QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, marker(1));
+    EXPECT_EQ(p->opacitySlider->value(), 99);
+    EXPECT_EQ(p->opacityLabel->text(), "99 %");
+    EXPECT_EQ(p->positionLabel->text(), "Position: 50 %");
+    // Only a stop of its own colour takes the foreground colour.
+    const uint32_t fore = paint.foreColor();
+    paint.setForeColor(0xFF123456u);
+    p->kindGroup->button(kGradientFore)->click();
+    EXPECT_FALSE(p->applyForeButton->isEnabled());
+    p->kindGroup->button(kGradientSpecified)->click();
+    ASSERT_TRUE(p->applyForeButton->isEnabled());
+    p->applyForeButton->click();
+    EXPECT_EQ(edited().stopAt(1)->color, 0xFF123456u);
+    paint.setForeColor(fore);
+}
+
+TEST_F(GradientEditor, TheMapModeLocksShapeAndSpreadAndTheExportDropsTheExtension)
+{
+    WidgetGradProp* p = dialog.properties();
+    EXPECT_TRUE(p->shapeCombo->isEnabled());
+    EXPECT_FALSE(dialog.buttons()->isVisible());
+    dialog.setGradientMapMode(TFilterDialogHost());
+    EXPECT_FALSE(p->shapeCombo->isEnabled());
+    EXPECT_FALSE(p->spreadCombo->isEnabled());
+    EXPECT_TRUE(dialog.buttons()->isVisible());
+    dialog.setEditMode();
+    EXPECT_TRUE(p->spreadCombo->isEnabled());
+    edited().setName(L"Sepia1.kvg");
+
+    EXPECT_TRUE(dialog.proposedExportPath().endsWith("/Sepia1")) << dialog.proposedExportPath().toStdString();
+}
+
+TEST_F(GradientEditor, TheListButtonsEachShowTheirOwnIconAndTip)
+{
+    std::vector<QImage> icons;
+    QStringList tips;
+    for (const char* name : {"GradAdd", "GradDuplicate", "GradRemove", "GradExport", "GradImport"}) {
+        auto* b = dialog.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(b, nullptr) << name;
+        const QImage icon = b->icon().pixmap(20, 20).toImage();
+        ASSERT_FALSE(icon.isNull()) << name;
+        for (const QImage& other : icons)
+            EXPECT_NE(icon, other) << name << " looks like another list button";
+        icons.push_back(icon);
+        EXPECT_FALSE(b->toolTip().isEmpty()) << name;
+        tips << b->toolTip();
+    }
+    EXPECT_EQ(tips.front(), "Add a Gradient");
+    EXPECT_EQ(tips.back(), "Import Gradient from a File.");
+}
+
+TEST_F(GradientEditor, EveryGradientDialogOpensWhereTheLastOneClosed)
+{
+    dialog.move(137, 91);
+    const QPoint closedAt = dialog.pos();
+    dialog.hide();
+    DialogGradEdit map(gradients, current, paint);
+    map.setGradientMapMode(TFilterDialogHost());
+    map.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    EXPECT_EQ(map.pos(), closedAt);
+    map.move(closedAt + QPoint(40, 30));
+    map.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), closedAt + QPoint(40, 30));
 }
 
 TEST_F(GradientEditor, PropertiesEditTheGradientAndItsSelectedStop)
@@ -314,8 +418,12 @@ TEST(GradientRows, TheSwatchSpansTheRowOverTheChecker)
     EXPECT_GT(qRed(row.pixel(198, 15)), 240);
     EXPECT_NEAR(qRed(row.pixel(100, 3)), 128, 8) << "the same at every height";
     const QImage clear = gradientRowSwatch(solid(L"clear", 0x00FF0000u), 40, 30, 0, 0);
+    // Squares of 4 pixels, the checker of the stop bar and the gradient
+    // button.
     EXPECT_EQ(clear.pixel(2, 2), 0xFFFFFFFFu);
-    EXPECT_EQ(clear.pixel(10, 2), 0xFFD0D0D0u);
+    EXPECT_EQ(clear.pixel(6, 2), 0xFFD0D0D0u);
+    EXPECT_EQ(clear.pixel(10, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(clear.pixel(2, 6), 0xFFD0D0D0u);
 }
 
 // Twice the rows that fit, the one used longest ago making room.
@@ -457,9 +565,14 @@ TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
     EXPECT_EQ(canvas.history()->count(), records);
 
+    openBenchmarkLog();
     dialog.show();
     dialog.buttons()->button(QDialogButtonBox::Ok)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const QString bench = benchmarkLogWindow()->log()->toPlainText();
+    delete benchmarkLogWindow();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\nGradient Map: \\d+ \\[ms\\]")).match(bench).hasMatch())
+        << bench.toStdString();
     const uint32_t mapped = layer().grid32.getPixel(10, 10);
     EXPECT_GT((mapped >> 16) & 0xFF, 0xF0u) << std::hex << mapped;
     EXPECT_LT(mapped & 0xFF, 0x10u) << std::hex << mapped;

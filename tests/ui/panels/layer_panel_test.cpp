@@ -236,6 +236,24 @@ TEST_F(LayerPanelTest, CheckBoxesToggleTheCurrentLayer)
     }
 }
 
+TEST_F(LayerPanelTest, TheStripOffersOnlyWhatTheCurrentLayerCanTake)
+{
+    CMangaDoc& doc = *core.document();
+    EXPECT_FALSE(panel.clippingBox()->isEnabled()) << "no layer below to clip to";
+    EXPECT_TRUE(panel.protectAlphaBox()->isEnabled());
+    int pos = doc.currentLayerIndex();
+    ASSERT_TRUE(doc.addLayer8(pos, false, 0));
+    panel.refresh(update_flag::LAYER);
+    ASSERT_EQ(current().type(), kLayerType8Bit);
+    EXPECT_FALSE(panel.protectAlphaBox()->isEnabled()) << "an 8-bit layer has no alpha of its own";
+    EXPECT_TRUE(panel.clippingBox()->isEnabled());
+    EXPECT_TRUE(panel.blendBox()->isEnabled());
+    doc.selectIndices({0, 1});
+    panel.refresh(update_flag::LAYER);
+    ASSERT_EQ(doc.flaggedCount(), 2);
+    EXPECT_FALSE(panel.blendBox()->isEnabled()) << "one mode for two layers";
+}
+
 // The bar's seven actions in their order, the two off the bar included.
 std::vector<QAction*> bottomButtons(const LayerPanel& panel)
 {

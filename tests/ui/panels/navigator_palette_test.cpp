@@ -32,6 +32,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -219,6 +220,47 @@ TEST_F(NavigatorDock, SlidersMapTheZoomAndTheRotation)
     core.view()->navigator()->toggleMirror();
     s->refresh();
     EXPECT_EQ(s->rotationSlider()->value(), 60);
+}
+
+TEST_F(NavigatorDock, TheWheelStepsTheZoomAsTheCanvasWindowsDo)
+{
+    WidgetNaviMain* overview = navi.overview();
+    bool inverted = false;
+    overview->wheelInverted = [&inverted] { return inverted; };
+    const QPointF at(50, 50);
+    auto wheel = [&](QPoint pixel, QPoint angle) {
+        const double before = core.view()->transform()->zoom();
+        QWheelEvent e(at, QPointF(overview->mapToGlobal(at.toPoint())), pixel, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(overview, &e);
+        const double after = core.view()->transform()->zoom();
+        return after > before ? 1 : after < before ? -1 : 0;
+    };
+    struct TCase {
+        bool inverted;
+        QPoint pixel, angle;
+        int zoom; // 1 in, -1 out, 0 unchanged
+    };
+    for (const TCase& c : {TCase{false, {}, {0, -120}, 1}, TCase{false, {}, {0, 120}, -1},
+                           TCase{true, {}, {0, -120}, -1}, TCase{true, {}, {0, 120}, 1},
+                           TCase{false, {0, 5}, {}, -1}, TCase{true, {0, 5}, {}, -1}, TCase{false, {}, {}, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.inverted << " " << c.angle.y() << " " << c.pixel.y());
+        inverted = c.inverted;
+        core.view()->navigator()->setZoom(1.0);
+        EXPECT_EQ(wheel(c.pixel, c.angle), c.zoom);
+    }
+}
+
+TEST_F(NavigatorDock, TheRotationBarSetsTheResetAction)
+{
+    WidgetNavi withBar{[this] { return shown; }, [](uint32_t) {}, [](TNaviCommand) {}};
+    withBar.sliders()->refresh();
+    QAction* reset = withBar.panel()->action(TNaviCommand::ResetRotation);
+    EXPECT_FALSE(reset->isEnabled());
+    withBar.sliders()->rotationSlider()->setValue(45);
+    EXPECT_TRUE(reset->isEnabled());
+    withBar.sliders()->rotationSlider()->setValue(0);
+    EXPECT_FALSE(reset->isEnabled());
 }
 
 TEST_F(NavigatorDock, ToolBarFollowsTheView)

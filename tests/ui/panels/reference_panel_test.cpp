@@ -108,6 +108,59 @@ TEST_F(ReferenceDock, APictureShowsEnablesTheBarAndIsKeptForTheNextStart)
     EXPECT_EQ(readIniSettingsValues(settings).value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
 }
 
+// The clock the viewer of the next test reads.
+int64_t gReferenceNow = 0;
+int64_t referenceNow() { return gReferenceNow; }
+
+TEST_F(ReferenceDock, TheFirstLayoutsAfterTheStartFitThePictureAndLaterOnesKeepTheZoom)
+{
+    const QString path = picture("kept.png");
+    {
+        QSettings kept(settings, QSettings::IniFormat);
+        kept.setValue(QStringLiteral("path"), path);
+    }
+    gReferenceNow = 100000;
+    WidgetReference next(paint, settings);
+    next.viewer()->setClock(&referenceNow);
+    next.viewer()->areaColour = [] { return 0xFF203040u; };
+    next.resize(200, 200);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    ASSERT_TRUE(next.viewer()->hasPicture());
+    const double first = next.viewer()->zoom();
+    gReferenceNow += 4999; // the dock still finds its place
+    next.resize(400, 400);
+    QTest::qWait(1);
+    const double refitted = next.viewer()->zoom();
+    EXPECT_GT(refitted, first);
+    gReferenceNow += 1; // later, the painter's zoom stays
+    next.resize(200, 200);
+    QTest::qWait(1);
+    EXPECT_DOUBLE_EQ(next.viewer()->zoom(), refitted);
+    // The eyedropper shows its own cursor, not the hand.
+    next.action(5)->setChecked(true);
+    QTest::mouseMove(next.viewer(), QPoint(50, 50));
+    QTest::mouseClick(next.viewer(), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(next.viewer()->cursor().shape(), Qt::BitmapCursor);
+    // Without a picture the viewer is the canvas windows' area colour.
+    next.viewer()->clearPicture();
+    const QImage shown = next.viewer()->grab().toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), 0xFF203040u);
+}
+
+TEST_F(ReferenceDock, TheZoomStepsAreTheCanvasWindows)
+{
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("steps.png")));
+    WidgetReferenceMain* view = panel->viewer();
+    EXPECT_DOUBLE_EQ(view->zoom(), 64.0) << "a 4 x 4 picture fits at the largest zoom";
+    std::vector<double> seen;
+    for (int i = 0; i < 3; ++i) {
+        panel->action(3)->trigger(); // zoom out
+        seen.push_back(view->zoom());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{48.0, 32.0, 24.0}));
+}
+
 TEST_F(ReferenceDock, AFailedOrRefusedWriteKeepsTheOldFileAndSaysSo)
 {
     ASSERT_TRUE(panel->viewer()->openAndFit(picture("blue.png")));
@@ -273,8 +326,12 @@ TEST_F(ReferenceDock, TheWheelZoomsInNotchesLikeTheCanvas)
     const double fitted = view->zoom();
     wheel(60);
     EXPECT_DOUBLE_EQ(view->zoom(), fitted) << "half a notch does nothing yet";
+    const QPointF under = view->viewTransform().inverted().map(QPointF(20, 20));
     wheel(60);
     EXPECT_LT(view->zoom(), fitted) << "upwards zooms out";
+    const QPointF still = view->viewTransform().inverted().map(QPointF(20, 20));
+    EXPECT_NEAR(still.x(), under.x(), 1e-9) << "the point under the pointer stays";
+    EXPECT_NEAR(still.y(), under.y(), 1e-9);
     view->zoomIn();
     inverted = true;
     wheel(120);

@@ -6,17 +6,26 @@
 #include "formats/palette/gradient_files.h"
 #include "core/ui_utils.h"
 #include "ui/panels/gradients/widget_grad_prop.h"
-#include "ui/panels/palette/panel_icons.h"
+#include "core/timer.h"
+#include "ui/app/program_title.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/texts/dialog_texts.h"
+#include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/icon_manager.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
@@ -45,11 +54,21 @@ constexpr QRgb kAccent = 0xFF3399FFu; // the program's accent colour
 QString kvgFilter() { return dialogTexts(kTextGradient) + QStringLiteral(" (*.kvg)"); }
 
 
-QToolButton* toolButton(QWidget* parent, const char* name, const char* themeIcon, bool plus)
+// A list button with the program's own icon (a theme's where it has one)
+// and its tip; the icon follows the window style.
+QToolButton* toolButton(QWidget* parent, const char* name, const char* ownIcon, const char* themeIcon, int tip)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(panelIcon(themeIcon, plus ? TPanelIcon::Plus : TPanelIcon::Minus));
+    QAction* a = UIIconManager::instance().createAction(QLatin1String(ownIcon), QString(), b,
+                                                        QLatin1String(themeIcon));
+    a->setToolTip(dialogTexts(tip));
+    a->setStatusTip(dialogTexts(tip));
+    b->setIcon(a->icon());
+    b->setToolTip(a->toolTip());
+    // A style switch redraws the action's icon: the button takes it.
+    QObject::connect(a, &QAction::changed, b, [b, a] { b->setIcon(a->icon()); });
+    b->setAutoRaise(true);
     return b;
 }
 
@@ -95,6 +114,8 @@ void WidgetGradEdit::mouseMoveEvent(QMouseEvent* event)
     if (m_view.isDragging()) {
         m_view.drag(*g, event->pos().x(), event->pos().y());
         update();
+        if (moved)
+            moved();
     }
     setCursor(m_view.isOverStop(*g, event->pos().x(), event->pos().y()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
 }
@@ -284,52 +305,57 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
 {
     setObjectName(QStringLiteral("DialogGradEdit"));
     setWindowTitle(dialogTexts(kTextGradientEdit));
-    auto* box = new QVBoxLayout(this);
+    removeContextHelpButton(this);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    box->addLayout(left, 2);
+    box->addLayout(right, 3);
     m_list = new WidgetGradList(m_gradients, m_paint, this);
     m_list->moved = [this](int pressed, int dropRow) { (void)moveGradient(pressed, dropRow); };
     m_list->setObjectName(QStringLiteral("GradList"));
-    box->addWidget(m_list, 1);
+    left->addWidget(m_list, 99);
     m_bar = new WidgetGradEdit([this] { return editedGradient(); }, paint, this);
-    box->addWidget(m_bar);
-    auto* row = new QHBoxLayout;
-    m_addStop = toolButton(this, "GradStopAdd", "list-add", true);
-    m_removeStop = toolButton(this, "GradStopRemove", "list-remove", false);
-    m_addGradient = toolButton(this, "GradAdd", "document-new", true);
-    m_addGradient->setToolTip(dialogTexts(kTextAddGradient));
-    m_duplicate = toolButton(this, "GradDuplicate", "edit-copy", true);
-    m_duplicate->setToolTip(dialogTexts(kTextDuplicate));
-    m_removeGradient = toolButton(this, "GradRemove", "edit-delete", false);
-    m_removeGradient->setToolTip(dialogTexts(kTextRemoveGradient));
-    auto* exportButton = toolButton(this, "GradExport", "document-save-as", true);
-    exportButton->setToolTip(dialogTexts(kTextExport));
-    auto* importButton = toolButton(this, "GradImport", "document-open", true);
-    importButton->setToolTip(dialogTexts(kTextImport));
+    m_addGradient = toolButton(this, "GradAdd", ":/images/icon_file", "document-new", kTextAddGradient);
+    m_duplicate = toolButton(this, "GradDuplicate", ":/images/icon_copy", "edit-copy", kTextDuplicate);
+    m_removeGradient = toolButton(this, "GradRemove", ":/images/icon_trash", "edit-delete", kTextRemoveGradient);
+    auto* exportButton = toolButton(this, "GradExport", ":/images/grad_export", "", kTextExport);
+    auto* importButton = toolButton(this, "GradImport", ":/images/grad_import", "", kTextImport);
     auto* listBar = new QHBoxLayout;
-    for (QToolButton* b : {m_addGradient, m_duplicate, m_removeGradient, exportButton, importButton})
+    for (QToolButton* b : {m_addGradient, m_duplicate, m_removeGradient}) {
+        b->setIconSize(QSize(scaleUi(20), scaleUi(20)));
         listBar->addWidget(b);
+    }
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    listBar->addWidget(separator);
+    for (QToolButton* b : {exportButton, importButton}) {
+        b->setIconSize(QSize(scaleUi(20), scaleUi(20)));
+        listBar->addWidget(b);
+    }
     listBar->addStretch(1);
-    box->insertLayout(1, listBar);
+    left->addLayout(listBar, 1);
     QObject::connect(m_addGradient, &QToolButton::clicked, this, [this] { addGradient(); });
     QObject::connect(m_duplicate, &QToolButton::clicked, this, [this] { duplicateGradient(); });
     QObject::connect(m_removeGradient, &QToolButton::clicked, this, [this] { removeGradient(); });
     QObject::connect(exportButton, &QToolButton::clicked, this, [this] {
-        const CGradient* g = editedGradient();
-        if (!g)
+        if (!editedGradient())
             return;
-        const QString path = QFileDialog::getSaveFileName(this, dialogTexts(kTextExport),
-                                                          QString::fromStdWString(g->displayName()), kvgFilter());
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export KVG"), proposedExportPath(),
+                                                          kvgFilter());
         if (!path.isEmpty())
             (void)exportCurrent(path);
     });
     QObject::connect(importButton, &QToolButton::clicked, this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(this, dialogTexts(kTextImport), QString(), kvgFilter());
+        const QStringList paths =
+            QFileDialog::getOpenFileNames(this, QStringLiteral("Import KVG"), QString(), kvgFilter());
         if (!paths.isEmpty())
             (void)importFiles(paths);
     });
-    row->addWidget(m_addStop);
-    row->addWidget(m_removeStop);
-    row->addStretch(1);
-    box->addLayout(row);
     m_prop = new WidgetGradProp([this] { return editedGradient(); }, [this] { return m_bar->view().selectedStop(); },
                                 [this](bool released) {
                                     if (released)
@@ -337,12 +363,14 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
                                     else
                                         m_bar->update();
                                 },
-                                this);
+                                this, m_bar);
     m_prop->paintColor = [this](int kind) { return kind == kGradientBack ? m_paint.backColor() : m_paint.foreColor(); };
-    box->addWidget(m_prop);
+    m_addStop = m_prop->addButton;
+    m_removeStop = m_prop->removeButton;
+    right->addWidget(m_prop);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setVisible(false);
-    box->addWidget(m_buttons);
+    right->addWidget(m_buttons);
 
     QObject::connect(m_buttons, &QDialogButtonBox::accepted, this, &DialogGradEdit::accept);
     QObject::connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -360,13 +388,15 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
         else
             hide();
     };
-    QObject::connect(m_addStop, &QToolButton::clicked, this, [this] { addStop(); });
-    QObject::connect(m_removeStop, &QToolButton::clicked, this, [this] { removeStop(); });
+    QObject::connect(m_addStop, &QPushButton::clicked, this, [this] { addStop(); });
+    QObject::connect(m_removeStop, &QPushButton::clicked, this, [this] { removeStop(); });
     m_bar->pressed = [this] {
         updateButtons();
         m_prop->updateControls();
     };
+    m_bar->moved = [this] { m_prop->updatePositionLabel(); };
     m_bar->released = [this] { afterChange(); };
+    setEditMode();
     refreshList();
 }
 
@@ -426,13 +456,12 @@ void DialogGradEdit::addStop()
     CGradient* g = editedGradient();
     if (!g)
         return;
-    int i = m_bar->view().selectedStop();
-    if (i >= g->stopCount() - 1)
-        i = g->stopCount() - 2; // after the last stop: between the last two
-    if (i < 0)
+    // A stop goes between the selected one and its right neighbour; the
+    // last stop has none. The selection stays where it was.
+    const int i = m_bar->view().selectedStop();
+    if (i < 0 || i >= g->stopCount() - 1)
         return;
     g->insertStopBetween(i, m_paint.foreColor(), m_paint.backColor());
-    m_bar->view().setSelectedStop(i + 1);
     afterChange();
 }
 
@@ -441,10 +470,9 @@ void DialogGradEdit::removeStop()
     CGradient* g = editedGradient();
     const int i = m_bar->view().selectedStop();
     // The ends stay, so a gradient keeps its two stops at 0 and 1.
-    if (!g || i <= 0 || i >= g->stopCount() - 1)
+    if (!g || i <= 0 || i >= g->stopCount() - 1 || g->stopCount() <= 2)
         return;
-    g->removeStop(i);
-    m_bar->view().setSelectedStop(i - 1);
+    g->removeStop(i); // the index stays, on the stop that followed
     afterChange();
 }
 
@@ -511,9 +539,6 @@ int DialogGradEdit::importFiles(const QStringList& paths)
 void DialogGradEdit::updateButtons()
 {
     const CGradient* g = editedGradient();
-    const int i = m_bar->view().selectedStop();
-    m_addStop->setEnabled(g && g->stopCount() >= 2);
-    m_removeStop->setEnabled(g && i > 0 && i < g->stopCount() - 1);
     m_duplicate->setEnabled(g != nullptr);
     m_removeGradient->setEnabled(m_gradients.size() > 1);
 }
@@ -532,12 +557,43 @@ void DialogGradEdit::afterChange()
         gradientChanged();
 }
 
+void DialogGradEdit::setEditMode()
+{
+    m_mapMode = false;
+    setWindowTitle(dialogTexts(kTextGradientEdit));
+    m_prop->shapeCombo->setEnabled(true);
+    m_prop->spreadCombo->setEnabled(true);
+    m_buttons->setVisible(false);
+}
+
 void DialogGradEdit::setGradientMapMode(TFilterDialogHost host)
 {
     m_host = std::move(host);
     m_mapMode = true;
     setWindowTitle(dialogTexts(kTextGradientMap));
+    // The map reads colours along the gradient only.
+    m_prop->shapeCombo->setEnabled(false);
+    m_prop->spreadCombo->setEnabled(false);
     m_buttons->setVisible(true);
+}
+
+QString DialogGradEdit::proposedExportPath()
+{
+    const CGradient* g = editedGradient();
+    QString name = g ? QString::fromStdWString(g->displayName()) : QString();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return desktopFolder() + QLatin1Char('/') + name;
+}
+
+QPoint& DialogGradEdit::savedPosition(bool** saved)
+{
+    static QPoint position;
+    static bool isSaved = false;
+    if (saved)
+        *saved = &isSaved;
+    return position;
 }
 
 void DialogGradEdit::previewGradientMap()
@@ -562,14 +618,19 @@ void DialogGradEdit::applyGradientMap()
     v.own.gradient = g;
     v.own.fore = m_paint.foreColor();
     v.own.back = m_paint.backColor();
+    const int64_t started = elapsedMs();
     if (m_host.beginBusy)
         m_host.beginBusy();
     (void)entry->apply(core, v, m_host.progress);
     if (m_host.endBusy)
         m_host.endBusy();
+    // Timed like every filter, even when it changed no pixel.
+    benchLog(QStringLiteral("Gradient Map: ") + QString::number(elapsedMs() - started) + QStringLiteral(" [ms]"));
     if (m_host.requestRepaint)
         m_host.requestRepaint();
 }
+
+QSize DialogGradEdit::sizeHint() const { return QSize(scaleUi(500), 1); }
 
 void DialogGradEdit::accept()
 {
@@ -578,9 +639,44 @@ void DialogGradEdit::accept()
     QDialog::accept();
 }
 
+void DialogGradEdit::hideEvent(QHideEvent* event)
+{
+    bool* saved = nullptr;
+    savedPosition(&saved) = pos();
+    *saved = true;
+    QDialog::hideEvent(event);
+}
+
 void DialogGradEdit::showEvent(QShowEvent* event)
 {
+    // Every gradient dialog opens where the last one closed.
+    bool* saved = nullptr;
+    const QPoint at = savedPosition(&saved);
+    // The gradient map's dialog has no parent: it centres over the window
+    // it was opened from.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (*saved)
+        move(at);
+    else if (over && over != this)
+        centerOnWidget(this, over);
     QDialog::showEvent(event);
+    m_prop->updateControls();
+    // Where the list, the stop bar and the settings came to be, for the
+    // scenarios, once the shown dialog is laid out.
+    if (startupTraceEnabled())
+        QTimer::singleShot(0, this, [this] {
+            for (const QWidget* w : {static_cast<const QWidget*>(m_list), static_cast<const QWidget*>(m_bar),
+                                     static_cast<const QWidget*>(m_prop)}) {
+                const QPoint at = w->mapToGlobal(QPoint(0, 0));
+                startupTrace(QStringLiteral("widget gradedit %1 visible=%2 %3x%4+%5+%6")
+                                 .arg(w->objectName())
+                                 .arg(w->isVisible() ? 1 : 0)
+                                 .arg(w->width())
+                                 .arg(w->height())
+                                 .arg(at.x())
+                                 .arg(at.y()));
+            }
+        });
     if (m_mapMode)
         previewGradientMap();
     if (gradientChanged)

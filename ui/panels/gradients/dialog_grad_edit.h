@@ -20,6 +20,7 @@
 #include <vector>
 
 class QDialogButtonBox;
+class QPushButton;
 class QStringList;
 class QToolButton;
 
@@ -41,6 +42,8 @@ public:
     // completed change).
     std::function<void()> pressed;
     std::function<void()> released;
+    // Run while a stop is dragged, after each move.
+    std::function<void()> moved;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +121,12 @@ public:
     // The gradient map's dialog: its title, OK and Cancel, previews through
     // the host, the apply on OK.
     void setGradientMapMode(TFilterDialogHost host);
+    // The modeless editor's dialog: its title, shape and spread open, no
+    // OK and Cancel.
+    void setEditMode();
+    // The desktop folder and the gradient's file or own name without its
+    // extension.
+    QString proposedExportPath();
     bool isGradientMapMode() const { return m_mapMode; }
 
     CGradient* editedGradient();
@@ -150,19 +159,23 @@ public:
     WidgetGradList* list() const { return m_list; }
     WidgetGradEdit* stopBar() const { return m_bar; }
     WidgetGradProp* properties() const { return m_prop; }
-    QToolButton* addStopButton() const { return m_addStop; }
-    QToolButton* removeStopButton() const { return m_removeStop; }
+    QPushButton* addStopButton() const { return m_addStop; }
+    QPushButton* removeStopButton() const { return m_removeStop; }
     QDialogButtonBox* buttons() const { return m_buttons; }
     QToolButton* addGradientButton() const { return m_addGradient; }
     QToolButton* duplicateButton() const { return m_duplicate; }
     QToolButton* removeGradientButton() const { return m_removeGradient; }
 
     void accept() override;
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Shared by every gradient dialog for the rest of the run.
+    static QPoint& savedPosition(bool** saved);
     void afterChange();
     void previewGradientMap();
     void applyGradientMap();
@@ -174,8 +187,8 @@ private:
     WidgetGradList* m_list = nullptr;
     WidgetGradEdit* m_bar = nullptr;
     WidgetGradProp* m_prop = nullptr;
-    QToolButton* m_addStop = nullptr;
-    QToolButton* m_removeStop = nullptr;
+    QPushButton* m_addStop = nullptr;
+    QPushButton* m_removeStop = nullptr;
     QToolButton* m_addGradient = nullptr;
     QToolButton* m_duplicate = nullptr;
     QToolButton* m_removeGradient = nullptr;

@@ -15,7 +15,9 @@ QImage gradientRowSwatch(const CGradient& g, int width, int height, uint32_t for
     if (image.isNull())
         return image;
     const std::vector<uint32_t> pixels =
-        gradientSwatch(g, image.width(), image.height(), scaleUiStep(8), fore, back);
+        // Squares of half the checker's period, as the stop bar and the
+        // gradient button draw theirs.
+        gradientSwatch(g, image.width(), image.height(), std::max(1, scaleUiStep(8) / 2), fore, back);
     for (int y = 0; y < image.height(); ++y)
         std::copy_n(pixels.data() + std::size_t(y) * std::size_t(image.width()), image.width(),
                     reinterpret_cast<uint32_t*>(image.scanLine(y)));

@@ -51,7 +51,7 @@ QPushButton* button(int id, QWidget* parent, const char* name)
 } // namespace
 
 WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected, std::function<void(bool)> changed,
-                               QWidget* parent)
+                               QWidget* parent, QWidget* stopBar)
     : QWidget(parent), m_gradient(std::move(gradient)), m_selected(std::move(selected)), m_changed(std::move(changed))
 {
     setObjectName(QStringLiteral("GradProp"));
@@ -62,6 +62,8 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     spreadCombo = combo({3031, 3032, 3033}, this);
     hueSlider = new QSlider(Qt::Horizontal, this);
     hueSlider->setRange(0, 360);
+    hueLabel = new QLabel(QStringLiteral("0"), this);
+    hueLabel->setObjectName(QStringLiteral("GradHueValue"));
     repeatCombo = new QComboBox(this);
     for (int i = 1; i <= kGradientMaxRepeat; ++i)
         repeatCombo->addItem(QString::number(i));
@@ -69,10 +71,18 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     box->addLayout(row({{label(3005, this), 2}, {nameEdit, 4}}));
     box->addLayout(row({{label(3006, this), 2}, {shapeCombo, 4}}));
     box->addLayout(row({{label(3030, this), 2}, {spreadCombo, 4}}));
-    box->addLayout(row({{label(3029, this), 2}, {hueSlider, 4}}));
-    box->addLayout(row({{label(3035, this), 2}, {repeatCombo, 4}}));
+    box->addLayout(row({{label(3029, this), 2}, {hueSlider, 3}, {hueLabel, 1}}));
+    auto* repeatRow = row({{label(3035, this), 2}, {repeatCombo, 2}});
+    repeatRow->addStretch(2);
+    box->addLayout(repeatRow);
+    if (stopBar)
+        box->addWidget(stopBar);
+    addButton = button(3015, this, "GradStopAdd");
+    removeButton = button(3016, this, "GradStopRemove");
+    box->addLayout(row({{addButton, 0}, {removeButton, 0}}));
     invertButton = button(3034, this, "GradInvert");
-    positionLabel = new QLabel(this);
+    positionLabel = new QLabel(QStringLiteral("Pos: "), this);
+    positionLabel->setObjectName(QStringLiteral("GradPosition"));
     box->addLayout(row({{invertButton, 1}, {positionLabel, 1}}));
 
     auto* group = new QGroupBox(dialogTexts(3020), this);
@@ -87,22 +97,35 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     colorSwatch = new WidgetGradColor([this](uint32_t& c) { return shownColor(c); }, group);
     colorSwatch->setObjectName(QStringLiteral("GradColor"));
     colorSwatch->pressed = [this] { pickStopColor(); };
-    auto* swatchRow = new QHBoxLayout;
-    swatchRow->addWidget(colorSwatch, 1);
+    applyForeButton = button(3036, group, "GradApplyFore");
+    auto* swatchRow = row({{colorSwatch, 1}, {applyForeButton, 1}});
     swatchRow->addStretch(1);
     inner->addLayout(swatchRow);
     opacitySlider = new QSlider(Qt::Horizontal, group);
     opacitySlider->setRange(0, 100);
+    opacityLabel = new QLabel(QStringLiteral("100 %"), group);
+    opacityLabel->setObjectName(QStringLiteral("GradOpacityValue"));
     interpCombo = combo({3040, 3041, 3042, 3043, 3044, 3045}, group);
     interpAllButton = button(3053, group, "GradInterpAll");
-    inner->addLayout(row({{label(3024, group), 1}, {opacitySlider, 3}}));
+    inner->addLayout(row({{label(3024, group), 1}, {opacitySlider, 2}, {opacityLabel, 1}}));
     inner->addLayout(row({{label(3025, group), 2}, {interpCombo, 3}}));
-    inner->addWidget(interpAllButton);
+    auto* allRow = new QHBoxLayout;
+    allRow->addStretch(2);
+    allRow->addWidget(interpAllButton, 3);
+    inner->addLayout(allRow);
     box->addWidget(group);
+    box->addStretch(1);
     revertButton = button(3050, this, "GradRevert");
     defaultButton = button(3051, this, "GradDefault");
     box->addLayout(row({{revertButton, 1}, {defaultButton, 1}}));
 
+    QObject::connect(applyForeButton, &QPushButton::clicked, this, [this] {
+        TGradientStop* s = selectedStop();
+        if (!s)
+            return;
+        s->color = (paintColor ? paintColor(kGradientFore) : 0xFF000000u) | 0xFF000000u;
+        change([](CGradient&) {});
+    });
     QObject::connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         change([&t](CGradient& g) { g.setName(t.toStdWString()); });
     });
@@ -113,7 +136,10 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     QObject::connect(repeatCombo, QOverload<int>::of(&QComboBox::activated), this,
                      [this](int i) { change([i](CGradient& g) { g.setRepeat(i + 1); }); });
     QObject::connect(hueSlider, &QSlider::sliderMoved, this,
-                     [this](int v) { change([v](CGradient& g) { g.setHue(v); }, false); });
+                     [this](int v) {
+                         hueLabel->setText(QString::number(v));
+                         change([v](CGradient& g) { g.setHue(v); }, false);
+                     });
     QObject::connect(hueSlider, &QSlider::sliderReleased, this, [this] { change([](CGradient&) {}); });
     QObject::connect(kindGroup, &QButtonGroup::idClicked, this, [this](int k) {
         if (TGradientStop* s = selectedStop()) {
@@ -124,6 +150,7 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
     QObject::connect(opacitySlider, &QSlider::sliderMoved, this, [this](int v) {
         if (TGradientStop* s = selectedStop()) {
             s->alpha = v / 100.0;
+            opacityLabel->setText(QString::number(v) + QStringLiteral(" %"));
             change([](CGradient&) {}, false);
         }
     });
@@ -153,11 +180,11 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
 
 WidgetGradColor::WidgetGradColor(TShownColor shown, QWidget* parent) : QWidget(parent), m_shown(std::move(shown))
 {
-    // A crowded dialog squeezes it, but never out of sight.
-    setMinimumHeight(scaleUi(16));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
 }
 
-QSize WidgetGradColor::sizeHint() const { return QSize(scaleUi(40), scaleUi(20)); }
+QSize WidgetGradColor::sizeHint() const { return QSize(scaleUi(24), scaleUi(24)); }
 
 void WidgetGradColor::paintEvent(QPaintEvent*)
 {
@@ -167,7 +194,7 @@ void WidgetGradColor::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect all = rect();
     p.fillRect(all, QColor::fromRgba(colour));
-    p.setPen(palette().color(QPalette::Highlight));
+    p.setPen(QColor::fromRgba(0xFF3399FFu)); // the program's accent colour
     p.drawRect(all.adjusted(0, 0, -1, -1));
     p.setPen(Qt::white);
     p.drawRect(all.adjusted(1, 1, -2, -2));
@@ -213,6 +240,12 @@ void WidgetGradProp::pickStopColor()
     change([](CGradient&) {});
 }
 
+void WidgetGradProp::updatePositionLabel()
+{
+    if (const TGradientStop* s = selectedStop())
+        positionLabel->setText(dialogTexts(3038) + QString::number(int(s->position * 100.0)) + QStringLiteral(" %"));
+}
+
 TGradientStop* WidgetGradProp::selectedStop() const
 {
     CGradient* g = m_gradient ? m_gradient() : nullptr;
@@ -244,21 +277,28 @@ void WidgetGradProp::updateControls()
     if (!hueSlider->isSliderDown())
         hueSlider->setValue(g->hue());
     repeatCombo->setCurrentIndex(std::clamp(g->repeat(), 1, kGradientMaxRepeat) - 1);
+    hueLabel->setText(QString::number(g->hue()));
+    const int k = m_selected ? m_selected() : -1;
     const TGradientStop* s = selectedStop();
-    for (QAbstractButton* b : kindGroup->buttons())
-        b->setEnabled(s != nullptr);
     if (s) {
+        // The end stops and a gradient of two keep their stops; the last
+        // stop's curve leads nowhere.
+        const int n = g->stopCount();
+        const bool last = k == n - 1;
+        addButton->setEnabled(!last);
+        removeButton->setEnabled(!last && k != 0 && n > 2);
         if (QAbstractButton* b = kindGroup->button(std::clamp(s->colorKind, 0, 2)))
             b->setChecked(true);
+        applyForeButton->setEnabled(s->colorKind == kGradientSpecified);
+        const int percent = int(std::clamp(s->alpha, 0.0, 1.0) * 100.0);
         if (!opacitySlider->isSliderDown())
-            opacitySlider->setValue(int(s->alpha * 100.0 + 0.5));
+            opacitySlider->setValue(percent);
+        opacityLabel->setText(QString::number(percent) + QStringLiteral(" %"));
         interpCombo->setCurrentIndex(s->interp >= 0 && s->interp <= 5 ? s->interp : kGradientLinear);
-        positionLabel->setText(dialogTexts(3038) + QString::number(int(s->position * 100.0)) + QStringLiteral(" %"));
+        interpCombo->setEnabled(!last);
     }
+    updatePositionLabel();
     colorSwatch->update();
-    opacitySlider->setEnabled(s != nullptr);
-    interpCombo->setEnabled(s != nullptr);
-    interpAllButton->setEnabled(s != nullptr);
     revertButton->setEnabled(g->isModifiedFlagged());
     defaultButton->setEnabled(g->hasChanges());
     m_loading = false;

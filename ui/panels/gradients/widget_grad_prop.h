@@ -47,19 +47,30 @@ public:
 
     // changed(released): after a change; released is false while a slider
     // is being dragged (only the bar repaints then).
+    // stopBar, when given, is laid out between the gradient's controls and
+    // the stop buttons (the panel does not own what it draws).
     WidgetGradProp(TGradientSource gradient, TSelectedStop selected, std::function<void(bool)> changed,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, QWidget* stopBar = nullptr);
 
     // Every control from the gradient and its selected stop.
     void updateControls();
+    // "Position: " and the selected stop's position in whole percent.
+    void updatePositionLabel();
 
     QLineEdit* nameEdit = nullptr;
     QComboBox* shapeCombo = nullptr;
     QComboBox* spreadCombo = nullptr;
     QSlider* hueSlider = nullptr;
+    QLabel* hueLabel = nullptr;
     QComboBox* repeatCombo = nullptr;
     QButtonGroup* kindGroup = nullptr;
     QSlider* opacitySlider = nullptr;
+    QLabel* opacityLabel = nullptr;
+    // Add a stop after the selected one, remove it; the owner runs them.
+    QPushButton* addButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    // The selected stop of its own colour takes the foreground colour.
+    QPushButton* applyForeButton = nullptr;
     QComboBox* interpCombo = nullptr;
     QPushButton* invertButton = nullptr;
     QPushButton* interpAllButton = nullptr;

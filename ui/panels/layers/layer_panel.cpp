@@ -1,5 +1,6 @@
 #include "ui/panels/layers/layer_panel.h"
 
+#include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "brush/brush_info.h"
@@ -120,6 +121,8 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_opacity->bar.setRange(kMinOpacity, 255, 255);
     m_opacity->bar.setEnabled(false);
     m_percent = new QLabel(QStringLiteral("100 %"), this);
+    // The widest percentage stays whole in a narrow dock.
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + scaleUi(2));
     const auto showKnob = [this] {
         if (currentLayerOf(m_canvas ? m_canvas() : nullptr))
             m_percent->setText(percentText(int(m_opacity->bar.value(0))));
@@ -147,6 +150,7 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_list = new LayerListWidget(m_canvas, [this](uint32_t flags) { report(flags); }, this);
 
     m_bottom = new QToolBar(this);
+    m_bottom->setIconSize(QSize(scaleUi(20), scaleUi(20)));
     for (const TBottomButton& button : kBottomButtons) {
         QAction* action = UIIconManager::instance().createAction(QLatin1String(button.ownIcon), QString(), m_bottom,
                                                                  QLatin1String(button.themeIcon));
@@ -169,19 +173,23 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_bottom->setObjectName(QStringLiteral("LayerBottomBar"));
     m_showActive->setObjectName(QStringLiteral("LayerShowActive"));
 
-    auto* strip = new QGridLayout;
-    strip->addWidget(new QLabel(layerTexts(kLayerTextOpacity), this), 0, 0);
-    strip->addWidget(m_opacity, 0, 1);
-    strip->addWidget(m_percent, 0, 2);
-    strip->addWidget(new QLabel(layerTexts(kLayerTextBlend), this), 1, 0);
-    strip->addWidget(m_blend, 1, 1, 1, 2);
+    auto* opacityRow = new QHBoxLayout;
+    opacityRow->addWidget(new QLabel(layerTexts(kLayerTextOpacity), this), 2);
+    opacityRow->addWidget(m_opacity, 5);
+    opacityRow->addWidget(m_percent, 1);
+    auto* blendRow = new QHBoxLayout;
+    blendRow->addWidget(new QLabel(layerTexts(kLayerTextBlend), this), 2);
+    blendRow->addWidget(m_blend, 6);
     auto* checks = new QHBoxLayout;
     checks->addWidget(m_protect);
     checks->addWidget(m_clip);
     checks->addWidget(m_lock);
     auto* column = new QVBoxLayout(this);
+    // No margins: on a laptop's screen the right column of docks has not a
+    // pixel to spare, and the dock frames the strip already.
     column->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(strip);
+    column->addLayout(opacityRow);
+    column->addLayout(blendRow);
     column->addLayout(checks);
     column->addWidget(m_showActive);
     column->addWidget(m_list, 1);
@@ -276,7 +284,7 @@ void LayerPanel::updateOpacityMenu()
 
 bool LayerPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_percent && event->type() == QEvent::MouseButtonRelease && m_percent->isEnabled()) {
+    if (watched == m_percent && event->type() == QEvent::MouseButtonPress && m_percent->isEnabled()) {
         updateOpacityMenu();
         m_opacityMenu->exec(QCursor::pos());
         return true;
@@ -341,6 +349,13 @@ void LayerPanel::updateControls()
         const QSignalBlocker blocker(m_blend);
         m_blend->setCurrentIndex(blendModeToComboIndex(layer->blendMode(), layer->isFolder()));
     }
+    // One mode for several selected layers would be a guess; protect alpha
+    // means something only on colour layers; clipping needs a layer below
+    // to clip to.
+    const CMangaDoc& doc = *canvas->document();
+    m_blend->setEnabled(doc.flaggedCount() <= 1);
+    m_protect->setEnabled(layer->type() == kLayerType32Bit);
+    m_clip->setEnabled(canSetClipping(doc, doc.currentLayerIndex()));
     m_opacity->bar.setValue(0, layer->opacity());
     m_percent->setText(percentText(layer->opacity()));
     const QSignalBlocker p(m_protect), c(m_clip), l(m_lock);

@@ -141,10 +141,18 @@ void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
 
 void WidgetNaviMain::wheelEvent(QWheelEvent* event)
 {
-    CCanvasView* v = idleView();
-    if (!v || !v->navigator() || event->angleDelta().y() == 0)
+    if (event->angleDelta().isNull() && event->pixelDelta().isNull())
         return;
-    if (event->angleDelta().y() > 0)
+    CCanvasView* v = idleView();
+    if (!v || !v->navigator())
+        return;
+    // One event, one step, the way the canvas windows turn: towards the
+    // painter zooms in. A touchpad's pixel-only scroll has no angle and
+    // zooms out.
+    int delta = event->angleDelta().y();
+    if (wheelInverted && wheelInverted())
+        delta = -delta;
+    if (delta < 0)
         v->navigator()->zoomIn();
     else
         v->navigator()->zoomOut();
@@ -369,7 +377,16 @@ WidgetNavi::WidgetNavi(WidgetNaviMain::TCanvasSource canvas, WidgetNaviMain::TUp
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     m_panel = new WidgetNaviPanel(canvas, std::move(command), this);
-    m_sliders = new WidgetNaviSliders(canvas, changed, this);
+    // A turn from the rotation bar may start or end a rotation: the reset
+    // action follows.
+    m_sliders = new WidgetNaviSliders(
+        canvas,
+        [this, changed](uint32_t flags) {
+            if (changed)
+                changed(flags);
+            m_panel->updatePanel();
+        },
+        this);
     // A drag on the overview moves the view: the bars follow it.
     m_main = new WidgetNaviMain(
         std::move(canvas),

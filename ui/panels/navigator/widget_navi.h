@@ -39,6 +39,9 @@ public:
     // Told after every pointer move over the overview with a canvas, so the
     // status line follows the view; none by default.
     void setStatusSink(std::function<void()> sink) { m_statusSink = std::move(sink); }
+    // Whether the wheel turns the other way, as for the canvas windows
+    // ("env/wheel"); read at each wheel event. Unset: not inverted.
+    std::function<bool()> wheelInverted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

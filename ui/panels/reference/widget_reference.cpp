@@ -2,7 +2,10 @@
 
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
+#include "canvas/command_frame.h"
+#include "canvas/view_transform.h"
 #include "core/ini_text.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
@@ -29,6 +32,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QFileDialog>
@@ -43,11 +47,12 @@ namespace vemo {
 
 namespace {
 
-// The canvas area's grey, under an empty viewer and around the picture.
-const QColor kAreaColour(0x70, 0x70, 0x70);
-constexpr double kZoomStep = 1.25;
-constexpr double kMinZoom = 0.01;
-constexpr double kMaxZoom = 64.0;
+// The canvas area's grey, under an empty viewer and around the picture,
+// when nobody says what the canvas windows use.
+constexpr uint32_t kAreaColour = 0xFF707070u;
+// Resizes this soon after the settings were read still belong to the
+// dock's first layout, which the restored picture is fitted to.
+constexpr int64_t kRefitMs = 4999;
 constexpr double kRotationStep = 15.0;
 // A picture's room; on a screen under 900 pixels high (a laptop's 800) the
 // smaller one, so that the reference dock, the navigator, the layers and a
@@ -136,6 +141,10 @@ WidgetReferenceMain::WidgetReferenceMain(CPaintState& paint, QString settingsFil
     setObjectName(QStringLiteral("ReferenceView"));
     setMouseTracking(true);
     setAcceptDrops(true);
+    m_clock = &elapsedMs;
+    // The eyedropper's tip is at the bottom left of its icon.
+    const QPixmap dropper = QIcon(QStringLiteral(":/images/tool_eyedropper.svg")).pixmap(32, 32);
+    m_eyedropperCursor = dropper.isNull() ? QCursor(Qt::CrossCursor) : QCursor(dropper, 4, 26);
     updateCursor();
 }
 
@@ -148,11 +157,15 @@ bool WidgetReferenceMain::openFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     QImage image;
     int reason = kDialogTextNotShownKind;
-    if (isImageSuffix(suffix)) {
-        image = readPicture(path, reason);
-    } else if (suffix == QLatin1String("kvp")) {
-        image = flattenedKvp(path);
-        reason = kDialogTextUnreadable;
+    {
+        // A large picture or document takes a moment to read.
+        CWaitCursorScope wait;
+        if (isImageSuffix(suffix)) {
+            image = readPicture(path, reason);
+        } else if (suffix == QLatin1String("kvp")) {
+            image = flattenedKvp(path);
+            reason = kDialogTextUnreadable;
+        }
     }
     m_paths[0] = path;
     if (image.isNull()) {
@@ -193,7 +206,14 @@ void WidgetReferenceMain::clearPicture()
 
 void WidgetReferenceMain::zoomBy(int steps)
 {
-    m_zoom = std::clamp(m_zoom * std::pow(kZoomStep, steps), kMinZoom, kMaxZoom);
+    // The canvas windows' own zoom steps, so a step here is a step there.
+    CViewTransform t;
+    t.setZoom(m_zoom);
+    for (; steps > 0; --steps)
+        t.stepZoomIn();
+    for (; steps < 0; ++steps)
+        t.stepZoomOut();
+    m_zoom = t.zoom();
     update();
     notify();
 }
@@ -208,7 +228,9 @@ void WidgetReferenceMain::fit()
     } else {
         // The bounding box of the turned picture fits the widget.
         const QRectF turned = QTransform().rotate(m_rotation).mapRect(QRectF(m_picture.rect()));
-        m_zoom = std::clamp(std::min(width() / turned.width(), height() / turned.height()), kMinZoom, kMaxZoom);
+        CViewTransform t; // within the canvas windows' zoom range
+        t.setZoom(std::min(width() / turned.width(), height() / turned.height()));
+        m_zoom = t.zoom();
     }
     m_centre = QPointF(m_picture.width() / 2.0, m_picture.height() / 2.0);
     update();
@@ -294,6 +316,7 @@ void WidgetReferenceMain::keepSettings() const
 
 void WidgetReferenceMain::loadSettings()
 {
+    m_loadStampMs = m_clock();
     if (m_settingsFile.isEmpty() || !QFileInfo(m_settingsFile).isFile())
         return;
     {
@@ -314,7 +337,7 @@ void WidgetReferenceMain::loadSettings()
 void WidgetReferenceMain::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kAreaColour);
+    painter.fillRect(rect(), QColor::fromRgba(areaColour ? areaColour() : kAreaColour));
     if (m_picture.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
@@ -325,6 +348,8 @@ void WidgetReferenceMain::paintEvent(QPaintEvent*)
 void WidgetReferenceMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_clock() - m_loadStampMs <= kRefitMs)
+        fit();
     update();
 }
 
@@ -392,8 +417,14 @@ void WidgetReferenceMain::wheelEvent(QWheelEvent* event)
         --steps;
         m_wheelRest += 120;
     }
-    if (steps)
-        zoomBy(steps);
+    if (!steps)
+        return;
+    // As on the canvas, the picture point under the pointer stays there.
+    const QPointF at = event->position();
+    const QPointF before = viewTransform().inverted().map(at);
+    zoomBy(steps);
+    m_centre += before - viewTransform().inverted().map(at);
+    update();
 }
 
 void WidgetReferenceMain::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
@@ -409,12 +440,14 @@ void WidgetReferenceMain::dropEvent(QDropEvent* event)
 
 void WidgetReferenceMain::updateCursor()
 {
-    Qt::CursorShape shape = m_dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    if (!hasPicture()) {
+        setCursor(Qt::ForbiddenCursor);
+        return;
+    }
     if (eyedropper && eyedropper() && !m_rightDrag)
-        shape = Qt::CrossCursor;
-    if (!hasPicture())
-        shape = Qt::ForbiddenCursor;
-    setCursor(shape);
+        setCursor(m_eyedropperCursor);
+    else
+        setCursor(m_dragging || m_rightDrag ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
 }
 
 void WidgetReferenceMain::notify()
@@ -534,12 +567,15 @@ void WidgetReference::updatePanel()
 
 bool WidgetReference::importClipboard(const QString& folder)
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return false;
     const QString path = QDir(folder).filePath(QStringLiteral("reference_clipboard.png"));
-    if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
-        return false;
+    {
+        CWaitCursorScope wait;
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull())
+            return false;
+        if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
+            return false;
+    }
     return m_viewer->openAndFit(path);
 }
 

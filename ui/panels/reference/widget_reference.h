@@ -9,6 +9,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
@@ -67,6 +68,12 @@ public:
     // wheel zooms like the canvas's: 120 upwards (or smaller deltas adding
     // up to it) is one step out, downwards one step in.
     std::function<bool()> wheelInverted;
+    // The canvas windows' area colour, read at each paint and resize, so
+    // the viewer's empty area matches theirs. Unset: their default grey.
+    std::function<uint32_t()> areaColour;
+    // The milliseconds clock the first show is stamped with (elapsedMs
+    // unless a test gives its own).
+    void setClock(int64_t (*clock)()) { m_clock = clock; }
     // After the picture or the view changed (the tool bar's states).
     std::function<void()> changed;
     std::function<void()> colourPicked;
@@ -110,6 +117,11 @@ private:
     bool m_rightDrag = false;
     QPoint m_dragFrom;
     int m_wheelRest = 0;
+    // When the settings were read: the dock's first layouts within five
+    // seconds of it fit the picture again.
+    int64_t m_loadStampMs = 0;
+    int64_t (*m_clock)() = nullptr;
+    QCursor m_eyedropperCursor;
 };
 
 class WidgetReference : public QWidget {
