@@ -6,6 +6,7 @@
 #include "ui/dialogs/object3d/widget_3d.h"
 #include "ui/dialogs/object3d/widget_3d_panel.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
@@ -23,12 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <vector>
 
 using namespace vemo;
 
@@ -137,6 +141,70 @@ TEST_F(Dialog3DTest, TheYawDialTurnsTheBoxAndARightClickResetsIt)
     mouse(view(), QEvent::MouseButtonRelease, QPoint(d.x + 3, d.y + 3), Qt::RightButton,
           Qt::NoButton);
     EXPECT_EQ(view()->scene().object(1)->ry, 0.0);
+}
+
+// The viewport marks the current object's axes with the X, Y and Z badges;
+// their keyed corners never reach the screen.
+TEST_F(Dialog3DTest, TheCurrentBoxWearsItsAxisBadges)
+{
+    view()->scene().select(1);
+    view()->redraw();
+    const QImage& screen = view()->control().screen().qimage();
+    ASSERT_FALSE(screen.isNull());
+    int badge[3] = {0, 0, 0};
+    int key = 0;
+    const QRgb colours[3] = {qRgb(220, 40, 40), qRgb(30, 160, 40), qRgb(40, 90, 210)};
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = screen.pixel(x, y) | 0xff000000u;
+            for (int i = 0; i < 3; ++i)
+                badge[i] += p == colours[i];
+            key += p == qRgb(0, 0, 255);
+        }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(badge[i], 40) << "axis " << i;
+    EXPECT_EQ(key, 0);
+}
+
+// In camera mode the wheel zooms one step per 120 of delta, in the canvas
+// windows' direction; outside camera mode it does nothing.
+TEST_F(Dialog3DTest, TheWheelZoomsPerNotchInTheCanvasDirection)
+{
+    struct Case {
+        bool cameraMode;
+        bool inverted;
+        std::vector<int> deltas;
+        int direction; // -1 nearer, +1 farther, 0 unchanged
+    };
+    const Case cases[] = {
+        {true, false, {60}, 0},
+        {true, false, {60, 60}, +1},
+        {true, false, {-120}, -1},
+        {true, true, {120}, -1},
+        {true, true, {-60, -60}, +1},
+        {false, false, {120, 120}, 0},
+    };
+    CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    const uint8_t keepInvert = settings->invertZoomDirection;
+    for (const Case& c : cases) {
+        if (dialog->cameraAction()->isChecked() != c.cameraMode)
+            dialog->cameraAction()->trigger();
+        settings->invertZoomDirection = c.inverted ? 1 : 0;
+        resetWidget3DWheel();
+        const double before = view()->view().distance;
+        for (int d : c.deltas) {
+            QWheelEvent event(QPointF(100, 100), view()->mapToGlobal(QPoint(100, 100)), QPoint(),
+                              QPoint(0, d), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(view(), &event);
+        }
+        const double after = view()->view().distance;
+        const int direction = after < before ? -1 : after > before ? +1 : 0;
+        EXPECT_EQ(direction, c.direction)
+            << "camera " << c.cameraMode << " inverted " << c.inverted << " first "
+            << c.deltas[0];
+    }
+    settings->invertZoomDirection = keepInvert;
 }
 
 TEST_F(Dialog3DTest, SpaceDragOrbitsAHundredthRadianPerPixel)
