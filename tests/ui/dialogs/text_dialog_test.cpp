@@ -153,6 +153,32 @@ TEST_F(TextDialogTest, ASizeThatIsNotANumberKeepsTheTextSize)
     }
 }
 
+// The size box passes through empty or tiny texts while a size is typed;
+// what the next dialog opens with, and what the settings keep, is the last
+// real size. A settings file with a size no text can take is not believed.
+TEST_F(TextDialogTest, OnlyARealSizeIsRememberedAndSaved)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
+    {
+        DialogText first(&settings);
+        first.sizeCombo()->setEditText(QStringLiteral("24"));
+        for (const char* passing : {"", "0", "0.5", "abc"})
+            first.sizeCombo()->setEditText(QString::fromLatin1(passing));
+        first.saveSettings();
+    }
+    EXPECT_EQ(settings.value(QStringLiteral("text/fontSize")).toDouble(), 24.0);
+    DialogText second(&settings);
+    EXPECT_EQ(second.sizeCombo()->currentText(), QStringLiteral("24"));
+
+    for (const char* stored : {"0", "-3", "nan", "abc"}) {
+        DialogText::memory() = TTextDialogMemory();
+        settings.setValue(QStringLiteral("text/fontSize"), QString::fromLatin1(stored));
+        DialogText fromFile(&settings);
+        EXPECT_EQ(fromFile.sizeCombo()->currentText(), QStringLiteral("10")) << stored;
+    }
+}
+
 TEST_F(TextDialogTest, RotationBoxMovesTheSliderOnlyForNumbers)
 {
     int previews = 0;
