@@ -10,6 +10,7 @@
 #include "canvas/canvas_core.h"
 #include "core/numeric.h"
 #include "core/timer.h"
+#include "core/wait_cursor.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "objects/font_list.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -368,7 +370,11 @@ TEST_F(TextOnCanvasTest, EditingATextIsOneRecordAndCancelPutsItBack)
     ASSERT_TRUE(editText(&canvas, nullptr, nullptr, index, -1, flags, [](DialogText& d) {
         EXPECT_EQ(d.editor()->toPlainText(), QStringLiteral("One\n"));
         d.editor()->setPlainText(QStringLiteral("Previewed"));
+        // The busy cursor shows while the preview rasterises, and goes.
+        const int waits = waitCursorCount();
         EXPECT_TRUE(d.previewTick(1 << 30));
+        EXPECT_EQ(waitCursorCount(), waits + 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(doc().layerAt(index)->textData().text().lines, std::vector<std::wstring>{L"One"});
