@@ -166,6 +166,69 @@ TEST_F(Dialog3DTest, TheCurrentBoxWearsItsAxisBadges)
     EXPECT_EQ(key, 0);
 }
 
+// The merge action puts the canvas under the 3D object's rectangle behind
+// the wireframe, sampled at the fitted viewport size; off again, the sheet
+// behind the lines is white.
+TEST_F(Dialog3DTest, MergeShowsTheCanvasUnderTheObject)
+{
+    const QRgb canvasColour = qRgb(48, 128, 192);
+    TRect asked;
+    int askedW = 0, askedH = 0;
+    view()->sampleCanvas = [&](const TRect& rect, int w, int h, CImage32& out) {
+        asked = rect;
+        askedW = w;
+        askedH = h;
+        if (!out.resize(w, h))
+            return false;
+        out.fill(0xff000000u | canvasColour);
+        return true;
+    };
+    const auto count = [this](QRgb colour) {
+        const QImage& screen = view()->control().screen().qimage();
+        int n = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                n += (screen.pixel(x, y) | 0xff000000u) == colour;
+        return n;
+    };
+    const TRect fitted = view()->control().fitViewport(view()->width(), view()->height());
+    const int sheet = fitted.width * fitted.height;
+
+    dialog->mergeAction()->trigger();
+    ASSERT_TRUE(dialog->mergeAction()->isChecked());
+    EXPECT_EQ(asked.x, object->rect.x);
+    EXPECT_EQ(asked.y, object->rect.y);
+    EXPECT_EQ(asked.width, object->rect.width);
+    EXPECT_EQ(asked.height, object->rect.height);
+    EXPECT_EQ(askedW, fitted.width);
+    EXPECT_EQ(askedH, fitted.height);
+    EXPECT_GT(count(canvasColour), sheet / 2);
+
+    dialog->mergeAction()->trigger();
+    EXPECT_EQ(count(canvasColour), 0);
+    EXPECT_GT(count(qRgb(255, 255, 255)), sheet / 2);
+    view()->sampleCanvas = nullptr;
+}
+
+// Hidden in move mode with the camera on, the dialog comes back in select
+// mode, the tools enabled and the camera off.
+TEST_F(Dialog3DTest, ReopeningStartsInSelectMode)
+{
+    dialog->moveAction()->trigger();
+    dialog->cameraAction()->trigger();
+    ASSERT_FALSE(dialog->selectAction()->isEnabled());
+    dialog->hide();
+    dialog->show();
+    EXPECT_TRUE(dialog->selectAction()->isChecked());
+    EXPECT_FALSE(dialog->moveAction()->isChecked());
+    EXPECT_FALSE(dialog->cameraAction()->isChecked());
+    for (QAction* a : {dialog->selectAction(), dialog->moveAction(), dialog->rotateAction()})
+        EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(view()->control().mode, C3DViewControl::kModeSelect);
+    EXPECT_FALSE(view()->control().cameraMode);
+    EXPECT_EQ(dialog->hint()->text(), perspective3DTexts(k3DTextHintSelect));
+}
+
 // In camera mode the wheel zooms one step per 120 of delta, in the canvas
 // windows' direction; outside camera mode it does nothing.
 TEST_F(Dialog3DTest, TheWheelZoomsPerNotchInTheCanvasDirection)
