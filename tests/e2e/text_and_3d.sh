@@ -11,7 +11,7 @@
 # white, equals the engine's flatten and shows dark text where it was
 # placed. Then Snap > Add 3D Perspective; a double click on its layer row
 # opens "Edit 3D Perspective"; Add Box, the camera mode, an orbit drag in
-# the viewport, Ok. The saved scene holds three objects, its picture
+# the viewport, where the new box shows its axis badges; Ok. The saved scene holds three objects, its picture
 # changed, and the screen shows the saved document; opened again with
 # File > Open, the screen shows the same pixels as before, and saved again
 # the scene gives the same picture.
@@ -127,6 +127,18 @@ for step in $(seq 1 10); do
   xdotool mousemove $((vx + vw / 2 + step * 6)) $((vy + vh / 2 + step * 2))
 done
 xdotool mouseup 1
+# The new box is current: its X, Y and Z badges sit on its edges in the
+# viewport, and none of their keyed blue corners shows.
+im_import -window root "$out/dialog3d.png" || fail "no screenshot of the 3D dialog"
+im_convert "$out/dialog3d.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$out/viewport3d.png"
+for badge in '220,40,40' '30,160,40' '40,90,210'; do
+  n=$(im_convert "$out/viewport3d.png" -fill black +opaque "rgb($badge)" -fill white -opaque "rgb($badge)" \
+    -format '%[fx:int(w*h*mean+0.5)]' info:)
+  [ "$n" -gt 20 ] || fail "the viewport shows no axis badge of rgb($badge) ($n pixels, see $out/viewport3d.png)"
+done
+n=$(im_convert "$out/viewport3d.png" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
+  -format '%[fx:int(w*h*mean+0.5)]' info:)
+[ "$n" = 0 ] || fail "the badges' keyed corners show in the viewport ($n pixels)"
 click_traced dialog3d Ok
 wait_closed '^Edit 3D Perspective$'
 

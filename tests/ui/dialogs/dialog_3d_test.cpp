@@ -6,6 +6,7 @@
 #include "ui/dialogs/object3d/widget_3d.h"
 #include "ui/dialogs/object3d/widget_3d_panel.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
@@ -23,12 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <vector>
 
 using namespace vemo;
 
@@ -137,6 +141,133 @@ TEST_F(Dialog3DTest, TheYawDialTurnsTheBoxAndARightClickResetsIt)
     mouse(view(), QEvent::MouseButtonRelease, QPoint(d.x + 3, d.y + 3), Qt::RightButton,
           Qt::NoButton);
     EXPECT_EQ(view()->scene().object(1)->ry, 0.0);
+}
+
+// The viewport marks the current object's axes with the X, Y and Z badges;
+// their keyed corners never reach the screen.
+TEST_F(Dialog3DTest, TheCurrentBoxWearsItsAxisBadges)
+{
+    view()->scene().select(1);
+    view()->redraw();
+    const QImage& screen = view()->control().screen().qimage();
+    ASSERT_FALSE(screen.isNull());
+    int badge[3] = {0, 0, 0};
+    int key = 0;
+    const QRgb colours[3] = {qRgb(220, 40, 40), qRgb(30, 160, 40), qRgb(40, 90, 210)};
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = screen.pixel(x, y) | 0xff000000u;
+            for (int i = 0; i < 3; ++i)
+                badge[i] += p == colours[i];
+            key += p == qRgb(0, 0, 255);
+        }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(badge[i], 40) << "axis " << i;
+    EXPECT_EQ(key, 0);
+}
+
+// The merge action puts the canvas under the 3D object's rectangle behind
+// the wireframe, sampled at the fitted viewport size; off again, the sheet
+// behind the lines is white.
+TEST_F(Dialog3DTest, MergeShowsTheCanvasUnderTheObject)
+{
+    const QRgb canvasColour = qRgb(48, 128, 192);
+    TRect asked;
+    int askedW = 0, askedH = 0;
+    view()->sampleCanvas = [&](const TRect& rect, int w, int h, CImage32& out) {
+        asked = rect;
+        askedW = w;
+        askedH = h;
+        if (!out.resize(w, h))
+            return false;
+        out.fill(0xff000000u | canvasColour);
+        return true;
+    };
+    const auto count = [this](QRgb colour) {
+        const QImage& screen = view()->control().screen().qimage();
+        int n = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                n += (screen.pixel(x, y) | 0xff000000u) == colour;
+        return n;
+    };
+    const TRect fitted = view()->control().fitViewport(view()->width(), view()->height());
+    const int sheet = fitted.width * fitted.height;
+
+    dialog->mergeAction()->trigger();
+    ASSERT_TRUE(dialog->mergeAction()->isChecked());
+    EXPECT_EQ(asked.x, object->rect.x);
+    EXPECT_EQ(asked.y, object->rect.y);
+    EXPECT_EQ(asked.width, object->rect.width);
+    EXPECT_EQ(asked.height, object->rect.height);
+    EXPECT_EQ(askedW, fitted.width);
+    EXPECT_EQ(askedH, fitted.height);
+    EXPECT_GT(count(canvasColour), sheet / 2);
+
+    dialog->mergeAction()->trigger();
+    EXPECT_EQ(count(canvasColour), 0);
+    EXPECT_GT(count(qRgb(255, 255, 255)), sheet / 2);
+    view()->sampleCanvas = nullptr;
+}
+
+// Hidden in move mode with the camera on, the dialog comes back in select
+// mode, the tools enabled and the camera off.
+TEST_F(Dialog3DTest, ReopeningStartsInSelectMode)
+{
+    dialog->moveAction()->trigger();
+    dialog->cameraAction()->trigger();
+    ASSERT_FALSE(dialog->selectAction()->isEnabled());
+    dialog->hide();
+    dialog->show();
+    EXPECT_TRUE(dialog->selectAction()->isChecked());
+    EXPECT_FALSE(dialog->moveAction()->isChecked());
+    EXPECT_FALSE(dialog->cameraAction()->isChecked());
+    for (QAction* a : {dialog->selectAction(), dialog->moveAction(), dialog->rotateAction()})
+        EXPECT_TRUE(a->isEnabled());
+    EXPECT_EQ(view()->control().mode, C3DViewControl::kModeSelect);
+    EXPECT_FALSE(view()->control().cameraMode);
+    EXPECT_EQ(dialog->hint()->text(), perspective3DTexts(k3DTextHintSelect));
+}
+
+// In camera mode the wheel zooms one step per 120 of delta, in the canvas
+// windows' direction; outside camera mode it does nothing.
+TEST_F(Dialog3DTest, TheWheelZoomsPerNotchInTheCanvasDirection)
+{
+    struct Case {
+        bool cameraMode;
+        bool inverted;
+        std::vector<int> deltas;
+        int direction; // -1 nearer, +1 farther, 0 unchanged
+    };
+    const Case cases[] = {
+        {true, false, {60}, 0},
+        {true, false, {60, 60}, +1},
+        {true, false, {-120}, -1},
+        {true, true, {120}, -1},
+        {true, true, {-60, -60}, +1},
+        {false, false, {120, 120}, 0},
+    };
+    CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    const uint8_t keepInvert = settings->invertZoomDirection;
+    for (const Case& c : cases) {
+        if (dialog->cameraAction()->isChecked() != c.cameraMode)
+            dialog->cameraAction()->trigger();
+        settings->invertZoomDirection = c.inverted ? 1 : 0;
+        resetWidget3DWheel();
+        const double before = view()->view().distance;
+        for (int d : c.deltas) {
+            QWheelEvent event(QPointF(100, 100), view()->mapToGlobal(QPoint(100, 100)), QPoint(),
+                              QPoint(0, d), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(view(), &event);
+        }
+        const double after = view()->view().distance;
+        const int direction = after < before ? -1 : after > before ? +1 : 0;
+        EXPECT_EQ(direction, c.direction)
+            << "camera " << c.cameraMode << " inverted " << c.inverted << " first "
+            << c.deltas[0];
+    }
+    settings->invertZoomDirection = keepInvert;
 }
 
 TEST_F(Dialog3DTest, SpaceDragOrbitsAHundredthRadianPerPixel)

@@ -10,6 +10,7 @@
 #include "canvas/canvas_core.h"
 #include "core/numeric.h"
 #include "core/timer.h"
+#include "core/wait_cursor.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "objects/font_list.h"
@@ -22,6 +23,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -150,6 +152,32 @@ TEST_F(TextDialogTest, ASizeThatIsNotANumberKeepsTheTextSize)
         dialog.sizeCombo()->setEditText(QString::fromLatin1(bad));
         dialog.storeTextInfo(text);
         EXPECT_EQ(text.size, 14) << bad;
+    }
+}
+
+// The size box passes through empty or tiny texts while a size is typed;
+// what the next dialog opens with, and what the settings keep, is the last
+// real size. A settings file with a size no text can take is not believed.
+TEST_F(TextDialogTest, OnlyARealSizeIsRememberedAndSaved)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
+    {
+        DialogText first(&settings);
+        first.sizeCombo()->setEditText(QStringLiteral("24"));
+        for (const char* passing : {"", "0", "0.5", "abc"})
+            first.sizeCombo()->setEditText(QString::fromLatin1(passing));
+        first.saveSettings();
+    }
+    EXPECT_EQ(settings.value(QStringLiteral("text/fontSize")).toDouble(), 24.0);
+    DialogText second(&settings);
+    EXPECT_EQ(second.sizeCombo()->currentText(), QStringLiteral("24"));
+
+    for (const char* stored : {"0", "-3", "nan", "abc"}) {
+        DialogText::memory() = TTextDialogMemory();
+        settings.setValue(QStringLiteral("text/fontSize"), QString::fromLatin1(stored));
+        DialogText fromFile(&settings);
+        EXPECT_EQ(fromFile.sizeCombo()->currentText(), QStringLiteral("10")) << stored;
     }
 }
 
@@ -342,7 +370,11 @@ TEST_F(TextOnCanvasTest, EditingATextIsOneRecordAndCancelPutsItBack)
     ASSERT_TRUE(editText(&canvas, nullptr, nullptr, index, -1, flags, [](DialogText& d) {
         EXPECT_EQ(d.editor()->toPlainText(), QStringLiteral("One\n"));
         d.editor()->setPlainText(QStringLiteral("Previewed"));
+        // The busy cursor shows while the preview rasterises, and goes.
+        const int waits = waitCursorCount();
         EXPECT_TRUE(d.previewTick(1 << 30));
+        EXPECT_EQ(waitCursorCount(), waits + 1);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(doc().layerAt(index)->textData().text().lines, std::vector<std::wstring>{L"One"});

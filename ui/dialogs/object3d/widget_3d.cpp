@@ -1,9 +1,13 @@
 #include "ui/dialogs/object3d/widget_3d.h"
 
+#include "_manga/canvas_settings.h"
 #include "core/ui_utils.h"
 #include "core/wait_cursor.h"
+#include "formats/qimage_convert.h"
 #include "objects/vector_object.h"
+#include "ui/app/app_state.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -22,11 +26,34 @@ int g_widget3DWheel = 0;
 
 int viewPixel(double v) { return int(std::lround(v)); }
 
+// An axis badge at the interface scale. Nearest-pixel scaling keeps the
+// corners exactly the key colour the view leaves out; an icon that cannot be
+// read stays empty and the view then draws no badge for that axis.
+bool loadAxisIcon(const QString& path, CImage32& icon)
+{
+    QImage image(path);
+    if (image.isNull())
+        return false;
+    const double scale = uiScale();
+    if (scale != 1.0 && scale > 0.0) {
+        const int w = std::max(1, int(std::lround(image.width() * scale)));
+        const int h = std::max(1, int(std::lround(image.height() * scale)));
+        image = image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return copyQImageToImage(image.convertToFormat(QImage::Format_ARGB32), icon);
+}
+
 } // namespace
 
 Widget3D::Widget3D(QWidget* parent) : QWidget(parent)
 {
     m_view.setScene(&m_scene);
+    const char* const iconPaths[3] = {":/images/obj3d_x.png", ":/images/obj3d_y.png",
+                                      ":/images/obj3d_z.png"};
+    for (int i = 0; i < 3; ++i)
+        m_view.axisIcons[i] =
+            loadAxisIcon(QString::fromLatin1(iconPaths[i]), m_axisIcons[i]) ? &m_axisIcons[i]
+                                                                            : nullptr;
     m_control.attach(&m_view, uiScale());
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -202,7 +229,10 @@ void Widget3D::wheelEvent(QWheelEvent* event)
 {
     if (!cameraOn)
         return;
-    g_widget3DWheel += event->angleDelta().y();
+    // The canvas windows' wheel direction holds here too.
+    const CCanvasSettings* settings = AppState::instance()->canvasSettings();
+    const int delta = event->angleDelta().y();
+    g_widget3DWheel += settings && settings->invertZoomDirection ? -delta : delta;
     if (std::abs(g_widget3DWheel) < 120)
         return;
     if (g_widget3DWheel < 0)

@@ -72,5 +72,6 @@ private:
     vemo::C3DViewControl m_control;
     vemo::TRect m_objectRect;
     vemo::CImage32 m_background;
+    vemo::CImage32 m_axisIcons[3]; // X, Y, Z badges the view draws on the current object
     bool m_pressed = false;
 };

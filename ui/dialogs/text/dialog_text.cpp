@@ -440,7 +440,7 @@ void DialogText::loadSettings()
     if (m_settings->contains(QLatin1String(kTextKeySize))) {
         bool ok = false;
         const double v = m_settings->value(QLatin1String(kTextKeySize)).toDouble(&ok);
-        if (ok && std::isfinite(v))
+        if (ok && std::isfinite(v) && v >= 1.0)
             mem.size = v;
     }
     if (m_settings->contains(QLatin1String(kTextKeyUnit)))
@@ -473,7 +473,11 @@ void DialogText::onCharSize()
 {
     bool ok = false;
     const double v = textSizeOf(m_size->currentText(), &ok);
-    memory().size = v;
+    // A box emptied or below the smallest size on the way to a new number
+    // keeps the last real size: remembered and saved, 0 would open the next
+    // dialog at a size no text can take.
+    if (ok && v >= 1.0)
+        memory().size = v;
     markChanged();
 }
 

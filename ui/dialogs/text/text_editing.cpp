@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_core.h"
 #include "commands/text_edit_commands.h"
+#include "core/wait_cursor.h"
 #include "objects/text_info.h"
 #include "ui/dialogs/text/dialog_text.h"
 
@@ -23,9 +24,12 @@ void connectTextPreview(DialogText& dialog, CCanvasCore* canvas, int layerIndex,
         CTextInfo* text = editableText(canvas->controller(), layerIndex, objectIndex);
         if (!text)
             return;
+        // A large text at print resolution takes a moment to rasterise.
+        const TCursorHandle cursor = beginWaitCursor();
         d.storeTextInfo(*text);
         previewText(canvas->controller(), layerIndex, objectIndex);
         canvas->redrawAll();
+        restoreCursor(cursor);
     };
 }
 
