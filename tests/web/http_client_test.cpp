@@ -33,7 +33,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using vemo::test::answer;
 using vemo::test::ScriptedServer;
@@ -398,6 +400,51 @@ TEST_F(WebClient, TheDiagnosticRequestsAreSentAsStatedAndOnlyLogged)
     LarkNet::postTest([](QByteArray&) { return false; });
     QTest::qWait(100);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// The direct image-sharing post as the server's standard form reading takes
+// it: a Base64 "+" or "/" and a country name with a blank come back as sent.
+TEST_F(WebClient, TheDirectSharePostReadsBackAsSent)
+{
+    init();
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "<p>posted</p>"); });
+    // Its Base64 is "++++////".
+    const QByteArray png("\xfb\xef\xbe\xff\xff\xff", 6);
+    int snapshots = 0;
+    const LarkNet::TCanvasPng canvas = [&](QByteArray& out) {
+        ++snapshots;
+        out = png;
+        return true;
+    };
+    const LarkNet::TLarkGetClient client{QStringLiteral("English"), QStringLiteral("United States"),
+                                         QStringLiteral("{1a2b&c=d}")};
+
+    // No server: no snapshot, nothing sent.
+    EXPECT_FALSE(LarkNet::postLarkGet(canvas, client));
+    EXPECT_EQ(snapshots, 0);
+
+    useServer(server);
+    EXPECT_FALSE(LarkNet::postLarkGet([](QByteArray&) { return false; }, client));
+    ASSERT_TRUE(LarkNet::postLarkGet(canvas, client));
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(server.requests.size(), 1);
+    const TSeenRequest& post = server.requests[0];
+    EXPECT_EQ(post.method + ' ' + post.target, QByteArray("POST /p/?"));
+    EXPECT_EQ(post.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    std::vector<std::string> fields;
+    for (const QByteArray& item : post.body.split('&')) {
+        const int eq = item.indexOf('=');
+        ASSERT_GT(eq, 0) << item.constData();
+        QByteArray value = item.mid(eq + 1);
+        value.replace('+', ' ');
+        fields.push_back(item.left(eq).toStdString() + " = " + QByteArray::fromPercentEncoding(value).toStdString());
+    }
+    const std::vector<std::string> expected{"base64 = ++++////", "language = English", "country = United States",
+                                            "uuid = {1a2b&c=d}", "service = LarkGET",  "app = Marrowlark"};
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(logLines.count(server.base() + QStringLiteral("p/?")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Finished (")), 1);
 }
 
 TEST_F(WebClient, WithoutAServerNoTokenIsAsked)
