@@ -120,15 +120,21 @@ TEST_F(AnnouncementDialog, WithoutAServerOrAKeyNothingIsShown)
 {
     const vemo::TAnnouncementClient client{QStringLiteral("English"), QStringLiteral("United States"),
                                            QStringLiteral("{id}")};
+    // The key is the build's until the settings name one, and an empty one
+    // set is no key even in a build that names one.
+    EXPECT_EQ(vemo::announcementKey(settings.get()), vemo::builtInAnnouncementKey());
     {
         DialogAd dialog;
         EXPECT_FALSE(dialog.setup(settings.get(), client));
     }
     settings->setValue(QStringLiteral("web/serviceBaseUrl"), QStringLiteral("http://127.0.0.1:9/"));
+    settings->setValue(QStringLiteral("web/announcementKey"), QString());
     {
         DialogAd dialog;
         EXPECT_FALSE(dialog.setup(settings.get(), client));
     }
+    settings->setValue(QStringLiteral("web/announcementKey"), QStringLiteral("mnopqrstuvwx"));
+    EXPECT_EQ(vemo::announcementKey(settings.get()), QByteArray("mnopqrstuvwx"));
     settings->remove(QStringLiteral("web/serviceBaseUrl"));
     settings->setValue(QStringLiteral("web/announcementKey"), QString::fromLatin1(kAdKey));
     DialogAd dialog;
