@@ -669,6 +669,30 @@ TEST_F(WebClient, ARedirectIsNotFollowedWithTheToken)
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// An upload the service refuses: one warning with the reason, and its
+// answer, though it names a page of the service, opens nothing.
+TEST_F(WebClient, ARefusedUploadWarnsOnceAndOpensNothing)
+{
+    init();
+    QByteArray postAnswer;
+    ScriptedServer server([&postAnswer](const TSeenRequest& r) {
+        if (r.target.startsWith("/api/temporary_media/"))
+            return answer("500 Internal Server Error", postAnswer);
+        return services(r, postAnswer);
+    });
+    useServer(server);
+    postAnswer = "{\"data\":{\"redirect_url\":\"" + server.base().toUtf8() + "sketch/items/1\"}}";
+    ASSERT_TRUE(getToken(server));
+    logLines.clear();
+    ASSERT_NE(LarkNet::postPixivSketch(smallPng(), settings.get()), nullptr);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("500"))) << qPrintable(failures[0]);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("0 items remained [post]")), 1);
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+}
+
 TEST_F(WebClient, AFailedTokenRequestShowsNothingAndHoldsNoToken)
 {
     init();
