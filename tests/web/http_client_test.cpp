@@ -323,6 +323,9 @@ TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
         bool opens;
     } cases[] = {
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test/items/9\"}}", true},
+        // The address ends at a NUL: nothing after it goes to the browser.
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test/items/9\\u0000/../../x\"}}", true},
+        {"{\"data\":{\"redirect_url\":\"\\u0000https://sketch.example.test/items/9\"}}", false},
         {"{\"data\":{\"redirect_url\":\"http://sketch.example.test/items/9\"}}", false},
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test.evil.test/\"}}", false},
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test@evil.test/\"}}", false},
@@ -337,7 +340,10 @@ TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
     for (const auto& c : cases) {
         opened.clear();
         LarkNet::onPixivSketchPosted(QByteArray(c.body), settings.get());
-        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
+        if (c.opens) {
+            EXPECT_EQ(opened[0].toString().toStdString(), "https://sketch.example.test/items/9") << c.body;
+        }
     }
 }
 
