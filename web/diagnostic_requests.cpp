@@ -6,8 +6,10 @@
 #include "web/pixiv_sketch.h"
 #include "web/web_service.h"
 
+#include <QtCore/QByteArrayList>
 #include <QtCore/QSettings>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtNetwork/QHttpMultiPart>
 
 namespace Http {
@@ -69,6 +71,33 @@ void postTest(const TCanvasPng& canvasPng)
     (void)httpClient().postMultipart(url, parts);
     log(url);
     vemo::restoreCursor(cursor);
+}
+
+QByteArray larkGetDirectBody(const QByteArray& png, const TLarkGetClient& client)
+{
+    QByteArrayList items;
+    items << vemo::formItem("base64", QString::fromLatin1(png.toBase64()))
+          << vemo::formItem("language", client.language) << vemo::formItem("country", client.country)
+          << vemo::formItem("uuid", client.installationId) << vemo::formItem("service", QStringLiteral("LarkGET"))
+          << vemo::formItem("app", QStringLiteral("Marrowlark"));
+    return items.join('&');
+}
+
+bool postLarkGet(const TCanvasPng& canvasPng, const TLarkGetClient& client)
+{
+    const QUrl url = vemo::larkGetPostUrl(hooks().settings);
+    if (!url.isValid()) {
+        log(QStringLiteral("LarkNet::postLarkGet: no server is set"));
+        return false;
+    }
+    QByteArray png;
+    if (!canvasPng || !canvasPng(png) || png.isEmpty())
+        return false;
+    const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
+    QNetworkReply* reply = httpClient().postForm(url.toString(), larkGetDirectBody(png, client));
+    log(url.toString(QUrl::RemoveUserInfo));
+    vemo::restoreCursor(cursor);
+    return reply != nullptr;
 }
 
 } // namespace LarkNet

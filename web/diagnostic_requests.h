@@ -1,11 +1,12 @@
-// Two diagnostic requests of the web client that no command sends: a probe
-// of whether the network reaches the maker's server and two other sites,
-// and a multipart test post to the maker's server. Their replies are only
-// logged (LarkNet::finishReply, through the client's routing); neither
+// Three requests of the web client that no command sends: a probe of
+// whether the network reaches the maker's server and two other sites, a
+// multipart test post and a direct image-sharing post to the maker's
+// server. Their replies are only logged (LarkNet::finishReply, through the client's routing); neither
 // pushes a pending entry. The settings are those of LarkNet::hooks().
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QString>
 
 #include <functional>
 
@@ -30,5 +31,21 @@ using TCanvasPng = std::function<bool(QByteArray& png)>;
 // ("This Is New Body"), to the server's "ml_post.php" and logs the address.
 // The snapshot is not sent. Nothing is sent without a server set.
 void postTest(const TCanvasPng& canvasPng);
+
+// Who posts, as the image-sharing service is told.
+struct TLarkGetClient {
+    QString language; // the English name of the interface's language
+    QString country;  // and of its country
+    QString installationId;
+};
+
+// The image-sharing post without its page: the snapshot's Base64 with the
+// client's language, country and id, service=LarkGET and app=Marrowlark,
+// as a form to the server's "p/?" (no duration, product or colours). Each
+// value is percent-encoded, so a "+" of the Base64 reaches the server as
+// "+". Logs the address; false, nothing sent, without a server or a
+// snapshot.
+QByteArray larkGetDirectBody(const QByteArray& png, const TLarkGetClient& client);
+bool postLarkGet(const TCanvasPng& canvasPng, const TLarkGetClient& client);
 
 } // namespace LarkNet

@@ -19,9 +19,13 @@
 
 namespace vemo {
 
+QByteArray builtInAnnouncementKey() { return QByteArrayLiteral(MARROWLARK_ANNOUNCEMENT_KEY); }
+
 QByteArray announcementKey(const QSettings* settings)
 {
-    return settings ? settings->value(QStringLiteral("web/announcementKey")).toString().toLatin1() : QByteArray();
+    const QString builtIn = QString::fromLatin1(builtInAnnouncementKey());
+    return (settings ? settings->value(QStringLiteral("web/announcementKey"), builtIn).toString() : builtIn)
+        .toLatin1();
 }
 
 QByteArray announcementBody(const TAnnouncementClient& client, const QByteArray& key, const QString& random)

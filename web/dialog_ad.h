@@ -28,7 +28,9 @@ struct TAnnouncementClient {
 // a fresh braced UUID unless given.
 QByteArray announcementBody(const TAnnouncementClient& client, const QByteArray& key,
                             const QString& random = QString());
-// The key from the settings, or empty.
+// The key the build names (empty unless it names one), and the key in use:
+// the settings' "web/announcementKey", else the build's.
+QByteArray builtInAnnouncementKey();
 QByteArray announcementKey(const QSettings* settings);
 
 } // namespace vemo

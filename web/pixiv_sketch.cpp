@@ -128,7 +128,13 @@ void onPixivSketchPosted(const QByteArray& body, const QSettings* settings)
     if (!answer.get<picojson::object>().count("data") ||
         !stringMember(answer.get<picojson::object>().at("data"), "redirect_url", address) || address.empty())
         return;
-    const QUrl url(QString::fromStdString(address), QUrl::TolerantMode);
+    // The address ends at a first NUL, as the service's answer means it.
+    QByteArray bytes = QByteArray::fromStdString(address);
+    if (const int nul = bytes.indexOf('\0'); nul >= 0)
+        bytes.truncate(nul);
+    if (bytes.isEmpty())
+        return;
+    const QUrl url(QString::fromUtf8(bytes), QUrl::TolerantMode);
     if (!isPixivSketchPage(url, settings)) {
         log(QStringLiteral("Pixiv Sketch Post: the answer leads elsewhere; not opened"));
         return;

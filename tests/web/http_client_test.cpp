@@ -33,7 +33,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using vemo::test::answer;
 using vemo::test::ScriptedServer;
@@ -321,6 +323,9 @@ TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
         bool opens;
     } cases[] = {
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test/items/9\"}}", true},
+        // The address ends at a NUL: nothing after it goes to the browser.
+        {"{\"data\":{\"redirect_url\":\"https://sketch.example.test/items/9\\u0000/../../x\"}}", true},
+        {"{\"data\":{\"redirect_url\":\"\\u0000https://sketch.example.test/items/9\"}}", false},
         {"{\"data\":{\"redirect_url\":\"http://sketch.example.test/items/9\"}}", false},
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test.evil.test/\"}}", false},
         {"{\"data\":{\"redirect_url\":\"https://sketch.example.test@evil.test/\"}}", false},
@@ -335,7 +340,10 @@ TEST_F(WebClient, TheUploadsAnswerOpensOnlyTheServicesOwnPages)
     for (const auto& c : cases) {
         opened.clear();
         LarkNet::onPixivSketchPosted(QByteArray(c.body), settings.get());
-        EXPECT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
+        ASSERT_EQ(opened.size(), c.opens ? 1 : 0) << c.body;
+        if (c.opens) {
+            EXPECT_EQ(opened[0].toString().toStdString(), "https://sketch.example.test/items/9") << c.body;
+        }
     }
 }
 
@@ -398,6 +406,51 @@ TEST_F(WebClient, TheDiagnosticRequestsAreSentAsStatedAndOnlyLogged)
     LarkNet::postTest([](QByteArray&) { return false; });
     QTest::qWait(100);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// The direct image-sharing post as the server's standard form reading takes
+// it: a Base64 "+" or "/" and a country name with a blank come back as sent.
+TEST_F(WebClient, TheDirectSharePostReadsBackAsSent)
+{
+    init();
+    ScriptedServer server([](const TSeenRequest&) { return answer("200 OK", "<p>posted</p>"); });
+    // Its Base64 is "++++////".
+    const QByteArray png("\xfb\xef\xbe\xff\xff\xff", 6);
+    int snapshots = 0;
+    const LarkNet::TCanvasPng canvas = [&](QByteArray& out) {
+        ++snapshots;
+        out = png;
+        return true;
+    };
+    const LarkNet::TLarkGetClient client{QStringLiteral("English"), QStringLiteral("United States"),
+                                         QStringLiteral("{1a2b&c=d}")};
+
+    // No server: no snapshot, nothing sent.
+    EXPECT_FALSE(LarkNet::postLarkGet(canvas, client));
+    EXPECT_EQ(snapshots, 0);
+
+    useServer(server);
+    EXPECT_FALSE(LarkNet::postLarkGet([](QByteArray&) { return false; }, client));
+    ASSERT_TRUE(LarkNet::postLarkGet(canvas, client));
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(server.requests.size(), 1);
+    const TSeenRequest& post = server.requests[0];
+    EXPECT_EQ(post.method + ' ' + post.target, QByteArray("POST /p/?"));
+    EXPECT_EQ(post.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    std::vector<std::string> fields;
+    for (const QByteArray& item : post.body.split('&')) {
+        const int eq = item.indexOf('=');
+        ASSERT_GT(eq, 0) << item.constData();
+        QByteArray value = item.mid(eq + 1);
+        value.replace('+', ' ');
+        fields.push_back(item.left(eq).toStdString() + " = " + QByteArray::fromPercentEncoding(value).toStdString());
+    }
+    const std::vector<std::string> expected{"base64 = ++++////", "language = English", "country = United States",
+                                            "uuid = {1a2b&c=d}", "service = LarkGET",  "app = Marrowlark"};
+    EXPECT_EQ(fields, expected);
+    EXPECT_EQ(logLines.count(server.base() + QStringLiteral("p/?")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Finished (")), 1);
 }
 
 TEST_F(WebClient, WithoutAServerNoTokenIsAsked)
@@ -620,6 +673,30 @@ TEST_F(WebClient, ARedirectIsNotFollowedWithTheToken)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("307")));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// An upload the service refuses: one warning with the reason, and its
+// answer, though it names a page of the service, opens nothing.
+TEST_F(WebClient, ARefusedUploadWarnsOnceAndOpensNothing)
+{
+    init();
+    QByteArray postAnswer;
+    ScriptedServer server([&postAnswer](const TSeenRequest& r) {
+        if (r.target.startsWith("/api/temporary_media/"))
+            return answer("500 Internal Server Error", postAnswer);
+        return services(r, postAnswer);
+    });
+    useServer(server);
+    postAnswer = "{\"data\":{\"redirect_url\":\"" + server.base().toUtf8() + "sketch/items/1\"}}";
+    ASSERT_TRUE(getToken(server));
+    logLines.clear();
+    ASSERT_NE(LarkNet::postPixivSketch(smallPng(), settings.get()), nullptr);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains(QStringLiteral("500"))) << qPrintable(failures[0]);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(logged(QStringLiteral("0 items remained [post]")), 1);
+    EXPECT_TRUE(LarkNet::pendingReplies.empty());
 }
 
 TEST_F(WebClient, AFailedTokenRequestShowsNothingAndHoldsNoToken)
