@@ -9,6 +9,7 @@
 #include "commands/select_commands.h"
 #include "core/ui_utils.h"
 #include "history/update_flags.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
@@ -232,7 +233,7 @@ void LayerListWidget::paintEvent(QPaintEvent*)
     CCanvasCore* canvas = m_canvas ? m_canvas() : nullptr;
     // While the worker draws queued pen events the last picture stays.
     if (!canvas || !canvasHoldsPenEvents(*canvas))
-        m_view.render(canvas ? canvas->view() : nullptr);
+        paintAtMemoryEdge(this, [&] { m_view.render(canvas ? canvas->view() : nullptr); });
     QPainter painter(this);
     painter.drawImage(0, 0, m_view.image().qimage());
     painter.setPen(QColor::fromRgba(themeListText()));
