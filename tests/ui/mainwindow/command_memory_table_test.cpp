@@ -12,7 +12,6 @@
 #include "canvas_screen.h"
 #include "main_window_fixture.h"
 #include "support/unity_id.h"
-#include "support/wait_until.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
@@ -38,7 +37,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 
 #include <dlfcn.h>
@@ -364,31 +362,6 @@ protected:
                 answer.start(20);
             window->updateActionStates();
             (void)runCommandRow(*window, failing, false);
-        });
-    }
-
-    // A mouse stroke across the current layer, drawn on the interface
-    // thread with memory running out inside it.
-    void runStroke(TFailKind kind)
-    {
-        AppState::instance()->canvasSettings()->threadedInput = 0;
-        runFailing("stroke", kind, [] {}, [&](long after) {
-            WidgetCanvas* canvas = window->currentCanvas();
-            CCanvasView& view = *canvas->core()->view();
-            const auto at = [&](double x, double y) {
-                double sx = 0, sy = 0;
-                view.canvasToScreen(x, y, sx, sy);
-                return QPoint(int(sx), int(sy));
-            };
-            arm(kind, after);
-            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at(10, 50));
-            for (int x = 14; x <= 86; x += 4)
-                QTest::mouseMove(canvas, at(x, 50 + (x % 8)));
-            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at(86, 50));
-            disarm();
-            test::waitUntil([&] { return !canvas->core()->isStroking() && !canvas->core()->isPointerDown(); });
-            // Memory is back; the painter's pointer moves on over the canvas.
-            QTest::mouseMove(canvas, at(50, 20));
         });
     }
 
