@@ -39,8 +39,9 @@ bool ranOutSince(const TMemoryMark& mark)
 TUpdateFlags settleAfterMemoryFailure(CCanvasCore* canvas, const TMemoryMark& mark)
 {
     using namespace update_flag;
+    // Every panel: what a panel drew while memory was short may be blank.
     const TUpdateFlags all = LAYER | LAYER_R | LAYERACTIVE | OBJECT | OBJECT_R | NAVI | NAVI_R | CHILD
-                             | CHILD_R | TOOL;
+                             | CHILD_R | TOOL | COLOR | BRUSHLIST;
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (!doc)
         return all;

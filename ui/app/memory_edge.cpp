@@ -9,12 +9,20 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace vemo {
 
 namespace {
 
 int g_warnings = 0;
 QPointer<QMessageBox> g_openWarning;
+
+std::function<void()>& afterWarning()
+{
+    static std::function<void()> redraw;
+    return redraw;
+}
 
 } // namespace
 
@@ -26,6 +34,11 @@ void warnOutOfMemory(QWidget* parent)
     if (!parent)
         parent = QApplication::activeWindow();
     g_openWarning = showMessageBox(parent, QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
+    if (g_openWarning)
+        QObject::connect(g_openWarning.data(), &QDialog::finished, [] {
+            if (const std::function<void()>& redraw = afterWarning())
+                redraw();
+        });
 }
 
 void paintRanOutOfMemory(QWidget* widget)
@@ -34,6 +47,11 @@ void paintRanOutOfMemory(QWidget* widget)
     constexpr int kRepaintMs = 250;
     if (widget)
         QTimer::singleShot(kRepaintMs, widget, [widget] { widget->update(); });
+}
+
+void setAfterMemoryWarning(std::function<void()> redraw)
+{
+    afterWarning() = std::move(redraw);
 }
 
 int memoryWarningsShown()

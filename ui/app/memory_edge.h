@@ -10,6 +10,7 @@
 
 #include "commands/memory_settle.h"
 
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -23,6 +24,11 @@ class CCanvasCore;
 // the image may be too large), left alone while one is still open, so that
 // a run of failures shows one box and not a stack of them.
 void warnOutOfMemory(QWidget* parent);
+
+// What runs once the painter closed the memory warning: memory may be back
+// by then, so the current document's screen and every panel are drawn
+// again (the main window sets it; empty does nothing).
+void setAfterMemoryWarning(std::function<void()> redraw);
 
 // How many warnings warnOutOfMemory showed since the start; a handler that
 // warned on its own is not warned for again by its edge.
