@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string>
 
 namespace vemo {
@@ -147,13 +148,30 @@ CMangaLayer* insertNewLayer(CMangaDoc& doc, bool folderKind, bool useTree, bool 
     return layer;
 }
 
+// The layer just inserted at pos taken out again and the previous current
+// layer made current: an addition that ran out of memory while it set the
+// layer up adds nothing.
+void dropAddedLayer(CMangaDoc& doc, int pos, int previous)
+{
+    (void)doc.layers().removeAt(pos);
+    if (doc.layerCount() > 0)
+        doc.setCurrentLayer(previous >= 0 && previous < doc.layerCount() ? previous : 0);
+}
+
 CMangaLayer* addRasterLayer(CMangaDoc& doc, int bits, int& pos, bool useTree, bool below,
                             int maskingKind)
 {
+    const int previous = doc.currentLayerIndex();
     CMangaLayer* parent = nullptr;
     CMangaLayer* layer = insertNewLayer(doc, false, useTree, below, pos, parent);
-    if (layer)
+    if (!layer)
+        return nullptr;
+    try {
         doc.initAddedLayer(bits, maskingKind, parent, layer, pos);
+    } catch (const std::bad_alloc&) {
+        dropAddedLayer(doc, pos, previous);
+        return nullptr;
+    }
     return layer;
 }
 
@@ -163,13 +181,19 @@ template <class Init>
 CMangaLayer* addTypedLayer(CMangaDoc& doc, int type, bool folderKind, bool useTree, int& pos,
                            Init init)
 {
+    const int previous = doc.currentLayerIndex();
     CMangaLayer* parent = nullptr;
     CMangaLayer* layer = insertNewLayer(doc, folderKind, useTree, false, pos, parent);
     if (!layer)
         return nullptr;
-    layer->initAs(type, doc.width(), doc.height(), &doc);
-    layer->setId(doc.maxLayerId() + 1);
-    init(*layer);
+    try {
+        layer->initAs(type, doc.width(), doc.height(), &doc);
+        layer->setId(doc.maxLayerId() + 1);
+        init(*layer);
+    } catch (const std::bad_alloc&) {
+        dropAddedLayer(doc, pos, previous);
+        return nullptr;
+    }
     return placeAddedLayer(doc, layer, parent, pos);
 }
 
@@ -278,9 +302,17 @@ CMangaLayer* CMangaDoc::addGrayLayer(int& pos, bool useTree, int maskingKind)
 
 CMangaLayer* CMangaDoc::insertLayerCopy(int index, const CMangaLayer* source)
 {
+    const int previous = currentLayerIndex();
     CMangaLayer* layer = layers().addNew(index + 1);
-    if (layer && source)
-        layer->copyFrom(*source, this);
+    if (layer && source) {
+        try {
+            layer->copyFrom(*source, this);
+        } catch (const std::bad_alloc&) {
+            // A copy that ran out of memory half way is no copy.
+            dropAddedLayer(*this, indexOfLayer(layer), previous);
+            return nullptr;
+        }
+    }
     return layer;
 }
 

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace vemo {
 
@@ -214,17 +216,21 @@ void turnSource(int kind, int w, int h, int x, int y, int& sx, int& sy)
     }
 }
 
-// grid turned by the kind; a destination tile whose source holds no tile
-// takes the source's common fill value without a pixel being read.
+// grid turned by the kind into turned, the grid untouched; a destination
+// tile whose source holds no tile takes the source's common fill value
+// without a pixel being read. made is false for a grid of no size (there is
+// nothing to turn); false when memory for the turned grid ran out.
 template <class T>
-void turnGrid(CImageTile<T, 128>& grid, int kind)
+bool turnedGrid(const CImageTile<T, 128>& grid, int kind, CImageTile<T, 128>& turned, bool& made)
 {
+    made = false;
     const int w = grid.width, h = grid.height;
     const bool quarter = kind == 0 || kind == 1;
-    CImageTile<T, 128> turned;
     turned.defaultFill = grid.defaultFill;
-    if (w <= 0 || h <= 0 || !turned.resize(quarter ? h : w, quarter ? w : h))
-        return;
+    if (w <= 0 || h <= 0)
+        return true;
+    if (!turned.resize(quarter ? h : w, quarter ? w : h))
+        return false;
     for (int r = 0; r < turned.rows; ++r)
         for (int c = 0; c < turned.cols; ++c) {
             const int x0 = c * 128, y0 = r * 128;
@@ -246,7 +252,7 @@ void turnGrid(CImageTile<T, 128>& grid, int kind)
             }
             T* tile = turned.getOrCreateTileChecked(c, r);
             if (!tile)
-                continue;
+                return false;
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     int sx = 0, sy = 0;
@@ -254,8 +260,40 @@ void turnGrid(CImageTile<T, 128>& grid, int kind)
                     tile->setPixelUnchecked(x - x0, y - y0, grid.getPixel(sx, sy));
                 }
         }
-    grid = std::move(turned);
+    made = true;
+    return true;
 }
+
+template <class T>
+bool turnGrid(CImageTile<T, 128>& grid, int kind)
+{
+    CImageTile<T, 128> turned;
+    bool made = false;
+    if (!turnedGrid(grid, kind, turned, made))
+        return false;
+    if (made)
+        grid = std::move(turned);
+    return true;
+}
+
+// A layer's pixels and mask turned, made before any layer of the document
+// changes, so that a turn that runs out of memory changes nothing.
+struct TTurnedLayer {
+    CImageTile64 grid64;
+    CImageTile32 grid32;
+    CImageTile16 grid16;
+    CImageTile8 grid8;
+    CImageTile1 grid1;
+    CImageTile16 mask;
+    bool pixels = false;
+    bool masked = false;
+};
+
+CImageTile64& turnedSlot(TTurnedLayer& t, const CImageTile64&) { return t.grid64; }
+CImageTile32& turnedSlot(TTurnedLayer& t, const CImageTile32&) { return t.grid32; }
+CImageTile16& turnedSlot(TTurnedLayer& t, const CImageTile16&) { return t.grid16; }
+CImageTile8& turnedSlot(TTurnedLayer& t, const CImageTile8&) { return t.grid8; }
+CImageTile1& turnedSlot(TTurnedLayer& t, const CImageTile1&) { return t.grid1; }
 
 // The offset of a lw by lh item at (ox, oy) on a W by H canvas once turned.
 void turnOffset(int kind, int W, int H, int lw, int lh, int& ox, int& oy)
@@ -270,18 +308,36 @@ void turnOffset(int kind, int W, int H, int lw, int lh, int& ox, int& oy)
     }
 }
 
-void turnLayer(CMangaLayer& layer, int kind, int W, int H)
+// The layer's turned pixels and mask made; false when memory ran out.
+bool prepareLayerTurn(CMangaLayer& layer, int kind, TTurnedLayer& t)
+{
+    if (carriesPixels(layer)) {
+        bool ok = true;
+        withKindGrid(layer, [&](auto& grid) { ok = turnedGrid(grid, kind, turnedSlot(t, grid), t.pixels); });
+        if (!ok)
+            return false;
+    }
+    if (CLayerMask* mask = layer.mask())
+        return turnedGrid(mask->image, kind, t.mask, t.masked);
+    return true;
+}
+
+// The prepared pixels and mask put in, and the layer's offsets, pen
+// strokes and objects turned against the canvas size before the turn.
+void turnLayer(CMangaLayer& layer, int kind, int W, int H, TTurnedLayer& t)
 {
     if (carriesPixels(layer)) {
         int ox = layer.offsetX(), oy = layer.offsetY();
         turnOffset(kind, W, H, layer.width(), layer.height(), ox, oy);
-        withKindGrid(layer, [kind](auto& grid) { turnGrid(grid, kind); });
+        if (t.pixels)
+            withKindGrid(layer, [&](auto& grid) { grid = std::move(turnedSlot(t, grid)); });
         layer.setOffset(ox, oy);
     }
     if (CLayerMask* mask = layer.mask()) {
         int ox = mask->offsetX(), oy = mask->offsetY();
         turnOffset(kind, W, H, mask->width(), mask->height(), ox, oy);
-        turnGrid(mask->image, kind);
+        if (t.masked)
+            mask->image = std::move(t.mask);
         mask->setOffset(ox, oy);
         mask->allocMipmaps();
         mask->updateMipmap();
@@ -305,18 +361,47 @@ void turnLayer(CMangaLayer& layer, int kind, int W, int H)
 
 } // namespace
 
+namespace {
+
+// The document busy for the scope's life: memory that runs out part way
+// must not leave it busy for good, when nothing would paint or save it.
+class CBusyScope {
+public:
+    explicit CBusyScope(CMangaDoc& doc) : m_doc(doc) { m_doc.setBusy(true); }
+    ~CBusyScope() { m_doc.setBusy(false); }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    CMangaDoc& m_doc;
+};
+
+} // namespace
+
 bool rotateCanvas(CMangaDoc& doc, int kind, TProgressFunc progress)
 {
     if (kind < 0 || kind > 4)
         return false;
-    doc.setBusy(true);
+    CBusyScope busy(doc);
     const int W = doc.width(), H = doc.height();
     const bool quarter = kind == 0 || kind == 1;
     const int total = doc.layerCount() + doc.selectionCount();
     int done = 0;
-    // Objects turn against the canvas size from before the turn.
+    // Every layer's turned pixels are made before any layer changes: a
+    // turn that runs out of memory leaves the document as it was and
+    // reports failure. Objects turn against the canvas size from before.
+    std::vector<TTurnedLayer> turned;
+    try {
+        turned.resize(size_t(doc.layerCount()));
+        for (int i = 0; i < doc.layerCount(); ++i)
+            if (!prepareLayerTurn(*doc.layerAt(i), kind, turned[size_t(i)]))
+                return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (int i = 0; i < doc.layerCount(); ++i)
-        turnLayer(*doc.layerAt(i), kind, W, H);
+        turnLayer(*doc.layerAt(i), kind, W, H, turned[size_t(i)]);
+    turned.clear();
     if (quarter) {
         doc.setCanvasSize(H, W);
         if (doc.comicGuide().defined && !doc.comicGuide().spread) {
@@ -326,34 +411,42 @@ bool rotateCanvas(CMangaDoc& doc, int kind, TProgressFunc progress)
     } else {
         doc.setCanvasSize(W, H);
     }
+    // The pixels are turned: from here memory that runs out costs derived
+    // data (levels, caches, a selection's outline), which whoever meets the
+    // shortage rebuilds, and the turn stands.
     for (int i = 0; i < doc.layerCount(); ++i) {
         CMangaLayer* layer = doc.layerAt(i);
-        setCanvasSizeKeepingPixels(*layer, doc.width(), doc.height());
-        redrawMaterials(*layer);
-        layer->resizeSavedTiles();
-        layer->resizeLevelsOfKind();
-        layer->updateCache(true);
+        try {
+            setCanvasSizeKeepingPixels(*layer, doc.width(), doc.height());
+            redrawMaterials(*layer);
+            layer->resizeSavedTiles();
+            layer->resizeLevelsOfKind();
+            layer->updateCache(true);
+        } catch (const std::bad_alloc&) {
+        }
         doc.markLayerChanged(layer);
         (void)reportProgressCount(progress, ++done, total);
     }
     for (int i = 0; i < doc.selectionCount(); ++i) {
         CMangaSelect* selection = doc.selectionAt(i);
-        turnGrid(selection->mask, kind);
-        selection->mask.compact();
-        (void)selection->resizeLevels();
-        selection->rebuildAll();
-        selection->outline.clearPaths();
-        selection->outline.reset(&selection->mask);
+        try {
+            (void)turnGrid(selection->mask, kind);
+            selection->mask.compact();
+            (void)selection->resizeLevels();
+            selection->rebuildAll();
+            selection->outline.clearPaths();
+            selection->outline.reset(&selection->mask);
+        } catch (const std::bad_alloc&) {
+        }
         (void)reportProgressCount(progress, ++done, total);
     }
     doc.setCurrentLayer(doc.currentLayerIndex());
-    doc.setBusy(false);
     return true;
 }
 
 void resizeImage(CMangaDoc& doc, int width, int height, int kind, TProgressFunc progress)
 {
-    doc.setBusy(true);
+    CBusyScope busy(doc);
     const int oldWidth = doc.width(), oldHeight = doc.height();
     doc.setCanvasSize(width, height);
     // From the stored size: a clamped side must not leave layers larger
@@ -389,14 +482,13 @@ void resizeImage(CMangaDoc& doc, int width, int height, int kind, TProgressFunc 
     if (CSnapState* snapState = doc.snapState())
         snapState->scale(sx, sy);
     doc.setCurrentLayer(doc.currentLayerIndex());
-    doc.setBusy(false);
 }
 
 bool resizeCanvas(CMangaDoc& doc, const TRect& rect, bool crop, TProgressFunc progress)
 {
     if (rect.width <= 0 || rect.height <= 0)
         return false;
-    doc.setBusy(true);
+    CBusyScope busy(doc);
     doc.setCanvasSize(rect.width, rect.height);
     const TRect canvas(rect.x, rect.y, doc.width(), doc.height());
     const int total = doc.layerCount() + doc.selectionCount();
@@ -427,7 +519,6 @@ bool resizeCanvas(CMangaDoc& doc, const TRect& rect, bool crop, TProgressFunc pr
     if (CSnapState* snapState = doc.snapState())
         snapState->translate(-rect.x, -rect.y);
     doc.setCurrentLayer(doc.currentLayerIndex());
-    doc.setBusy(false);
     return true;
 }
 

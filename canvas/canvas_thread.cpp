@@ -1,8 +1,12 @@
 #include "canvas/canvas_thread.h"
 
 #include "core/invariant.h"
+#include "core/memory_shortfall.h"
 #include "core/thread_slice.h"
 #include "core/thread_start.h"
+#include "image/image_base.h"
+
+#include <new>
 
 namespace vemo {
 
@@ -332,12 +336,20 @@ bool LarkCanvasThread::processNext()
         event = m_events[size_t(index)];
     }
     bool busy = false;
+    const uint64_t failures = imageAllocFailureCount() + memoryShortfalls();
     try {
         busy = processEvent(event);
+    } catch (const std::bad_alloc&) {
+        // The event counts as processed; the loop goes on, and the window
+        // hears of it.
+        m_ranOutOfMemory.store(true);
+        busy = m_canvas->isStroking();
     } catch (...) {
         // The event counts as processed; the loop goes on.
         busy = m_canvas->isStroking();
     }
+    if (imageAllocFailureCount() + memoryShortfalls() != failures)
+        m_ranOutOfMemory.store(true);
     m_readIndex.fetch_add(1);
     m_lastBusy.store(busy);
     if (busy)

@@ -146,6 +146,10 @@ public:
     void setDrained(bool on) { m_drained.store(on); }
     uint32_t lastResult() const { return m_lastResult.load(); }
     bool lastBusy() const { return m_lastBusy.load(); }
+    // Whether memory ran out in a queued event since the last call (the
+    // event threw std::bad_alloc, or an allocation inside it failed); the
+    // canvas window tells the painter once the queue is drawn. Clears it.
+    bool takeRanOutOfMemory() { return m_ranOutOfMemory.exchange(false); }
     int readIndex() const { return m_readIndex.load(); }
     // Events in the queue, processed ones included.
     int queueLength() const;
@@ -198,6 +202,7 @@ private:
     std::atomic<uint32_t> m_lastResult{0};
     std::atomic<bool> m_strokeSeen{false};
     std::atomic<bool> m_lastBusy{false};
+    std::atomic<bool> m_ranOutOfMemory{false};
     std::atomic<int> m_readIndex{0};
     // Written by the GUI thread, read by the worker.
     std::atomic<bool> m_paused{false};

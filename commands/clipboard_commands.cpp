@@ -19,6 +19,7 @@
 #include "history/history_refresh.h"
 #include "history/layer_extent.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 #include "image/region_blend.h"
 #include "objects/vector_object.h"
 #include "render/layer_compositor.h"
@@ -376,45 +377,44 @@ TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
     bool clip = false;
     c.doc->clipFlagForNewLayer(clip);
     CEditLock lock(c.view);
+    // A layer whose grid or tiles could not be had is no layer to paste in.
+    const uint64_t failuresBefore = imageAllocFailureCount();
     int pos = 0;
     CMangaLayer* layer = image32 ? c.doc->addLayer32(pos, true, false)
                                  : (image8 ? c.doc->addLayer8(pos, true, 0) : c.doc->addLayer1(pos, true));
     if (!layer)
         return 0;
+    CUnrecordedLayer added(*c.doc, layer, previous);
     applyClipFlag(*layer, clip);
-    const int index = c.doc->indexOfLayer(layer);
-    if (!c.history->pushLayerAdd(index, previous, name)) {
-        (void)c.doc->layers().removeAt(index);
-        c.doc->setCurrentLayer(previous);
-        return 0;
-    }
-    // The new grid grows to the right and down to hold the whole image.
-    const auto grow = [&](auto& grid, const auto& image) {
+    // The new grid grows to the right and down to hold the whole image; a
+    // layer that cannot hold it, or take its pixels, is taken back.
+    const auto place = [&](auto& grid, const auto& image, auto blend, auto& param) {
         const int w = std::max(grid.width, x + image.width);
         const int h = std::max(grid.height, y + image.height);
-        if (w != grid.width || h != grid.height)
-            (void)grid.resize(w, h);
+        if ((w != grid.width || h != grid.height) && !grid.resize(w, h))
+            return false;
         c.doc->allocLayerLevels(layer);
+        param.op = kBlendCopy;
+        (void)blend(param, grid, x, y, image, 0, 0, image.width, image.height, nullptr);
+        grid.compact();
+        // A tile the blend could not have leaves a hole in the picture.
+        return imageAllocFailureCount() == failuresBefore;
     };
+    bool placed = false;
     if (image32) {
-        grow(layer->grid32, *image32);
         TBlendParam32 p;
-        p.op = kBlendCopy;
-        (void)blendTile32ToTile32(p, layer->grid32, x, y, *image32, 0, 0, image32->width, image32->height);
-        layer->grid32.compact();
+        placed = place(layer->grid32, *image32, &blendTile32ToTile32, p);
     } else if (image8) {
-        grow(layer->grid8, *image8);
         TBlendParam8 p;
-        p.op = kBlendCopy;
-        (void)blendTile8ToTile8(p, layer->grid8, x, y, *image8, 0, 0, image8->width, image8->height);
-        layer->grid8.compact();
+        placed = place(layer->grid8, *image8, &blendTile8ToTile8, p);
     } else {
-        grow(layer->grid1, *image1);
         TBlendParam8 p;
-        p.op = kBlendCopy;
-        (void)blendTile1ToTile1(p, layer->grid1, x, y, *image1, 0, 0, image1->width, image1->height);
-        layer->grid1.compact();
+        placed = place(layer->grid1, *image1, &blendTile1ToTile1, p);
     }
+    const int index = c.doc->indexOfLayer(layer);
+    if (!placed || !c.history->pushLayerAdd(index, previous, name))
+        return 0;
+    added.recorded();
     c.doc->setCurrentLayer(index);
     refreshLayer(c.view, layer);
     finishDocumentChange(c.controller);
@@ -539,15 +539,14 @@ TUpdateFlags pasteOwnClipboard(CMangaEvent* controller, const CMangaDoc& clipboa
         CMangaLayer* copy = doc.insertLayerCopy(previous, clipboard.layerAt(0));
         if (!copy)
             return 0;
+        CUnrecordedLayer added(doc, copy, previous);
         fitLayerExtent(*copy, origin.x, origin.y);
         copy->setId(base + 1);
         copy->setParentId(parent);
         const int index = doc.indexOfLayer(copy);
-        if (!c.history->pushLayerAdd(index, previous, name)) {
-            (void)doc.layers().removeAt(index);
-            doc.setCurrentLayer(previous < 0 ? 0 : previous);
+        if (!c.history->pushLayerAdd(index, previous, name))
             return 0;
-        }
+        added.recorded();
         doc.setCurrentLayer(index);
         refreshLayer(c.view, copy);
         finishRecordedChange(c.controller, kUndoLayerAdd);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
 namespace vemo {
 
@@ -141,14 +142,26 @@ TDocumentSizeResult rotateDocumentCommand(CMangaDoc& doc, CMangaUndo& history, i
     }
     // A turn is undone by the inverse turn, so its record keeps the kind
     // alone rather than a copy of the document.
+    // The turn comes first: one that runs out of memory turns back what it
+    // had turned and leaves nothing recorded; a record that cannot be
+    // stored turns the document back.
     const int64_t t0 = elapsedMs();
-    if (!history.pushRotateCanvas(kind, kNames[kind]))
+    bool turned = false;
+    try {
+        turned = turnDocumentAsRecorded(doc, kind, false, progress);
+    } catch (const std::bad_alloc&) {
+        turned = false;
+    }
+    if (!turned)
         return result;
-    doc.setModified();
     const int64_t t1 = elapsedMs();
-    (void)turnDocumentAsRecorded(doc, kind, false, progress);
-    result.pushMs = t1 - t0;
-    result.executeMs = elapsedMs() - t1;
+    if (!history.pushRotateCanvas(kind, kNames[kind])) {
+        (void)turnDocumentAsRecorded(doc, kind, true, nullptr);
+        return result;
+    }
+    doc.setModified();
+    result.executeMs = t1 - t0;
+    result.pushMs = elapsedMs() - t1;
     result.changed = true;
     return result;
 }

@@ -430,4 +430,15 @@ TUpdateFlags finishRecordedChange(CMangaEvent* controller, int undoType)
     return historyUpdateFlags(undoType);
 }
 
+CUnrecordedLayer::~CUnrecordedLayer()
+{
+    if (!m_layer)
+        return;
+    const int index = m_doc.indexOfLayer(m_layer);
+    if (index >= 0)
+        (void)m_doc.layers().removeAt(index);
+    if (m_doc.layerCount() > 0)
+        m_doc.setCurrentLayer(m_previous >= 0 && m_previous < m_doc.layerCount() ? m_previous : 0);
+}
+
 } // namespace vemo

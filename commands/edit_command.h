@@ -187,4 +187,26 @@ void finishDocumentChange(CMangaEvent* controller);
 // command pushed (historyUpdateFlags), for the command to return.
 TUpdateFlags finishRecordedChange(CMangaEvent* controller, int undoType);
 
+// A layer a command put into the document and has not recorded yet: unless
+// recorded() was called first, the end of the scope takes it out again and
+// makes the layer current before it current again, so that memory running
+// out between the addition and its record (a thrown std::bad_alloc, or a
+// push that returned false) leaves the document as it was.
+class CUnrecordedLayer {
+public:
+    CUnrecordedLayer(CMangaDoc& doc, CMangaLayer* layer, int previousCurrent)
+        : m_doc(doc), m_layer(layer), m_previous(previousCurrent)
+    {
+    }
+    ~CUnrecordedLayer();
+    void recorded() { m_layer = nullptr; }
+    CUnrecordedLayer(const CUnrecordedLayer&) = delete;
+    CUnrecordedLayer& operator=(const CUnrecordedLayer&) = delete;
+
+private:
+    CMangaDoc& m_doc;
+    CMangaLayer* m_layer;
+    int m_previous;
+};
+
 } // namespace vemo

@@ -12,6 +12,7 @@
 #include "history/history_apply.h"
 #include "history/history_refresh.h"
 #include "history/undo_history.h"
+#include "image/image_base.h"
 #include "objects/scene3d.h"
 #include "objects/vector_object.h"
 #include "render/layer_compositor.h"
@@ -427,23 +428,24 @@ TUpdateFlags addLayerCommand(CMangaEvent* controller, int kind)
     c.doc->clipFlagForNewLayer(clip);
     CWaitCursorScope cursor;
     CEditLock lock(c.view);
+    // A layer whose pixels could not be had would take no stroke: it is
+    // taken back as one that could not be recorded.
+    const uint64_t failures = imageAllocFailureCount();
     int pos = 0;
     CMangaLayer* layer = createLayerOfKind(*c.doc, kind, pos);
     if (!layer)
         return 0;
+    // No record: the addition is taken back.
+    CUnrecordedLayer added(*c.doc, layer, previous);
     if (kind == kAddFolderNormal)
         layer->setBlendMode(1);
     if (kind == kAdd3DLayer)
         build3DStage(*c.doc, c.view, *layer);
     applyClipFlag(*layer, clip);
     const int index = c.doc->indexOfLayer(layer);
-    if (!c.history->pushLayerAdd(index, previous, name)) {
-        // No record: the addition is taken back.
-        (void)c.doc->layers().removeAt(index);
-        if (previous >= 0)
-            c.doc->setCurrentLayer(previous);
+    if (imageAllocFailureCount() != failures || !c.history->pushLayerAdd(index, previous, name))
         return 0;
-    }
+    added.recorded();
     c.doc->setCurrentLayer(index);
     return finishRecordedChange(c.controller, kUndoLayerAdd);
 }
@@ -515,16 +517,17 @@ TUpdateFlags duplicateCurrentLayer(CMangaEvent* controller)
         c.doc->setCurrentLayer(index + made);
         return finishRecordedChange(c.controller, kUndoDocument);
     }
+    const uint64_t failures = imageAllocFailureCount();
     CMangaLayer* copy = c.doc->insertLayerCopy(index, current);
     if (!copy)
         return 0;
+    CUnrecordedLayer added(*c.doc, copy, index);
     copy->setId(c.doc->maxLayerId() + 1);
     const int copyIndex = c.doc->indexOfLayer(copy);
-    if (!c.history->pushLayerAdd(copyIndex, index, "Layer (Duplicate)")) {
-        (void)c.doc->layers().removeAt(copyIndex);
-        c.doc->setCurrentLayer(index);
+    // A copy missing pixels it could not have is no copy.
+    if (imageAllocFailureCount() != failures || !c.history->pushLayerAdd(copyIndex, index, "Layer (Duplicate)"))
         return 0;
-    }
+    added.recorded();
     updateLayerCaches(*copy);
     c.doc->setCurrentLayer(copyIndex);
     return finishRecordedChange(c.controller, kUndoLayerAdd);

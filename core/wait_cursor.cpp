@@ -35,6 +35,9 @@ TCursorHandle beginWaitCursor()
     TCursorHandle handle;
     if (!onGuiThread())
         return handle;
+    // Room for the token first: a push that runs out of memory after Qt
+    // took the cursor would leave the wait cursor up for good.
+    g_pushed.reserve(g_pushed.size() + 1);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     handle.token = g_nextToken++;
     if (g_nextToken == 0)

@@ -315,6 +315,11 @@ bool CMangaUndo::record(int type, const std::string& name, F&& fill)
         e->type = type;
         e->name = name;
         filled = fill(*e);
+    } catch (const std::bad_alloc&) {
+        // Out of memory is a push that could not store its record: the
+        // edit sees false and puts back what it began, as for any other
+        // record it cannot have.
+        filled = false;
     } catch (...) {
         // A push that is begun is always ended: the history stays usable
         // for whoever catches this.

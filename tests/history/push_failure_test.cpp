@@ -1,6 +1,6 @@
-// A push whose filling throws (out of memory) is aborted on the way out, so
-// the history stays usable for whoever catches the exception: the canvas
-// worker goes on with its queue after a failed event.
+// A push whose filling runs out of memory reports false, as a push that
+// cannot store its record does, with no push left open: the edit that
+// asked for it puts back what it began, and the history stays usable.
 //
 // This binary's operator new can be told to fail: t_failAfter counts the
 // allocations of the current thread still allowed; -1 never fails.
@@ -53,6 +53,9 @@ TEST(HistoryPushFailure, ThrowingFillLeavesNoPushOpen)
         try {
             recorded = history.pushLayersMove(layers, 4, 5, name);
         } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "the push threw";
+        }
+        if (!recorded) {
             EXPECT_EQ(history.count(), 0);
         }
         t_failAfter = -1;

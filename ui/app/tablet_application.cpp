@@ -1,10 +1,10 @@
 #include "ui/app/tablet_application.h"
 
 #include "canvas/pen_state.h"
+#include "core/memory_shortfall.h"
 #include "ui/app/app_state.h"
 
-#include "ui/texts/message_box.h"
-#include "ui/texts/save_message_texts.h"
+#include "ui/app/memory_edge.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QTabletEvent>
@@ -12,22 +12,30 @@
 
 #include <new>
 
-TabletApplication::TabletApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TabletApplication::TabletApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every operator new that finds no memory is counted, so the edges
+    // hear of it also where a nothrow new turned it into a null.
+    vemo::countFailedAllocations();
+}
 
 bool TabletApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
+        // The last word only: the program's own handlers end memory that
+        // runs out in them at their own edge (ui/app/memory_edge.h), since
+        // an exception that got here has already unwound through Qt's own
+        // frames. Shown from the event loop, not from inside the handler
+        // that failed; one warning for a run of failing events, and none
+        // while the last one is still open.
         ++m_outOfMemory;
-        // Shown from the event loop, not from inside the handler that
-        // failed; one warning for a run of failing events.
         if (!m_memoryWarningQueued) {
             m_memoryWarningQueued = true;
             QTimer::singleShot(0, this, [this] {
-                QWidget* parent = QApplication::activeWindow();
-                vemo::showMessageBox(parent, QMessageBox::Warning, vemo::saveMessageTexts(vemo::kSaveMessageMemoryError));
                 m_memoryWarningQueued = false;
+                vemo::warnOutOfMemory(QApplication::activeWindow());
             });
         }
         return false;

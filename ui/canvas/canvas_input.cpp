@@ -23,6 +23,7 @@
 #include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "history/undo_history.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -36,6 +37,7 @@
 #include <QtGui/QWheelEvent>
 
 #include <cmath>
+#include <new>
 
 TTabletAngles tabletAngles(double xTiltDegrees, double yTiltDegrees, bool eraserEnd)
 {
@@ -116,16 +118,19 @@ void WidgetCanvas::inputPress(const vemo::TPenInput& pen)
 {
     if (!isValid() || m_core->ignorePressAt(pen.x, pen.y) || m_rightButton)
         return;
+    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
     if (pen.pointerType == vemo::kPointerMouseRight)
         m_rightButton = true;
-    const uint32_t flags = m_worker->press(pen);
+    const uint32_t flags = penStep(&vemo::LarkCanvasThread::press, pen);
     afterPointerInput(flags, true);
+    settlePenMemory(mark);
 }
 
 void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
 {
     if (!isValid())
         return;
+    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
     const double x = pen.x;
     const double y = pen.y;
     setOutlineCentre(x, y);
@@ -134,7 +139,7 @@ void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
         repaint();
         debugLog(QStringLiteral("Canvas Button transitioned"));
     }
-    const uint32_t flags = m_worker->move(pen);
+    const uint32_t flags = penStep(&vemo::LarkCanvasThread::move, pen);
     // The snap rulers read the pointer's document position; while queued
     // events are pending the worker owns the controller's state.
     vemo::CSnapState* snap = m_core->controller()->snapState();
@@ -144,6 +149,7 @@ void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
     }
     afterPointerInput(flags, (flags & vemo::update_flag::BRUSHCONTROL) != 0);
     showBrushCursorIfInside(0, false);
+    settlePenMemory(mark);
 }
 
 void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
@@ -156,7 +162,8 @@ void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
     if (rightRelease)
         m_rightButton = false;
     const int64_t releaseStart = vemo::elapsedMs();
-    const uint32_t flags = m_worker->release(pen);
+    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
+    const uint32_t flags = penStep(&vemo::LarkCanvasThread::release, pen);
     {
         const vemo::CToolState* tool = m_core->controller()->toolState();
         const vemo::CPaintState* paint = m_services->paintState();
@@ -182,6 +189,45 @@ void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
         updateCursor();
     }
     m_autosave.noteInput();
+    settlePenMemory(mark);
+}
+
+uint32_t WidgetCanvas::penStep(uint32_t (vemo::LarkCanvasThread::*step)(const vemo::TPenInput&),
+                               const vemo::TPenInput& pen)
+{
+    try {
+        return (m_worker.get()->*step)(pen);
+    } catch (const std::bad_alloc&) {
+        m_penOutOfMemory = true;
+    }
+    // A release that did not get through would leave the pointer down for
+    // good, every command refused: the stroke is cut off and puts back what
+    // it drew, as when the window loses the pointer.
+    if (step == &vemo::LarkCanvasThread::release) {
+        try {
+            m_core->cancelDrag();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return 0;
+}
+
+void WidgetCanvas::settlePenMemory(const vemo::TMemoryMark& mark)
+{
+    if (vemo::ranOutSince(mark) || m_worker->takeRanOutOfMemory())
+        m_penOutOfMemory = true;
+    // A box shown while the pointer is down would take its release; the
+    // worker owns the document while it holds queued events.
+    if (!m_penOutOfMemory || m_core->isPointerDown() || m_worker->hasPendingEvents())
+        return;
+    // A settle that meets the shortage again (the screen buffers, the
+    // panels' pictures) is tried again at the next event, without a second
+    // warning for the same shortage.
+    const vemo::TMemoryMark settling = vemo::memoryMark(m_core.get());
+    const int warnings = m_penWarned ? -1 : vemo::memoryWarningsShown();
+    afterPointerInput(vemo::afterMemoryRanOut(m_core.get(), mark, warnings, this), true);
+    m_penOutOfMemory = vemo::ranOutSince(settling);
+    m_penWarned = m_penOutOfMemory;
 }
 
 void WidgetCanvas::afterPointerInput(uint32_t flags, bool refreshPanels)

@@ -2,6 +2,7 @@
 // and timers. Input is canvas_input.cpp, the commands
 // canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
+#include "ui/app/memory_edge.h"
 #include "ui/canvas/canvas_pen_windows.h"
 #include "ui/canvas/canvas_place_trace.h"
 
@@ -430,6 +431,11 @@ void WidgetCanvas::resizeEvent(QResizeEvent* event)
 }
 
 void WidgetCanvas::paintEvent(QPaintEvent* event)
+{
+    vemo::paintAtMemoryEdge(this, [&] { paintView(event); });
+}
+
+void WidgetCanvas::paintView(QPaintEvent* event)
 {
     QPainter painter(this);
     // The widget paints all of itself (it is opaque): what the view does not

@@ -42,6 +42,7 @@ class QTimer;
 class QTouchEvent;
 
 namespace vemo {
+struct TMemoryMark;
 class CViewNavigator;
 class CViewScrollBar;
 class CCanvasAppServices;
@@ -425,6 +426,8 @@ protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The paint itself, inside paintEvent's memory edge.
+    void paintView(QPaintEvent* event);
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void tabletEvent(QTabletEvent* event) override;
@@ -437,6 +440,17 @@ private:
     int outlineDiameter() const;
     void drawBrushOutline(QPainter& painter);
     void afterPointerInput(uint32_t flags, bool refreshPanels);
+    // The edge of the program's own input road: one press, move or release
+    // handed to the worker, ending memory that runs out in it here rather
+    // than in Qt's event dispatch; and after the event, once the pointer
+    // is up and the queue drawn, a document that memory ran out in (in the
+    // event, its refresh, or a queued event the worker drew) settled, the
+    // panels refreshed and the painter told once (ui/app/memory_edge.h).
+    uint32_t penStep(uint32_t (vemo::LarkCanvasThread::*step)(const vemo::TPenInput&),
+                     const vemo::TPenInput& pen);
+    void settlePenMemory(const vemo::TMemoryMark& mark);
+    bool m_penOutOfMemory = false;
+    bool m_penWarned = false; // told of the shortage a settle is still retrying
     // The text tool: a click off any text places a new one (canvas_text.cpp).
     void notePressForText(double x, double y);
     void placeTextOnRelease(double x, double y);

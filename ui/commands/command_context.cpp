@@ -3,12 +3,10 @@
 #include "canvas/canvas_core.h"
 #include "ui/actions/action_table.h"
 #include "ui/commands/command_host.h"
-#include "ui/texts/message_box.h"
-#include "ui/texts/save_message_texts.h"
+#include "ui/app/memory_edge.h"
 
 #include <QtWidgets/QMainWindow>
 
-#include <new>
 
 namespace vemo {
 
@@ -35,16 +33,13 @@ TUpdateFlags run(CommandHost& host, TCommandRun handler, int parameter, bool che
     if (!handler)
         return 0;
     TCommandContext context = commandContext(host, parameter, checked, row);
-    TUpdateFlags flags = 0;
-    try {
-        flags = handler(context);
-    } catch (const std::bad_alloc&) {
-        // A command whose workers ran out of memory (a merge, a transform)
-        // ends where they join: the warning says so, the window shows what
-        // the document holds now, and the other documents carry on.
-        showMessageBox(&host.frame(), QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
-        flags = update_flag::LAYER | update_flag::NAVI | update_flag::CHILD;
-    }
+    // A command that ran out of memory (thrown, or met by its workers and
+    // returned as a failure) ends here: the document keeps what it
+    // recorded, the window and panels show what it holds now, the warning
+    // says so once, and the other documents carry on.
+    const TUpdateFlags flags =
+        runAtMemoryEdge([&host] { return host.currentCanvasCore(); }, &host.frame(),
+                        [&] { return handler(context); });
     if (flags != 0)
         host.mangaUpdate(flags);
     return flags;

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/main_window.h"
 
+#include "canvas/canvas_core.h"
+#include "commands/canvas_command_gate.h"
 #include "commands/canvas_commands.h"
 #include "_manga/canvas_settings.h"
 #include "brush/paint_state.h"
@@ -13,6 +15,7 @@
 #include "ui/app/dock_table.h"
 #include "ui/app/first_paint.h"
 #include "ui/app/ini_settings.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/app/settings_io.h"
 #include "ui/app/startup_layout.h"
@@ -68,6 +71,7 @@
 #include "web/dialog_ad.h"
 #include "web/dialog_staff.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QSettings>
@@ -156,6 +160,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     installChrome();
     m_docks = std::make_unique<MainWindowDocks>(*this);
+    // Once the memory warning is closed the screen and the panels are drawn
+    // again: what was drawn while memory was short may have come out blank.
+    vemo::setAfterMemoryWarning([self = QPointer<MainWindow>(this)] {
+        vemo::CCanvasCore* canvas = self ? self->currentCanvasCore() : nullptr;
+        if (canvas && !vemo::canvasHoldsPenEvents(*canvas) && !canvas->isStroking())
+            self->mangaUpdate(vemo::settleAfterMemoryFailure(canvas, vemo::memoryMark(nullptr)));
+    });
     // A click in a panel does not take the tool keys away from the window.
     new vemo::DockKeyRouter(*this);
     // The chrome is built in the chosen language already; this keeps every

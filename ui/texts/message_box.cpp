@@ -51,15 +51,16 @@ QMessageBox::StandardButton execMessageBox(QWidget* parent, QMessageBox::Icon ic
     return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
-void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+QMessageBox* showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 {
     if (const TMessageBoxHook& hook = messageBoxHook()) {
         hook(icon, text, QMessageBox::Ok);
-        return;
+        return nullptr;
     }
     QMessageBox* box = createMessageBox(parent, icon, text).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    return box;
 }
 
 } // namespace vemo

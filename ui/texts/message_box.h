@@ -34,8 +34,9 @@ QMessageBox::StandardButton execMessageBox(
 // A box with only OK, shown without waiting for it: the caller goes on at
 // once, and the box deletes itself when closed. For warnings that need no
 // answer, so a run of them (several files that cannot be opened) does not
-// hold the program up one by one.
-void showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+// hold the program up one by one. Returns the box shown (null under the
+// hook below).
+QMessageBox* showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 
 // What execMessageBox and showMessageBox call instead of showing a box, while one is set: the
 // icon, the text and the buttons, and it answers with the button pressed.

@@ -2,6 +2,7 @@
 // application catches it where Qt delivers events, warns once the event loop
 // is back, and goes on delivering.
 #include "support/unity_id.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/tablet_application.h"
 #include "ui/document_file_fixtures.h"
 #include "ui/ui_test_app.h"
@@ -12,8 +13,11 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
 
 #include <new>
+#include <vector>
 
 namespace MARROWLARK_UNITY_ID {
 namespace {
@@ -66,6 +70,39 @@ TEST(ApplicationMemory, AnEventThatRunsOutOfMemoryEndsAloneAndIsToldOnce)
     (void)QCoreApplication::sendEvent(&receiver, &again);
     QTest::qWait(50);
     EXPECT_EQ(shown.size(), 2);
+}
+
+// The memory warning is one box while it is open: a run of failures that
+// each warn (events, commands, pen events) does not stack boxes the painter
+// would have to close one by one; once closed, the next failure warns again.
+TEST(ApplicationMemory, TheMemoryWarningIsOneBoxWhileItIsOpen)
+{
+    uitest::application();
+    const auto openBoxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    };
+    const auto closeAll = [&] {
+        for (QMessageBox* box : openBoxes())
+            box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    closeAll();
+    const int before = vemo::memoryWarningsShown();
+    for (int i = 0; i < 5; ++i)
+        vemo::warnOutOfMemory(nullptr);
+    ASSERT_EQ(openBoxes().size(), 1u);
+    EXPECT_TRUE(openBoxes().front()->text().contains(QStringLiteral("Memory")));
+    EXPECT_EQ(vemo::memoryWarningsShown(), before + 1);
+    closeAll();
+    ASSERT_TRUE(openBoxes().empty());
+    vemo::warnOutOfMemory(nullptr);
+    EXPECT_EQ(openBoxes().size(), 1u);
+    EXPECT_EQ(vemo::memoryWarningsShown(), before + 2);
+    closeAll();
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "ui/app/memory_edge.h"
 #include "ui/dialogs/logs/debug_log.h"
-#include "ui/texts/message_box.h"
-#include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QString>
 #include <QtWidgets/QApplication>
@@ -87,7 +86,7 @@ void runEntryApply(const TFilterDialogHost& host, const char* id, const QString&
 void warnWhenFilterOutOfMemory(const TFilterCore& core)
 {
     if (core.outOfMemory)
-        showMessageBox(QApplication::activeWindow(), QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
+        warnOutOfMemory(QApplication::activeWindow());
 }
 
 } // namespace vemo

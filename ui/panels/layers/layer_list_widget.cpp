@@ -13,6 +13,7 @@
 #include "formats/qimage_convert.h"
 #include "history/undo_history.h"
 #include "history/update_flags.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/dialogs/layer_properties/layer_property_editing.h"
@@ -349,7 +350,7 @@ void LayerListWidget::paintEvent(QPaintEvent*)
     // While the worker draws queued pen events the last picture stays.
     tintGear();
     if (!canvas || !canvasHoldsPenEvents(*canvas))
-        m_view.render(canvas ? canvas->view() : nullptr);
+        paintAtMemoryEdge(this, [&] { m_view.render(canvas ? canvas->view() : nullptr); });
     QPainter painter(this);
     painter.drawImage(0, 0, m_view.image().qimage());
     painter.setPen(QColor::fromRgba(themeListText()));

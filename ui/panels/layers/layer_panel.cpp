@@ -12,6 +12,7 @@
 #include "canvas/command_frame.h"
 #include "history/update_flags.h"
 #include "ui/app/app_state.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/app/settings_io.h"
 #include "ui/commands/layer_menu_commands.h"
@@ -218,7 +219,10 @@ void LayerPanel::updateBottomBar()
 
 void LayerPanel::run(uint32_t (*command)(CCanvasCore*))
 {
-    report(command(m_canvas ? m_canvas() : nullptr));
+    // A button's command that runs out of memory ends here, not in Qt's
+    // slot call, and the panel shows what the document holds after it.
+    const auto canvas = [this] { return m_canvas ? m_canvas() : nullptr; };
+    report(runAtMemoryEdge(canvas, this, [&] { return command(canvas()); }));
     updateControls(); // a refused toggle puts the box back
 }
 

@@ -1,0 +1,395 @@
+// Every command that allocates, run from its row with memory running out
+// after 0, 1, 2, ... allocations, until it runs with no failure: after each
+// run the command has finished, or put the document back, or kept what it
+// did with its undo record and its changed marks; the painter was told once
+// when it did not finish; the layer panel lists the document's layers with
+// its current one; the canvas shows the document; and the next fast save
+// writes what the document holds.
+//
+// Memory runs out in two ways: this binary's operator new throws once on
+// the interface thread (t_failAfter allocations still allowed, -1 never),
+// or the image allocations fail from the n-th on until the command returns.
+#include "canvas_screen.h"
+#include "main_window_fixture.h"
+#include "support/unity_id.h"
+
+#include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/canvas_core.h"
+#include "history/doc_compare.h"
+#include "history/history_refresh.h"
+#include "history/undo_history.h"
+#include "history/update_flags.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
+#include "image/image_base.h"
+#include "ui/actions/action_registry.h"
+#include "ui/actions/action_table.h"
+#include "ui/app/app_state.h"
+#include "ui/commands/command_context.h"
+#include "ui/document_file_fixtures.h"
+#include "controls/layer_list_view.h"
+#include "ui/panels/layers/layer_list_widget.h"
+#include "ui/panels/layers/layer_panel.h"
+#include "ui/mainwindow/main_window_docks.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <functional>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+thread_local long t_failAfter = -1;
+thread_local long t_thrown = 0;
+
+// Qt's own libraries are built without exceptions: an allocation that
+// throws inside them leaves their state broken whatever the program does,
+// so the failure waits for the next allocation outside them.
+bool calledFromQt(const void* caller)
+{
+    Dl_info info;
+    return dladdr(caller, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libQt5");
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (t_failAfter == 0 && !calledFromQt(__builtin_return_address(0))) {
+        t_failAfter = -1;
+        ++t_thrown;
+        // As the library's operator new does when malloc finds nothing.
+        if (std::new_handler handler = std::get_new_handler())
+            handler();
+        throw std::bad_alloc();
+    }
+    if (t_failAfter > 0)
+        --t_failAfter;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
+using namespace vemo;
+
+constexpr int kSide = 96;
+
+enum TFailKind { kOperatorNew, kImageAlloc };
+
+struct TFailing {
+    TFailKind kind = kOperatorNew;
+    long after = -1;
+    const TActionRow* row = nullptr;
+    bool hit = false; // memory ran out inside the command
+    long thrownBefore = 0;
+    uint64_t failedBefore = 0;
+};
+
+TFailing g_failing;
+
+// Memory runs out from the armed count on, until disarm, which says
+// whether anything inside ran out.
+void arm(TFailKind kind, long after)
+{
+    g_failing.hit = false;
+    g_failing.thrownBefore = t_thrown;
+    g_failing.failedBefore = imageAllocFailureCount();
+    if (kind == kOperatorNew)
+        t_failAfter = after;
+    else
+        setImageAllocFailAfter(int(after));
+}
+
+void disarm()
+{
+    t_failAfter = -1;
+    setImageAllocFailAfter(-1);
+    g_failing.hit = t_thrown != g_failing.thrownBefore || imageAllocFailureCount() != g_failing.failedBefore;
+}
+
+// The row's own handler, with memory running out inside it alone: the
+// dispatcher's refresh and warning after it find memory back, as a painter
+// who closes a document after the warning does.
+TUpdateFlags failingRun(TCommandContext& context)
+{
+    arm(g_failing.kind, g_failing.after);
+    try {
+        const TUpdateFlags flags = g_failing.row->run(context);
+        disarm();
+        return flags;
+    } catch (...) {
+        disarm();
+        throw;
+    }
+}
+
+struct DocCopy {
+    explicit DocCopy(const CMangaDoc& source) { test::copyDocument(source, doc); }
+    TPartsBundle parts;
+    CMangaDoc doc{&parts};
+};
+
+struct TTableCase {
+    const char* name;
+    std::vector<const char*> setup; // rows run before, with memory
+    const char* row;                // the row run with memory running out
+    bool acceptDialog = false;
+};
+
+class CommandMemoryTable : public mwtest::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        AppState::instance()->canvasSettings()->selectionDisplay = 1;
+        window->resize(800, 600);
+        window->show();
+        // The offscreen dock leaves the list a few rows; here it shows all.
+        window->docks()->layerPanel()->list()->resize(260, 600);
+        file = root.filePath(QStringLiteral("table.kvp"));
+    }
+
+    QAction* action(const char* id) const
+    {
+        QAction* a = window->actionRegistry()->action(QLatin1String(id));
+        if (!a)
+            a = window->findChild<QAction*>(QLatin1String(id));
+        EXPECT_TRUE(a) << id;
+        return a;
+    }
+
+    void trigger(const char* id, bool acceptDialog)
+    {
+        QAction* a = action(id);
+        ASSERT_TRUE(a);
+        window->updateActionStates();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        if (acceptDialog)
+            answer.start(20);
+        a->trigger();
+    }
+
+    // A white document of two layers with ink in both, saved under its name
+    // so that the next save is the fast one.
+    WidgetCanvas* inkedCanvas()
+    {
+        for (QMdiSubWindow* sub : area().subWindowList())
+            delete sub;
+        WidgetCanvas* canvas = addCanvas(kSide, kSide);
+        canvas->setReady(true);
+        canvas->parentWidget()->resize(kSide * 3, kSide * 3);
+        CMangaDoc& doc = *canvas->document();
+        doc.setCheckerBackground(false);
+        doc.setBackgroundColor(0xFFFFFFFFu);
+        canvas->zoom100();
+        canvas->onUpdateDirty();
+        int pos = 0;
+        EXPECT_NE(doc.addLayer32(pos, true, false), nullptr);
+        doc.setCurrentLayer(pos);
+        for (int i = 0; i < doc.layerCount(); ++i) {
+            CMangaLayer& layer = *doc.layerAt(i);
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x)
+                    if (i == 0 ? (x >= 10 && x < 80 && std::abs(x - y) < 6) : (x >= 30 && x < 60 && y >= 20 && y < 70))
+                        layer.grid32.setPixel(x, y, i == 0 ? 0xFF203040u : 0xFF40A020u);
+            refreshLayerRebuild(canvas->core()->view()->historyView(), &layer);
+        }
+        EXPECT_TRUE(canvas->saveDocument(file, true, true));
+        window->mangaUpdate(update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD);
+        return canvas;
+    }
+
+    // The checks after one run; a description of the first fault, empty
+    // when the run left everything as the rule says.
+    std::string checkAfter(WidgetCanvas* canvas, const DocCopy& before, uint32_t serialBefore,
+                           int countBefore, bool hit, const QStringList& shown)
+    {
+        CMangaDoc& doc = *canvas->document();
+        CMangaUndo& history = *canvas->core()->history();
+        test::TDocCompareOptions withCurrent;
+        withCurrent.currentLayer = true;
+        const std::string unchanged = test::compareDocuments(before.doc, doc, withCurrent);
+        const bool recorded = history.serial() != serialBefore;
+        if (!unchanged.empty() && !recorded)
+            return "the document changed without an undo record: " + unchanged;
+        if (recorded && history.count() != countBefore + 1 && history.count() != countBefore)
+            return "more than one record";
+        if (recorded && !doc.isModified())
+            return "a recorded change left no modified mark";
+        int warnings = 0;
+        for (const QString& text : shown)
+            warnings += text.contains(QStringLiteral("Memory")) ? 1 : 0;
+        if (warnings != shown.size())
+            return "a box other than the memory warning: " + shown.join(QStringLiteral(" | ")).toStdString();
+        if (warnings > 1)
+            return "the painter was told " + std::to_string(warnings) + " times";
+        if (hit && unchanged.empty() && warnings == 0)
+            return "memory ran out, nothing was done and nothing was said";
+
+        QCoreApplication::processEvents();
+        // The list shows the document's rows from where it is scrolled to,
+        // as many as its picture holds, each named as the document names it.
+        LayerListWidget* list = window->docks()->layerPanel()->list();
+        const CLayerListView& listed = list->view();
+        std::vector<CMangaLayer*> rows;
+        std::vector<int> indices;
+        doc.shownRows(rows, indices);
+        std::vector<std::wstring> expected;
+        const int rh = CLayerListView::rowHeight();
+        for (int i = 0; i < int(indices.size()); ++i) {
+            const int y = i * rh - listed.scrollValue();
+            if (y + rh > 0 && y < listed.image().height)
+                expected.push_back(layerRowText(doc, indices[indices.size() - 1 - size_t(i)]));
+        }
+        std::vector<std::wstring> named;
+        for (const TLayerRowLabel& label : listed.labels())
+            named.push_back(label.text);
+        if (named != expected)
+            return "the layer panel shows " + std::to_string(named.size()) + " rows where the document gives "
+                   + std::to_string(expected.size());
+
+        std::string where;
+        const int off = mwtest::differing(mwtest::shown(canvas), mwtest::flattened(canvas), kSide, where);
+        if (off != 0)
+            return "the canvas does not show the document at " + std::to_string(off) + " pixels, first "
+                   + where;
+
+        // The fast save writes what the document holds.
+        if (!canvas->saveDocument(file, false, false))
+            return "the fast save failed";
+        TPartsBundle parts;
+        CMangaDoc read(&parts);
+        TKvpLoadParam load;
+        if (!openKvp(read, file.toStdWString(), load, nullptr))
+            return "the saved file does not open";
+        const std::string saved = test::compareDocuments(doc, read, test::TDocCompareOptions());
+        if (!saved.empty())
+            return "the fast-saved file differs from the document: " + saved;
+
+        // Undo takes a recorded change back.
+        if (recorded && !unchanged.empty()) {
+            trigger("action_EditUndo", false);
+            const std::string undone = test::compareDocuments(before.doc, doc, test::TDocCompareOptions());
+            if (!undone.empty())
+                return "undo did not take the change back: " + undone;
+        }
+        return {};
+    }
+
+    // act run with memory running out after 0, 1, 2, ... allocations on a
+    // fresh document that setup prepared, each run checked as checkAfter
+    // says, until act runs with no failure.
+    void runFailing(const char* name, TFailKind kind, const std::function<void()>& setup,
+                    const std::function<void(long after)>& act)
+    {
+        bool finished = false;
+        int faults = 0;
+        // Every count at first, where a command takes its first steps; then
+        // counts further apart, up to a command of many thousand allocations.
+        for (long after = 0; !finished && after < 200000 && faults < 3; after += after < 128 ? 1 : after / 16) {
+            WidgetCanvas* canvas = inkedCanvas();
+            setup();
+            window->endFloating();
+            window->mangaUpdate(update_flag::LAYER | update_flag::NAVI_R | update_flag::CHILD);
+            QCoreApplication::processEvents();
+            const DocCopy before(*canvas->document());
+            const uint32_t serial = canvas->core()->history()->serial();
+            const int count = canvas->core()->history()->count();
+            uitest::MessageRecorder messages;
+            act(after);
+            window->endFloating();
+            finished = !g_failing.hit;
+            canvas = window->currentCanvas();
+            if (!canvas) {
+                ADD_FAILURE() << name << ", failing after " << after << ": no canvas window";
+                return;
+            }
+            const std::string fault = checkAfter(canvas, before, serial, count, g_failing.hit, messages.texts);
+            if (!fault.empty()) {
+                ++faults;
+                ADD_FAILURE() << name << (kind == kOperatorNew ? ", operator new" : ", image allocations")
+                              << " failing after " << after << ": " << fault;
+            }
+        }
+        EXPECT_TRUE(finished) << name << ": never ran without running out";
+    }
+
+    void runTable(const TTableCase& c, TFailKind kind)
+    {
+        const TActionRow* row = findActionRow(c.row);
+        ASSERT_TRUE(row && row->run) << c.row;
+        TActionRow failing = *row;
+        failing.run = &failingRun;
+        const auto setup = [&] {
+            for (const char* id : c.setup)
+                trigger(id, c.acceptDialog);
+        };
+        runFailing(c.name, kind, setup, [&](long after) {
+            g_failing.kind = kind;
+            g_failing.after = after;
+            g_failing.row = row;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
+            if (c.acceptDialog)
+                answer.start(20);
+            window->updateActionStates();
+            (void)runCommandRow(*window, failing, false);
+        });
+    }
+
+    QString file;
+};
+
+const TTableCase kCases[] = {
+    {"erase through", {"action_SelectAll"}, "action_LayerClearThrough"},
+    {"paste", {"action_SelectAll", "action_EditCopy", "action_SelectDeselect"}, "action_EditPaste"},
+    {"layer add", {}, "action_LayerAdd32"},
+    {"duplicate", {}, "action_LayerDuplicate"},
+    {"merge", {}, "action_LayerMerge"},
+    {"filter", {}, "action_FilterNegaPosi"},
+    {"transform", {}, "action_LayerHorizontally"},
+    {"canvas rotation", {}, "action_EditRotateLeft"},
+};
+
+TEST_F(CommandMemoryTable, OperatorNewFailingAfterEachCount)
+{
+    for (const TTableCase& c : kCases)
+        runTable(c, kOperatorNew);
+}
+
+TEST_F(CommandMemoryTable, ImageAllocationsFailingAfterEachCount)
+{
+    for (const TTableCase& c : kCases)
+        runTable(c, kImageAlloc);
+}
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID
