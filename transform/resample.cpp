@@ -174,6 +174,27 @@ bool clipScaledCopy8(const CImageTile8& dst, const CImageTile8& src, int& x, int
                            stepY);
 }
 
+bool clipScaledCopy16(const CImageTile16& dst, const CImageTile16& src, int& x, int& y, int& w,
+                      int& h, int& kind, int64_t& stepX, int64_t& stepY)
+{
+    return scaledCopySteps(src.width, src.height, dst.width, dst.height, x, y, w, h, kind, stepX,
+                           stepY);
+}
+
+bool clipScaledCopy32(const CImageTile32& dst, const CImageTile32& src, int& x, int& y, int& w,
+                      int& h, int& kind, int64_t& stepX, int64_t& stepY)
+{
+    return scaledCopySteps(src.width, src.height, dst.width, dst.height, x, y, w, h, kind, stepX,
+                           stepY);
+}
+
+bool clipScaledCopy64(const CImageTile64& dst, const CImageTile64& src, int& x, int& y, int& w,
+                      int& h, int& kind, int64_t& stepX, int64_t& stepY)
+{
+    return scaledCopySteps(src.width, src.height, dst.width, dst.height, x, y, w, h, kind, stepX,
+                           stepY);
+}
+
 bool resampleTileImage(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h,
                        int kind, TProgressFunc progress)
 {

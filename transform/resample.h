@@ -53,9 +53,18 @@ enum : int {
 // source side is below 1 (outputs are then unspecified).
 [[nodiscard]] bool scaledCopySteps(int srcW, int srcH, int dstW, int dstH, int& x, int& y, int& w,
                                    int& h, int& kind, int64_t& stepX, int64_t& stepY);
-// The same for two 8-bit tile images.
+// The same for two tile images of one depth.
 [[nodiscard]] bool clipScaledCopy8(const CImageTile8& dst, const CImageTile8& src, int& x, int& y,
                                    int& w, int& h, int& kind, int64_t& stepX, int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy16(const CImageTile16& dst, const CImageTile16& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy32(const CImageTile32& dst, const CImageTile32& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy64(const CImageTile64& dst, const CImageTile64& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
 
 // ---- Samplers (X, Y are 16.16 source positions)
 
