@@ -228,6 +228,18 @@ std::vector<TTransformBand> splitTransformBands(const TTransformBand& whole, int
     return bands;
 }
 
+void transformImageInBands(const TTransformBand& whole)
+{
+    const int height = whole.dst8 ? whole.dst8->height : whole.dst32 ? whole.dst32->height : 0;
+    const int workers = isMultiThreadEnabled() ? threadCount() : 1;
+    std::vector<TTransformBand> bands = splitTransformBands(whole, height, workers);
+    if (bands.size() < 2) {
+        transformImageBand(bands.front(), 0);
+        return;
+    }
+    (void)parallelForEach(bands, whole.dst8 ? transformImage8Worker : transformImage32Worker);
+}
+
 void transformTile8(CImageTile8& dst, const CImageTile8& src, double angle, double scale, int kind,
                     const double* axis, int x, int y, int w, int h, double cx, double cy,
                     double ox, double oy, TProgressFunc progress)

@@ -74,6 +74,10 @@ void transformImage32Worker(void* param);
 // draw exactly the pixels of one call.
 std::vector<TTransformBand> splitTransformBands(const TTransformBand& whole, int height,
                                                 int workers);
+// One whole-destination call (the band's rectangle is the destination's),
+// run in those bands on the parallel-for while multi-threading is enabled
+// and the destination is tall enough, else on the calling thread.
+void transformImageInBands(const TTransformBand& whole);
 
 void transformTile8(CImageTile8& dst, const CImageTile8& src, double angle, double scale, int kind,
                     const double* axis, int x, int y, int w, int h, double cx, double cy,

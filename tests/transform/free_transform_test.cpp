@@ -208,5 +208,39 @@ TEST(FreeTransform, BandsCoverTheRowsOnceAndDrawWhatOneCallDraws)
     }
 }
 
+TEST(FreeTransform, ATallDestinationDrawsTheSameInBandsAsInOneCall)
+{
+    const bool was = isMultiThreadEnabled();
+    setMultiThreadEnabled(true);
+    CImage8 src(50, 200), whole(80, 520), banded(80, 520);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 50; ++x)
+            src.setPixel(x, y, (x * 7 + y * 3) & 255);
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        whole.fill(0);
+        banded.fill(0);
+        TTransformBand b;
+        b.dst8 = &banded;
+        b.src8 = &src;
+        b.angle = -0.7;
+        b.scale = 2.3;
+        b.kind = kind;
+        b.w = 80;
+        b.h = 520;
+        b.cx = 25;
+        b.cy = 100;
+        b.ox = -0.25;
+        transformImageInBands(b);
+        transformImage8(whole, src, b.angle, b.scale, kind, nullptr, 0, 0, 80, 520, b.cx, b.cy,
+                        b.ox, b.oy);
+        for (int y = 0; y < 520; ++y)
+            for (int x = 0; x < 80; ++x)
+                ASSERT_EQ(banded.getPixel(x, y), whole.getPixel(x, y)) << x << "," << y;
+        EXPECT_FALSE(whole.isAll(0));
+    }
+    setMultiThreadEnabled(was);
+}
+
 } // namespace
 } // namespace vemo
