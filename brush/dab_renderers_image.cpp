@@ -168,18 +168,31 @@ bool placeTipImage(const CBrushInfo& brush, int brushStroke, const TStrokeDab& d
     const double half = -0.5 / scale;
     const double shiftX = -(X - out.x) / scale + half * c + half * s;
     const double shiftY = -(Y - out.y) / scale - half * s + half * c;
-    const int kind = dab.colors && dab.colors->antiAlias == 0 ? 0 : 1;
+    TTransformBand whole;
+    whole.angle = dab.angle;
+    whole.scale = scale;
+    whole.kind = dab.colors && dab.colors->antiAlias == 0 ? 0 : 1;
+    whole.w = width;
+    whole.h = height;
+    whole.ox = shiftX;
+    whole.oy = shiftY;
     if (mask) {
         out.mask = new CImage8(width, height);
         out.mask->fill(0);
-        transformImage8(*out.mask, *source8, dab.angle, scale, kind, nullptr, 0, 0, width, height,
-                        source8->width / 2, source8->height / 2, shiftX, shiftY);
+        whole.dst8 = out.mask;
+        whole.src8 = source8;
+        whole.cx = source8->width / 2;
+        whole.cy = source8->height / 2;
     } else {
         out.colour = new CImage32(width, height);
         out.colour->fill(0);
-        transformImage32(*out.colour, *source32, dab.angle, scale, kind, nullptr, 0, 0, width,
-                         height, source32->width / 2, source32->height / 2, shiftX, shiftY);
+        whole.dst32 = out.colour;
+        whole.src32 = source32;
+        whole.cx = source32->width / 2;
+        whole.cy = source32->height / 2;
     }
+    // Large tips turn in bands of rows on the parallel-for.
+    transformImageInBands(whole);
     return true;
 }
 

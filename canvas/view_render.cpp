@@ -137,16 +137,21 @@ void drawRotatedRows(const TRotatedDraw& d, int x, int y, int w, int h)
                 out[i] = pixels[size_t(int(py)) * size_t(sw) + size_t(int(px))];
                 continue;
             }
-            const double fx = px - 0.5, fy = py - 0.5;
-            if (!(fx >= 0.0 && fy >= 0.0 && fx < sw - 1 && fy < sh - 1)) {
+            // Inside the source's outer half pixel the nearest edge pixel
+            // stands for its missing neighbour, so the last row and column
+            // show as themselves instead of fading out.
+            if (!(px >= 0.0 && py >= 0.0 && px < sw && py < sh)) {
                 out[i] = 0;
                 continue;
             }
+            const double fx = std::clamp(px - 0.5, 0.0, double(sw - 1));
+            const double fy = std::clamp(py - 0.5, 0.0, double(sh - 1));
             const int ix = int(fx), iy = int(fy);
             const unsigned wx = unsigned((fx - ix) * 256.0), wy = unsigned((fy - iy) * 256.0);
-            const uint32_t* r0 = pixels + size_t(iy) * size_t(sw) + size_t(ix);
-            const uint32_t* r1 = r0 + sw;
-            out[i] = bilinear(r0[0], r0[1], r1[0], r1[1], wx, wy);
+            const int ix1 = std::min(ix + 1, sw - 1), iy1 = std::min(iy + 1, sh - 1);
+            const uint32_t* r0 = pixels + size_t(iy) * size_t(sw);
+            const uint32_t* r1 = pixels + size_t(iy1) * size_t(sw);
+            out[i] = bilinear(r0[ix], r0[ix1], r1[ix], r1[ix1], wx, wy);
         }
     }
 }

@@ -54,6 +54,12 @@ bool sampleAreaImage32(const CImage32& src, int64_t stepX, int64_t stepY, int x,
                        uint32_t& out);
 bool sampleAreaImage64(const CImage64& src, int64_t stepX, int64_t stepY, int x, int y,
                        uint64_t& out);
+// The name the display code uses for screen images; a view is a CImage32.
+inline bool sampleAreaImageView(const CImage32& view, int64_t stepX, int64_t stepY, int x, int y,
+                                uint32_t& out)
+{
+    return sampleAreaImage32(view, stepX, stepY, x, y, out);
+}
 // Coverage 0..255 of the set pixels under the footprint.
 bool sampleAreaTile1(const CImageTile1& src, int64_t stepX, int64_t stepY, int x, int y,
                      uint8_t& out);

@@ -1,5 +1,6 @@
 #include "transform/free_transform.h"
 
+#include "core/parallel_items.h"
 #include "image/clip.h"
 #include "transform/samplers.h"
 
@@ -192,6 +193,51 @@ void transformImageBand(TTransformBand& b, int /*slot*/)
     else if (b.dst32 && b.src32)
         transformImage32(*b.dst32, *b.src32, b.angle, b.scale, b.kind, b.axis, b.x, b.y, b.w,
                          b.h, b.cx, b.cy, b.ox, b.oy);
+}
+
+void transformImage8Worker(void* param)
+{
+    recordWorker<TTransformBand, transformImageBand>(param);
+}
+
+void transformImage32Worker(void* param)
+{
+    recordWorker<TTransformBand, transformImageBand>(param);
+}
+
+std::vector<TTransformBand> splitTransformBands(const TTransformBand& whole, int height,
+                                                int workers)
+{
+    std::vector<TTransformBand> bands;
+    const int n = std::min(height / 128, workers);
+    if (n < 2) {
+        bands.push_back(whole);
+        return bands;
+    }
+    const int rows = (height + n - 1) / n;
+    for (int k = 0, y = 0; y < height; ++k, y += rows) {
+        TTransformBand b = whole;
+        b.x = 0;
+        b.w = whole.dst8 ? whole.dst8->width : whole.dst32 ? whole.dst32->width : whole.w;
+        b.y = y;
+        b.h = std::min(rows, height - y);
+        b.rowsPerBand = rows;
+        b.bandIndex = k;
+        bands.push_back(b);
+    }
+    return bands;
+}
+
+void transformImageInBands(const TTransformBand& whole)
+{
+    const int height = whole.dst8 ? whole.dst8->height : whole.dst32 ? whole.dst32->height : 0;
+    const int workers = isMultiThreadEnabled() ? threadCount() : 1;
+    std::vector<TTransformBand> bands = splitTransformBands(whole, height, workers);
+    if (bands.size() < 2) {
+        transformImageBand(bands.front(), 0);
+        return;
+    }
+    (void)parallelForEach(bands, whole.dst8 ? transformImage8Worker : transformImage32Worker);
 }
 
 void transformTile8(CImageTile8& dst, const CImageTile8& src, double angle, double scale, int kind,

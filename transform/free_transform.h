@@ -60,8 +60,24 @@ struct TTransformBand {
     const double* axis = nullptr;
     int x = 0, y = 0, w = 0, h = 0;
     double cx = 0, cy = 0, ox = 0, oy = 0;
+    int rowsPerBand = 0; // the splitter's bookkeeping; the workers ignore it
+    int bandIndex = 0;
 };
 void transformImageBand(TTransformBand& band, int slot);
+// Parallel-for task bodies: the item is one TTransformBand (8- or 32-bit pair).
+void transformImage8Worker(void* param);
+void transformImage32Worker(void* param);
+// Cuts a whole-destination call into bands of rows for the workers: with
+// H / 128 >= 2 and two or more workers, n = min(H / 128, workers) bands of
+// ceil(H / n) rows (the last one takes what is left), each the full width;
+// otherwise the one band it was given. Every row starts afresh, so the bands
+// draw exactly the pixels of one call.
+std::vector<TTransformBand> splitTransformBands(const TTransformBand& whole, int height,
+                                                int workers);
+// One whole-destination call (the band's rectangle is the destination's),
+// run in those bands on the parallel-for while multi-threading is enabled
+// and the destination is tall enough, else on the calling thread.
+void transformImageInBands(const TTransformBand& whole);
 
 void transformTile8(CImageTile8& dst, const CImageTile8& src, double angle, double scale, int kind,
                     const double* axis, int x, int y, int w, int h, double cx, double cy,

@@ -1,4 +1,4 @@
-// Resampling of 8-bit images: fills a rectangle of a destination with the
+// Resampling of tile images (and of plain 8-bit ones): fills a rectangle of a destination with the
 // whole source scaled corner to corner onto the destination's size, by one of
 // four interpolation kinds. The rectangle only limits which destination
 // pixels are computed, so a caller can scale just the part that holds content
@@ -25,6 +25,7 @@
 #pragma once
 
 #include "core/progress.h"
+#include "core/rect.h"
 #include "image/image8.h"
 #include "image/tile_image.h"
 #include "transform/area_sampling.h"
@@ -52,9 +53,18 @@ enum : int {
 // source side is below 1 (outputs are then unspecified).
 [[nodiscard]] bool scaledCopySteps(int srcW, int srcH, int dstW, int dstH, int& x, int& y, int& w,
                                    int& h, int& kind, int64_t& stepX, int64_t& stepY);
-// The same for two 8-bit tile images.
+// The same for two tile images of one depth.
 [[nodiscard]] bool clipScaledCopy8(const CImageTile8& dst, const CImageTile8& src, int& x, int& y,
                                    int& w, int& h, int& kind, int64_t& stepX, int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy16(const CImageTile16& dst, const CImageTile16& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy32(const CImageTile32& dst, const CImageTile32& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
+[[nodiscard]] bool clipScaledCopy64(const CImageTile64& dst, const CImageTile64& src, int& x,
+                                    int& y, int& w, int& h, int& kind, int64_t& stepX,
+                                    int64_t& stepY);
 
 // ---- Samplers (X, Y are 16.16 source positions)
 
@@ -74,9 +84,34 @@ enum : int {
 // or kind.
 bool resampleTileImage(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h,
                        int kind, TProgressFunc progress);
+bool resampleTileImage(CImageTile16& dst, const CImageTile16& src, int x, int y, int w, int h,
+                       int kind, TProgressFunc progress);
+bool resampleTileImage(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h,
+                       int kind, TProgressFunc progress);
+bool resampleTileImage(CImageTile64& dst, const CImageTile64& src, int x, int y, int w, int h,
+                       int kind, TProgressFunc progress);
 bool resampleRegion(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, int kind,
                     TProgressFunc progress);
 bool resampleRegion(CImage8& dst, const CImage8& src, int x, int y, int w, int h, int kind,
                     TProgressFunc progress);
+
+// ---- A source rectangle onto the destination
+
+// The destination pixels that a source rectangle (x, y, w, h) reaches:
+// (trunc(fx x), trunc(fy y), trunc(fx w) + 1, trunc(fy h) + 1) for the size
+// ratios fx = dst / src; the extra pixel covers the far edges' truncation.
+TRect scaledRectOf(const TRect& rect, double factorX, double factorY);
+
+// Re-scales only the destination pixels that the source rectangle reaches,
+// after a change inside that rectangle; every other destination pixel stays.
+// The result is resampleTileImage's for that destination rectangle.
+bool resampleRectTile8(CImageTile8& dst, const CImageTile8& src, const TRect& rect, int kind,
+                       TProgressFunc progress);
+bool resampleRectTile16(CImageTile16& dst, const CImageTile16& src, const TRect& rect, int kind,
+                        TProgressFunc progress);
+bool resampleRectTile32(CImageTile32& dst, const CImageTile32& src, const TRect& rect, int kind,
+                        TProgressFunc progress);
+bool resampleRectTile64(CImageTile64& dst, const CImageTile64& src, const TRect& rect, int kind,
+                        TProgressFunc progress);
 
 } // namespace vemo

@@ -435,6 +435,17 @@ TEST(ViewRenderDraw, RotatedDrawMapsTheSourceCentreToTheDestinationCentre)
     CImage32 sampled(2, 2);
     drawImageRotatedFull(sampled, ramp, 0.0, 1.0, true, 1.0, 1.0, 2.25, 2.0);
     EXPECT_EQ(sampled.getPixel(1, 1), 0xFF000000u | 135u);
+    // A smooth draw at identity is a copy up to the last row and column,
+    // which stand for their own missing neighbours; half a pixel further
+    // out is outside.
+    CImage32 edges(8, 6);
+    drawImageRotatedFull(edges, source, 0.0, 1.0, true, 1.0, 1.0, 4.0, 3.0);
+    EXPECT_TRUE(edges.equals(source));
+    CImage32 shifted(8, 6);
+    drawImageRotatedFull(shifted, source, 0.0, 1.0, true, 1.0, 1.0, 4.25, 3.0);
+    EXPECT_EQ(shifted.getPixel(7, 2), source.getPixel(7, 2)); // samples x = 7.75
+    drawImageRotatedFull(shifted, source, 0.0, 1.0, true, 1.0, 1.0, 4.5, 3.0);
+    EXPECT_EQ(shifted.getPixel(7, 2), 0u); // samples x = 8.0
     // Bands give the same picture as one pass.
     CImage32 big(300, 300), banded(300, 300);
     drawImageRotatedFull(big, uniform, 0.4, 0.05, true, -1.0, 1.0, 4.0, 3.0);

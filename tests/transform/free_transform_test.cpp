@@ -1,5 +1,6 @@
 #include "transform/free_transform.h"
 
+#include "core/parallel_items.h"
 #include "core/progress.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,95 @@ TEST(FreeTransform, PointsTurnAboutTheirCentre)
     std::vector<TPointD> none;
     rotatePoints(none, 0, 0, 1);
     EXPECT_TRUE(none.empty());
+}
+
+TEST(FreeTransform, BandsCoverTheRowsOnceAndDrawWhatOneCallDraws)
+{
+    struct Case {
+        int height, workers;
+        std::vector<int> rows; // rows of each band
+    };
+    const Case cases[] = {
+        {300, 4, {150, 150}},       // H / 128 = 2 bands
+        {1000, 3, {334, 334, 332}}, // worker count limits, the last takes the rest
+        {255, 8, {255}},            // under two bands' height: one call
+        {1000, 1, {1000}},          // one worker: one call
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " rows, " << c.workers << " workers");
+        CImage32 src(90, 70), whole(120, c.height), banded(120, c.height);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x)
+                src.setPixel(x, y, 0xFF000000u | uint32_t(x * 0x030201 + y * 0x010307));
+        whole.fill(0);
+        banded.fill(0);
+        TTransformBand b;
+        b.dst32 = &banded;
+        b.src32 = &src;
+        b.angle = 0.4;
+        b.scale = 1.7;
+        b.kind = 1;
+        b.w = 120;
+        b.h = c.height;
+        b.cx = 45;
+        b.cy = 35;
+        b.ox = -0.3;
+        b.oy = 0.2;
+        std::vector<TTransformBand> bands = splitTransformBands(b, c.height, c.workers);
+        ASSERT_EQ(bands.size(), c.rows.size());
+        int next = 0;
+        for (size_t k = 0; k < bands.size(); ++k) {
+            EXPECT_EQ(bands[k].y, next);
+            EXPECT_EQ(bands[k].h, c.rows[k]);
+            EXPECT_EQ(bands[k].w, 120);
+            next += bands[k].h;
+        }
+        EXPECT_EQ(next, c.height);
+        ASSERT_TRUE(parallelForEach(bands, transformImage32Worker));
+        transformImage32(whole, src, b.angle, b.scale, b.kind, nullptr, 0, 0, 120, c.height, b.cx,
+                         b.cy, b.ox, b.oy);
+        int drawn = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < 120; ++x) {
+                ASSERT_EQ(banded.getPixel(x, y), whole.getPixel(x, y)) << x << "," << y;
+                drawn += whole.getPixel(x, y) != 0;
+            }
+        EXPECT_GT(drawn, 1000);
+    }
+}
+
+TEST(FreeTransform, ATallDestinationDrawsTheSameInBandsAsInOneCall)
+{
+    const bool was = isMultiThreadEnabled();
+    setMultiThreadEnabled(true);
+    CImage8 src(50, 200), whole(80, 520), banded(80, 520);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 50; ++x)
+            src.setPixel(x, y, (x * 7 + y * 3) & 255);
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        whole.fill(0);
+        banded.fill(0);
+        TTransformBand b;
+        b.dst8 = &banded;
+        b.src8 = &src;
+        b.angle = -0.7;
+        b.scale = 2.3;
+        b.kind = kind;
+        b.w = 80;
+        b.h = 520;
+        b.cx = 25;
+        b.cy = 100;
+        b.ox = -0.25;
+        transformImageInBands(b);
+        transformImage8(whole, src, b.angle, b.scale, kind, nullptr, 0, 0, 80, 520, b.cx, b.cy,
+                        b.ox, b.oy);
+        for (int y = 0; y < 520; ++y)
+            for (int x = 0; x < 80; ++x)
+                ASSERT_EQ(banded.getPixel(x, y), whole.getPixel(x, y)) << x << "," << y;
+        EXPECT_FALSE(whole.isAll(0));
+    }
+    setMultiThreadEnabled(was);
 }
 
 } // namespace

@@ -256,5 +256,92 @@ TEST(Resample, ProgressCannotCancel)
     EXPECT_TRUE(dst.isAll(60));
 }
 
+TEST(ResampleRect, ReachesTheScaledSourceRectangleAndOneMorePixel)
+{
+    struct Case {
+        TRect source;
+        double fx, fy;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {TRect(10, 10, 20, 20), 1.5, 1.5, TRect(15, 15, 31, 31)},
+        {TRect(7, 3, 5, 9), 0.5, 0.5, TRect(3, 1, 3, 5)},
+        {TRect(0, 0, 100, 40), 1.0, 2.0, TRect(0, 0, 101, 81)},
+        {TRect(-4, 2, 3, 3), 0.5, 1.0, TRect(-2, 2, 2, 4)}, // truncates toward zero
+    };
+    for (const Case& c : cases) {
+        const TRect r = scaledRectOf(c.source, c.fx, c.fy);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.width, c.expected.width);
+        EXPECT_EQ(r.height, c.expected.height);
+    }
+}
+
+// A 100 x 100 source of every depth into a 150 x 150 destination holding a
+// sentinel: only the reached rectangle changes, and there the pixels are the
+// whole resample's.
+template <class T, class F>
+void checkRectResample(F resampleRect, typename T::Pixel (*pattern)(int, int),
+                       typename T::Pixel sentinel)
+{
+    T src;
+    ASSERT_TRUE(src.resize(100, 100));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            src.setPixel(x, y, pattern(x, y));
+    for (int kind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        T whole, part;
+        ASSERT_TRUE(whole.resize(150, 150));
+        ASSERT_TRUE(part.resize(150, 150));
+        whole.fill(sentinel);
+        part.fill(sentinel);
+        ASSERT_TRUE(resampleTileImage(whole, src, 0, 0, 150, 150, kind, nullptr));
+        ASSERT_TRUE(resampleRect(part, src, TRect(10, 10, 20, 20), kind, nullptr));
+        int changed = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 150; ++x) {
+                const bool inside = x >= 15 && x < 46 && y >= 15 && y < 46;
+                ASSERT_EQ(part.getPixel(x, y), inside ? whole.getPixel(x, y) : sentinel)
+                    << x << "," << y;
+                changed += part.getPixel(x, y) != sentinel;
+            }
+        EXPECT_GT(changed, 31 * 31 / 2);
+    }
+}
+
+TEST(ResampleRect, EveryDepthRewritesOnlyTheReachedPixels)
+{
+    {
+        SCOPED_TRACE("8-bit");
+        checkRectResample<CImageTile8>(
+            resampleRectTile8, [](int x, int y) { return uint8_t((x * 5 + y * 3) % 250); },
+            uint8_t(255));
+    }
+    {
+        SCOPED_TRACE("16-bit");
+        checkRectResample<CImageTile16>(
+            resampleRectTile16, [](int x, int y) { return uint16_t(x * 600 + y * 17); },
+            uint16_t(65535));
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        checkRectResample<CImageTile32>(
+            resampleRectTile32,
+            [](int x, int y) { return 0xFF000000u | uint32_t(x * 0x020301 + y * 0x010002); },
+            0x12345678u);
+    }
+    {
+        SCOPED_TRACE("64-bit");
+        checkRectResample<CImageTile64>(
+            resampleRectTile64,
+            [](int x, int y) {
+                return uint64_t(0xFFFF000000000000ull | (x * 0x000100020003ull + y * 0x0201ull));
+            },
+            uint64_t(0x0001000200030004ull));
+    }
+}
+
 } // namespace
 } // namespace vemo
