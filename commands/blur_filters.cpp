@@ -163,7 +163,7 @@ void previewMotionBlurFilter(TFilterCore& core, double distance, double angle)
 {
     previewTargets(core, [&](const TFilterScope& scope, TFilterPreviewEntry& entry, const CMangaLayer& layer,
                              double scale) {
-        const TMotionBlurRow row{std::max(1.0, std::floor(distance * scale)), angle};
+        const TMotionBlurRow row{std::max(1.0, distance * scale), angle};
         visitRowCopies<TMotionBlurRow>(entry, layer, [&](auto& copy) { (void)row.run(scope, copy); });
     });
 }

@@ -16,8 +16,9 @@
 
 namespace vemo {
 
-// ---- Motion blur: 32- and 8-bit layers. The preview scales the distance
-// by the preview's level, to at least 1. "Filter (Motion Blur)".
+// ---- Motion blur: 32- and 8-bit layers. The preview multiplies the
+// distance by the preview's scale, unrounded, and raises it to at least 1.
+// "Filter (Motion Blur)".
 void previewMotionBlurFilter(TFilterCore& core, double distance, double angle);
 bool applyMotionBlurFilter(TFilterCore& core, double distance, double angle, TProgressFunc progress);
 
