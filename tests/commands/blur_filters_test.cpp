@@ -191,6 +191,8 @@ TEST(BlurFilterCommands, PreviewsLeaveTheLayersAndShowTheBlur)
     EXPECT_EQ(test::compareDocuments(*before, *t.doc), "");
     EXPECT_EQ(lensBlurPreviewRadius(3, 0.5), 2); // halves away from zero
     EXPECT_EQ(lensBlurPreviewRadius(5, 0.25), 1);
+    EXPECT_EQ(lensBlurPreviewRadius(2.575, 0.5), 1); // the product is rounded, once
+    EXPECT_EQ(lensBlurPreviewRadius(-3, 0.5), 0);
 }
 
 // Below full size the preview blurs by the distance times the scale as it
