@@ -10,6 +10,7 @@
 #include "filter/unsharp_mask.h"
 #include "image/image_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -163,7 +164,7 @@ void previewMotionBlurFilter(TFilterCore& core, double distance, double angle)
 {
     previewTargets(core, [&](const TFilterScope& scope, TFilterPreviewEntry& entry, const CMangaLayer& layer,
                              double scale) {
-        const TMotionBlurRow row{std::max(1.0, std::floor(distance * scale)), angle};
+        const TMotionBlurRow row{std::max(1.0, distance * scale), angle};
         visitRowCopies<TMotionBlurRow>(entry, layer, [&](auto& copy) { (void)row.run(scope, copy); });
     });
 }
@@ -205,9 +206,12 @@ bool applyUnsharpMaskFilter(TFilterCore& core, double radius, int amount, TProgr
 
 // ---- Lens blur
 
-int lensBlurPreviewRadius(int radius, double scale)
+int lensBlurPreviewRadius(double radius, double scale)
 {
-    return int(std::lround(radius * scale));
+    const double r = radius * scale;
+    if (!(r > 0.0))
+        return 0;
+    return int(std::lround(std::min(r, double(1 << 20)))); // far past any disc that fits a layer
 }
 
 bool applyLensBlurFilter(TFilterCore& core, int radius, double exponent, TProgressFunc progress)
@@ -230,7 +234,7 @@ bool applyLensBlurFilter(TFilterCore& core, int radius, double exponent, TProgre
                           });
 }
 
-bool beginLensBlurPreview(TFilterCore& core, TLensBlur& state, int radius, double exponent)
+bool beginLensBlurPreview(TFilterCore& core, TLensBlur& state, double radius, double exponent)
 {
     state = TLensBlur();
     if (!core.document || !core.preview || !core.document->layerCount())

@@ -16,8 +16,9 @@
 
 namespace vemo {
 
-// ---- Motion blur: 32- and 8-bit layers. The preview scales the distance
-// by the preview's level, to at least 1. "Filter (Motion Blur)".
+// ---- Motion blur: 32- and 8-bit layers. The preview multiplies the
+// distance by the preview's scale, unrounded, and raises it to at least 1.
+// "Filter (Motion Blur)".
 void previewMotionBlurFilter(TFilterCore& core, double distance, double angle);
 bool applyMotionBlurFilter(TFilterCore& core, double distance, double angle, TProgressFunc progress);
 
@@ -34,15 +35,16 @@ bool applyLensBlurFilter(TFilterCore& core, int radius, double exponent, TProgre
 
 // The preview of the lens blur runs in steps the dialog drives: begin
 // starts fresh copies of the current layer and prepares `state` on the 32-bit
-// copy with the radius scaled to the preview's level (false when the
+// copy with the dialog's radius, unrounded, scaled to the preview's level
+// and only then taken to the nearest whole pixel (false when the
 // current layer is not 32-bit or nothing can be previewed); each step
 // advances the blur by one time-budgeted step and shows the result so far
 // in the copy. True from step while the blur has rows left.
-bool beginLensBlurPreview(TFilterCore& core, TLensBlur& state, int radius, double exponent);
+bool beginLensBlurPreview(TFilterCore& core, TLensBlur& state, double radius, double exponent);
 bool stepLensBlurPreview(TFilterCore& core, TLensBlur& state, int budgetMs, bool parallel);
 // The preview radius: the radius times the level's scale, halves away
-// from zero.
-int lensBlurPreviewRadius(int radius, double scale);
+// from zero; 0 for a product that is not positive.
+int lensBlurPreviewRadius(double radius, double scale);
 
 // ---- Cloud (mode 0) and Sand (mode 1) on the current layer: 32-bit
 // layers in the foreground and background colours (keeping transparency

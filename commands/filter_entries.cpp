@@ -720,7 +720,7 @@ std::vector<TFilterEntry> buildEntries()
             .hidden()
             .allowed(motionBlur)
             .dialog(D::none),
-        // The lens blur has no preview.
+        // The lens blur has no preview of its own here: its dialog steps one.
         filterEntry("action_FilterLensBlur")
             .text(59, "&Lens Blur...")
             .allowed(lensBlur)

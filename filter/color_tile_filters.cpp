@@ -290,6 +290,20 @@ struct TLineExtract32 {
     static Pixel mix(Pixel o, Pixel n, uint32_t m) { return m >= 128 ? n : o; }
 };
 
+// A hue turn brought into one circle, [0, 360): the filters add it to a hue
+// in 0..360 and take off one circle at most, so a negative turn or one of a
+// circle or more would leave the circle (a negative hue converts to black).
+// A turn that is not finite turns nothing.
+double turnInOneCircle(double turn)
+{
+    if (!std::isfinite(turn))
+        return 0.0;
+    double t = std::fmod(turn, 360.0);
+    if (t < 0.0)
+        t += 360.0;
+    return t >= 360.0 ? 0.0 : t;
+}
+
 // Hue turned once, kept below 360.
 float turnHue(float h, double turn)
 {
@@ -636,7 +650,7 @@ void hsvAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, 
                      double value)
 {
     THsv32 op;
-    op.hue = hue;
+    op.hue = turnInOneCircle(hue);
     op.saturation = saturation;
     op.value = value;
     runColorTiles(scope, grid, op);
@@ -646,7 +660,7 @@ void hclAdjustTile32(const TFilterScope& scope, CImageTile32& grid, double hue, 
                      double luma)
 {
     THcl32 op;
-    op.hue = hue;
+    op.hue = turnInOneCircle(hue);
     op.chroma = chroma;
     op.luma = luma;
     runColorTiles(scope, grid, op);
@@ -656,7 +670,7 @@ void hsvAdjustTile64(const TFilterScope& scope, CImageTile64& grid, double hue, 
                      double value)
 {
     THsv64 op;
-    op.hue = hue;
+    op.hue = turnInOneCircle(hue);
     op.saturation = saturation;
     op.value = value;
     runColorTiles(scope, grid, op);
@@ -666,7 +680,7 @@ template <class Op, class Grid>
 void runThree(const TFilterScope& scope, Grid& grid, double p1, double p2, double p3)
 {
     Op op;
-    op.hue = p1;
+    op.hue = turnInOneCircle(p1);
     if constexpr (std::is_same_v<Op, THls<TColour32>> || std::is_same_v<Op, THls<TColour64>>)
         op.lightness = p2;
     else

@@ -48,7 +48,8 @@ void monoMeanTile64(const TFilterScope& scope, CImageTile64& grid);
 void lineExtractTile32(const TFilterScope& scope, const TLevelParams& levels, CImageTile32& grid);
 
 // ---- Colour-model adjustments. Hue turns are degrees (0..359 from the
-// dialogs), added once and brought back below 360 once.
+// dialogs), added once and brought back below 360 once; a turn outside
+// 0..360 is first taken into it (-90 turns as 270, 450 as 90).
 //
 // HSV: 32-bit in the integer model (hue tenths, saturation thousandths,
 // value 0..255): h + trunc(10 hue), saturation trunc(1000 factor) s / 1000

@@ -191,6 +191,45 @@ TEST(BlurFilterCommands, PreviewsLeaveTheLayersAndShowTheBlur)
     EXPECT_EQ(test::compareDocuments(*before, *t.doc), "");
     EXPECT_EQ(lensBlurPreviewRadius(3, 0.5), 2); // halves away from zero
     EXPECT_EQ(lensBlurPreviewRadius(5, 0.25), 1);
+    EXPECT_EQ(lensBlurPreviewRadius(2.575, 0.5), 1); // the product is rounded, once
+    EXPECT_EQ(lensBlurPreviewRadius(-3, 0.5), 0);
+}
+
+// Below full size the preview blurs by the distance times the scale as it
+// comes: a scaled distance of 2.5 takes 5 half-pixel steps, not the 4 of 2.
+// A scaled distance below 1 is held at 1.
+TEST(BlurFilterCommands, MotionBlurPreviewScalesTheDistanceUnrounded)
+{
+    TTestDocument t(kLayerType32Bit, 12);
+    t.doc->currentSelection()->clear();
+    t.doc->setCurrentLayer(0);
+    // Lone opaque pixels every 7 columns: how far they smear shows the
+    // number of steps.
+    CMangaLayer& painted = *t.doc->layerAt(0);
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); x += 7)
+            painted.grid32.setPixel(x, y, 0xFFFF8040u);
+    updateLayerCaches(painted);
+    TRig rig(*t.doc);
+    rig.view.transform()->setZoom(0.3);
+    CFilterPreview& preview = *rig.core.preview;
+    for (const double scaled : {2.5, 0.5}) {
+        ASSERT_TRUE(preview.begin(filterTargetLayers(*t.doc), 32));
+        ASSERT_GT(preview.count(), 0);
+        ASSERT_NE(preview.entryAt(0)->image32, nullptr);
+        const double scale = preview.scale;
+        ASSERT_GT(scale, 0.0);
+        ASSERT_LT(scale, 1.0);
+        CImageTile32 expected(*preview.entryAt(0)->image32);
+        const CMangaLayer& layer = *t.doc->layerAt(preview.entryAt(0)->layerIndex);
+        TFilterScope scope;
+        preview.setupScope(layer, scope);
+        ASSERT_TRUE(motionBlurTile32(scope, expected, std::max(1.0, scaled), 0.0));
+        previewMotionBlurFilter(rig.core, scaled / scale, 0.0);
+        ASSERT_GT(preview.count(), 0);
+        EXPECT_EQ(test::compareGridPixels(*preview.entryAt(0)->image32, expected), "")
+            << "scaled distance " << scaled << " at scale " << scale;
+    }
 }
 
 // A 1-bit layer seen below full size is previewed on its 8-bit level: the

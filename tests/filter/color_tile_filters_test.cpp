@@ -13,6 +13,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace vemo {
 namespace {
@@ -700,6 +701,45 @@ TEST(ColorTileFilters, WideRowsInPlaceLeaveClearPixels)
 
 // The HLS, HLS2 and HSV tile filters, with and without a selection, equal
 // the plain conversions pixel for pixel; transparent pixels stay as they were.
+// A hue turn is a turn of the colour circle: a negative turn or one of a
+// full circle or more gives the colour of the same turn inside 0..360, on
+// every filter that turns the hue (a negative hue used to come out black).
+TEST(ColorTileFilters, HueTurnsOutsideOneCircleWrapAround)
+{
+    using TTurn32 = void (*)(const TFilterScope&, CImageTile32&, double, double, double);
+    using TTurn64 = void (*)(const TFilterScope&, CImageTile64&, double, double, double);
+    const std::pair<const char*, TTurn32> filters32[] = {
+        {"hsv", hsvAdjustTile32}, {"hls", hlsAdjustTile32}, {"hls2", hueAdjustTile32},
+        {"hcl", hclAdjustTile32}};
+    const std::pair<const char*, TTurn64> filters64[] = {
+        {"hsv", hsvAdjustTile64}, {"hls", hlsAdjustTile64}, {"hls2", hueAdjustTile64}};
+    struct Turn {
+        double outside, inside;
+    };
+    const Turn turns[] = {{-90.0, 270.0}, {-300.0, 60.0}, {450.0, 90.0}, {720.0, 0.0}, {-360.0, 0.0}};
+    // Wide enough for the eight-pixel rows of the wide members.
+    constexpr int kW = 37, kH = 5;
+    CImageTile32 colours(kW, kH);
+    fillRandom(colours, TRect(kW, kH), 17u);
+    CImageTile64 deep(kW, kH);
+    fillRandom(deep, TRect(kW, kH), 18u);
+    const TFilterScope scope = wholeScope(kW, kH);
+    for (const Turn& t : turns) {
+        for (const auto& [name, f] : filters32) {
+            CImageTile32 out = colours, want = colours;
+            f(scope, out, t.outside, 1.0, 1.0);
+            f(scope, want, t.inside, 1.0, 1.0);
+            EXPECT_EQ(filter_test::firstDifference(out, want), "") << name << " turn " << t.outside;
+        }
+        for (const auto& [name, f] : filters64) {
+            CImageTile64 out = deep, want = deep;
+            f(scope, out, t.outside, 1.0, 1.0);
+            f(scope, want, t.inside, 1.0, 1.0);
+            EXPECT_EQ(filter_test::firstDifference(out, want), "") << "64-bit " << name << " turn " << t.outside;
+        }
+    }
+}
+
 TEST(ColorTileFilters, HlsFiltersEqualThePlainConversions)
 {
     const struct {

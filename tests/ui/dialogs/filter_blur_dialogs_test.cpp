@@ -12,6 +12,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "canvas/view_transform.h"
 #include "commands/blur_filters.h"
 #include "history/undo_history.h"
 #include "image/image_base.h"
@@ -220,6 +221,23 @@ TEST_F(BlurDialogTest, LensBlurSlidersAndLabels)
         EXPECT_NEAR(dialog.radius(), c.radius, 1e-9);
         EXPECT_EQ(dialog.radiusLabel()->text(), c.label);
     }
+}
+
+// Below full size the preview's disc is the slider's radius times the scale,
+// rounded once: 2.575 at a half is 1.29, a disc of 1, where rounding the
+// radius to 3 first would give 1.5 and a disc of 2.
+TEST_F(BlurDialogTest, LensBlurPreviewRoundsTheScaledRadiusOnce)
+{
+    canvas.view()->transform()->setZoom(0.5);
+    DialogFilterLensBlur dialog(host(), nullptr);
+    dialog.radiusSlider()->setValue(14);
+    ASSERT_NEAR(dialog.radius(), 2.575, 1e-9);
+    dialog.show();
+    ASSERT_GT(canvas.view()->filterPreview()->count(), 0);
+    ASSERT_DOUBLE_EQ(canvas.view()->filterPreview()->scale, 0.5);
+    EXPECT_EQ(dialog.state().radius, 1);
+    dialog.reject();
+    EXPECT_EQ(canvas.history()->count(), 0);
 }
 
 TEST_F(BlurDialogTest, LensBlurPreviewRunsInStepsShowsProgressAndCancelsCleanly)

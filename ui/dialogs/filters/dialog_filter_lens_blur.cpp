@@ -98,7 +98,7 @@ void DialogFilterLensBlur::runPreview()
     TFilterCore core;
     if (!m_host.currentCore || !m_host.currentCore(core))
         return;
-    m_renderPending = beginLensBlurPreview(core, m_state, int(std::lround(radius())), brightness());
+    m_renderPending = beginLensBlurPreview(core, m_state, radius(), brightness());
     keepTicking();
 }
 
