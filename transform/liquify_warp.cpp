@@ -6,7 +6,7 @@ namespace vemo {
 
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kWarpTileSide = 128;
 
 // The pixel at a whole position: 0 outside the copy, an absent tile's fill
 // value inside it. The test comes first so that far positions never narrow.
@@ -49,10 +49,10 @@ void warpTile(void* param)
     const S& src = *static_cast<const S*>(item->source);
     D& dst = *static_cast<D*>(item->destination);
     const CImage64* field = item->displacement;
-    const int64_t baseX = int64_t(item->col) * kTile - item->originX;
-    const int64_t baseY = int64_t(item->row) * kTile - item->originY;
-    for (int i = 0; i < kTile; ++i) {
-        for (int j = 0; j < kTile; ++j) {
+    const int64_t baseX = int64_t(item->col) * kWarpTileSide - item->originX;
+    const int64_t baseY = int64_t(item->row) * kWarpTileSide - item->originY;
+    for (int i = 0; i < kWarpTileSide; ++i) {
+        for (int j = 0; j < kWarpTileSide; ++j) {
             const int64_t sx = baseX + j, sy = baseY + i;
             const uint64_t d = field ? field->getPixel(j, i) : 0;
             const int64_t dx = int32_t(uint32_t(d & 0xFFFFFFFFu));
