@@ -507,8 +507,10 @@ int makeHalftone(const char* path, const char* activeText)
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
-// The limits scenario's large document; see the usage above.
-int makeLarge(const char* path, const char* sideText, const char* layersText)
+// A square document of 32-bit layers for the limits scenario, each named
+// prefix plus its index and filled by fill; see the usage above.
+int makeSquareLayers(const char* path, const char* sideText, const char* layersText, const wchar_t* prefix,
+                     void (*fill)(vemo::CImageTile32& grid, int side, int k))
 {
     const int side = std::atoi(sideText), layers = std::atoi(layersText);
     if (side < 1 || side > 16384 || layers < 1 || layers > 64)
@@ -523,40 +525,33 @@ int makeLarge(const char* path, const char* sideText, const char* layersText)
         vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
         if (!layer)
             return 1;
-        layer->setName(L"paint" + std::to_wstring(k));
-        // Every tile holds something of its own, so every tile is stored.
-        uint32_t v = 0x9E3779B9u * uint32_t(k + 1);
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; x += 3) {
-                v = v * 1664525u + 1013904223u;
-                layer->grid32.setPixel(x, y, 0xFF000000u | (v >> 8));
-            }
+        layer->setName(prefix + std::to_wstring(k));
+        fill(layer->grid32, side, k);
     }
     return saveScenarioDoc(doc, path) ? 0 : 1;
 }
 
+int makeLarge(const char* path, const char* sideText, const char* layersText)
+{
+    // Every tile holds something of its own, so every tile is stored.
+    return makeSquareLayers(path, sideText, layersText, L"paint", [](vemo::CImageTile32& grid, int side, int k) {
+        uint32_t v = 0x9E3779B9u * uint32_t(k + 1);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; x += 3) {
+                v = v * 1664525u + 1013904223u;
+                grid.setPixel(x, y, 0xFF000000u | (v >> 8));
+            }
+    });
+}
+
 int makeGrey(const char* path, const char* sideText, const char* layersText)
 {
-    const int side = std::atoi(sideText), layers = std::atoi(layersText);
-    if (side < 1 || side > 16384 || layers < 1 || layers > 64)
-        return 2;
-    vemo::TPartsBundle parts;
-    vemo::CMangaDoc doc{&parts};
-    doc.setSize(side, side);
-    doc.setDpi(72);
-    doc.addSizedSelection(side, side);
-    for (int k = 0; k < layers; ++k) {
-        int pos = k;
-        vemo::CMangaLayer* layer = doc.addLayer32(pos, false, false);
-        if (!layer)
-            return 1;
-        layer->setName(L"grey" + std::to_wstring(k));
-        vemo::CImageTile32& grid = layer->grid32;
+    // One opaque grey in every tile, each stored as a whole tile of its value.
+    return makeSquareLayers(path, sideText, layersText, L"grey", [](vemo::CImageTile32& grid, int, int) {
         for (int row = 0; row < grid.rows; ++row)
             for (int col = 0; col < grid.cols; ++col)
                 grid.setTileUniform(col, row, 0xFF808080u);
-    }
-    return saveScenarioDoc(doc, path) ? 0 : 1;
+    });
 }
 
 int makeDamaged(const char* goodPath, const char* damagedPath, const std::string& kind)
