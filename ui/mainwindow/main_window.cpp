@@ -550,7 +550,7 @@ void MainWindow::traceWidgetTree()
                 line("layer", part);
     for (const char* name : {"NaviMain", "PaletteList", "PaletteChoice", "PaletteAdd", "PaletteDelete", "PaletteName",
                              "BrushList", "BrushPreview", "BrushSizeGrid", "BrushSizeScroll", "BrushSizeBar",
-                             "BrushOpacityBar", "ColorRed", "ColorGreen", "ColorForeBack"})
+                             "BrushSizeEdit", "BrushOpacityBar", "ColorRed", "ColorGreen", "ColorForeBack"})
         if (const QWidget* part = findChild<QWidget*>(QLatin1String(name)))
             line("panel", part);
     // The brush list's first row, for scenarios that pick entries by row.

@@ -717,8 +717,10 @@ void DialogBrushEdit::onReject()
 void DialogBrushEdit::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // For the scenarios: where the buttons are, once placed and laid out.
+    // For the scenarios: where the buttons and the width field are, once
+    // placed and laid out.
     QTimer::singleShot(0, this, [this] {
+        traceWidget(QStringLiteral("brushedit"), QStringLiteral("Width"), m_widthEdit);
         if (const auto* box = findChild<QDialogButtonBox*>()) {
             traceWidget(QStringLiteral("brushedit"), QStringLiteral("Ok"), box->button(QDialogButtonBox::Ok));
             traceWidget(QStringLiteral("brushedit"), QStringLiteral("Cancel"),
