@@ -9,6 +9,7 @@
 #include "_manga/document_overview.h"
 #include "image/image32.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace vemo {
@@ -41,9 +42,10 @@ public:
     double overviewScale() const { return m_overview.scale(); }
 
     // Moves follow one axis only: set by the pointer controller, read by the
-    // layers' moves (which have no view at hand).
-    void setAxisLock(bool on) { m_axisLock = on ? 1 : 0; }
-    bool isAxisLocked() const { return m_axisLock != 0; }
+    // layers' moves (which have no view at hand), also on the render
+    // threads of a second view while the first one's pointer presses.
+    void setAxisLock(bool on) { m_axisLock.store(on, std::memory_order_relaxed); }
+    bool isAxisLocked() const { return m_axisLock.load(std::memory_order_relaxed); }
     bool showActiveLayerOnly() const { return m_showActiveLayerOnly != 0; }
     void setShowActiveLayerOnly(bool on) { m_showActiveLayerOnly = on ? 1 : 0; }
 
@@ -55,7 +57,7 @@ protected:
     uint8_t m_checkerBG = 1;   // "checkerBG"
     uint8_t m_checkerDark = 0; // "checkerDark"
     CDocumentOverview m_overview;
-    uint8_t m_axisLock = 0;
+    std::atomic<bool> m_axisLock{false};
     uint8_t m_showActiveLayerOnly = 0;
 };
 
