@@ -130,6 +130,8 @@ std::unique_ptr<DialogStore> makeStoreDialog(CommandHost& window)
                           break;
                       }
                       ++*dropped;
+                      // For a scenario: each one, the page's id with it.
+                      startupTrace(QStringLiteral("store request dropped: %1").arg(id));
                       for (qint64 step = 1; step <= *dropped; step *= 10)
                           if (step == *dropped)
                               debugLog(QStringLiteral("Brush Store: %1 requests of the page dropped").arg(*dropped));
