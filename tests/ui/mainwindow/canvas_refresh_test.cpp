@@ -164,14 +164,7 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
             QAction* a = action(row);
             ASSERT_TRUE(a);
             window->updateActionStates();
-            // A row may ask more than once (a dialog, then a question).
-            QTimer answer;
-            QObject::connect(&answer, &QTimer::timeout, [] {
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    dialog->accept();
-            });
-            if (c.acceptDialog)
-                answer.start(20);
+            const mwtest::DialogAccepter answer(c.acceptDialog);
             a->trigger();
         }
         window->endFloating();

@@ -353,13 +353,7 @@ protected:
             g_failing.kind = kind;
             g_failing.after = after;
             g_failing.row = row;
-            QTimer answer;
-            QObject::connect(&answer, &QTimer::timeout, [] {
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    dialog->accept();
-            });
-            if (c.acceptDialog)
-                answer.start(20);
+            const mwtest::DialogAccepter answer(c.acceptDialog);
             window->updateActionStates();
             (void)runCommandRow(*window, failing, false);
         });

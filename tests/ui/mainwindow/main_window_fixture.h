@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -67,6 +70,25 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
+};
+
+// While it lives and was started, accepts every modal dialog that comes up,
+// looking every 20 ms: a command may ask more than once (a dialog, then a
+// question).
+class DialogAccepter {
+public:
+    explicit DialogAccepter(bool start)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        if (start)
+            m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
 };
 
 } // namespace mwtest
