@@ -20,17 +20,22 @@
 #     kernel does not hold it to; 12 more than the user has when not root):
 #     the large document opens with no message at all, its tasks run on the
 #     threads there are.
+#   - with every start of a worker thread of the program's own refused
+#     (MARROWLARK_REFUSE_THREAD_STARTS, the program's hook, as a process
+#     at its thread limit meets it): a 2000 x 2000 document of four layers
+#     opens, a filter runs over its layer and Save As writes it, each on
+#     the one thread there is, each within its own watchdog's time.
 # Each time the program still answers: the document opened last (the small
 # one under an address-space limit) is saved with Save As to a new file, which reads back whole, and TERM ends the program
 # with status 0.
 #
 #   memory_limits.sh PROGRAM OUTPUT_FOLDER
 # MEMORY_LIMITS_CASES, when set, names the cases to run (of "as-700 as-900
-# as-1200 grey-2000 nproc-12"), to see one of them alone.
+# as-1200 grey-2000 no-threads nproc-12"), to see one of them alone.
 set -euo pipefail
 scenario=memory_limits.sh
 needs="prlimit"
-seconds=240
+seconds=300
 # shellcheck source=lib/xvfb_scenario.sh
 source "$(dirname "$0")/lib/xvfb_scenario.sh" "$@"
 # shellcheck source=lib/own_start.sh
@@ -39,9 +44,11 @@ source "$(dirname "$0")/lib/own_start.sh"
 big=$work/big.kvp
 small=$work/small.kvp
 grey=$work/grey.kvp
+mid=$work/mid.kvp
 "$KVP_PROBE" --make-large "$big" 4000 8 >/dev/null || fail "kvp_probe cannot write the large document"
 "$KVP_PROBE" --make-large "$small" 600 2 >/dev/null || fail "kvp_probe cannot write the small document"
 "$KVP_PROBE" --make-grey "$grey" 16384 1 >/dev/null || fail "kvp_probe cannot write the grey document"
+"$KVP_PROBE" --make-large "$mid" 2000 4 >/dev/null || fail "kvp_probe cannot write the 2000 x 2000 document"
 trap '[ -n "$pid" ] && kill -KILL $pid 2>/dev/null || true; rm -f "$big" "$grey"' EXIT
 # The documents a start opens, in order.
 files=("$big" "$small")
@@ -100,7 +107,7 @@ large_open() {
   fail "$case: the large open neither opened nor said why within 120 s"
 }
 
-cases=" ${MEMORY_LIMITS_CASES:-as-700 as-900 as-1200 grey-2000 nproc-12} "
+cases=" ${MEMORY_LIMITS_CASES:-as-700 as-900 as-1200 grey-2000 no-threads nproc-12} "
 for limit in 700000000 900000000 1200000000; do
   case=as-$((limit / 1000000))
   [[ $cases == *" $case "* ]] || continue
@@ -138,6 +145,37 @@ if [[ $cases == *" $case "* ]]; then
   saves_and_ends "$case" "$work/$case.kvp" 2
   [ "$(grep -c '^marrowlark: message ' "$trace")" = 0 ] || fail "$case: a message at the grey document's open"
   echo "$scenario: $case: the grey document opened, the small one saved"
+  files=("$big" "$small")
+fi
+
+# ---- No worker thread of the program's own starts: every task runs on the
+# thread that asks for it. A task left to a worker that never starts hangs
+# the step; each step's watchdog says which.
+case=no-threads
+if [[ $cases == *" $case "* ]]; then
+  files=("$mid")
+  expected_messages=()
+  trace=$out/trace-$case.txt
+  MARROWLARK_REFUSE_THREAD_STARTS=1 "$program" "${files[@]}" >"$trace" 2>&1 &
+  pid=$!
+  window=$(visible_window '^Marrowlark') || fail "$case: no main window"
+  wait_trace '^marrowlark: thread starts refused$'
+  hang="with every thread start refused (a task left to a worker that never starts?)"
+  wait_limit=120 wait_reason="the open $hang" wait_trace "^marrowlark: document $(literal "$mid")\$"
+  wait_trace '^marrowlark: ready$'
+  before=$("$KVP_PROBE" "$mid" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p')
+  menu_pick menu_Filter action_FilterMonoY
+  # The filter's undo record is there once it has ended.
+  wait_limit=120 wait_reason="the filter $hang" wait_trace '^marrowlark: history undo=1 '
+  saved=$work/$case.kvp
+  save_as "$saved"
+  for _ in $(seq 600); do "$KVP_PROBE" "$saved" >/dev/null 2>&1 && break; sleep 0.1; done
+  "$KVP_PROBE" "$saved" | grep -q '^layers 4$' || fail "$case: the document saved as $saved does not read back with 4 layers"
+  after=$("$KVP_PROBE" "$saved" | sed -n 's/^flat \([0-9a-f]*\) .*/\1/p')
+  [ -n "$after" ] && [ "$after" != "$before" ] || fail "$case: the saved document is not the filtered one"
+  [ "$(grep -c '^marrowlark: message ' "$trace")" = 0 ] || fail "$case: a message $hang: $(grep -m1 '^marrowlark: message ' "$trace")"
+  finish
+  echo "$scenario: $case: opened, filtered and saved on the one thread"
   files=("$big" "$small")
 fi
 

@@ -1,6 +1,7 @@
 #include "ui/app/program_start.h"
 
 #include "core/key_state.h"
+#include "core/thread_start.h"
 #include "core/thread_slice.h"
 #include "core/ui_utils.h"
 #include "formats/psd/psd_reader.h"
@@ -73,6 +74,13 @@ int runProgram(int argc, char** argv)
     // only from what the application sees go down and up.
     vemo::installKeyTracker();
     traceMessageBoxes(app);
+    // For the scenarios that see a process where no worker of the program's
+    // own can start (a container at its thread limit): only with the trace
+    // on, so no ordinary start can meet it.
+    if (startupTraceEnabled() && qgetenv("MARROWLARK_REFUSE_THREAD_STARTS") == "1") {
+        vemo::setThreadStartFailHook([] { return true; });
+        startupTrace(QStringLiteral("thread starts refused"));
+    }
     QCoreApplication::setOrganizationName(productName());
     QCoreApplication::setApplicationName(productName());
     // The window's own icon, the one the desktop entry names; drawn from the
