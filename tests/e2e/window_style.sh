@@ -105,10 +105,14 @@ for _ in $(seq 100); do
 done
 grep -q '^style=Fusion Dark$' "$config" || fail "Config.ini does not keep the dark style: $(grep style "$config" || true)"
 readable dark-buttons
+# The frame the window manager draws is asked dark too.
+frame_variant() { xprop -id "$window" _GTK_THEME_VARIANT 2>/dev/null || true; }
+frame_variant | grep -q '= "dark"' || fail "the dark style leaves the window's frame unasked: $(frame_variant)"
 # Back to Default and dark again in the same run: nothing keeps the
 # colours of the style before.
 pick_style action_WindowStyle_Default
 readable light-buttons-again
+frame_variant | grep -q '= "dark"' && fail "Default leaves the window's frame dark"
 pick_style action_WindowStyle_FusionDark
 grep -q '^style=Fusion Dark$' "$config" || fail "Config.ini does not keep the dark style again: $(grep style "$config" || true)"
 finish
@@ -118,6 +122,7 @@ trace=$out/trace2.txt
 # shellcheck source=lib/canvas_scenario.sh
 source "$(dirname "$0")/lib/canvas_scenario.sh"
 wait_trace '^marrowlark: layers 1 current 0'
+frame_variant | grep -q '= "dark"' || fail "after the restart the window's frame is not asked dark: $(frame_variant)"
 read -r brush layer <<<"$(lightness "$out/dark_again.png")"
 [ "$brush" -le 55 ] && [ "$layer" -lt "$light_layer" ] ||
   fail "after the restart the lists show lightness $brush and $layer; see $out/dark_again.png"

@@ -27,6 +27,7 @@
 #include "ui/app/program_title.h"
 #include "ui/canvas/canvas_tablet.h"
 #include "ui/canvas/canvas_window_host.h"
+#include "core/numeric.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "commands/layer_move.h"
 
@@ -39,20 +40,33 @@
 #include <cmath>
 #include <new>
 
-TTabletAngles tabletAngles(double xTiltDegrees, double yTiltDegrees, bool eraserEnd)
+void vemo::tiltToAzimuthAltitude(double xTiltDegrees, double yTiltDegrees, double& azimuth, double& altitude)
 {
     constexpr double kPi = 3.14159265358979323846;
+    const double sx = std::sin(xTiltDegrees * kPi / 180.0);
+    const double sy = std::sin(yTiltDegrees * kPi / 180.0);
+    double a = vemo::safeAtan2(sy, sx) / (2.0 * kPi);
+    if (a < 0.0)
+        a += 1.0;
+    azimuth = a + 0.25;
+    if (azimuth >= 1.0)
+        azimuth -= 1.0;
+    const double squared = sx * sx + sy * sy;
+    const double l = std::sqrt(squared);
+    if (squared <= 0.0)
+        altitude = 1.0;
+    else if (l > 1.0)
+        altitude = 0.0;
+    else
+        altitude = std::min(1.0, std::acos(l) / (kPi / 2.0));
+}
+
+TTabletAngles tabletAngles(double xTiltDegrees, double yTiltDegrees, bool eraserEnd)
+{
     TTabletAngles a;
-    const double lean = std::min(90.0, std::hypot(xTiltDegrees, yTiltDegrees));
-    a.altitude = 1.0 - lean / 90.0;
+    vemo::tiltToAzimuthAltitude(xTiltDegrees, yTiltDegrees, a.azimuth, a.altitude);
     if (eraserEnd)
         a.altitude = -a.altitude;
-    if (lean > 0.0) {
-        double turn = std::atan2(yTiltDegrees, xTiltDegrees) / (2.0 * kPi);
-        if (turn < 0.0)
-            turn += 1.0;
-        a.azimuth = turn;
-    }
     return a;
 }
 

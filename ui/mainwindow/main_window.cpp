@@ -250,6 +250,7 @@ void MainWindow::onWindowStyle(QAction* row)
     vemo::applyWindowStyle(row->data().toString());
     mangaUpdate(0);
     mangaUpdate(vemo::update_flag::BRUSHCONTROLFIXED);
+    vemo::setDarkTitleBar(this, vemo::isDarkStyle());
 }
 
 void MainWindow::registerShortcutCommands()

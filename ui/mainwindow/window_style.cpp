@@ -6,6 +6,7 @@
 #include "ui/texts/menu_texts.h"
 #include "ui/widgets/icon_manager.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QSettings>
 #include <QtGui/QPalette>
 #include <QtWidgets/QAction>
@@ -16,6 +17,13 @@
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QWidget>
+#include <QtX11Extras/QX11Info>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace vemo {
 
@@ -89,7 +97,83 @@ QMenu* styleMenu(const QMainWindow& window)
     return window.findChild<QMenu*>(QLatin1String(kMenuName));
 }
 
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+void writeThemeVariant(const QWidget& window, bool dark)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    if (!connection)
+        return;
+    const xcb_atom_t variant = internAtom(connection, "_GTK_THEME_VARIANT");
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return;
+    const xcb_window_t id = xcb_window_t(window.winId());
+    if (dark) {
+        static const char kDark[] = "dark";
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, variant, utf8, 8, uint32_t(sizeof kDark - 1), kDark);
+    } else {
+        xcb_delete_property(connection, id, variant);
+    }
+    xcb_flush(connection);
+}
+
+// Writes the wanted frame once the window exists (its first show), then goes.
+class CPendingTitleBar : public QObject {
+public:
+    static constexpr const char* kName = "pendingDarkTitleBar";
+    CPendingTitleBar(QWidget* window, bool dark) : QObject(window), m_dark(dark)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+    }
+    void setDark(bool dark) { m_dark = dark; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->testAttribute(Qt::WA_WState_Created)) {
+                writeThemeVariant(*window, m_dark);
+                window->removeEventFilter(this);
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_dark;
+};
+
 } // namespace
+
+void setDarkTitleBar(QWidget* window, bool on)
+{
+    if (!window || !QX11Info::isPlatformX11())
+        return;
+    window = window->window();
+    // Found by its name: the class has no meta-object of its own to be
+    // found by.
+    auto* pending = static_cast<CPendingTitleBar*>(
+        window->findChild<QObject*>(QLatin1String(CPendingTitleBar::kName), Qt::FindDirectChildrenOnly));
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        delete pending;
+        writeThemeVariant(*window, on);
+    } else if (pending) {
+        pending->setDark(on);
+    } else {
+        new CPendingTitleBar(window, on);
+    }
+}
 
 QStringList windowStyleNames()
 {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMainWindow;
+class QWidget;
 class QMenu;
 class QSettings;
 
@@ -34,6 +35,11 @@ void applyWindowStyle(const QString& name);
 // The dark-theme flag, and the canvas surround colour that follows it.
 void applyDarkTheme(bool dark);
 bool isDarkStyle();
+// Asks the window manager to draw the top-level window's frame dark (on) or
+// as usual: the "_GTK_THEME_VARIANT" property of its X window, which the
+// desktops that draw dark frames read. A window not yet created gets it when
+// it first shows; nothing off X11.
+void setDarkTitleBar(QWidget* window, bool on);
 
 // At start: the row whose data is "main/style" ("Default" when absent) is
 // checked and handed to picked; nothing when no row has that name.

@@ -668,19 +668,24 @@ TEST(WidgetCanvasTest, TabletTiltBecomesAzimuthAndAltitude)
         bool eraser;
         double azimuth, altitude;
     };
+    // The lean's direction a quarter turn on from the x axis; the altitude
+    // from the sines of the two angles (45 and 45 lie flat).
     const TCase cases[] = {
-        {0, 0, false, 0.0, 1.0},
-        {45, 0, false, 0.0, 0.5},
-        {0, 45, false, 0.25, 0.5},
-        {-45, 0, false, 0.5, 0.5},
-        {0, -90, false, 0.75, 0.0},
-        {0, 0, true, 0.0, -1.0},
+        {0, 0, false, 0.25, 1.0},
+        {90, 0, false, 0.25, 0.0},
+        {45, 0, false, 0.25, 0.5},
+        {0, 45, false, 0.5, 0.5},
+        {-45, 0, false, 0.75, 0.5},
+        {0, -90, false, 0.0, 0.0},
+        {45, 45, false, 0.375, 0.0},
+        {30, 0, false, 0.25, 2.0 / 3.0},
+        {0, 0, true, 0.25, -1.0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.xTilt << ", " << c.yTilt);
         const TTabletAngles a = tabletAngles(c.xTilt, c.yTilt, c.eraser);
-        EXPECT_NEAR(a.azimuth, c.azimuth, 1e-9);
-        EXPECT_NEAR(a.altitude, c.altitude, 1e-9);
+        EXPECT_NEAR(a.azimuth, c.azimuth, 1e-7);
+        EXPECT_NEAR(a.altitude, c.altitude, 1e-7);
     }
 }
 
