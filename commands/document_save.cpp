@@ -46,6 +46,7 @@ void saveKvpStep(CMangaDoc& doc, const std::wstring& path, const TDocumentSaveCh
     info.progress = choices.progress;
     TKvpSaveParam param(choices.progress);
     bool written = saveKvpDocument(doc, path, choices.fastKvp, info, param);
+    result.wroteFast = info.wroteFast;
     if (!written)
         result.errorCode = param.errorCode > 0 ? param.errorCode : kKvpErrorPack;
     else if (!isKvpSizeValid(path))

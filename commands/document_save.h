@@ -51,6 +51,8 @@ struct TDocumentSaveResult {
     // could not be put in place, 200 when the new file failed its check; 0
     // when none is known or the save worked.
     uint32_t errorCode = 0;
+    // A kvp save: the fast writer wrote the file.
+    bool wroteFast = false;
 };
 
 // A format row's save step: writes the document to path as the row says

@@ -668,11 +668,13 @@ bool saveKvpDocument(CMangaDoc& doc, const std::wstring& targetPath, bool fast,
 {
     // The new file goes beside the file a link names, where the rename puts it.
     const std::wstring resolved = CReplacingFile::resolveTarget(targetPath);
+    info.wroteFast = false;
     if (fast && !resolved.empty() && fileExists(resolved)) {
         std::wstring out;
         const QString folder = QFileInfo(qs(resolved)).absolutePath();
         if (saveKvp(doc, info, targetPath, ws(folder), out) && installKvpFile(out, targetPath)) {
             doc.clearChangedFlags();
+            info.wroteFast = true;
             return true;
         }
         removeFile(out);

@@ -79,6 +79,9 @@ struct TKvpFastSaveInfo {
     std::vector<int32_t> layerCopyTimes;
     TKvpLoadParam loadParam;
     TProgressFunc progress = nullptr;
+    // Set by saveKvpDocument: the fast road wrote the file (else the whole
+    // writer did, or nothing was written).
+    bool wroteFast = false;
 };
 
 // Builds a kvp file at targetPath from an XML part file and a chunk file

@@ -205,9 +205,10 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     const vemo::TDocumentSaveResult saved =
         whileBusy([&] { return vemo::saveDocumentBySuffix(*doc, target, choices); });
     if (kind == vemo::kSaveKindKvp) {
-        benchLog(QStringLiteral("%1: %2 [ms]")
-                     .arg(QLatin1String(choices.fastKvp ? "SaveKVPFast" : "SaveKVP"))
-                     .arg(vemo::elapsedMs() - start));
+        // The fast writer, or the whole one after it could not (no file
+        // to build on, or a failure on the way).
+        const char* road = saved.wroteFast ? "SaveKVPFast" : choices.fastKvp ? "SaveKVP (SaveKVPFast Failed)" : "SaveKVP";
+        benchLog(QStringLiteral("%1: %2 [ms]").arg(QLatin1String(road)).arg(vemo::elapsedMs() - start));
         benchLog(QStringLiteral("(Encode) %1 [ms], ").arg(vemo::profiler()->totalMs(kSlotEncode)));
         vemo::profiler()->resetSlots38to40();
     }
