@@ -72,11 +72,11 @@ TUpdateFlags editRotate(CCanvasCore* canvas, int kind)
     return controller ? committed | rotateCanvasCommand(controller, kind, nullptr) : committed;
 }
 
-TUpdateFlags editTrim(CCanvasCore* canvas, bool crop)
+TUpdateFlags editTrim(CCanvasCore* canvas, bool crop, TProgressFunc progress)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | trimToSelection(controller, crop, nullptr) : committed;
+    return controller ? committed | trimToSelection(controller, crop, progress) : committed;
 }
 
 } // namespace vemo

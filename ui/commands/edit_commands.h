@@ -1,6 +1,7 @@
 // The Edit menu's commands that reach the current document's history.
 #pragma once
 
+#include "core/progress.h"
 #include "history/update_flags.h"
 
 #include <cstdint>
@@ -28,6 +29,6 @@ TUpdateFlags onEditPaste(CCanvasCore* canvas);
 // The canvas turned (TCanvasTurn of commands/canvas_commands.h) or cut to
 // the selection, the pixels outside dropped with crop.
 TUpdateFlags editRotate(CCanvasCore* canvas, int kind);
-TUpdateFlags editTrim(CCanvasCore* canvas, bool crop);
+TUpdateFlags editTrim(CCanvasCore* canvas, bool crop, TProgressFunc progress = nullptr);
 
 } // namespace vemo

@@ -1,6 +1,9 @@
 #include "ui/commands/file_edit_rows.h"
 
+#include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "core/timer.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/app/data_paths.h"
 #include "ui/canvas/canvas_window_host.h"
@@ -11,12 +14,15 @@
 #include "ui/commands/document_windows.h"
 #include "ui/commands/edit_commands.h"
 #include "ui/commands/file_commands.h"
+#include "ui/commands/own_clipboard.h"
 #include "ui/commands/recent_commands.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/print/print_document.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/tablet_api/dialog_tablet_api.h"
 #include "ui/texts/message_box.h"
 #include "ui/texts/save_message_texts.h"
+#include "ui/widgets/widget_processing.h"
 
 namespace vemo {
 
@@ -223,7 +229,15 @@ TUpdateFlags onEditRedo(TCommandContext& context)
 }
 
 TUpdateFlags editCutRow(TCommandContext& c) { return clipboardEdit(c, onEditCut); }
-TUpdateFlags editCopyRow(TCommandContext& c) { return clipboardCopy(c, onEditCopy); }
+TUpdateFlags editCopyRow(TCommandContext& c)
+{
+    const int64_t start = elapsedMs();
+    const TUpdateFlags flags = clipboardCopy(c, onEditCopy);
+    debugLog(QStringLiteral("Copy: %1 [ms]").arg(elapsedMs() - start));
+    if (const CMangaDoc* own = ownClipboard())
+        debugLog(QStringLiteral("Copy Layers: %1").arg(own->layerCount()));
+    return flags;
+}
 TUpdateFlags editCopyMergedRow(TCommandContext& c) { return clipboardCopy(c, onEditCopyMerged); }
 TUpdateFlags editPasteRow(TCommandContext& c) { return clipboardEdit(c, onEditPaste); }
 
@@ -237,8 +251,17 @@ TUpdateFlags onEditTrimming(TCommandContext& context)
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return 0;
-    const TUpdateFlags flags = editTrim(context.canvas, answer == QMessageBox::Yes);
-    return flags ? flags | update_flag::CHILD_SCROLL : 0;
+    const int64_t start = elapsedMs();
+    beginBusy();
+    const TUpdateFlags flags = editTrim(context.canvas, answer == QMessageBox::Yes, progressCallback);
+    benchLog(QStringLiteral("Trimming: %1 [ms]").arg(elapsedMs() - start));
+    endBusy();
+    if (!flags)
+        return 0;
+    // The cropped picture sits in the middle of the view.
+    if (CCanvasView* view = context.canvas->view())
+        view->centerCanvas();
+    return flags | update_flag::CHILD_SCROLL | update_flag::NAVI_R | update_flag::LAYER_R;
 }
 
 TUpdateFlags onEditRotateLeft(TCommandContext& context)

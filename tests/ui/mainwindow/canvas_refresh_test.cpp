@@ -157,6 +157,7 @@ TEST_F(CanvasRefresh, EveryPixelCommandLeavesTheCanvasShowingTheDocument)
         {"a comic frame", {"action_LayerAddKoma"}, true},
         {"a draft layer", {"action_LayerDraft"}},
         {"the active layer alone", {"action_LayerAdd32", "action_ViewActiveLayer"}},
+        {"cropped to the stroke", {"action_SelectFromOpacity", "action_EditTrimming"}, true},
     };
     for (const TCommandCase& c : cases) {
         WidgetCanvas* canvas = strokedCanvas();
