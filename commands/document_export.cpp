@@ -2,6 +2,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/manga_select.h"
 #include "core/base64.h"
 #include "core/rect.h"
 #include "core/replacing_file.h"
@@ -141,6 +142,18 @@ int encodeFlatImage(CMangaDoc& doc, const TExportOptions& options, QByteArray& b
     int width = 0;
     int height = 0;
     exportedSize(doc, options, width, height);
+    if (options.cropToSelection) {
+        const CMangaSelect* selection = doc.currentSelection();
+        const TRect box = selection && selection->outline.hasOutline() ? selection->mask.contentBounds() : TRect();
+        const QRect kept = QRect(box.x, box.y, box.width, box.height) & image.rect();
+        if (!kept.isEmpty() && kept != image.rect()) {
+            image = image.copy(kept);
+            if (image.isNull())
+                return kExportNoMemory;
+            width = image.width();
+            height = image.height();
+        }
+    }
     if (width != image.width() || height != image.height()) {
         // Smooth scaling down averages the covered area; premultiplied so that
         // transparent pixels lend no colour to their neighbours.

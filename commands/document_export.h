@@ -33,6 +33,9 @@ struct TExportOptions {
     bool limit = false;
     int limitWidth = 0;
     int limitHeight = 0;
+    // With a selection, only the bounding box of its selected pixels is
+    // written (a posted snapshot of the part the painter chose).
+    bool cropToSelection = false;
 };
 
 enum TExportResult : int {

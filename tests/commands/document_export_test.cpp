@@ -4,6 +4,7 @@
 #include "commands/document_export.h"
 
 #include "_manga/manga_doc.h"
+#include "_manga/manga_select.h"
 #include "core/base64.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_layer.h"
@@ -261,6 +262,36 @@ TEST_F(DocumentExport, ThePostedSnapshotIsEncodedInMemory)
         }
     }
     EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+// A post's snapshot takes the bounding box of what is selected; without a
+// selection, or without the option, the whole picture.
+TEST_F(DocumentExport, ThePostedSnapshotIsCutToTheSelection)
+{
+    makeDoc(40, 30, 0);
+    TExportOptions options;
+    options.format = kExportPngTransparent;
+    options.cropToSelection = true;
+    auto encoded = [&] {
+        QByteArray png;
+        EXPECT_EQ(encodeFlatImage(doc, options, png), kExportWritten);
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(png, "PNG"));
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(encoded().size(), QSize(40, 30)) << "nothing selected";
+
+    CMangaSelect& selection = *doc.currentSelection();
+    for (int y = 2; y < 12; ++y)
+        for (int x = 3; x < 9; ++x)
+            selection.mask.setPixel(x, y, 255);
+    const QImage cut = encoded();
+    EXPECT_EQ(cut.size(), QSize(6, 10));
+    EXPECT_EQ(cut.pixel(0, 0), kInk) << "the ink at (3, 2)";
+    EXPECT_EQ(qAlpha(cut.pixel(5, 9)), 0);
+
+    options.cropToSelection = false;
+    EXPECT_EQ(encoded().size(), QSize(40, 30)) << "the whole picture asked for";
 }
 
 } // namespace

@@ -164,6 +164,9 @@ vemo::TShareSource shareSourceOf(WidgetCanvas& canvas)
         options.limit = limitWidth > 0 && limitHeight > 0;
         options.limitWidth = limitWidth;
         options.limitHeight = limitHeight;
+        // The test post and the direct post send the selected part; the
+        // limited upload always the whole picture.
+        options.cropToSelection = limitWidth == 0 && limitHeight == 0;
         const vemo::TCursorHandle cursor = vemo::beginWaitCursor();
         const int result = vemo::encodeFlatImage(*doc, options, png);
         vemo::restoreCursor(cursor);

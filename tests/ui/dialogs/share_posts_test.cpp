@@ -195,9 +195,10 @@ TEST_F(SharePosts, APostBeforeTheTokenSaysNotReadyAndSendsNothing)
     ASSERT_NE(LarkNet::requestPixivSketchToken(settings.get()), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return LarkNet::hasPixivSketchToken(); }, kWaitMs));
     messages.clear();
+    // The whole picture, whatever is selected: the upload is never cut.
     ASSERT_NE(vemo::postToPixivSketch(source), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return posts(server) == 1; }, kWaitMs));
-    EXPECT_EQ(canvasAsks, QStringList{QStringLiteral("0 0x0")});
+    EXPECT_EQ(canvasAsks, QStringList{QStringLiteral("0 -1x-1")});
     EXPECT_TRUE(messages.isEmpty());
     for (const QString& m : messages)
         EXPECT_FALSE(m.contains(QString::fromLatin1(kToken)));
@@ -234,7 +235,7 @@ TEST_F(SharePosts, TheDialogsChoicesShapeThePicture)
         bool limit;
         const char* asked;
     } cases[] = {
-        {0, true, false, "1 0x0"},
+        {0, true, false, "1 -1x-1"},
         {0, false, true, "0 320x200"},
         {1, true, true, "workspace"},
     };
@@ -365,6 +366,7 @@ TEST_F(SharePosts, TheImageSharingDialogPostsTheCanvasAndShowsTheAnswer)
     EXPECT_EQ(form.queryItemValue(QStringLiteral("s")), QStringLiteral("10800"));
     EXPECT_EQ(QByteArray::fromBase64(form.queryItemValue(QStringLiteral("base64"), QUrl::FullyDecoded).toLatin1()),
               QByteArray("PNGBYTES"));
+    // With both limits 0: the snapshot that a selection cuts.
     EXPECT_EQ(canvasAsks, QStringList{QStringLiteral("1 0x0")});
 }
 

@@ -93,8 +93,8 @@ QNetworkReply* postToPixivSketch(const TShareSource& source)
     if (dialog.imageType() != 0) {
         if (!source.workspacePng || !source.workspacePng(png))
             return nullptr;
-    } else if (!source.canvasPng || !source.canvasPng(dialog.isTransparent(), limited ? width : 0,
-                                                      limited ? height : 0, png)) {
+    } else if (!source.canvasPng || !source.canvasPng(dialog.isTransparent(), limited ? width : -1,
+                                                      limited ? height : -1, png)) {
         return nullptr;
     }
     const TCursorHandle cursor = beginWaitCursor();

@@ -29,8 +29,10 @@ struct TShareSource {
     QSettings* settings = nullptr;
     std::function<void()> endFloating;
     // The canvas picture as a PNG: with a transparent background or not,
-    // fitted into limitWidth by limitHeight when both are above 0. False
-    // when it could not be made (the reason was shown).
+    // fitted into limitWidth by limitHeight when both are above 0; with both
+    // 0, cut to the selection's bounding box when there is a selection (the
+    // snapshot of a post), and whole with both below 0. False when it could
+    // not be made (the reason was shown).
     std::function<bool(bool transparent, int limitWidth, int limitHeight, QByteArray& png)> canvasPng;
     // The whole main window as it shows, as a PNG.
     std::function<bool(QByteArray& png)> workspacePng;
