@@ -1,6 +1,7 @@
 #include "web/store_download.h"
 
 #include "web/bounded_reply.h"
+#include "web/http_client.h"
 #include "web/http_engine.h"
 #include "web/web_service.h"
 
@@ -154,6 +155,10 @@ TStoreAsk StoreDownloads::start(const QUrl& url, quint64 visit)
 
 void StoreDownloads::send(const TWaiting& request)
 {
+    const QString address = request.url.toString();
+    LarkNet::log(address);
+    LarkNet::log(QStringLiteral("LarkNet::brushDownload"));
+    LarkNet::log(address);
     QNetworkRequest get(request.url);
     get.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     // The server answers itself or not at all, and no more than a brush.
@@ -191,6 +196,11 @@ bool StoreDownloads::keepAndInstall(QNetworkReply* reply, quint64 visit)
     if (status < 200 || status > 299)
         return false;
     const QByteArray body = boundedBody(reply);
+    const QByteArray disposition = reply->rawHeader("Content-Disposition");
+    const int nul = disposition.indexOf('\0');
+    const QString dispositionText = QString::fromLatin1(nul < 0 ? disposition : disposition.left(nul));
+    LarkNet::log(QStringLiteral("Content-Disposition: ") + dispositionText);
+    LarkNet::log(dispositionText);
     if (body.isEmpty())
         return false;
     // A folder of its own per download, so two replies never share a file.
@@ -202,7 +212,9 @@ bool StoreDownloads::keepAndInstall(QNetworkReply* reply, quint64 visit)
     if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
         return false;
     file.close();
-    TStoreDelivery delivery{path, storeBrushName(reply->rawHeader("Content-Disposition")), visit, 0};
+    TStoreDelivery delivery{path, storeBrushName(disposition), visit, 0};
+    LarkNet::log(QStringLiteral("LarkNet::onBrushStoreReply ") + path);
+    LarkNet::log(QStringLiteral("fileName: ") + delivery.name);
     if (visit != 0) {
         // The count goes up before the install runs: a question it asks
         // lets events in, and the next file must know of this one.

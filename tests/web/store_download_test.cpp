@@ -8,6 +8,7 @@
 #include "support/process_memory.h"
 #include "support/scripted_http_server.h"
 #include "support/store_dialog_fixture.h"
+#include "web/http_client.h"
 #include "web/store_download.h"
 
 #include <gtest/gtest.h>
@@ -194,12 +195,25 @@ TEST_F(BrushStore, KeepsOnlyWholeSuccessfulDownloads)
             installed.name = delivery.name;
         });
         downloads.setMaxBytes(1024);
-        EXPECT_EQ(downloadOnce(downloads, QUrl(server.base() + QStringLiteral("ml_request?id=1"))), c.kept);
+        QStringList logged;
+        LarkNet::hooks().log = [&logged](const QString& line) { logged << line; };
+        const QString address = server.base() + QStringLiteral("ml_request?id=1");
+        EXPECT_EQ(downloadOnce(downloads, QUrl(address)), c.kept);
+        LarkNet::hooks().log = nullptr;
         EXPECT_EQ(installed.calls, c.kept ? 1 : 0);
         EXPECT_EQ(downloads.pendingCount(), 0);
+        // The Debug Log follows the download: its address, and for a kept
+        // file the header that names it and where it was put.
+        ASSERT_GE(logged.size(), 3);
+        EXPECT_EQ(logged.mid(0, 3), (QStringList{address, QStringLiteral("LarkNet::brushDownload"), address}));
         if (c.kept) {
             EXPECT_EQ(installed.bytes, brush);
             EXPECT_EQ(installed.name, QStringLiteral("Soft Pencil"));
+            ASSERT_EQ(logged.size(), 7);
+            EXPECT_EQ(logged[3], QStringLiteral("Content-Disposition: attachment; filename=\"Soft Pencil.kvb\""));
+            EXPECT_EQ(logged[4], QStringLiteral("attachment; filename=\"Soft Pencil.kvb\""));
+            EXPECT_TRUE(logged[5].startsWith(QLatin1String("LarkNet::onBrushStoreReply "))) << logged[5].toStdString();
+            EXPECT_EQ(logged[6], QStringLiteral("fileName: Soft Pencil"));
         }
     }
 }
