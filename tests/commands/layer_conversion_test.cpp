@@ -4,6 +4,7 @@
 
 #include "blend/pixel_color.h"
 #include "commands/layer_conversion.h"
+#include "draw/tone_patterns.h"
 #include "_manga/layer_materials.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,60 @@ TEST(LayerConversionTest, PixelRulesOfEachTarget)
 
 TEST(LayerConversionTest, KindsWithoutARuleAreNeverOffered)
 {
-    for (int kind : {k16, kText, kVector, kPen, kAdjust}) {
+    for (int kind : {k16, kVector, kPen, kAdjust}) {
         TCommandBench b({{kind, kTopLevel, kCurrent | kContent}});
         EXPECT_TRUE(layersToConvert(*b, k32).empty()) << kind;
         expectRefused(b, [&] { return convertLayersCommand(&b.controller, k32); }, "no rule");
         EXPECT_EQ(b.doc.layer(0).type(), kind);
         EXPECT_FALSE(convertLayerKind(*b, b.doc.layer(0), k8));
     }
+    // A text layer has a rule for 32 bits alone.
+    TCommandBench b({{kText, kTopLevel, kCurrent | kContent}});
+    for (int kind : {k1, k8, k64})
+        EXPECT_TRUE(layersToConvert(*b, kind).empty()) << kind;
+    EXPECT_EQ(b.doc.layer(0).type(), kText);
+}
+
+TEST(LayerConversionTest, ATextLayerBecomesItsTextOnTheCanvas)
+{
+    TCommandBench b({{kText, kTopLevel, kCurrent}});
+    CMangaLayer& l = b.doc.layer(0);
+    // The rendered text: a 20 by 10 image that sits at (30, 40).
+    ASSERT_TRUE(l.grid32.resize(20, 10));
+    l.grid32.setPixel(2, 3, 0xFF112233u);
+    l.textData().setPosition(30, 40);
+    EXPECT_EQ(layersToConvert(*b, k32), (std::vector<int>{0}));
+    expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k32); },
+                                {"Layer (to 32bpp)", kUndoLayers}, "text");
+    CMangaLayer& converted = b.doc.layer(0);
+    EXPECT_EQ(converted.type(), k32);
+    EXPECT_EQ(converted.grid32.width, 256);
+    EXPECT_EQ(converted.grid32.height, 256);
+    EXPECT_EQ(converted.grid32.getPixel(32, 43), 0xFF112233u);
+    EXPECT_EQ(converted.grid32.getPixel(2, 3), 0u);
+}
+
+TEST(LayerConversionTest, AScreenedLayerKeepsItsDotsInOneBit)
+{
+    TCommandBench b({{k8, kTopLevel, kCurrent}});
+    CMangaLayer& l = b.doc.layer(0);
+    l.setHalftone(kHalftoneXLine, 60, true);
+    ASSERT_FALSE(l.tonePatterns.isEmpty());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            l.grid8.setPixel(x, y, 128);
+    const TTonePatterns screen = l.tonePatterns;
+    expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k1); },
+                                {"Layer (to 1bpp)", kUndoLayers}, "screened");
+    int set = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            EXPECT_EQ(b.doc.layer(0).grid1.getPixel(x, y) != 0, screen.pixelOn(x, y, 128)) << x << "," << y;
+            set += b.doc.layer(0).grid1.getPixel(x, y) != 0;
+        }
+    // Lines of half the cell: neither the threshold's solid block nor nothing.
+    EXPECT_GT(set, 0);
+    EXPECT_LT(set, 32 * 32);
 }
 
 TEST(LayerConversionTest, OnlyTheSelectedShownUnlockedLayersChange)
