@@ -30,25 +30,17 @@ uint64_t over64White(uint64_t c)
     return out;
 }
 
-// rule(x, y, v) for every non-zero source pixel; a zero result leaves the
-// target pixel empty.
 template <class Grid, class Source, class Rule>
-void rewriteAt(Grid& target, const Source& source, Rule rule)
+void rewrite(Grid& target, const Source& source, Rule rule)
 {
     if (!target.resize(source.width, source.height))
         return;
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
             if (const auto v = source.getPixel(x, y))
-                if (const auto out = rule(x, y, v))
+                if (const auto out = rule(v))
                     target.setPixel(x, y, out);
     target.compact();
-}
-
-template <class Grid, class Source, class Rule>
-void rewrite(Grid& target, const Source& source, Rule rule)
-{
-    rewriteAt(target, source, [&rule](int, int, auto v) { return rule(v); });
 }
 
 // A text layer's rendered text, which sits at the text position, onto a
@@ -76,13 +68,11 @@ void writeBits(CMangaLayer& l)
 {
     switch (l.type()) {
     case kLayerType8Bit:
-        // A screened layer keeps the dots it shows; a plain one its half-way
-        // threshold.
+        // A screened layer keeps the dots it shows: its preview, screened
+        // in place on the canvas, becomes the picture.
         if (l.halftoneType() != kHalftoneNone && !l.tonePatterns.isEmpty()) {
-            const TTonePatterns& screen = l.tonePatterns;
-            rewriteAt(l.grid1, l.grid8, [&screen](int x, int y, uint8_t v) {
-                return uint8_t(screen.pixelOn(x, y, v) ? 1 : 0);
-            });
+            l.rebuildHalftonePreview();
+            l.grid1.compact();
         } else {
             rewrite(l.grid1, l.grid8, [](uint8_t v) { return uint8_t(v >= 128 ? 1 : 0); });
         }

@@ -96,25 +96,35 @@ TEST(LayerConversionTest, ATextLayerBecomesItsTextOnTheCanvas)
 
 TEST(LayerConversionTest, AScreenedLayerKeepsItsDotsInOneBit)
 {
-    TCommandBench b({{k8, kTopLevel, kCurrent}});
-    CMangaLayer& l = b.doc.layer(0);
-    l.setHalftone(kHalftoneXLine, 60, true);
-    ASSERT_FALSE(l.tonePatterns.isEmpty());
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            l.grid8.setPixel(x, y, 128);
-    const TTonePatterns screen = l.tonePatterns;
-    expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k1); },
-                                {"Layer (to 1bpp)", kUndoLayers}, "screened");
-    int set = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            EXPECT_EQ(b.doc.layer(0).grid1.getPixel(x, y) != 0, screen.pixelOn(x, y, 128)) << x << "," << y;
-            set += b.doc.layer(0).grid1.getPixel(x, y) != 0;
-        }
-    // Lines of half the cell: neither the threshold's solid block nor nothing.
-    EXPECT_GT(set, 0);
-    EXPECT_LT(set, 32 * 32);
+    // The screen stays on the canvas: the picture becomes the dots shown,
+    // also for a grid that starts above the canvas (10-pixel line cells at 600 dpi, a
+    // grid at y -101: the screen's phase is 9).
+    for (const int offsetY : {0, -101}) {
+        SCOPED_TRACE(offsetY);
+        TCommandBench b({{k8, kTopLevel, kCurrent}});
+        CMangaLayer& l = b.doc.layer(0);
+        l.setOffset(0, offsetY);
+        l.setHalftone(kHalftoneXLine, 60, true);
+        ASSERT_EQ(l.tonePatterns.cellHeight(), 10);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                l.grid8.setPixel(x, y, 128);
+        l.updateCacheAndThumbnail();
+        const TTonePatterns screen = l.tonePatterns;
+        const int phase = offsetY == 0 ? 0 : 9;
+        expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k1); },
+                                    {"Layer (to 1bpp)", kUndoLayers}, "screened");
+        int set = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool on = b.doc.layer(0).grid1.getPixel(x, y) != 0;
+                EXPECT_EQ(on, screen.pixelOn(x, y + phase, 128)) << x << "," << y;
+                set += on;
+            }
+        // Lines of half the cell: neither the threshold's solid block nor nothing.
+        EXPECT_GT(set, 0);
+        EXPECT_LT(set, 32 * 32);
+    }
 }
 
 TEST(LayerConversionTest, OnlyTheSelectedShownUnlockedLayersChange)
