@@ -294,6 +294,10 @@ public:
     int countVisibleObjects() const;
     int countObjectsOfKind11() const;
     void markAllLayersChanged();
+    // Screens depend on the resolution: after the dpi changes every 8-bit
+    // layer's halftone and its preview are built again, and every text
+    // object is rasterised again at the new resolution.
+    void rebuildHalftones();
     void invalidateLevel(int level);
     void updateLayersInRect(const TRect& rect);
 

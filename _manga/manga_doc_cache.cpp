@@ -283,10 +283,10 @@ bool blendMaskRows(CImageTile<T, 128>& grid, const CImageTile16& mask, int mx, i
 }
 
 // The mask merged into the pixels (64 and 32 bits: alpha erased in
-// proportion; 8 and 1 bits: value taken away), then removed. 16-bit,
-// folder, text, pen and adjustment layers lose the mask and keep their
-// pixels; a vector layer keeps both. False, the mask kept and the pixels
-// unchanged, when the rows to merge through cannot be had.
+// proportion; 16, 8 and 1 bits: value taken away), then removed. Folder,
+// text, pen and adjustment layers lose the mask and keep their pixels; a
+// vector layer keeps both. False, the mask kept and the pixels unchanged,
+// when the rows to merge through cannot be had.
 bool mergeMaskIntoLayer(CMangaLayer& layer)
 {
     const CLayerMask* mask = layer.mask();
@@ -295,6 +295,8 @@ bool mergeMaskIntoLayer(CMangaLayer& layer)
     const int mx = mask->offsetX() - layer.offsetX();
     const int my = mask->offsetY() - layer.offsetY();
     bool merged = true;
+    if (layer.is16bpp())
+        merged = blendMaskRows(layer.grid16, mask->image, mx, my, kBlendSub, blendSpanCov16To16);
     visitEditedGrid(layer, [&](auto& grid) {
         using TImage = TPlainImageOf<decltype(grid)>;
         const TBlendOp op =

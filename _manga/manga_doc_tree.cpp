@@ -246,6 +246,23 @@ void CMangaDoc::markAllLayersChanged()
         layerAt(i)->markChanged();
 }
 
+void CMangaDoc::rebuildHalftones()
+{
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer* l = layerAt(i);
+        if (l->is8bpp()) {
+            l->rebuildHalftone();
+            l->updateHalftonePreview();
+        }
+        if (!l->isVector())
+            continue;
+        const TPtrArray<CVectorObject>& objects = l->vectorObjects().objects();
+        for (int j = 0; j < objects.count(); ++j)
+            if (objects.at(j)->kind() == kVectorText)
+                (void)objects.at(j)->rebuild();
+    }
+}
+
 void CMangaDoc::invalidateLevel(int level)
 {
     for (int i = 0; i < layerCount(); ++i) {

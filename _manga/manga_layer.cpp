@@ -382,4 +382,39 @@ TRect* CMangaLayer::clipBaseRect(int level)
     return level < kLevelSlots ? &clipBaseRects[size_t(bufferSlot(level))] : nullptr;
 }
 
+bool CMangaLayer::isTransformable() const
+{
+    if (isLocked())
+        return false;
+    switch (type()) {
+    case kLayerTypeFolder:
+    case kLayerTypeText:
+    case kLayerType16Bit:
+        return true;
+    case kLayerTypeVector: {
+        const TPtrArray<CVectorObject>& objects = m_vectorObjects.objects();
+        for (int j = 0; j < objects.count(); ++j)
+            if (objects.isSelected(j) && objects.at(j)->isVisible()
+                && objects.at(j)->kind() != kVectorComic)
+                return true;
+        return false;
+    }
+    case kLayerTypePen:
+        return grid32.hasContent();
+    default:
+        return valueOfEditedGrid(*this, false, [](const auto& grid) { return grid.hasContent(); });
+    }
+}
+
+bool CMangaLayer::hasSelectedPointObjects() const
+{
+    if (isLocked() || !isVector())
+        return false;
+    const TPtrArray<CVectorObject>& objects = m_vectorObjects.objects();
+    for (int j = 0; j < objects.count(); ++j)
+        if (objects.isSelected(j) && hasPointList(objects.at(j)->kind()))
+            return true;
+    return false;
+}
+
 } // namespace vemo

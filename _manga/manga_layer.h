@@ -337,6 +337,13 @@ public:
     TTextLayerData& textData() { return m_textData; }
     const TTextLayerData& textData() const { return m_textData; }
     bool isPenRendering() const { return isPen() && m_penStrokes.isRendering(); }
+    // The move tool's questions. Transformable: unlocked and something to
+    // move: a folder, a text layer, a 16-bit layer, selected visible vector
+    // objects other than comic pages, or pixels (pen strokes) in the grid of
+    // the kind. Point objects: an unlocked vector layer with a selected
+    // object placed by a point list, whose points the move tool can edit.
+    bool isTransformable() const;
+    bool hasSelectedPointObjects() const;
 
     // ---- Pen-layer rendering (layer_pen_render.cpp)
 

@@ -111,7 +111,7 @@ void moveStage(const TCursorInputs& in, int& code)
     const CToolState& t = in.tools;
     if (t.isMoveLayer()) {
         code = kCodeRefused;
-        if (!in.layerLocked) {
+        if (!in.layerLocked && in.layerTransformable) {
             code = in.layerFolder ? kCodeMoveLayers : kCodeMove;
             if (in.flaggedLayers >= 2)
                 code = kCodeMoveLayers;
@@ -459,6 +459,7 @@ TCursorInputs cursorInputsOf(const CMangaEvent& c)
     in.maskEdited = layer->isEditingMask() && layer->isMaskEnabled();
     in.penRendering = layer->isPenRendering();
     in.layerLocked = doc->isLayerLockedInTree(index);
+    in.layerTransformable = layer->isTransformable();
     in.flaggedLayers = doc->flaggedCount();
     in.hasSelectedObjects = layer->isVector() && layer->vectorObjects().objects().selectedCount() > 0;
     in.divideTarget = divideTargetOf(*layer);

@@ -126,6 +126,7 @@ struct TCursorInputs {
     bool maskEdited = false;       // an enabled mask is being edited
     bool penRendering = false;
     bool layerLocked = false;
+    bool layerTransformable = true; // the layer has something the move tool can move
     int flaggedLayers = 0;         // layers selected in the layer list
     bool hasSelectedObjects = false; // vector objects selected on the layer
     bool divideTarget = false;     // the division has a frame to divide

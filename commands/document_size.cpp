@@ -104,6 +104,7 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
             return result;
         doc.setModified();
         doc.setDpi(after);
+        doc.rebuildHalftones();
         result.changed = true;
         return result;
     }
@@ -116,8 +117,11 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
         return result;
     doc.setModified();
     const int64_t t1 = elapsedMs();
+    const int dpiBefore = doc.dpi();
     doc.setDpi(dpi);
     resizeImage(doc, width, height, kind, progress);
+    if (doc.dpi() != dpiBefore)
+        doc.rebuildHalftones();
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

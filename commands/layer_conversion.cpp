@@ -1,12 +1,16 @@
 #include "commands/layer_conversion.h"
 
 #include "_manga/layer_edit_grid.h"
+#include "_manga/layer_text_vector.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_color.h"
 #include "commands/edit_command.h"
+#include "draw/tone_patterns.h"
 #include "history/undo_history.h"
+#include "image/region_blend.h"
 
 #include <string>
 
@@ -39,11 +43,39 @@ void rewrite(Grid& target, const Source& source, Rule rule)
     target.compact();
 }
 
+// A text layer's rendered text, which sits at the text position, onto a
+// canvas-sized grid at that position: an ordinary 32-bit picture.
+void placeText(CMangaLayer& l, const CMangaDoc& doc)
+{
+    const CImageTile32 text = l.grid32;
+    l.setCanvasSize(doc.width(), doc.height());
+    TBlendParam32 param;
+    param.op = kBlendNormalOver;
+    param.opacity = 255;
+    (void)blendTile32ToTile32(param, l.grid32, l.textData().x(), l.textData().y(), text, 0, 0,
+                              text.width, text.height);
+    l.grid32.compact();
+}
+
+// The kinds each conversion has a pixel rule for: every raster kind but 16
+// bits, and a text layer on its way to 32 bits.
+bool hasRuleFor(const CMangaLayer& layer, int kind)
+{
+    return hasEditedGrid(layer) || (layer.isText() && kind == kLayerType32Bit);
+}
+
 void writeBits(CMangaLayer& l)
 {
     switch (l.type()) {
     case kLayerType8Bit:
-        rewrite(l.grid1, l.grid8, [](uint8_t v) { return uint8_t(v >= 128 ? 1 : 0); });
+        // A screened layer keeps the dots it shows: its preview, screened
+        // in place on the canvas, becomes the picture.
+        if (l.halftoneType() != kHalftoneNone && !l.tonePatterns.isEmpty()) {
+            l.rebuildHalftonePreview();
+            l.grid1.compact();
+        } else {
+            rewrite(l.grid1, l.grid8, [](uint8_t v) { return uint8_t(v >= 128 ? 1 : 0); });
+        }
         break;
     case kLayerType32Bit:
         rewrite(l.grid1, l.grid32, [](uint32_t c) {
@@ -140,15 +172,24 @@ std::vector<int> layersToConvert(const CMangaDoc& doc, int kind)
     if (!undoName(kind))
         return list;
     for (int index : doc.layersForConversion(kind))
-        if (hasEditedGrid(*doc.layerAt(index)))
+        if (hasRuleFor(*doc.layerAt(index), kind))
             list.push_back(index);
     return list;
 }
 
 bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
 {
-    if (layer.type() == kind || !hasEditedGrid(layer) || !undoName(kind))
+    if (layer.type() == kind || !hasRuleFor(layer, kind) || !undoName(kind))
         return false;
+    if (layer.isText()) {
+        placeText(layer, doc);
+        layer.setType(kind);
+        layer.releaseOtherGrids();
+        layer.markChanged();
+        doc.allocLayerLevels(&layer);
+        layer.updateCacheAndThumbnail();
+        return true;
+    }
     // The layer's pictures lose their colours with it.
     if (kind == kLayerType1Bit || kind == kLayerType8Bit) {
         layer.materials().convertToGray();

@@ -3,10 +3,12 @@
 // rewritten as 1-, 8-, 32- or 64-bit layers, under one record of the listed
 // layers.
 //
-// Only kinds with a pixel rule are converted: 1-, 8-, 32- and 64-bit layers.
-// A 16-bit layer, a text, vector, pen or adjustment layer is left as it is,
-// so no conversion drops what it cannot redraw; a menu row whose list is
-// empty is not offered.
+// Only kinds with a pixel rule are converted: 1-, 8-, 32- and 64-bit layers,
+// and a text layer to 32 bits (its rendered text placed on the canvas). A
+// 16-bit layer, a vector, pen or adjustment layer is left as it is, so no
+// conversion drops what it cannot redraw; a menu row whose list is empty is
+// not offered. An 8-bit layer with a halftone screen becomes the 1-bit dots
+// its screen shows.
 #pragma once
 
 #include "history/update_flags.h"

@@ -769,9 +769,7 @@ TOutcome dispatch(TApply& a)
         return applyDocument(a);
     case kUndoDpi:
         a.doc.setDpi(a.e.ints[0]);
-        for (int i = 0; i < a.doc.layerCount(); ++i)
-            if (CMangaLayer* layer = a.doc.layerAt(i); layer->is8bpp())
-                layer->rebuildHalftone();
+        a.doc.rebuildHalftones();
         return TOutcome::applied;
     case kUndoBackground: {
         a.doc.setCheckerBackground(a.e.ints[0] == 1);

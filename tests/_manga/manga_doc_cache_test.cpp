@@ -151,7 +151,7 @@ TEST(MangaDocCache, MaskCommandsMergeOrDropTheMask)
     };
     const Case cases[] = {
         {k32, true, false, false}, {k32, false, false, true},  {k64, true, false, false},
-        {k8, true, false, false},  {k1, true, false, false},   {k16, true, false, true},
+        {k8, true, false, false},  {k1, true, false, false},   {k16, true, false, false},
         {kVector, true, true, true},
     };
     for (const Case& c : cases) {

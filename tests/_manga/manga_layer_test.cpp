@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -380,6 +381,56 @@ TEST(MangaLayerRecord, CopyOfVectorAndPenContent)
     EXPECT_EQ(penCopy.penStrokes().owner(), &penCopy);
     pen.penStrokes().strokes[0].seed = 6;
     EXPECT_EQ(penCopy.penStrokes().strokes[0].seed, 5);
+}
+
+TEST(MangaLayerRecord, WhatTheMoveToolCanMove)
+{
+    const auto layerOf = [](int kind) {
+        auto layer = std::make_unique<CMangaLayer>();
+        layer->initAs(kind, 300, 300, nullptr);
+        return layer;
+    };
+    // Kinds that always have something to move, and kinds that never do.
+    for (int kind : {kLayerTypeFolder, kLayerTypeText, kLayerType16Bit})
+        EXPECT_TRUE(layerOf(kind)->isTransformable()) << kind;
+    EXPECT_FALSE(layerOf(kLayerTypeAdjust)->isTransformable());
+    // Pixel kinds and pen layers only with content.
+    for (int kind : {kLayerType1Bit, kLayerType8Bit, kLayerType32Bit, kLayerType64Bit, kLayerTypePen}) {
+        auto l = layerOf(kind);
+        EXPECT_FALSE(l->isTransformable()) << kind;
+        switch (kind) {
+        case kLayerType1Bit: l->grid1.setPixel(5, 5, 1); break;
+        case kLayerType8Bit: l->grid8.setPixel(5, 5, 9); break;
+        case kLayerType64Bit: l->grid64.setPixel(5, 5, 1); break;
+        default: l->grid32.setPixel(5, 5, 0xFF000000u); break;
+        }
+        EXPECT_TRUE(l->isTransformable()) << kind;
+        l->setLocked(true);
+        EXPECT_FALSE(l->isTransformable()) << kind << " locked";
+    }
+    // A vector layer: a selected visible object that is not a comic page;
+    // point editing for a selected object with a point list.
+    auto v = layerOf(kLayerTypeVector);
+    CVectorList& list = v->vectorObjects();
+    CVectorObject* page = list.objects().insertNew(-1);
+    page->props.kind = kVectorComic;
+    CVectorObject* rect = list.objects().insertNew(-1);
+    rect->props.kind = kVectorRect;
+    CVectorObject* line = list.objects().insertNew(-1);
+    line->props.kind = kVectorLine;
+    list.select({0});
+    EXPECT_FALSE(v->isTransformable());
+    EXPECT_FALSE(v->hasSelectedPointObjects());
+    list.select({1});
+    EXPECT_TRUE(v->isTransformable());
+    EXPECT_FALSE(v->hasSelectedPointObjects());
+    rect->props.visible = false;
+    EXPECT_FALSE(v->isTransformable());
+    list.select({2});
+    EXPECT_TRUE(v->hasSelectedPointObjects());
+    v->setLocked(true);
+    EXPECT_FALSE(v->hasSelectedPointObjects());
+    EXPECT_FALSE(layerOf(kLayerType32Bit)->hasSelectedPointObjects());
 }
 
 TEST(MangaLayerRecord, EditTargetFollowsTheMask)

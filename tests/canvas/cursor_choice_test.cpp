@@ -168,6 +168,10 @@ TEST(CursorChoice, TheViewMoveFillAndGradationStages)
              in.tools.setMoveLayer();
              in.layerLocked = true;
          }, 1},
+        {"move a layer with nothing to move", [](TCursorInputs& in) {
+             in.tools.setMoveLayer();
+             in.layerTransformable = false;
+         }, 1},
         {"move a folder", [](TCursorInputs& in) {
              in.tools.setMoveLayer();
              in.layerRaster = false;
@@ -572,7 +576,13 @@ TEST(CursorChoice, KeysOnARealControllerChangeTheSelectionAndNavigationCursors)
 
 TEST(CursorChoice, TheMoveToolOverSelectedPixelsAndSeveralLayers)
 {
-    TCursorRig rig({{k32, kTopLevel, kCurrent}, {k32, kTopLevel, 0}});
+    {
+        // An empty layer has nothing to move.
+        TCursorRig empty({{k32, kTopLevel, kCurrent}, {k32, kTopLevel, 0}});
+        empty.tools().setMoveLayer();
+        EXPECT_EQ(empty.at(100, 100), 1);
+    }
+    TCursorRig rig({{k32, kTopLevel, kCurrent | kContent}, {k32, kTopLevel, 0}});
     rig.tools().setMoveLayer();
     EXPECT_EQ(rig.at(100, 100), 4);
     rig.doc.select(TRect(40, 40, 30, 30));

@@ -320,6 +320,26 @@ TEST_F(ImageSizeDocument, AResolutionAloneIsItsOwnRecord)
     EXPECT_EQ(doc.dpi(), CMangaDoc::kDefaultDpi) << "0 dpi is stored as the default";
 }
 
+TEST_F(ImageSizeDocument, AHalftoneScreenFollowsTheNewResolution)
+{
+    // The 8-bit layer (index 3) screened with lines at 60 per inch: its
+    // cells are dpi / 60 pixels, so they change with the resolution.
+    CMangaLayer* screened = doc.layerAt(3);
+    ASSERT_TRUE(screened->is8bpp());
+    screened->setHalftone(kHalftoneXLine, 60, true);
+    ASSERT_EQ(screened->tonePatterns.cellHeight(), 5);
+    CMangaUndo history(&doc);
+    for (const int w : {64, 32}) {
+        SCOPED_TRACE(w);
+        const int before = doc.dpi();
+        ASSERT_TRUE(imageSizeCommand(doc, history, w, 32, before * 2, 1, nullptr).changed);
+        EXPECT_EQ(screened->tonePatterns.cellHeight(), before * 2 / 60);
+        (void)undo(&doc, nullptr, &history, nullptr);
+        screened = doc.layerAt(3);
+        EXPECT_EQ(screened->tonePatterns.cellHeight(), before / 60);
+    }
+}
+
 TEST_F(ImageSizeDocument, LayersNeverOutgrowAClampedCanvas)
 {
     resizeImage(doc, 40000, 32, 0, nullptr);

@@ -4,6 +4,7 @@
 
 #include "blend/pixel_color.h"
 #include "commands/layer_conversion.h"
+#include "draw/tone_patterns.h"
 #include "_manga/layer_materials.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +61,69 @@ TEST(LayerConversionTest, PixelRulesOfEachTarget)
 
 TEST(LayerConversionTest, KindsWithoutARuleAreNeverOffered)
 {
-    for (int kind : {k16, kText, kVector, kPen, kAdjust}) {
+    for (int kind : {k16, kVector, kPen, kAdjust}) {
         TCommandBench b({{kind, kTopLevel, kCurrent | kContent}});
         EXPECT_TRUE(layersToConvert(*b, k32).empty()) << kind;
         expectRefused(b, [&] { return convertLayersCommand(&b.controller, k32); }, "no rule");
         EXPECT_EQ(b.doc.layer(0).type(), kind);
         EXPECT_FALSE(convertLayerKind(*b, b.doc.layer(0), k8));
+    }
+    // A text layer has a rule for 32 bits alone.
+    TCommandBench b({{kText, kTopLevel, kCurrent | kContent}});
+    for (int kind : {k1, k8, k64})
+        EXPECT_TRUE(layersToConvert(*b, kind).empty()) << kind;
+    EXPECT_EQ(b.doc.layer(0).type(), kText);
+}
+
+TEST(LayerConversionTest, ATextLayerBecomesItsTextOnTheCanvas)
+{
+    TCommandBench b({{kText, kTopLevel, kCurrent}});
+    CMangaLayer& l = b.doc.layer(0);
+    // The rendered text: a 20 by 10 image that sits at (30, 40).
+    ASSERT_TRUE(l.grid32.resize(20, 10));
+    l.grid32.setPixel(2, 3, 0xFF112233u);
+    l.textData().setPosition(30, 40);
+    EXPECT_EQ(layersToConvert(*b, k32), (std::vector<int>{0}));
+    expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k32); },
+                                {"Layer (to 32bpp)", kUndoLayers}, "text");
+    CMangaLayer& converted = b.doc.layer(0);
+    EXPECT_EQ(converted.type(), k32);
+    EXPECT_EQ(converted.grid32.width, 256);
+    EXPECT_EQ(converted.grid32.height, 256);
+    EXPECT_EQ(converted.grid32.getPixel(32, 43), 0xFF112233u);
+    EXPECT_EQ(converted.grid32.getPixel(2, 3), 0u);
+}
+
+TEST(LayerConversionTest, AScreenedLayerKeepsItsDotsInOneBit)
+{
+    // The screen stays on the canvas: the picture becomes the dots shown,
+    // also for a grid that starts above the canvas (10-pixel line cells at 600 dpi, a
+    // grid at y -101: the screen's phase is 9).
+    for (const int offsetY : {0, -101}) {
+        SCOPED_TRACE(offsetY);
+        TCommandBench b({{k8, kTopLevel, kCurrent}});
+        CMangaLayer& l = b.doc.layer(0);
+        l.setOffset(0, offsetY);
+        l.setHalftone(kHalftoneXLine, 60, true);
+        ASSERT_EQ(l.tonePatterns.cellHeight(), 10);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                l.grid8.setPixel(x, y, 128);
+        l.updateCacheAndThumbnail();
+        const TTonePatterns screen = l.tonePatterns;
+        const int phase = offsetY == 0 ? 0 : 9;
+        expectRecordedAndReversible(b, [&] { return convertLayersCommand(&b.controller, k1); },
+                                    {"Layer (to 1bpp)", kUndoLayers}, "screened");
+        int set = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool on = b.doc.layer(0).grid1.getPixel(x, y) != 0;
+                EXPECT_EQ(on, screen.pixelOn(x, y + phase, 128)) << x << "," << y;
+                set += on;
+            }
+        // Lines of half the cell: neither the threshold's solid block nor nothing.
+        EXPECT_GT(set, 0);
+        EXPECT_LT(set, 32 * 32);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "brush/brush_info.h"
 #include "commands/canvas_brush_tip.h"
+#include "core/file_name_component.h"
 #include "core/wait_cursor.h"
 #include "brush/paint_state.h"
 #include "ui/actions/action_registry.h"
@@ -80,7 +81,7 @@ QStringList askBrushFiles(QWidget& parent, TBrushFileDialog dialog, const QStrin
         return open(QString(), QStringLiteral("Brush Script (*.bs)"));
     case kBrushDialogExport: {
         const QString path = runSaveFileDialog(&parent, brushPresetTexts(kBrushPresetExportCaption),
-                                               desktopFolder() + QLatin1Char('/') + proposedName, {brushFilter});
+                                               brushExportProposal(desktopFolder(), proposedName), {brushFilter});
         return path.isEmpty() ? QStringList() : QStringList{path};
     }
     case kBrushDialogImport:
@@ -337,6 +338,11 @@ bool brushListViewTicked(const TActionRow& row, const TRuleContext& context)
 {
     WidgetBrushList* list = ruleList(context);
     return (list && list->largeRows()) == (row.parameter == 1);
+}
+
+QString brushExportProposal(const QString& folder, const QString& brushName)
+{
+    return folder + QLatin1Char('/') + safeFileNameComponent(brushName, QStringLiteral("Brush"));
 }
 
 } // namespace vemo

@@ -18,6 +18,12 @@ struct TActionRow;
 struct TCommandContext;
 struct TRuleContext;
 
+// Where the brush export first proposes to save a brush: the folder and
+// the brush's name made one safe file name ("Brush" when nothing of the name
+// is left), so that a name with "/" or "../" never proposes a place outside
+// the folder.
+QString brushExportProposal(const QString& folder, const QString& brushName);
+
 // The next smaller or larger size of the list; nothing while the window
 // shows no brush size panel.
 TUpdateFlags onBrushSizeStepRow(TCommandContext& context);

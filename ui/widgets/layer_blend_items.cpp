@@ -3,6 +3,7 @@
 #include "ui/texts/layer_texts.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QString>
 #include <QtWidgets/QComboBox>
 
 #include <iterator>
@@ -40,11 +41,11 @@ void fillLayerBlend(QComboBox* box, bool folder)
     addLayerBlend(box);
 }
 
-QString layerBlendName(int mode)
+std::wstring blendModeText(int mode)
 {
     for (const TBlendItem& item : kItems)
         if (item.mode == mode)
-            return layerTexts(item.textId);
+            return layerTexts(item.textId).toStdWString();
     return {};
 }
 

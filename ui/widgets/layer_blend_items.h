@@ -4,8 +4,9 @@
 // blendModeToComboIndex of brush/brush_info.h).
 #pragma once
 
+#include <string>
+
 class QComboBox;
-class QString;
 
 namespace vemo {
 
@@ -14,6 +15,8 @@ void addLayerBlend(QComboBox* box);
 // Clears the box and fills it for a layer (with "Pass Through" first for a
 // folder), signals blocked, so that showing a layer never reports a choice.
 void fillLayerBlend(QComboBox* box, bool folder);
-// The box's name of a mode; empty for a mode the box does not offer.
-QString layerBlendName(int mode);
+// The name of a blend mode (0..22) as the layer panel's box shows it, as a
+// wide string; empty for pass through (0), for 5 and 15, which have no
+// name, and for any number outside 0..22.
+std::wstring blendModeText(int mode);
 } // namespace vemo

@@ -330,5 +330,23 @@ TEST_F(BrushFileRows, TheCanvasBecomesABitmapBrushMergedOrLayerByLayer)
     EXPECT_EQ(messages[0].text, QStringLiteral("Please keep the width and height within 1024 px"));
 }
 
+TEST(BrushExportProposal, ABrushNameNeverLeadsOutOfTheFolder)
+{
+    const QString folder = QStringLiteral("/home/u/Desktop");
+    const struct {
+        const char* name;
+        const char* proposed;
+    } cases[] = {
+        {"Pen", "/home/u/Desktop/Pen"},
+        {"../../etc/x", "/home/u/Desktop/_.._etc_x"},
+        {"a/b\\c", "/home/u/Desktop/a_b_c"},
+        {".hidden", "/home/u/Desktop/hidden"},
+        {"", "/home/u/Desktop/Brush"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vemo::brushExportProposal(folder, QString::fromUtf8(c.name)), QString::fromUtf8(c.proposed))
+                << c.name;
+}
+
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

@@ -80,6 +80,12 @@ TEST(LayerBlendItems, PositionsAndModes)
     EXPECT_EQ(layer.itemText(blendModeToComboIndex(16, false)), "Linear Burn");
     EXPECT_EQ(layer.itemText(blendModeToComboIndex(4, false)), "Subtract");
     EXPECT_EQ(folder.itemText(blendModeToComboIndex(6, true)), "Divide");
+    // The names as the brush list shows them: none for pass through and
+    // for the numbers without a mode.
+    EXPECT_EQ(blendModeText(16), L"Linear Burn");
+    EXPECT_EQ(blendModeText(1), L"Normal");
+    for (int mode : {0, 5, 15, 23, -1})
+        EXPECT_TRUE(blendModeText(mode).empty()) << mode;
     struct Case {
         int mode;
         bool folder;

@@ -21,6 +21,13 @@ TEST_F(DialogFilterTexts, RowsInTheirLanguages)
     const Text dialog[] = {
         {"en", 2200, "(Global)"}, {"de", 2200, "(Globale)"}, {"en", 2300, "Copy"},
         {"ja", 2300, "Copy"},     {"ru", 2301, "Paste"},
+        // The gradient editor's rows in the languages that have them.
+        {"zh_Hans", 3042, "平滑阶梯函数 (50%)"}, {"ja", 3042, "Smooth Step (50%)"},
+        {"ko", 3038, "제어점 위치:"}, {"ja", 3038, "制御点の位置: "}, {"zh_Hant", 3037, "漸層"},
+        {"zh_Hant", 3044, "方塊"}, {"en", 3045, "Quint"},
+        // Rows no window asks for stay, and the names of the gradient set.
+        {"en", 33, "Apply Foreground Color"}, {"en", 105, "Change Resolution"},
+        {"en", 3062, "Fore Color -> Transparent"}, {"en", 3100, "Hydrangea"}, {"en", 3151, "Warm"},
     };
     for (const Text& t : dialog) {
         use(t.lang);
@@ -40,7 +47,7 @@ TEST_F(DialogFilterTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
 {
     for (const auto& s : kStates) {
         use(s);
-        for (int id : {2, 2199, 2302, -1})
+        for (int id : {2, 2199, 2302, -1, -99, 44, 106, 3139, 3152, 3503, 4000})
             EXPECT_TRUE(vemo::dialogTexts(id).isEmpty()) << s.name << " " << id;
         for (int id : {99, 603, -1})
             EXPECT_TRUE(vemo::filterTexts(id).isEmpty()) << s.name << " " << id;

@@ -91,7 +91,7 @@ public:
             return false;
         look.label = b->name;
         if (b->blend != 1)
-            look.label += L" [" + vemo::layerBlendName(b->blend).toStdWString() + L"]";
+            look.label += L" [" + vemo::blendModeText(b->blend) + L"]";
         look.kind = b->kind();
         look.size = b->curR;
         look.baseSize = b->R;
