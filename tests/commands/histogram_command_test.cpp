@@ -5,6 +5,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "history/history_fixture.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <numeric>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 uint64_t total(const THistogram& h) { return std::accumulate(h, h + 256, uint64_t(0)); }
@@ -100,4 +103,5 @@ TEST(HistogramCommand, PlotsByDepth)
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

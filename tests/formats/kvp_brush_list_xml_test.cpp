@@ -2,6 +2,7 @@
 #include "formats/kvp/brush_list_xml.h"
 
 #include "brush/brush_info.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 using namespace vemo;
 
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 TBrushListFile parse(const std::string& xml)
@@ -114,3 +117,5 @@ TEST(BrushListXml, GroupsAndTheirBrushes)
     // A group without "expand" is collapsed.
     EXPECT_FALSE(list.groups[1].expand);
 }
+
+} // namespace MARROWLARK_UNITY_ID
