@@ -126,19 +126,30 @@ struct TLensBlurKinds {
 
 // Cloud and Sand paint the foreground and background colours into colour
 // layers, and their inverted greys (ink) into 8-bit layers.
+// Modes 0 and 1 sum gradient noise, 2 and 3 smoothed random lattices.
 struct TCloudSandRow {
     static constexpr TRowKinds kinds{false, true, true, false, false};
     const CPaintState& paint;
     TPerlinNoiseParams params;
+    TValueNoiseParams lattice;
+    bool valueNoise;
     bool protectAlpha;
     bool run(const TFilterScope& s, CImageTile32& g) const
     {
+        if (valueNoise) {
+            TValueNoiseParams colour = lattice;
+            colour.keepTransparency = protectAlpha;
+            return cloudValueNoiseTile32(s, g, paint.foreColor(), paint.backColor(), colour) == 1;
+        }
         TPerlinNoiseParams colour = params;
         colour.keepTransparency = protectAlpha;
         return cloudPerlinTile32(s, g, paint.foreColor(), paint.backColor(), colour) == 1;
     }
     bool run(const TFilterScope& s, CImageTile8& g) const
     {
+        if (valueNoise)
+            return cloudValueNoiseTile8(s, g, paint.foreColorInverted(), paint.backColorInverted(), lattice)
+                == 1;
         return cloudPerlinTile8(s, g, paint.foreColorInverted(), paint.backColorInverted(), params) == 1;
     }
 };
@@ -267,7 +278,7 @@ bool stepLensBlurPreview(TFilterCore& core, TLensBlur& state, int budgetMs, bool
 
 bool applyCloudSandFilter(TFilterCore& core, int mode, unsigned seed, TProgressFunc progress)
 {
-    if (!core.document || !core.history || (mode != 0 && mode != 1) || !core.document->layerCount())
+    if (!core.document || !core.history || mode < 0 || mode > 3 || !core.document->layerCount())
         return false;
     CMangaLayer* layer = core.document->currentLayer();
     if (!layer || !layer->isEditingLayer() || !rowTakesLayer<TCloudSandRow>(*layer))
@@ -276,15 +287,21 @@ bool applyCloudSandFilter(TFilterCore& core, int mode, unsigned seed, TProgressF
     CPaintState fallback;
     if (!paint)
         paint = &fallback;
+    const bool cloud = mode % 2 == 0;
     TPerlinNoiseParams params;
     params.seed = seed;
-    if (mode == 0)
+    TValueNoiseParams lattice;
+    lattice.seed = seed;
+    if (cloud) {
         params.setCloud();
-    else
+        lattice.setCloud();
+    } else {
         params.setSand();
-    const TCloudSandRow row{*paint, params, layer->isProtectAlpha()};
+        lattice.setSand();
+    }
+    const TCloudSandRow row{*paint, params, lattice, mode >= 2, layer->isProtectAlpha()};
     const std::vector<int> targets{core.document->currentLayerIndex()};
-    return applyToTargets(core, targets, mode == 0 ? "Filter (Cloud)" : "Filter (Sand)", progress,
+    return applyToTargets(core, targets, cloud ? "Filter (Cloud)" : "Filter (Sand)", progress,
                           [&](const TFilterScope& scope, CMangaLayer& target) {
                               return runRowOnPixels(row, scope, target) || emptyRegion(scope, target);
                           });

@@ -49,7 +49,9 @@ int lensBlurPreviewRadius(double radius, double scale);
 // ---- Cloud (mode 0) and Sand (mode 1) on the current layer: 32-bit
 // layers in the foreground and background colours (keeping transparency
 // when the layer protects its alpha), 8-bit layers in their complements.
-// "Filter (Cloud)" or "Filter (Sand)". The seed fixes the pattern.
+// "Filter (Cloud)" or "Filter (Sand)". The seed fixes the pattern. Modes 2
+// (Cloud) and 3 (Sand) draw the value noise of random lattices instead of
+// gradient noise; false for any other mode.
 bool applyCloudSandFilter(TFilterCore& core, int mode, unsigned seed, TProgressFunc progress);
 
 } // namespace vemo

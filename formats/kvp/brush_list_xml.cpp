@@ -35,13 +35,25 @@ void readGroups(const TiXmlElement* root, std::vector<TBrushGroup>& groups)
          g = g->NextSiblingElement("Group")) {
         TBrushGroup group;
         group.name = xmlAttrW(g, "name");
-        group.expand = readKvpBool(g, "expand", true);
+        group.expand = readKvpBool(g, "expand", false);
         groups.push_back(group);
     }
 }
 
+// The list's "Version" "ver": 0 when absent or no number. Lists of version 0
+// keep the older option layout of a few kinds, which reading moves over.
+// Lists this program wrote for a while carry the number as "value".
+int listVersion(const TiXmlElement* root)
+{
+    const TiXmlElement* version = root->FirstChildElement("Version");
+    if (version && !version->Attribute("ver"))
+        return intOr(version, "value", 0);
+    return intOr(version, "ver", 0);
+}
+
 void readBrushes(const TiXmlElement* root, TBrushListFile& out)
 {
+    const bool noUpgrade = listVersion(root) != 0;
     // Building a brush record resamples its input curves, which costs far
     // more than reading one; entries start as copies of one fresh record
     // and take an identity of their own.
@@ -51,7 +63,7 @@ void readBrushes(const TiXmlElement* root, TBrushListFile& out)
          e = e->NextSiblingElement("Brush")) {
         auto brush = std::make_unique<CBrushInfo>(fresh);
         brush->resetDefaults();
-        if (!readBrushXml(e, *brush, true, false)) {
+        if (!readBrushXml(e, *brush, true, noUpgrade)) {
             ++out.skippedBrushes;
             continue;
         }
@@ -98,9 +110,6 @@ bool writeBrushListXml(const std::wstring& path, const std::vector<const CBrushI
     TiXmlDocument doc;
     doc.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
     TiXmlElement root("Root");
-    TiXmlElement version("Version");
-    version.SetAttribute("value", kBrushListVersion);
-    root.InsertEndChild(version);
 
     TiXmlElement list("Brushes");
     for (const CBrushInfo* b : brushes) {
@@ -125,6 +134,9 @@ bool writeBrushListXml(const std::wstring& path, const std::vector<const CBrushI
     active.SetAttribute("index", activeIndex);
     active.SetAttribute("scrollPos", scrollPos);
     root.InsertEndChild(active);
+    TiXmlElement version("Version");
+    version.SetAttribute("ver", kBrushListVersion);
+    root.InsertEndChild(version);
     doc.InsertEndChild(root);
 
     TiXmlPrinter printer;

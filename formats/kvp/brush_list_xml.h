@@ -1,10 +1,16 @@
 // The brush list file: the brushes of one list (the brush list or the
 // eraser list), its groups and which entry was current.
 //
-//   <Root><Version value="1"/>
+//   <Root>
 //     <Brushes><Brush .../>...</Brushes>
 //     <Groups><Group name="..." expand="true"/>...</Groups>
-//     <Active index="3" scrollPos="120"/></Root>
+//     <Active index="3" scrollPos="120"/>
+//     <Version ver="1"/></Root>
+//
+// A list without a version (or version 0) is of the older option layout:
+// its "bitmap", "bitmapwc", "scatter" and "scatterwc" brushes have their
+// option values moved to the current one as they are read. A group without
+// "expand" is collapsed.
 //
 // Each "Brush" element is one brush as brush_xml.h writes it, group
 // included. The file comes from disk and may be damaged: a brush element

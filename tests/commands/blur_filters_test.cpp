@@ -70,6 +70,12 @@ const TApply kApplies[] = {
      {kLayerType8Bit, kLayerType32Bit}},
     {"Filter (Sand)", [](TFilterCore& c) { return applyCloudSandFilter(c, 1, 77, nullptr); },
      {kLayerType8Bit, kLayerType32Bit}},
+    // The value-noise forms of the two.
+    {"Filter (Cloud)", [](TFilterCore& c) { return applyCloudSandFilter(c, 2, 77, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit}},
+    {"Filter (Sand)", [](TFilterCore& c) { return applyCloudSandFilter(c, 3, 77, nullptr); },
+     {kLayerType8Bit, kLayerType32Bit}},
+    {"no such mode", [](TFilterCore& c) { return applyCloudSandFilter(c, 4, 77, nullptr); }, {}},
 };
 
 TEST(BlurFilterCommands, OneNamedRecordThatUndoesBitForBit)
@@ -113,6 +119,8 @@ TEST(BlurFilterCommands, RunningOutOfMemoryAnywhereChangesNothing)
         return t;
     };
     for (const TApply& a : kApplies) {
+        if (a.kinds.empty())
+            continue;
         const auto reference = document();
         TRig referenceRig(*reference->doc);
         ASSERT_TRUE(a.apply(referenceRig.core)) << a.name;
@@ -268,6 +276,7 @@ TEST(BlurFilterCommands, AOneBitLayerBelowFullSizeIsNotBlurredInThePreview)
 
 TEST(BlurFilterCommands, CloudTakesTheColoursOrTheirComplements)
 {
+    for (const int mode : {0, 2})
     for (const int kind : {kLayerType32Bit, kLayerType8Bit}) {
         TTestDocument t(kind, 13);
         t.doc->currentSelection()->clear();
@@ -277,7 +286,7 @@ TEST(BlurFilterCommands, CloudTakesTheColoursOrTheirComplements)
         paint->setForeColor(0xFF204060u);
         paint->setBackColor(0xFFE0C0A0u);
         TRig rig(*t.doc);
-        ASSERT_TRUE(applyCloudSandFilter(rig.core, 0, 5, nullptr));
+        ASSERT_TRUE(applyCloudSandFilter(rig.core, mode, 5, nullptr));
         std::set<uint32_t> seen;
         const CMangaLayer& layer = *t.doc->layerAt(0);
         for (int y = 0; y < kDocH; y += 3)
