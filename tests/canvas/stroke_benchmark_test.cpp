@@ -71,6 +71,13 @@ TEST(StrokeBenchmark, ARunPaintsItsOwnCanvasAndLeavesTheProfilerSwitchAsItWas)
         EXPECT_GT(length, 500.0);
         EXPECT_LT(length, 900.0);
         EXPECT_NE(lengths.find(L" scat sum: 0.00000"), std::wstring::npos) << "no scatter brush";
+        // The run records (whatever the switch was): the dab line counts
+        // the dabs that drew.
+        bool counted = false;
+        for (const std::wstring& line : canvasReport)
+            if (const size_t at = line.find(L"mbd_draw_times "); at != std::wstring::npos)
+                counted = std::stoi(line.substr(at + 15)) > 10;
+        EXPECT_TRUE(counted) << on;
     }
     profiler()->setEnabled(false);
 }
