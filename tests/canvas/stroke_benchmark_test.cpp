@@ -44,8 +44,11 @@ TEST(StrokeBenchmark, ARunPaintsItsOwnCanvasAndLeavesTheProfilerSwitchAsItWas)
         brush.setRadius(8, true);
         CImageTile32 pixels;
         std::vector<std::wstring> canvasReport{L"old"}, strokeReport{L"old"};
+        profiler()->resetSlot(18);
         const int ms =
             runBrushBenchmark(300, 200, 150, 100, brush, pixels, canvasReport, strokeReport);
+        // The release flushed the smoothing window, timed as the last segment.
+        EXPECT_GT(profiler()->totalTicks(18), 0) << on;
         EXPECT_GE(ms, 0);
         EXPECT_EQ(profiler()->enabled(), on);
         ASSERT_EQ(pixels.width, 300);
