@@ -2,6 +2,7 @@
 
 #include "blend/blend_param.h"
 #include "blend/pixel_blend32.h"
+#include "core/profiler.h"
 #include "image/clip.h"
 #include "image/region_blend.h"
 #include "image/tile_copy.h"
@@ -15,6 +16,17 @@
 namespace vemo {
 
 namespace {
+
+// The effect's steps in the profiler (the "wc_" line of the canvas debug
+// report prints them): 31 the edge map, 32 its widening, 33 copying the
+// layer into the output, 34 applying the edges, 35 the output's levels.
+enum : unsigned {
+    kEffectSlotEdges = 31,
+    kEffectSlotWiden = 32,
+    kEffectSlotCopy = 33,
+    kEffectSlotApply = 34,
+    kEffectSlotLevels = 35,
+};
 
 // The part of an image a step works on: rect clipped to it, or all of it.
 bool workArea(int w, int h, const TRect* rect, TRect& out)
@@ -315,15 +327,26 @@ void CLayerEffect::render32(const CImageTile32& grid, const TRect* rect)
     const int divisor = m_type == kWcEdge ? 10 : 3;
     if (!rect) {
         if (edges) {
-            edgeMap.clear();
-            edgeMapFromAlpha(grid, edgeMap, nullptr, 16);
-            if (m_width >= 2)
+            {
+                const CProfilerSpan span(kEffectSlotEdges);
+                edgeMap.clear();
+                edgeMapFromAlpha(grid, edgeMap, nullptr, 16);
+            }
+            if (m_width >= 2) {
+                const CProfilerSpan span(kEffectSlotWiden);
                 (void)widenEdgeMap(edgeMap, m_width - 1, true, nullptr);
+            }
         }
-        fitOutputTo(grid.width, grid.height);
-        copyWhole(output, grid);
-        if (edges)
+        {
+            const CProfilerSpan span(kEffectSlotCopy);
+            fitOutputTo(grid.width, grid.height);
+            copyWhole(output, grid);
+        }
+        if (edges) {
+            const CProfilerSpan span(kEffectSlotApply);
             applyEdgeMap(edgeMap, output, divisor, m_alpha, nullptr);
+        }
+        const CProfilerSpan span(kEffectSlotLevels);
         (void)outputLevels.rebuild();
         return;
     }
@@ -331,15 +354,27 @@ void CLayerEffect::render32(const CImageTile32& grid, const TRect* rect)
         // Edges just outside the rectangle, and their widening, reach into it.
         TRect grown = *rect;
         grown.inflate(m_width + 1, m_width + 1);
-        edgeScratch.clear();
-        edgeMapFromAlpha(grid, edgeScratch, &grown, 16);
-        if (m_width >= 2)
+        {
+            const CProfilerSpan span(kEffectSlotEdges);
+            edgeScratch.clear();
+            edgeMapFromAlpha(grid, edgeScratch, &grown, 16);
+        }
+        if (m_width >= 2) {
+            const CProfilerSpan span(kEffectSlotWiden);
             (void)widenEdgeMap(edgeScratch, m_width - 1, true, &grown);
+        }
+        const CProfilerSpan span(kEffectSlotCopy);
         copyRect8(edgeMap, edgeScratch, *rect);
     }
-    copyRect32(output, grid, *rect);
-    if (edges)
+    {
+        const CProfilerSpan span(kEffectSlotCopy);
+        copyRect32(output, grid, *rect);
+    }
+    if (edges) {
+        const CProfilerSpan span(kEffectSlotApply);
         applyEdgeMap(edgeMap, output, divisor, m_alpha, rect);
+    }
+    const CProfilerSpan span(kEffectSlotLevels);
     updateOutputLevels(outputLevels, *rect);
 }
 

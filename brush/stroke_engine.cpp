@@ -22,6 +22,7 @@ namespace {
 constexpr unsigned kSlotRender = 14;
 constexpr unsigned kSlotDispatch = 15;
 constexpr unsigned kSlotDab = 20;
+constexpr unsigned kSlotDabsDrawn = 30; // one count per dab that drew
 
 std::atomic<TStrokeRasteriser> g_defaultRasteriser{nullptr};
 
@@ -674,6 +675,7 @@ bool CStrokeEngine::renderDabs(std::vector<TStrokeDab>& dabs, CDirtyGrid& cells)
         profiler()->end(kSlotDab);
         if (!drew)
             continue;
+        profiler()->count(kSlotDabsDrawn);
         any = true;
         // Script dabs mark their own cells in their script state.
         if (!m_kindRow->marksOwnCells)

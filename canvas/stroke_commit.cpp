@@ -42,6 +42,7 @@ namespace {
 
 constexpr unsigned kSlotRelease = 12;
 constexpr unsigned kSlotRecord = 17;
+constexpr unsigned kSlotLastSegment = 18; // the smoothing window flushed onto the release
 
 // Opens a profiler slot for the scope.
 class CProfileScope {
@@ -217,6 +218,7 @@ TUpdateFlags CStrokeTool::finishStroke(const TPenSample& sample)
             flush.azimuth = sample.azimuth;
             flush.extra = 0.0;
             const int times = stroke.windowSize() + 3;
+            const CProfileScope lastSlot(kSlotLastSegment);
             for (int i = 0; i < times; ++i)
                 processSample(flush, true, true);
         }

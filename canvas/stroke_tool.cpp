@@ -73,23 +73,6 @@ bool visitStrokeGrid(TLayer& layer, F&& f)
     return true;
 }
 
-// The display name of a key of the held-keys text.
-std::wstring heldKeyName(int key)
-{
-    switch (key) {
-    case VK_SPACE:
-        return L"Space";
-    case VK_MENU:
-        return L"Alt";
-    case VK_SHIFT:
-        return L"Shift";
-    case VK_NONCONVERT:
-        return L"\u7121\u5909\u63db"; // the key's own label on Japanese keyboards
-    default:
-        return std::wstring();
-    }
-}
-
 } // namespace
 
 // ---- Coordinates
@@ -451,15 +434,15 @@ bool CStrokeTool::keysIdleWith(const TToolModifiers& m, bool nonConvert, bool aK
     }
     std::wstring text;
     if (m.space)
-        text += L"[" + heldKeyName(VK_SPACE) + L"]";
+        text += L"[" + keyName(VK_SPACE) + L"]";
     if (m.alt)
-        text += L"[" + heldKeyName(VK_MENU) + L"]";
+        text += L"[" + keyName(VK_MENU) + L"]";
     if (nonConvert)
-        text += L"[" + heldKeyName(VK_NONCONVERT) + L"]";
+        text += L"[" + keyName(VK_NONCONVERT) + L"]";
     if (aKey)
         text += L"[A]";
     if (m.shift && paint && paint->brushShapeMode == CPaintState::kFreehand)
-        text += L"[" + heldKeyName(VK_SHIFT) + L"]";
+        text += L"[" + keyName(VK_SHIFT) + L"]";
     if (text.empty())
         return true;
     if (m_host)

@@ -10,6 +10,7 @@
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
+#include "core/profiler.h"
 #include "filter/closed_region.h"
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
@@ -18,6 +19,19 @@
 namespace vemo {
 
 namespace {
+
+// The bucket's steps in the profiler (the bucket bench of the benchmark log
+// prints them): 41 preparing, 42 the reference raster, 43 growing, 44
+// shrinking, 45 the flood, 48 the smoothed edge, 49 painting.
+enum : unsigned {
+    kBucketSlotPrepare = 41,
+    kBucketSlotReference = 42,
+    kBucketSlotGrow = 43,
+    kBucketSlotShrink = 44,
+    kBucketSlotFlood = 45,
+    kBucketSlotEdge = 48,
+    kBucketSlotPaint = 49,
+};
 
 bool isRaster(const CMangaLayer& layer)
 {
@@ -31,13 +45,22 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
 {
     const int w = doc.width(), h = doc.height();
     if (reference == 0) {
-        if (paint.bucketLeakSize > 0)
+        if (paint.bucketLeakSize > 0) {
+            const CProfilerSpan span(kBucketSlotFlood);
             return closedRegionMerged(controller, x, y, region, limit);
-        if (!region.resize(w, h))
-            return false;
-        doc.clearMergedCache();
-        const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold,
-                                                false, limit, nullptr);
+        }
+        {
+            const CProfilerSpan span(kBucketSlotPrepare);
+            if (!region.resize(w, h))
+                return false;
+            doc.clearMergedCache();
+        }
+        bool found = false;
+        {
+            const CProfilerSpan span(kBucketSlotFlood);
+            found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold, false,
+                                         limit, nullptr);
+        }
         doc.clearMergedCache();
         return found;
     }
@@ -45,11 +68,19 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
         return false;
     if (paint.bucketLeakSize > 0) {
         CImageTile8 barrier;
-        if (!barrier.resize(w, h) || !region.resize(w, h))
-            return false;
-        buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
+        {
+            const CProfilerSpan span(kBucketSlotPrepare);
+            if (!barrier.resize(w, h) || !region.resize(w, h))
+                return false;
+        }
+        {
+            const CProfilerSpan span(kBucketSlotReference);
+            buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
+        }
+        const CProfilerSpan span(kBucketSlotFlood);
         return floodFillClosingGaps(x, y, limit, barrier, region, paint.bucketLeakSize);
     }
+    const CProfilerSpan span(kBucketSlotFlood);
     return layerRegionOnCanvas(layer, w, h, x, y, paint.bucketThreshold, limit, region);
 }
 
@@ -63,14 +94,23 @@ bool bucketFillCommand(CMangaEvent* controller, CImageTile8& region, uint32_t fi
     const CPaintState* paint = commandPaintState(controller);
     if (!layer || !context.history || !paint)
         return false;
-    if (paint->bucketExtend > 0 && !extendMaskTile8(region, paint->bucketExtend, nullptr))
-        return false;
-    if (paint->bucketExtend < 0 && !shrinkMask(region, -paint->bucketExtend, nullptr))
-        return false;
-    if (paint->bucketAA
-        && !smoothMaskEdges(region, intersectRects(region.tileBounds(),
-                                                   TRect(region.width, region.height))))
-        return false;
+    if (paint->bucketExtend > 0) {
+        const CProfilerSpan span(kBucketSlotGrow);
+        if (!extendMaskTile8(region, paint->bucketExtend, nullptr))
+            return false;
+    }
+    if (paint->bucketExtend < 0) {
+        const CProfilerSpan span(kBucketSlotShrink);
+        if (!shrinkMask(region, -paint->bucketExtend, nullptr))
+            return false;
+    }
+    if (paint->bucketAA) {
+        const CProfilerSpan span(kBucketSlotEdge);
+        if (!smoothMaskEdges(region, intersectRects(region.tileBounds(),
+                                                    TRect(region.width, region.height))))
+            return false;
+    }
+    const CProfilerSpan span(kBucketSlotPaint);
     return fillCoverageEditTarget(controller, fillValue, region, "Fill (Bucket)",
                                   "Fill Mask (Bucket)");
 }

@@ -10,6 +10,7 @@
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
 #include "commands/shape_fill_commands.h"
+#include "core/profiler.h"
 #include "draw/polygon_fill.h"
 #include "draw/polyline_smoothing.h"
 #include "filter/closed_areas.h"
@@ -23,6 +24,23 @@
 namespace vemo {
 
 namespace {
+
+// The lasso fill's steps in the profiler (the lasso bench of the benchmark
+// log prints them): 63 the outline's polygon, 64 its cut to the selection,
+// 65 the closed-area fill as a whole; within it 66 the merged reference,
+// 67 growing, shrinking and smoothing, 68 finding the closed areas (69
+// counts the searches) and 70 painting them (71 counts the paints).
+enum : unsigned {
+    kLassoSlotPolygon = 63,
+    kLassoSlotCut = 64,
+    kLassoSlotClosed = 65,
+    kLassoSlotMerged = 66,
+    kLassoSlotPrepare = 67,
+    kLassoSlotFind = 68,
+    kLassoSlotFinds = 69,
+    kLassoSlotPaint = 70,
+    kLassoSlotPaints = 71,
+};
 
 struct TLassoOptions {
     int kind;
@@ -69,15 +87,18 @@ int findOnMerged(CMangaDoc& doc, const CImageTile8& lasso, CImageTile8& region,
     TRect area = lasso.tileBounds();
     area.inflate(2, 2);
     area = intersectRects(area, TRect(lasso.width, lasso.height));
-    doc.clearMergedCache();
     bool complete = true;
-    for (int y = area.y; y < area.y + area.height && complete; ++y) {
-        const uint32_t* row = doc.mergedRowCached(y, false);
-        complete = row != nullptr;
-        for (int x = area.x; row && x < area.x + area.width; ++x)
-            merged.setPixel(x, y, row[x]);
+    {
+        const CProfilerSpan span(kLassoSlotMerged);
+        doc.clearMergedCache();
+        for (int y = area.y; y < area.y + area.height && complete; ++y) {
+            const uint32_t* row = doc.mergedRowCached(y, false);
+            complete = row != nullptr;
+            for (int x = area.x; row && x < area.x + area.width; ++x)
+                merged.setPixel(x, y, row[x]);
+        }
+        doc.clearMergedCache();
     }
-    doc.clearMergedCache();
     if (!complete)
         return 0;
     return findClosedAreas32(region, merged, lasso, o.kind, o.value, o.threshold, o.skipNarrow,
@@ -107,19 +128,29 @@ bool fillLassoClosed(CMangaEvent* controller, const CImageTile8& lasso, uint32_t
     CImageTile8 region;
     if (!region.resize(lasso.width, lasso.height))
         return false;
-    const int floods = paint->fillLassoMode1 == 1 ? findOnLayer(*layer, lasso, region, options)
-                                                  : findOnMerged(doc, lasso, region, options);
+    int floods = 0;
+    {
+        const CProfilerSpan span(kLassoSlotFind);
+        profiler()->count(kLassoSlotFinds);
+        floods = paint->fillLassoMode1 == 1 ? findOnLayer(*layer, lasso, region, options)
+                                            : findOnMerged(doc, lasso, region, options);
+    }
     if (floods == 0 || !region.hasContent())
         return false;
-    const int expand = paint->fillLassoExtend;
-    if (expand > 0 && !extendMaskTile8(region, expand, nullptr))
-        return false;
-    if (expand < 0 && !shrinkMask(region, -expand, nullptr))
-        return false;
-    if (paint->fillLassoOption2
-        && !smoothMaskEdges(
-            region, intersectRects(region.tileBounds(), TRect(region.width, region.height))))
-        return false;
+    {
+        const CProfilerSpan span(kLassoSlotPrepare);
+        const int expand = paint->fillLassoExtend;
+        if (expand > 0 && !extendMaskTile8(region, expand, nullptr))
+            return false;
+        if (expand < 0 && !shrinkMask(region, -expand, nullptr))
+            return false;
+        if (paint->fillLassoOption2
+            && !smoothMaskEdges(
+                region, intersectRects(region.tileBounds(), TRect(region.width, region.height))))
+            return false;
+    }
+    const CProfilerSpan span(kLassoSlotPaint);
+    profiler()->count(kLassoSlotPaints);
     return fillCoverageEditTarget(controller, colour, region, "FillLasso (Closed)",
                                   "FillLasso (Closed)");
 }
@@ -134,24 +165,33 @@ bool fillShapeFromTool(CMangaEvent* controller, std::vector<TPointD>& points, ui
     const CMangaDoc* doc = commandDocument(controller);
     if (!paint || !doc)
         return false;
-    if (!paint->fillLassoOption1)
+    if (!paint->fillLassoOption1) {
+        const CProfilerSpan span(kLassoSlotPolygon);
         return fillPolygonOnce(controller, smooth, colour, opacity, paint->fillLassoOption2);
-    CImageTile8 lasso;
-    if (!lasso.resize(doc->width(), doc->height()))
-        return false;
-    TPolygonFill fill(false);
-    fill.setNonZero();
-    if (smooth.size() >= 3)
-        (void)fillPolygonTile8(&fill, lasso, smooth, uint8_t(std::clamp(opacity, 0, 255)), 255);
-    if (!lasso.hasContent())
-        return false;
-    const CMangaSelect* selection = doc->currentSelection();
-    if (selection && selection->mask.tileCount > 0 && selection->mask.hasContent()) {
-        TBlendParam8 limit;
-        limit.op = kBlendIntersect;
-        (void)blendTile8ToTile8InPlace(limit, lasso, selection->mask,
-                                       TRect(lasso.width, lasso.height));
     }
+    CImageTile8 lasso;
+    {
+        const CProfilerSpan span(kLassoSlotPolygon);
+        if (!lasso.resize(doc->width(), doc->height()))
+            return false;
+        TPolygonFill fill(false);
+        fill.setNonZero();
+        if (smooth.size() >= 3)
+            (void)fillPolygonTile8(&fill, lasso, smooth, uint8_t(std::clamp(opacity, 0, 255)), 255);
+        if (!lasso.hasContent())
+            return false;
+    }
+    {
+        const CProfilerSpan span(kLassoSlotCut);
+        const CMangaSelect* selection = doc->currentSelection();
+        if (selection && selection->mask.tileCount > 0 && selection->mask.hasContent()) {
+            TBlendParam8 limit;
+            limit.op = kBlendIntersect;
+            (void)blendTile8ToTile8InPlace(limit, lasso, selection->mask,
+                                           TRect(lasso.width, lasso.height));
+        }
+    }
+    const CProfilerSpan span(kLassoSlotClosed);
     return fillLassoClosed(controller, lasso, colour, opacity);
 }
 

@@ -13,6 +13,7 @@
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "core/parallel_items.h"
+#include "core/profiler.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
@@ -31,6 +32,19 @@
 namespace vemo {
 
 namespace {
+
+// The commit's steps in the profiler (the transform's timing lines in the
+// debug log print them): 57 putting the captured pixels back, 58 the undo
+// record, 59 erasing the source, 60 drawing the targets (the erase
+// included), 61 moving the selection, 62 refreshing what was drawn.
+enum : unsigned {
+    kCommitSlotRestore = 57,
+    kCommitSlotRecord = 58,
+    kCommitSlotErase = 59,
+    kCommitSlotDraw = 60,
+    kCommitSlotMoveSelection = 61,
+    kCommitSlotRefresh = 62,
+};
 
 using namespace update_flag;
 
@@ -165,6 +179,7 @@ template <class Param, class Grid, class Blend>
 void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, int x, int y,
                  TBlendOp op, Blend blend)
 {
+    const CProfilerSpan span(kCommitSlotErase);
     if (selection) {
         Param p;
         p.op = op;
@@ -569,7 +584,10 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool moveSel = ts->moving && ts->cutSource;
     const int shiftX = int(ts->positionX());
     const int shiftY = int(ts->positionY());
-    ts->restore();
+    {
+        const CProfilerSpan span(kCommitSlotRestore);
+        ts->restore();
+    }
     if (!ts->hasChanges()) {
         ts->end();
         return 0;
@@ -586,7 +604,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     bool recorded = false;
     const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
     int first = 0, last = 0;
-    if (several) {
+    if (const CProfilerSpan span(kCommitSlotRecord); several) {
         // The record holds exactly the layers the commit may write.
         recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel || carrySel,
                                          "Transform M");
@@ -610,6 +628,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     std::vector<CMangaLayer*> drawn;
     {
         CEditLock lock(c.view);
+        const CProfilerSpan span(kCommitSlotDraw);
         for (int i = 0; i < ts->targetCount(); ++i) {
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
@@ -642,12 +661,19 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         c.history->dropRedo();
         return 0;
     }
-    for (CMangaLayer* layer : drawn)
-        refreshLayerAndMask(c.view, layer);
-    if (moveSel && selection)
+    {
+        const CProfilerSpan span(kCommitSlotRefresh);
+        for (CMangaLayer* layer : drawn)
+            refreshLayerAndMask(c.view, layer);
+    }
+    if (moveSel && selection) {
+        const CProfilerSpan span(kCommitSlotMoveSelection);
         moveSelection(*selection, shiftX, shiftY);
-    if ((moveSel || carrySel) && selection)
+    }
+    if ((moveSel || carrySel) && selection) {
+        const CProfilerSpan span(kCommitSlotRefresh);
         refreshSelection(c.view, selection);
+    }
     return LAYER | OBJECT | NAVI_R | CHILD;
 }
 

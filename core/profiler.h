@@ -92,4 +92,17 @@ private:
 // ends; never null, not owned by the caller.
 CProfiler* profiler();
 
+// Times one step into a slot of the process-wide profiler: begin on
+// construction, end when the scope closes (whatever way it is left).
+class CProfilerSpan {
+public:
+    explicit CProfilerSpan(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CProfilerSpan() { profiler()->end(m_slot); }
+    CProfilerSpan(const CProfilerSpan&) = delete;
+    CProfilerSpan& operator=(const CProfilerSpan&) = delete;
+
+private:
+    unsigned m_slot;
+};
+
 } // namespace vemo

@@ -119,6 +119,18 @@ uint32_t themeTipBackground();     // dark 0xFF202020, light 0xFFFFFFFF
 uint32_t themePanelBackground();   // dark 0xFF585858, light 0xFFFFFFFF
 uint32_t themePanelLine();         // dark 0xFF404040, light 0xFFE8E8E8
 
+// The drop place of a list being reordered: a soft band of ten rows round
+// the row boundary y, darkest in the middle. Each entry is rows y + dy ..
+// y + dy + rows - 1 blended source-over at the opacity, drawn in this order.
+struct TDropBand {
+    int dy;
+    int rows;
+    int opacity;
+};
+constexpr TDropBand kDropIndicatorBands[] = {
+    {-2, 4, 192}, {-3, 1, 128}, {2, 1, 128}, {-4, 1, 64}, {3, 1, 64}, {-5, 1, 48}, {4, 1, 48},
+};
+
 // Canvas and layer sides: each value below 1 becomes 1, each above 32760
 // becomes 32760.
 constexpr int kMaxCanvasSide = 32760;

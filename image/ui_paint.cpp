@@ -12,13 +12,8 @@ namespace vemo {
 void drawDropIndicator(CImage32& image, int x, int y, int width, uint32_t colour)
 {
     // Each blend is clipped by the image; rows outside it simply draw nothing.
-    (void)image.blendRect(x, y - 2, width, 4, colour, 192);
-    (void)image.blendRect(x, y - 3, width, 1, colour, 128);
-    (void)image.blendRect(x, y + 2, width, 1, colour, 128);
-    (void)image.blendRect(x, y - 4, width, 1, colour, 64);
-    (void)image.blendRect(x, y + 3, width, 1, colour, 64);
-    (void)image.blendRect(x, y - 5, width, 1, colour, 48);
-    (void)image.blendRect(x, y + 4, width, 1, colour, 48);
+    for (const TDropBand& band : kDropIndicatorBands)
+        (void)image.blendRect(x, y + band.dy, width, band.rows, colour, band.opacity);
 }
 
 // ---- Theme row boxes

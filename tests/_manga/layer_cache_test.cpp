@@ -2,6 +2,7 @@
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
+#include "core/profiler.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,30 @@ TEST_F(LayerCache, ColorLevelsFollowTheEdgeEffect)
     EXPECT_EQ(l->color64Level(0), &l->grid64);
     EXPECT_EQ(l->color64Level(10), l->mip64.level(10));
     EXPECT_EQ(l->color64Level(11), nullptr);
+}
+
+// A change under the edge effect times the effect's steps into the slots
+// of the canvas debug report's "wc_" line, only while profiling is on.
+TEST_F(LayerCache, TheEdgeEffectTimesItsStepsWhileProfilingIsOn)
+{
+    CProfiler& p = *profiler();
+    const bool wasOn = p.enabled();
+    for (const bool on : {true, false}) {
+        auto l = makeLayer(kLayerType32Bit, 300, 300);
+        l->effect().setType(CLayerEffect::kWcEdge);
+        l->effect().setWidth(3);
+        for (int y = 100; y < 140; ++y)
+            for (int x = 100; x < 160; ++x)
+                l->grid32.setPixel(x, y, 0xFF3060A0u);
+        for (unsigned s = 31; s <= 35; ++s)
+            p.resetSlot(s);
+        p.setEnabled(on);
+        l->updateLevelsRect(TRect(96, 96, 68, 48));
+        p.setEnabled(wasOn);
+        for (unsigned s = 31; s <= 35; ++s)
+            EXPECT_EQ(p.totalTicks(s) > 0, on) << "slot " << s << (on ? " on" : " off");
+    }
+    p.resetSlots31to35();
 }
 
 TEST_F(LayerCache, MaxBytesByKind)

@@ -44,8 +44,11 @@ TEST(StrokeBenchmark, ARunPaintsItsOwnCanvasAndLeavesTheProfilerSwitchAsItWas)
         brush.setRadius(8, true);
         CImageTile32 pixels;
         std::vector<std::wstring> canvasReport{L"old"}, strokeReport{L"old"};
+        profiler()->resetSlot(18);
         const int ms =
             runBrushBenchmark(300, 200, 150, 100, brush, pixels, canvasReport, strokeReport);
+        // The release flushed the smoothing window, timed as the last segment.
+        EXPECT_GT(profiler()->totalTicks(18), 0) << on;
         EXPECT_GE(ms, 0);
         EXPECT_EQ(profiler()->enabled(), on);
         ASSERT_EQ(pixels.width, 300);
@@ -71,6 +74,13 @@ TEST(StrokeBenchmark, ARunPaintsItsOwnCanvasAndLeavesTheProfilerSwitchAsItWas)
         EXPECT_GT(length, 500.0);
         EXPECT_LT(length, 900.0);
         EXPECT_NE(lengths.find(L" scat sum: 0.00000"), std::wstring::npos) << "no scatter brush";
+        // The run records (whatever the switch was): the dab line counts
+        // the dabs that drew.
+        bool counted = false;
+        for (const std::wstring& line : canvasReport)
+            if (const size_t at = line.find(L"mbd_draw_times "); at != std::wstring::npos)
+                counted = std::stoi(line.substr(at + 15)) > 10;
+        EXPECT_TRUE(counted) << on;
     }
     profiler()->setEnabled(false);
 }

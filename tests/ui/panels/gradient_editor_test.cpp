@@ -403,6 +403,49 @@ CGradient solid(const wchar_t* name, uint32_t colour)
     return g;
 }
 
+// While a row is dragged, its drop place is the soft ten-row band of the
+// layer list across the boundary above the row it would land before.
+TEST_F(GradientEditor, TheDropPlaceIsASoftBandAcrossTheBoundary)
+{
+    gradients.clear();
+    for (const wchar_t* name : {L"A", L"B", L"C", L"D"})
+        gradients.push_back(solid(name, 0xFFFFFFFFu));
+    current = 0;
+    dialog.refreshList();
+    dialog.resize(420, 700);
+    QTest::qWait(20);
+    WidgetGradList* list = dialog.list();
+    QWidget* rows = list->viewport();
+    const QRect onto = list->visualItemRect(list->item(2));
+    ASSERT_GT(onto.height(), 12);
+    QTest::mousePress(rows, Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    const QPoint at(rows->width() - 20, onto.center().y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    const QImage shot = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, at);
+
+    const int y = onto.top();
+    const QRgb accent = 0xFF3399FFu;
+    // Away from the row outline the band lies over the white rows.
+    auto over = [&](int opacity, QRgb under) {
+        auto mix = [&](int a, int b) { return (a * opacity + b * (255 - opacity) + 127) / 255; };
+        return qRgb(mix(qRed(accent), qRed(under)), mix(qGreen(accent), qGreen(under)),
+                    mix(qBlue(accent), qBlue(under)));
+    };
+    const struct {
+        int dy, opacity;
+    } band[] = {{-6, 0},  {-5, 48}, {-4, 64}, {-3, 128}, {-2, 192}, {-1, 192},
+                {1, 192}, {2, 128}, {3, 64},  {4, 48},   {5, 0}};
+    for (const auto& b : band) {
+        const QRgb want = over(b.opacity, 0xFFFFFFFFu);
+        const QRgb got = shot.pixel(10, y + b.dy);
+        EXPECT_NEAR(qRed(got), qRed(want), 3) << "row y" << b.dy;
+        EXPECT_NEAR(qGreen(got), qGreen(want), 3) << "row y" << b.dy;
+        EXPECT_NEAR(qBlue(got), qBlue(want), 3) << "row y" << b.dy;
+    }
+}
+
 // A row is the gradient across its whole width, over a checkerboard where
 // the gradient lets it through.
 TEST(GradientRows, TheSwatchSpansTheRowOverTheChecker)

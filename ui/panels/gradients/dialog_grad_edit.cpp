@@ -295,9 +295,15 @@ void WidgetGradList::paintEvent(QPaintEvent*)
     // The pressed row travels with the pointer, its middle on it.
     if (!dragged.isNull())
         painter.drawImage(QPoint(m_pointer.x(), m_pointer.y() - dragged.height() / 2), dragged);
-    if (m_dropRow >= 0)
-        painter.fillRect(QRect(0, visualItemRect(item(m_dropRow)).top() - 1, width, 3),
-                         QColor::fromRgba(kAccent));
+    // The soft band the layer list draws, across the boundary above the row.
+    if (m_dropRow >= 0) {
+        const int y = visualItemRect(item(m_dropRow)).top();
+        for (const TDropBand& band : kDropIndicatorBands) {
+            QColor colour = QColor::fromRgba(kAccent);
+            colour.setAlpha(band.opacity);
+            painter.fillRect(QRect(0, y + band.dy, width, band.rows), colour);
+        }
+    }
 }
 
 DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)
