@@ -17,7 +17,7 @@ namespace {
 
 // Alt and Space are other modes; Shift and Ctrl choose how selections
 // combine.
-bool plainModifiers(const TToolModifiers& m)
+bool noOtherMode(const TToolModifiers& m)
 {
     return !m.alt && !m.space;
 }
@@ -47,7 +47,7 @@ CPolygonTool::CPolygonTool(CMangaEvent* controller, bool fill, const TLassoCommi
 TUpdateFlags CPolygonTool::begin(const TToolEvent& event)
 {
     m_dragging = true;
-    if (!plainModifiers(event.modifiers))
+    if (!noOtherMode(event.modifiers))
         return 0;
     std::vector<TPointD>& corners = m_controller->polylinePoints;
     if (corners.empty() && event.button == kButtonPrimary)
@@ -95,7 +95,7 @@ TUpdateFlags CWandTool::end(const TToolEvent& /*event*/)
     if (!m_dragging)
         return 0;
     m_dragging = false;
-    if (m_button != kButtonPrimary || !plainModifiers(m_pressModifiers))
+    if (m_button != kButtonPrimary || !noOtherMode(m_pressModifiers))
         return 0;
     // A click beside the page has no region to select.
     const CMangaDoc* doc = m_controller->document();
