@@ -4,6 +4,7 @@
 
 #include "core/parallel_for.h"
 #include "core/progress.h"
+#include "blend/pixel_blend32.h"
 #include "draw/gradient_table.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,32 @@ TEST(GradientFillTest, TableGradientIntoPlainImage)
     EXPECT_EQ(image.getPixel(40, 3), 0xFF000000u);
     EXPECT_FALSE(drawGradientImage32(image, nullptr, TRect(0, 0, 60, 10), 0, 0,
                                      lineOf(1, 1, 1, 1, 0, 0, false), table));
+
+    // Over an opaque picture (the previews' checkerboard) each pixel is the
+    // normal blend of the table colour, its alpha showing.
+    for (int i = 0; i < kGradientTableEntries; ++i)
+        table[size_t(i)] = (uint32_t(i >> 8) << 24) | uint32_t(i * 2654435761u >> 8);
+    CImage32 picture;
+    ASSERT_TRUE(picture.resize(70, 20));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            picture.setPixel(x, y, 0xFF000000u | uint32_t((x * 40503u + y * 9973u) & 0xFFFFFFu));
+    CImage32 before;
+    ASSERT_TRUE(before.resize(70, 20));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            before.setPixel(x, y, picture.getPixel(x, y));
+    TGradientLine across = lineOf(0, 0, 70, 0, 0, 0, false);
+    across.antialias = false;
+    TGradientGeometry geometry;
+    ASSERT_TRUE(geometry.set(across));
+    EXPECT_TRUE(drawGradientImage32(picture, nullptr, TRect(0, 0, 70, 20), 0, 0, across, table));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x) {
+            uint32_t want = before.getPixel(x, y);
+            pixelBlend32Normal(want, table[size_t(gradientPosition(across, geometry, x, y))], 255);
+            ASSERT_EQ(picture.getPixel(x, y), want) << x << "," << y;
+        }
     EXPECT_FALSE(drawGradientImage32(image, nullptr, TRect(0, 0, 60, 10), 0, 0, line,
                                      std::vector<uint32_t>(10)));
 }
