@@ -60,9 +60,9 @@ bool fillTiles(CImageTile<T, 128>& image, const CImageTile8* mask, const TRect& 
 
 } // namespace
 
-bool fillGradientTile8(CImageTile8& image, const CImageTile8* mask, const TRect& region,
-                       int maskX, int maskY, const TGradientLine& line, uint8_t value1,
-                       uint8_t value2, int mode, TProgressFunc progress)
+bool fillGradientTile8(CImageTile8& image, const CImageTile8* mask, const TRect& region, int maskX,
+                       int maskY, const TGradientLine& line, uint8_t value1, uint8_t value2,
+                       int mode, TProgressFunc progress)
 {
     return fillTiles(image, mask, region, maskX, maskY, line, value1, value2, mode, progress);
 }

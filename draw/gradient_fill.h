@@ -31,15 +31,15 @@ namespace vemo {
                                      int mode, TProgressFunc progress);
 [[nodiscard]] bool fillGradientTile16(CImageTile16& image, const CImageTile8* mask,
                                       const TRect& region, int maskX, int maskY,
-                                      const TGradientLine& line, uint16_t value1,
-                                      uint16_t value2, int mode, TProgressFunc progress);
+                                      const TGradientLine& line, uint16_t value1, uint16_t value2,
+                                      int mode, TProgressFunc progress);
 [[nodiscard]] bool fillGradientTile32(CImageTile32& image, const CImageTile8* mask,
                                       const TRect& region, int maskX, int maskY,
-                                      const TGradientLine& line, uint32_t value1,
-                                      uint32_t value2, int mode, TProgressFunc progress);
+                                      const TGradientLine& line, uint32_t value1, uint32_t value2,
+                                      int mode, TProgressFunc progress);
 [[nodiscard]] bool fillGradientTile64(CImageTile64& image, const CImageTile8* mask,
                                       const TRect& region, int maskX, int maskY,
-                                      const TGradientLine& line, uint64_t value1,
-                                      uint64_t value2, int mode, TProgressFunc progress);
+                                      const TGradientLine& line, uint64_t value1, uint64_t value2,
+                                      int mode, TProgressFunc progress);
 
 } // namespace vemo

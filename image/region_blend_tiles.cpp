@@ -18,10 +18,7 @@ namespace {
 
 constexpr int kSide = 128;
 
-bool noArea(const TRect& r)
-{
-    return r.width <= 0 || r.height <= 0;
-}
+bool noArea(const TRect& r) { return r.width <= 0 || r.height <= 0; }
 
 // One source-kind and destination-depth pair: its selector, run wrapper and
 // (for tile sources) one-pixel form, with the pixel types they take.
@@ -156,8 +153,7 @@ bool readsPosition(const Param& param)
 // the caller's record stays as it was.
 template <class Pair, class S, class T>
 void blendTileRows(const typename Pair::Param& param, typename Pair::Func fn,
-                   const TSourceCell<S>& source, T& tile, const TRect& local, int tileX,
-                   int tileY)
+                   const TSourceCell<S>& source, T& tile, const TRect& local, int tileX, int tileY)
 {
     using SP = typename Pair::SrcPixel;
     SP uniform[kSide] = {};
@@ -376,8 +372,7 @@ bool blendImage32ToTile8PerTile(TBlendParam8& param, CImageTile8& dst, int dstX,
 bool blendImage8ToTile8PerTile(TBlendParam8& param, CImageTile8& dst, int dstX, int dstY,
                                const CImage8& src, int srcX, int srcY, int width, int height)
 {
-    return imageToTilesSerial<TPairCov8To8>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                            height);
+    return imageToTilesSerial<TPairCov8To8>(param, dst, dstX, dstY, src, srcX, srcY, width, height);
 }
 
 bool blendImage8ToTile16PerTile(TBlendParam16& param, CImageTile16& dst, int dstX, int dstY,
@@ -417,25 +412,22 @@ bool blendImage8ToTile8Parallel(const TBlendParam8& param, CImageTile8& dst, int
                                               height);
 }
 
-bool blendImage8ToTile16Parallel(const TBlendParam16& param, CImageTile16& dst, int dstX,
-                                 int dstY, const CImage8& src, int srcX, int srcY, int width,
-                                 int height)
+bool blendImage8ToTile16Parallel(const TBlendParam16& param, CImageTile16& dst, int dstX, int dstY,
+                                 const CImage8& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairCov8To16>(param, dst, dstX, dstY, src, srcX, srcY, width,
                                                height);
 }
 
-bool blendImage8ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX,
-                                 int dstY, const CImage8& src, int srcX, int srcY, int width,
-                                 int height)
+bool blendImage8ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
+                                 const CImage8& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairCov8To64>(param, dst, dstX, dstY, src, srcX, srcY, width,
                                                height);
 }
 
-bool blendImage32ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX,
-                                  int dstY, const CImage32& src, int srcX, int srcY, int width,
-                                  int height)
+bool blendImage32ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
+                                  const CImage32& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairColor32To64>(param, dst, dstX, dstY, src, srcX, srcY, width,
                                                   height);

@@ -90,15 +90,12 @@ bool blendImage32ToTile8Parallel(const TBlendParam8& param, CImageTile8& dst, in
                                  const CImage32& src, int srcX, int srcY, int width, int height);
 bool blendImage8ToTile8Parallel(const TBlendParam8& param, CImageTile8& dst, int dstX, int dstY,
                                 const CImage8& src, int srcX, int srcY, int width, int height);
-bool blendImage8ToTile16Parallel(const TBlendParam16& param, CImageTile16& dst, int dstX,
-                                 int dstY, const CImage8& src, int srcX, int srcY, int width,
-                                 int height);
-bool blendImage8ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX,
-                                 int dstY, const CImage8& src, int srcX, int srcY, int width,
-                                 int height);
-bool blendImage32ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX,
-                                  int dstY, const CImage32& src, int srcX, int srcY, int width,
-                                  int height);
+bool blendImage8ToTile16Parallel(const TBlendParam16& param, CImageTile16& dst, int dstX, int dstY,
+                                 const CImage8& src, int srcX, int srcY, int width, int height);
+bool blendImage8ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
+                                 const CImage8& src, int srcX, int srcY, int width, int height);
+bool blendImage32ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
+                                  const CImage32& src, int srcX, int srcY, int width, int height);
 // The whole source at (x, y).
 bool blendImage8ToTile64ParallelAt(const TBlendParam64& param, CImageTile64& dst, int x, int y,
                                    const CImage8& src);

@@ -23,7 +23,8 @@ TEST(ImageViewBlend, ScreenImagesBlendAsPlainImages)
     CImageView view, viewWin32;
     CImage32 plain;
     ASSERT_TRUE(view.resize(64, 48) && viewWin32.resize(64, 48) && plain.resize(64, 48));
-    for (CImage32* img : {static_cast<CImage32*>(&view), static_cast<CImage32*>(&viewWin32), &plain})
+    for (CImage32* img :
+         {static_cast<CImage32*>(&view), static_cast<CImage32*>(&viewWin32), &plain})
         img->fill(0xFF204060u);
     TBlendParam32 p;
     p.op = kBlendNormalOver;

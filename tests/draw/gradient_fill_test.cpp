@@ -2,9 +2,9 @@
 // drawn row by row, and the gradient table drawn into a plain image.
 #include "draw/gradient_fill.h"
 
+#include "blend/pixel_blend32.h"
 #include "core/parallel_for.h"
 #include "core/progress.h"
-#include "blend/pixel_blend32.h"
 #include "draw/gradient_table.h"
 
 #include <gtest/gtest.h>
@@ -64,22 +64,22 @@ TEST(GradientFillTest, TilesMatchTheRowByRowGradient)
                                                    0x400000FFu, mode, nullptr));
                     expectSamePixels(serial, tiles);
                     CImageTile16 s16(300, 300), t16(300, 300);
-                    ASSERT_TRUE(drawGradient(s16, nullptr, all, 0, 0, line, 1000, 60000, mode,
-                                             nullptr));
-                    ASSERT_TRUE(fillGradientTile16(t16, nullptr, all, 0, 0, line, 1000, 60000,
-                                                   mode, nullptr));
+                    ASSERT_TRUE(
+                        drawGradient(s16, nullptr, all, 0, 0, line, 1000, 60000, mode, nullptr));
+                    ASSERT_TRUE(fillGradientTile16(t16, nullptr, all, 0, 0, line, 1000, 60000, mode,
+                                                   nullptr));
                     expectSamePixels(s16, t16);
                 }
     const TGradientLine line = lineOf(0, 0, 256, 0, 0, 0, false);
     CImageTile8 a(300, 200), b(300, 200);
     CImageTile64 c(300, 200), d(300, 200);
     ASSERT_TRUE(drawGradient(a, nullptr, TRect(0, 0, 300, 200), 0, 0, line, 0, 255, 0, nullptr));
-    ASSERT_TRUE(fillGradientTile8(b, nullptr, TRect(0, 0, 300, 200), 0, 0, line, 0, 255, 0,
-                                  nullptr));
+    ASSERT_TRUE(
+        fillGradientTile8(b, nullptr, TRect(0, 0, 300, 200), 0, 0, line, 0, 255, 0, nullptr));
     expectSamePixels(a, b);
     EXPECT_EQ(b.getPixel(128, 5), 128);
-    ASSERT_TRUE(drawGradient(c, nullptr, TRect(0, 0, 300, 200), 0, 0, line,
-                             0xFFFF000000000000ull, 0xFFFFFFFF00000000ull, 0, nullptr));
+    ASSERT_TRUE(drawGradient(c, nullptr, TRect(0, 0, 300, 200), 0, 0, line, 0xFFFF000000000000ull,
+                             0xFFFFFFFF00000000ull, 0, nullptr));
     ASSERT_TRUE(fillGradientTile64(d, nullptr, TRect(0, 0, 300, 200), 0, 0, line,
                                    0xFFFF000000000000ull, 0xFFFFFFFF00000000ull, 0, nullptr));
     expectSamePixels(c, d);
@@ -91,8 +91,8 @@ TEST(GradientFillTest, RegionPicksTilesAndFailures)
 {
     const TGradientLine line = lineOf(0, 0, 256, 0, 0, 0, false);
     CImageTile8 image(400, 300);
-    ASSERT_TRUE(fillGradientTile8(image, nullptr, TRect(10, 10, 5, 5), 0, 0, line, 0, 255, 0,
-                                  nullptr));
+    ASSERT_TRUE(
+        fillGradientTile8(image, nullptr, TRect(10, 10, 5, 5), 0, 0, line, 0, 255, 0, nullptr));
     EXPECT_EQ(image.getPixel(100, 100), 100); // inside tile (0, 0)
     EXPECT_EQ(image.getPixel(200, 100), 0);   // tile (1, 0) not touched
     EXPECT_EQ(image.tile(1, 0), nullptr);
@@ -107,8 +107,8 @@ TEST(GradientFillTest, RegionPicksTilesAndFailures)
         setMultiThreadEnabled(threads);
         CImageTile8 big(2048, 2048);
         resetProgressThrottleForTest();
-        EXPECT_FALSE(fillGradientTile8(big, nullptr, TRect(0, 0, 2048, 2048), 0, 0, line, 0, 255,
-                                       0, [](TProgress) { return 0; }));
+        EXPECT_FALSE(fillGradientTile8(big, nullptr, TRect(0, 0, 2048, 2048), 0, 0, line, 0, 255, 0,
+                                       [](TProgress) { return 0; }));
     }
     setMultiThreadEnabled(saved);
 }

@@ -119,7 +119,7 @@ TEST(RegionBlendTiles, TileSourceOffsets)
     EXPECT_FALSE(blendTile32ToTile32PerTile(param, dst, 64, 0, src, TRect(0, 0, 512, 256)));
     EXPECT_FALSE(blendTile32ToTile32Parallel(param, dst, 64, 0, src, TRect(0, 0, 512, 256)));
     EXPECT_EQ(presentTiles(dst), 0);
-    src.setPixel(0, 0, 0xFF000001u);   // tile (0, 0): lands on column -1
+    src.setPixel(0, 0, 0xFF000001u);    // tile (0, 0): lands on column -1
     src.setPixel(200, 10, 0xFF000002u); // tile (1, 0): lands on (0, 2)
     EXPECT_TRUE(blendTile32ToTile32PerTile(param, dst, -128, 256, src, TRect(0, 0, 512, 256)));
     EXPECT_EQ(dst.getPixel(200 - 128, 10 + 256), 0xFF000002u);
