@@ -5,6 +5,8 @@
 // bytes as the bandwidth limit. Each reports pixels per second.
 #include "blend/span_normal_over_rows.h"
 #include "image/image32.h"
+#include "image/region_blend.h"
+#include "image/region_blend_tiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,5 +181,37 @@ void BM_MemcpySameBytes(benchmark::State& state)
     setRate(state);
 }
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4096 x 4096 32-bit tile image composited source-over into another: row
+// by row through the scratch rows (Arg 0), tile by tile on this thread
+// (Arg 1) and one tile per task (Arg 2).
+void BM_TileRegionBlend32(benchmark::State& state)
+{
+    vemo::CImageTile32 src(kSide, kSide), base(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const size_t i = size_t(y) * kSide + size_t(x);
+            src.setPixel(x, y, sourcePixel(i));
+            base.setPixel(x, y, sourcePixel(i * 7 + 3) | 0xFF000000u);
+        }
+    vemo::TBlendParam32 param;
+    param.op = vemo::kBlendNormalOver;
+    const vemo::TRect all(0, 0, kSide, kSide);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vemo::CImageTile32 dst(base);
+        state.ResumeTiming();
+        bool ok = false;
+        if (state.range(0) == 0)
+            ok = vemo::blendTile32ToTile32(param, dst, 0, 0, src, 0, 0, kSide, kSide);
+        else if (state.range(0) == 1)
+            ok = vemo::blendTile32ToTile32PerTile(param, dst, 0, 0, src, all);
+        else
+            ok = vemo::blendTile32ToTile32Parallel(param, dst, 0, 0, src, all);
+        benchmark::DoNotOptimize(ok);
+    }
+    setRate(state);
+}
+BENCHMARK(BM_TileRegionBlend32)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -17,6 +17,7 @@
 // and large.
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
+#include "draw/gradient_fill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -238,5 +239,26 @@ void BM_MyPaintStroke500Samples(benchmark::State& state)
 BENCHMARK(BM_MyPaintStroke500Samples)->Arg(2)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(10);
 #endif
+
+// The two-colour linear gradient over a 4096 x 4096 32-bit layer, row by row
+// on one thread (Arg 0) and one tile per task (Arg 1).
+void BM_TwoColourGradient32(benchmark::State& state)
+{
+    using namespace vemo;
+    TGradientLine line;
+    line.start = TPointD(100, 200);
+    line.end = TPointD(3900, 3000);
+    const TRect all(0, 0, 4096, 4096);
+    for (auto _ : state) {
+        CImageTile32 image(4096, 4096);
+        const bool ok = state.range(0)
+                            ? fillGradientTile32(image, nullptr, all, 0, 0, line, 0xFFFF0000u,
+                                                 0xFF0000FFu, 0, nullptr)
+                            : drawGradient(image, nullptr, all, 0, 0, line, 0xFFFF0000u,
+                                           0xFF0000FFu, 0, nullptr);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_TwoColourGradient32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -48,11 +48,13 @@ struct TColor64 {
 
 // ---- Opaque defaults of each pixel type.
 
-inline void initColor64(uint64_t& c) { c = uint64_t(0xFFFF) << 48; }
-inline void initColor32(uint32_t& c) { c = 0xFF000000u; }
-inline void initValue16(uint16_t& v) { v = 0xFFFF; }
-inline void initValue8(uint8_t& v) { v = 255; }
-inline void initValue1(uint8_t& v) { v = 1; }
+// Each sets its argument and returns it, so a default can be set and used
+// in one expression.
+inline uint64_t initColor64(uint64_t& c) { return c = uint64_t(0xFFFF) << 48; }
+inline uint32_t initColor32(uint32_t& c) { return c = 0xFF000000u; }
+inline uint16_t initValue16(uint16_t& v) { return v = 0xFFFF; }
+inline uint8_t initValue8(uint8_t& v) { return v = 255; }
+inline uint8_t initValue1(uint8_t& v) { return v = 1; }
 
 // ---- Conversions.
 

@@ -10,7 +10,9 @@
 #include "history/undo_history.h"
 #include "image/gradient_render.h"
 #include "brush/gradient.h"
+#include "draw/gradient_fill.h"
 #include "draw/gradient_table.h"
+#include "core/parallel_for.h"
 #include "draw/halftone.h"
 #include "_manga/canvas_settings.h"
 #include "blend/pixel_blend32.h"
@@ -88,13 +90,30 @@ bool renderInto(TGradientJob& job, CImageTile<T, 128>& grid, int ox, int oy, boo
     return true;
 }
 
+// The two-colour gradient into a layer's grid: one tile per task when
+// multi-threaded work is on, else row by row on this thread.
+#define VEMO_TWO_COLOURS(Bits, Value)                                                              \
+    bool twoColourGradient(CImageTile##Bits& work, const TGradientJob& job, const TRect& rect,     \
+                           int ox, int oy, Value a, Value b)                                       \
+    {                                                                                              \
+        if (isMultiThreadEnabled())                                                                \
+            return fillGradientTile##Bits(work, job.selection, rect, ox, oy, job.line, a, b,       \
+                                          job.type, job.progress);                                 \
+        return drawGradient(work, job.selection, rect, ox, oy, job.line, a, b, job.type,           \
+                            job.progress);                                                         \
+    }
+VEMO_TWO_COLOURS(8, uint8_t)
+VEMO_TWO_COLOURS(16, uint16_t)
+VEMO_TWO_COLOURS(32, uint32_t)
+VEMO_TWO_COLOURS(64, uint64_t)
+#undef VEMO_TWO_COLOURS
+
 // The two-colour gradient of the job's type between a and b.
 template <class Value>
 auto twoColours(const TGradientJob& job, int ox, int oy, Value a, Value b)
 {
     return [&job, ox, oy, a, b](auto& work, const TRect& rect) {
-        return drawGradient(work, job.selection, rect, ox, oy, job.line, a, b, job.type,
-                            job.progress);
+        return twoColourGradient(work, job, rect, ox, oy, a, b);
     };
 }
 

@@ -37,22 +37,11 @@ void drawCustom(CImage32& image, const CPaintState& paint, const CGradient& grad
 {
     TGradientLine line = buttonLine(image.width, image.height, gradient.type(), gradient.spread());
     line.antialias = gradient.antialias();
-    TGradientGeometry geometry;
-    if (!geometry.set(line))
-        return;
     TGradientTable table;
     gradient.buildTable(table, paint.foreColor(), paint.backColor());
-    if (table.entries.size() < size_t(kGradientTableEntries))
-        return;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t c = line.antialias
-                                   ? sampleGradient32(line, geometry, table.entries.data(), x, y)
-                                   : table.entries[size_t(gradientPosition(line, geometry, x, y))];
-            uint32_t p = image.getPixel(x, y);
-            pixelBlend32Normal(p, c, 255); // over the opaque checkerboard
-            image.setPixel(x, y, p);
-        }
+    // Over the opaque checkerboard.
+    (void)drawGradientImage32(image, nullptr, TRect(0, 0, image.width, image.height), 0, 0, line,
+                              table.entries);
 }
 
 } // namespace

@@ -241,4 +241,27 @@ bool fillGradientTile64Parallel(CImageTile64& image, const CImageTile8* mask, co
     return fillTable(image, mask, rect, maskX, maskY, line, table, progress);
 }
 
+bool drawGradientImage32(CImage32& image, const CImageTile8* mask, const TRect& rect, int offsetX,
+                         int offsetY, const TGradientLine& line,
+                         const std::vector<uint32_t>& table)
+{
+    TGradientGeometry geometry;
+    if (!geometry.set(line) || table.size() < size_t(kGradientTableEntries))
+        return false;
+    const TRect area = intersectRects(rect, TRect(image.width, image.height));
+    for (int y = area.y; y < area.bottom(); ++y)
+        for (int x = area.x; x < area.right(); ++x) {
+            if (mask
+                && (unsigned(x) >= unsigned(mask->width) || unsigned(y) >= unsigned(mask->height)
+                    || mask->getPixel(x, y) == 0))
+                continue;
+            const int gx = x + offsetX, gy = y + offsetY;
+            const uint32_t c = line.antialias
+                                   ? sampleGradient(line, geometry, table.data(), gx, gy)
+                                   : table[size_t(gradientPosition(line, geometry, gx, gy))];
+            writePixel(image, x, y, c, line.protectAlpha);
+        }
+    return true;
+}
+
 } // namespace vemo

@@ -64,4 +64,12 @@ uint64_t sampleGradient64(const TGradientLine& line, const TGradientGeometry& ge
                                               const std::vector<uint64_t>& table,
                                               TProgressFunc progress);
 
+// The same into the rectangle of a plain 32-bit image on this thread (the
+// previews): the gradient taken at (x + offsetX, y + offsetY), the mask
+// read and the pixel written at (x, y). False, nothing drawn, for a line of
+// length 0 or a table of fewer than 65536 entries.
+[[nodiscard]] bool drawGradientImage32(CImage32& image, const CImageTile8* mask, const TRect& rect,
+                                       int offsetX, int offsetY, const TGradientLine& line,
+                                       const std::vector<uint32_t>& table);
+
 } // namespace vemo

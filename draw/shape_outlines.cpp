@@ -36,6 +36,15 @@ void rectOutline(TPointList& list, double cx, double cy, double w, double h, dou
     shapeOutlinesRotateAbout(list, cx, cy, angle);
 }
 
+void rectOutlineMidpoints(TPointList& list, double cx, double cy, double w, double h,
+                          double angle)
+{
+    const double hw = w / 2, hh = h / 2;
+    list = {{cx - hw, cy - hh}, {cx, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy},
+            {cx + hw, cy + hh}, {cx, cy + hh}, {cx - hw, cy + hh}, {cx - hw, cy}};
+    shapeOutlinesRotateAbout(list, cx, cy, angle);
+}
+
 void ellipseOutline(TPointList& list, double cx, double cy, double w, double h, double angle)
 {
     const double rx = w / 2, ry = h / 2;

@@ -17,6 +17,11 @@ namespace vemo {
 
 // The corners from the top left clockwise, then rotated about the centre.
 void rectOutline(TPointList& list, double cx, double cy, double w, double h, double angle);
+// Eight points: the corners from the top left clockwise with the middle of
+// the edge after each, then rotated about the centre (the handles of a
+// transform frame).
+void rectOutlineMidpoints(TPointList& list, double cx, double cy, double w, double h,
+                          double angle);
 // n points round the ellipse of width w and height h turned by the angle,
 // starting at the end of its own x axis and running clockwise; n is
 // trunc(max(w, h) / 2 * 2 pi / 8) held to 32 .. 512.

@@ -5,11 +5,8 @@
 // 8-bit layer keeps one for its halftone setting; pixelOn answers whether
 // pixel (x, y) is inked at a tone level.
 //
-// This is the drawing subsystem's bank in its plain form, header only: the
-// line screens and the small-cell dot screen are built exactly, the
-// large-cell dot screen (cells of 16 pixels and more) draws its discs with a
-// local 20 by 20 sub-sampled disc test until the drawing subsystem's 1-bit
-// dab stamp takes that job.
+// The large-cell dot screen (cells of 16 pixels and more) draws its discs
+// with the 1-bit dab stamp (draw/tone_patterns.cpp); the rest lives here.
 #pragma once
 
 #include "image/image1.h"
@@ -20,6 +17,13 @@
 #include <vector>
 
 namespace vemo {
+
+// The lower half of a large dot screen's source patterns, levels 0..127, and
+// the inverted discs of the upper half, 128..255: 1024 discs of growing
+// radius stamped with 20 by 20 samples about (c / 2 + 1/4, c / 2 + 1/6),
+// level i taking the first disc whose share of inked pixels is nearest
+// i / 127. `source` holds 256 images.
+void buildLargeDotPatterns(int c, std::vector<CImage1>& source);
 
 class TTonePatterns {
 public:
@@ -64,6 +68,19 @@ public:
     }
 
     bool isEmpty() const { return m_patterns.empty(); }
+
+    // Pattern v itself at (x mod cell width, y mod cell height), without the
+    // ordered blend between equal patterns: never at 0, always at 255.
+    bool plainPixelOn(int x, int y, int v) const
+    {
+        if (v <= 0)
+            return false;
+        if (v >= 255)
+            return true;
+        if (m_patterns.empty() || x < 0 || y < 0)
+            return false;
+        return bit(v, x % m_cellWidth, y % m_cellHeight);
+    }
     int kind() const { return m_kind; }
     int cellWidth() const { return m_cellWidth; }
     int cellHeight() const { return m_cellHeight; }
@@ -150,7 +167,7 @@ private:
         if (c * c < 256)
             buildSmallDots(c, source);
         else
-            buildLargeDots(c, source);
+            buildLargeDotPatterns(c, source);
         for (int i = 0; i < 256; ++i)
             (void)m_patterns[size_t(i)].copyFrom(source[size_t(i)]);
     }
@@ -201,64 +218,6 @@ private:
             const int k = (i * m) / 128;
             source[size_t(i)] = image(centreOrder, k);
             source[size_t(128 + i)] = image(cornerOrder, k);
-        }
-    }
-
-    // Discs of growing radius; each level takes the disc whose coverage is
-    // nearest its share, the upper half the inverted discs of the lower. A
-    // pixel is inked by a disc when more than half of its 20 by 20 samples
-    // lie inside, that is from the radius of its 201st nearest sample on, so
-    // each pixel's threshold is found once and every disc follows from it.
-    void buildLargeDots(int c, std::vector<CImage1>& source)
-    {
-        const double cx = c / 2.0 + 0.25, cy = c / 2.0 + 1.0 / 6.0;
-        const size_t area = static_cast<size_t>(c) * static_cast<size_t>(c);
-        std::vector<double> threshold(area);
-        std::vector<double> samples(400);
-        for (int y = 0; y < c; ++y)
-            for (int x = 0; x < c; ++x) {
-                size_t n = 0;
-                for (int sy = 0; sy < 20; ++sy)
-                    for (int sx = 0; sx < 20; ++sx) {
-                        const double px = x + (sx + 0.5) / 20.0 - cx;
-                        const double py = y + (sy + 0.5) / 20.0 - cy;
-                        samples[n++] = px * px + py * py;
-                    }
-                std::nth_element(samples.begin(), samples.begin() + 200, samples.end());
-                threshold[static_cast<size_t>(y) * static_cast<size_t>(c) + static_cast<size_t>(x)] =
-                    samples[200];
-            }
-        std::vector<double> sorted = threshold;
-        std::sort(sorted.begin(), sorted.end());
-        auto radius2 = [c](int k) {
-            const double r = c * (k / 1023.0) * 0.5 * std::sqrt(2.0) * 1.1;
-            return r * r;
-        };
-        // Disc 0 has no radius and inks nothing.
-        std::vector<double> coverage(1024, 0.0);
-        for (int k = 1; k < 1024; ++k) {
-            const size_t inked = size_t(std::upper_bound(sorted.begin(), sorted.end(), radius2(k))
-                                        - sorted.begin());
-            coverage[size_t(k)] = double(inked) / double(area);
-        }
-        for (int i = 0; i < 128; ++i) {
-            const double want = i / 127.0;
-            int best = 0;
-            for (int k = 1; k < 1024; ++k)
-                if (std::fabs(coverage[size_t(k)] - want) < std::fabs(coverage[size_t(best)] - want))
-                    best = k;
-            const double r2 = best == 0 ? -1.0 : radius2(best);
-            CImage1& lower = source[size_t(i)];
-            CImage1& upper = source[size_t(255 - i)];
-            (void)lower.resize(c, c);
-            (void)upper.resize(c, c);
-            for (int y = 0; y < c; ++y)
-                for (int x = 0; x < c; ++x) {
-                    const bool on =
-                        threshold[static_cast<size_t>(y) * static_cast<size_t>(c) + static_cast<size_t>(x)] <= r2;
-                    lower.setPixel(x, y, on ? 1 : 0);
-                    upper.setPixel(x, y, on ? 0 : 1);
-                }
         }
     }
 

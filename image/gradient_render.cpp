@@ -207,4 +207,35 @@ bool drawGradient(CImageTile1& image, const CImageTile8* mask, const TRect& rect
     return true;
 }
 
+bool drawGradientPart(CImageTile8& image, const CImageTile8* mask, const TRect& part, int maskX,
+                      int maskY, const TGradientLine& g, uint8_t value1, uint8_t value2, int mode)
+{
+    return render(image, part, mask, maskX, maskY, g, value1, value2, mode, 255, nullptr,
+                  [](uint8_t& d, uint8_t s, int t) { mixValue8(d, s, unsigned(t)); });
+}
+
+bool drawGradientPart(CImageTile16& image, const CImageTile8* mask, const TRect& part, int maskX,
+                      int maskY, const TGradientLine& g, uint16_t value1, uint16_t value2,
+                      int mode)
+{
+    return render(image, part, mask, maskX, maskY, g, value1, value2, mode, 65535, nullptr,
+                  [](uint16_t& d, uint16_t s, int t) { mixValue16(d, s, unsigned(t)); });
+}
+
+bool drawGradientPart(CImageTile32& image, const CImageTile8* mask, const TRect& part, int maskX,
+                      int maskY, const TGradientLine& g, uint32_t value1, uint32_t value2,
+                      int mode)
+{
+    return render(image, part, mask, maskX, maskY, g, value1, value2, mode, 255, nullptr,
+                  [](uint32_t& d, uint32_t s, int t) { pixelBlend32Normal(d, s, unsigned(t)); });
+}
+
+bool drawGradientPart(CImageTile64& image, const CImageTile8* mask, const TRect& part, int maskX,
+                      int maskY, const TGradientLine& g, uint64_t value1, uint64_t value2,
+                      int mode)
+{
+    return render(image, part, mask, maskX, maskY, g, value1, value2, mode, 65535, nullptr,
+                  [](uint64_t& d, uint64_t s, int t) { pixelBlend64Normal(d, s, unsigned(t)); });
+}
+
 } // namespace vemo

@@ -75,4 +75,25 @@ using TToneTest = std::function<bool(int x, int y, int level)>;
                                 uint32_t value1, uint32_t value2, int mode,
                                 TProgressFunc progress);
 
+// One share of a gradient split over tiles (draw/gradient_fill.h): the
+// same pixels over exactly `part`, which must lie inside the image, without
+// the protect-alpha cut to the content (the caller has made it) and without
+// progress. Only pixels are written: the tiles under `part` must be present
+// or stay absent by themselves (a pixel onto an absent tile creates it).
+[[nodiscard]] bool drawGradientPart(CImageTile8& image, const CImageTile8* mask, const TRect& part,
+                                    int maskX, int maskY, const TGradientLine& gradient,
+                                    uint8_t value1, uint8_t value2, int mode);
+[[nodiscard]] bool drawGradientPart(CImageTile16& image, const CImageTile8* mask,
+                                    const TRect& part, int maskX, int maskY,
+                                    const TGradientLine& gradient, uint16_t value1,
+                                    uint16_t value2, int mode);
+[[nodiscard]] bool drawGradientPart(CImageTile32& image, const CImageTile8* mask,
+                                    const TRect& part, int maskX, int maskY,
+                                    const TGradientLine& gradient, uint32_t value1,
+                                    uint32_t value2, int mode);
+[[nodiscard]] bool drawGradientPart(CImageTile64& image, const CImageTile8* mask,
+                                    const TRect& part, int maskX, int maskY,
+                                    const TGradientLine& gradient, uint64_t value1,
+                                    uint64_t value2, int mode);
+
 } // namespace vemo

@@ -34,6 +34,7 @@
 #include "image/image8.h"
 #include "image/tile_image.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace vemo {
@@ -185,6 +186,41 @@ bool blendImage32ToImage32(TBlendParam32& param, CImage32& dst, int x, int y, co
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr);
 bool blendImage64ToImage64(TBlendParam64& param, CImage64& dst, int x, int y, const CImage64& src,
     int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr);
+
+// The screen images (32-bit images over a Qt image, canvas/image_view.h)
+// are reached as the CImage32 they are; the device-bitmap view of other
+// platforms is here the same kind of image, its names kept for callers.
+// Templates, so that this header needs no screen-image header.
+template <class View>
+bool blendImage8ToImageView(TBlendParam32& param, View& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr)
+{
+    static_assert(std::is_base_of<CImage32, View>::value, "a screen image is a CImage32");
+    return blendImage8ToImage32(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+template <class View>
+bool blendImage8ToImageViewWin32(TBlendParam32& param, View& dst, int x, int y, const CImage8& src,
+    int srcX, int srcY, int width, int height, const TBlendCutMaskList* cutMasks = nullptr)
+{
+    return blendImage8ToImageView(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+template <class View>
+bool blendImage16ToImageViewWin32(TBlendParam32& param, View& dst, int x, int y,
+    const CImage16& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks = nullptr)
+{
+    static_assert(std::is_base_of<CImage32, View>::value, "a screen image is a CImage32");
+    return blendImage16ToImage32(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+template <class View>
+bool blendImage64ToImageViewWin32(TBlendParam32& param, View& dst, int x, int y,
+    const CImage64& src, int srcX, int srcY, int width, int height,
+    const TBlendCutMaskList* cutMasks = nullptr)
+{
+    static_assert(std::is_base_of<CImage32, View>::value, "a screen image is a CImage32");
+    return blendImage64ToImage32(param, dst, x, y, src, srcX, srcY, width, height, cutMasks);
+}
+
 
 // The source rectangle as a rectangle.
 bool blendTile8ToTile1Rect(TBlendParam8& param, CImageTile1& dst, int x, int y,

@@ -56,6 +56,30 @@ void kiteOutline(TBandPoints& list, double x1, double y1, double x2, double y2, 
 void strokeOutline(TBandPoints& list, double x1, double y1, double x2, double y2, double h,
                    double centre, double length);
 
+// A shape outline with a rectangle for the caller; the builders fill only
+// the points.
+struct TPolygon {
+    TBandPoints points;
+    TRect rect;
+
+    // The band of the width around an open polyline, and around a closed one
+    // whose last point repeats its first (offsetOutline, offsetOutlineClosed).
+    void offsetOutline(const TBandPoints& line, double width)
+    {
+        vemo::offsetOutline(line, width, points);
+    }
+    void offsetOutlineClosed(const TBandPoints& line, double width)
+    {
+        vemo::offsetOutlineClosed(line, width, points);
+    }
+};
+
+// An empty list of point lists.
+inline void initPolygonList(std::vector<TBandPoints>& list)
+{
+    list.clear();
+}
+
 // Appends a copy of the first point to a non-empty list.
 void closePolyline(TBandPoints& points);
 // The point of the line p1 p2 at abscissa x (the line must not be vertical),

@@ -34,6 +34,14 @@ TEST(PixelColor, DefaultsAreOpaque)
     EXPECT_EQ(v16, 0xFFFF);
     EXPECT_EQ(v8, 255);
     EXPECT_EQ(v1, 1);
+
+    // Each returns the value it set.
+    c64 = 0, c32 = 0, v16 = 0, v8 = 0, v1 = 0;
+    EXPECT_EQ(initColor64(c64), 0xFFFF000000000000ull);
+    EXPECT_EQ(initColor32(c32), 0xFF000000u);
+    EXPECT_EQ(initValue16(v16), 0xFFFF);
+    EXPECT_EQ(initValue8(v8), 255);
+    EXPECT_EQ(initValue1(v1), 1);
 }
 
 TEST(PixelColor, ChannelConversionsRoundTrip)

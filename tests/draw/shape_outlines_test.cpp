@@ -32,6 +32,20 @@ TEST(ShapeOutlinesTest, RectanglesStartTopLeftAndTurnClockwise)
     expectPoint(list[2], 9, 22);
 }
 
+TEST(ShapeOutlinesTest, RectangleHandlesAddTheEdgeMiddles)
+{
+    TPointList list{{1, 1}};
+    rectOutlineMidpoints(list, 10, 20, 4, 2, 0);
+    ASSERT_EQ(list.size(), 8u);
+    const double want[8][2] = {{8, 19}, {10, 19}, {12, 19}, {12, 20},
+                               {12, 21}, {10, 21}, {8, 21}, {8, 20}};
+    for (int i = 0; i < 8; ++i)
+        expectPoint(list[size_t(i)], want[i][0], want[i][1]);
+    rectOutlineMidpoints(list, 10, 20, 4, 2, kPi / 2);
+    expectPoint(list[1], 11, 20); // the top middle turned a quarter clockwise
+    expectPoint(list[3], 10, 22);
+}
+
 TEST(ShapeOutlinesTest, PointCountsFollowTheSize)
 {
     const struct {

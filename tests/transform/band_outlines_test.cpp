@@ -22,6 +22,28 @@ void expectPoints(const TBandPoints& got, const TBandPoints& want, const std::st
     }
 }
 
+// The outline record writes its own points and leaves its rectangle.
+TEST(BandOutlinesTest, PolygonRecordTakesTheBands)
+{
+    TPolygon polygon;
+    EXPECT_TRUE(polygon.points.empty());
+    EXPECT_TRUE(polygon.rect.isNull());
+    const TBandPoints line{{0, 0}, {10, 0}};
+    TBandPoints want;
+    offsetOutline(line, 4, want);
+    polygon.rect = TRect(1, 2, 3, 4);
+    polygon.offsetOutline(line, 4);
+    expectPoints(polygon.points, want, "open");
+    const TBandPoints ring{{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    offsetOutlineClosed(ring, 2, want);
+    polygon.offsetOutlineClosed(ring, 2);
+    expectPoints(polygon.points, want, "closed");
+    EXPECT_EQ(polygon.rect, TRect(1, 2, 3, 4));
+    std::vector<TBandPoints> list(3);
+    initPolygonList(list);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(BandOutlinesTest, OpenBandsRunOutAlongOneSideAndBackAlongTheOther)
 {
     const struct {
