@@ -61,39 +61,6 @@ uint32_t dabRenderersUnifiedChannel64(uint64_t c, int k)
     return uint32_t((c >> (16 * k)) & 0xFFFF);
 }
 
-// The tip a dab of the stroke stamps, by the stroke's tip-index rule.
-int tipIndexFor(const CBrushStroke& s, const TStrokeDab& dab)
-{
-    const int n = s.tipCount();
-    if (n <= 1)
-        return 0;
-    int k = dab.sequence;
-    switch (s.uTipIndex) {
-    case CBrushStroke::kTipPad:
-        k = std::min(k, n - 1);
-        break;
-    case CBrushStroke::kTipReflect: {
-        const int period = 2 * (n - 1);
-        k %= period;
-        if (k >= n)
-            k = period - k;
-        break;
-    }
-    case CBrushStroke::kTipRandom:
-        k = hashInt(uint32_t(dab.sequence), 0) % n;
-        break;
-    case CBrushStroke::kTipInput:
-        k = std::min(n - 1, std::max(0, int(dab.pressure * n)));
-        break;
-    default:
-        k %= n;
-        break;
-    }
-    if (k < 0)
-        k = 0;
-    return s.uTipOrder == CBrushStroke::kTipDescend ? n - 1 - k : k;
-}
-
 // The colour the tip paints: the stroke's, or the tip's own source.
 uint64_t tipColour(const CBrushTip& tip, uint64_t strokeColour, const TDabColor& colours)
 {
@@ -119,6 +86,8 @@ struct TUnifiedDab {
     int stroke = 0;
     const CBrushTip* tip = nullptr;
     int tipIndex = 0;
+    double pressure = 0.0; // the dab's, for the strip's tip choice
+    double speed = 0.0;
     double radius = 0.0;   // R: the stamp radius
     double x = 0.0;        // the offset centre, layer pixels
     double y = 0.0;
@@ -164,10 +133,11 @@ bool pathPolygons(const TUnifiedDab& u, const TStrokeDab& dab, TPointLists& list
     if (!u.tip->isPath() || !u.tip->path.isBuilt())
         return false;
     TBezierPath outline = u.tip->path.outline();
-    double angle = u.tip->uRotDeg * kPi / 180.0;
-    if (u.tip->uRotAlong)
-        angle += safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
-    outline.rotate(angle);
+    // A turn of its own, with fresh random draws; the outline turns the
+    // other way round from the image transform.
+    double angle = 0.0;
+    dabTipAngle(*u.brush, dab, angle, u.stroke);
+    outline.rotate(-angle);
     outline.scale(2.0 * u.radius, 2.0 * u.radius);
     outline.translate(u.x + u.ox, u.y + u.oy);
     outline.flattenSubpaths(lists);
@@ -197,11 +167,7 @@ bool placeTip(const TUnifiedDab& u, const CStrokeEngine& engine, const TStrokeDa
     TStrokeDab d = dab;
     d.x = u.x;
     d.y = u.y;
-    d.diameter = 2.0 * u.radius;
     d.tipIndex = u.tipIndex;
-    d.angle = u.tip->uRotDeg * kPi / 180.0;
-    if (u.tip->uRotAlong)
-        d.angle -= safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
     if (!placeTipImage(*u.brush, u.stroke, d, engine, mask ? 1 : 0, out, 0, u.antialias))
         return false;
     clipTipToSelection(engine, out);
@@ -234,11 +200,12 @@ bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int 
     const CBrushStroke& s = strokeOf(u);
     const int value = u.opacity / 256;
     for (int x = 0, n = first; x < strip.width; ++n) {
-        const CBrushTip& tip = s.tips[size_t(n % s.tipCount())];
+        const int k = tipIndexForDab(n, u.pressure, u.speed, 0, s);
+        const CBrushTip& tip = s.tips[size_t(k)];
         CImage8 image;
         if (tip.isCircle()) {
             makeCircleTip8(image, r, value, 255, u.antialias);
-        } else if (const CImage8* picture = pathTipImageForSize(n, s, 2.0 * u.radius,
+        } else if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
                                                                 u.antialias != 0)) {
             image = *picture;
         } else {
@@ -257,17 +224,18 @@ bool buildStrip32(CImage32& strip, const TUnifiedDab& u, double r, int first, in
 {
     const CBrushStroke& s = strokeOf(u);
     for (int x = 0, n = first; x < strip.width; ++n) {
-        const CBrushTip& tip = s.tips[size_t(n % s.tipCount())];
+        const int k = tipIndexForDab(n, u.pressure, u.speed, 0, s);
+        const CBrushTip& tip = s.tips[size_t(k)];
         CImage32 image;
         if (tip.isCircle()) {
             makeCircleTip32(image, r, colour, 255, u.antialias);
         } else if (s.isColorMat()) {
-            const CImage32* picture = pathTipImage32ForSize(n, s, 2.0 * u.radius, u.antialias);
+            const CImage32* picture = pathTipImage32ForSize(k, s, 2.0 * u.radius, u.antialias);
             if (!picture)
                 return x > 0;
             image = *picture;
         } else {
-            const CImage8* picture = pathTipImageForSize(n, s, 2.0 * u.radius, u.antialias);
+            const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius, u.antialias);
             if (!picture)
                 return x > 0;
             (void)image.resize(picture->width, picture->height);
@@ -642,10 +610,13 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     if (s.tips.empty())
         return;
     s.setDabInput(dab.pressure, dab.speed);
-    u.tipIndex = tipIndexFor(s, dab);
+    u.tipIndex = std::clamp(dab.tipIndex, 0, s.tipCount() - 1);
     u.tip = &s.tips[size_t(u.tipIndex)];
+    u.pressure = dab.pressure;
+    u.speed = dab.speed;
     u.roller = s.isDrawRoller();
-    u.radius = dab.radius;
+    // A scattered particle has the size its placement drew for it.
+    u.radius = s.scatterEnabled() ? dab.diameter * 0.5 : dab.radius;
     if (!u.roller)
         u.radius = u.radius * u.tip->uMul / 100.0;
     const double k = s.uOfsPressure ? dab.pressure : 1.0;

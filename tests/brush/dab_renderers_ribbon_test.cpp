@@ -362,6 +362,32 @@ TEST_F(RibbonFixture, UnifiedStrokeDrawsABandAroundThePath)
     }
 }
 
+// A scattering unified stroke stamps each particle at the size drawn for
+// it: with the particle size at 30 percent (no size randomness, no spread)
+// the band along the path is about a third as wide as at 100 percent.
+TEST_F(RibbonFixture, UnifiedScatterStampsParticlesAtTheirSize)
+{
+    int width[2] = {0, 0};
+    const double sizes[2] = {100.0, 30.0};
+    for (int k = 0; k < 2; ++k) {
+        paint(0xFFFFFFFFu);
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 40.0);
+        brush.unified.setDest(CBrushUnified::kDestMono);
+        CBrushStroke& s = brush.unified.stroke[0];
+        s.uScatterEnabled = 1;
+        s.uScatterSizePer = sizes[k];
+        s.uScatterRandomPer = 0.0;
+        s.uScatterSpread = 0.0;
+        drawLine(32, 20.0, 220.0);
+        const TBand band = band32();
+        ASSERT_GT(band.changed, 0) << sizes[k];
+        width[k] = band.bottom - band.top + 1;
+    }
+    EXPECT_GT(width[0], 30);
+    EXPECT_LT(width[1], width[0] / 2) << width[0] << " and " << width[1];
+}
+
 // Order below leaves an opaque layer as it was; a second stroke in mask
 // mode takes its own coverage out of the first stroke's.
 TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)
