@@ -205,6 +205,8 @@ bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int 
         CImage8 image;
         if (tip.isCircle()) {
             makeCircleTip8(image, r, value, 255, u.antialias);
+        } else if (tip.isPath()) {
+            makePathTip8(image, tip.path, r, value, u.antialias);
         } else if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
                                                                 u.antialias != 0)) {
             image = *picture;
@@ -229,6 +231,8 @@ bool buildStrip32(CImage32& strip, const TUnifiedDab& u, double r, int first, in
         CImage32 image;
         if (tip.isCircle()) {
             makeCircleTip32(image, r, colour, 255, u.antialias);
+        } else if (tip.isPath()) {
+            makePathTip32(image, tip.path, r, colour, u.antialias);
         } else if (s.isColorMat()) {
             const CImage32* picture = pathTipImage32ForSize(k, s, 2.0 * u.radius, u.antialias);
             if (!picture)
@@ -255,7 +259,7 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
                 uint64_t colour)
 {
     const CBrushStroke& s = strokeOf(u);
-    if (!s.tipImageCache() && !s.tips.front().isCircle())
+    if (!s.tipImageCache() && s.tips.front().isBitmap())
         return false;
     TRibbonState& ribbon = engine.ribbonState(u.stroke, dab.copy);
     const double r = dab.radius;
@@ -589,6 +593,62 @@ void makeCircleTip32(CImage32& image, double r, uint32_t colour, int opacity, ui
     p.value = colour;
     p.overMode = 1;
     makeCircleTip(image, r, p, opacity, antialias, &fillCircleAAImage32);
+}
+
+namespace {
+
+// The image a path tip is filled into and the outline fitted to it; false
+// for an outline that is not built or has no area.
+template <class Image>
+bool fitPathTip(Image& image, const CPathShape& path, double r, TPointLists& lists)
+{
+    if (!path.isBuilt() || !(r > 0.0) || !std::isfinite(r))
+        return false;
+    TBezierPath outline = path.outline();
+    const TRectD box = outline.boundingRect();
+    if (!(box.width > 0.0) || !(box.height > 0.0))
+        return false;
+    // A brush is at most 4000 pixels across; a thin outline's width is held
+    // to twice that rather than allocated as asked.
+    constexpr double kMaxSide = 8192.0;
+    if (2.0 * r + 2.0 > kMaxSide)
+        return false;
+    const int u = int(std::floor(2.0 * r)) + 2;
+    const double w = std::floor(u * box.width / box.height);
+    if (!(w >= 1.0) || w > kMaxSide || !image.resize(int(w), u))
+        return false;
+    image.fill(0);
+    outline.fitToRect(image.width * 0.5, image.height * 0.5, image.width, image.height);
+    outline.flattenSubpaths(lists);
+    return !lists.empty();
+}
+
+TPolygonFill pathTipFill(const CPathShape& path, uint8_t antialias)
+{
+    TPolygonFill fill(antialias != 0);
+    fill.fillRule = path.rule() == CPathShape::kNonZero ? kFillRuleNonZero : kFillRuleEvenOdd;
+    return fill;
+}
+
+} // namespace
+
+void makePathTip8(CImage8& image, const CPathShape& path, double r, int value, uint8_t antialias)
+{
+    TPointLists lists;
+    if (!fitPathTip(image, path, r, lists))
+        return;
+    const TPolygonFill fill = pathTipFill(path, antialias);
+    (void)fillPolygonsImage8(&fill, image, lists, uint8_t(std::min(255, std::max(0, value))), 255);
+}
+
+void makePathTip32(CImage32& image, const CPathShape& path, double r, uint32_t colour,
+                   uint8_t antialias)
+{
+    TPointLists lists;
+    if (!fitPathTip(image, path, r, lists))
+        return;
+    const TPolygonFill fill = pathTipFill(path, antialias);
+    (void)fillPolygonsImage32(&fill, image, lists, colour, 255);
 }
 
 // ---- The dab

@@ -388,6 +388,30 @@ TEST_F(RibbonFixture, UnifiedScatterStampsParticlesAtTheirSize)
     EXPECT_LT(width[1], width[0] / 2) << width[0] << " and " << width[1];
 }
 
+// A unified stroke in roller mode lays its path tips along the ribbon,
+// each drawn from its outline (a path tip has no picture in the cache).
+TEST_F(RibbonFixture, UnifiedRollerLaysItsPathTips)
+{
+    for (int dest : {CBrushUnified::kDestMono, CBrushUnified::kDestColor}) {
+        paint(0xFFFFFFFFu);
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 20.0);
+        TTipImageCache empty;
+        brush.unified.setDest(dest);
+        CBrushStroke& s = brush.unified.stroke[0];
+        s.setTipImageCache(&empty);
+        s.setDrawMode(CBrushStroke::kDrawRoller);
+        CBrushTip& tip = s.tips[0];
+        tip.setType(CBrushTip::kPath);
+        tip.path.setPath("M 0 0 L 10 0 L 10 10 L 0 10 Z");
+        ASSERT_TRUE(tip.path.isBuilt());
+        drawLine(32, 20.0, 220.0);
+        const TBand band = band32();
+        EXPECT_GT(band.changed, 200) << dest;
+        EXPECT_LE(band.bottom - band.top + 1, 30) << dest;
+    }
+}
+
 // Order below leaves an opaque layer as it was; a second stroke in mask
 // mode takes its own coverage out of the first stroke's.
 TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)
