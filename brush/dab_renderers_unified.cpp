@@ -24,6 +24,7 @@
 #include "draw/dab_soft.h"
 #include "draw/polygon_fill.h"
 #include "image/region_blend.h"
+#include "transform/area_sampling.h"
 #include "transform/samplers.h"
 #include "transform/texture_map.h"
 
@@ -193,6 +194,35 @@ void circlePaint(Paint& p, const TUnifiedDab& u, const TStrokeDab& dab)
 
 // ---- The strip of a roller stroke
 
+// The width a picture takes at the strip's height h, by its aspect.
+int stripTileWidth(int width, int height, int h)
+{
+    if (width <= 0 || height <= 0 || h <= 0)
+        return 0;
+    const double w = std::floor(double(width) * h / height + 0.5);
+    return int(std::clamp(w, 1.0, 8192.0));
+}
+
+// A picture brought to the strip's height by area averaging (a strip of
+// several tips lays each at the same height).
+template <class Image, class Pixel>
+void toStripHeight(Image& out, const Image& picture, int h,
+                   bool (*sample)(const Image&, int64_t, int64_t, int, int, Pixel&))
+{
+    const int w = stripTileWidth(picture.width, picture.height, h);
+    if (w <= 0 || !out.resize(w, h))
+        return;
+    out.fill(0);
+    const int64_t stepX = (int64_t(picture.width) << 16) / w;
+    const int64_t stepY = (int64_t(picture.height) << 16) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Pixel v = 0;
+            if (sample(picture, stepX, stepY, x, y, v))
+                out.setPixel(x, y, v);
+        }
+}
+
 // The strip of tips from the ribbon's tip on: 8-bit for the coverage route,
 // 32-bit (in the colour) for the colour route. False without any picture.
 bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int cell)
@@ -209,7 +239,10 @@ bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int 
             makePathTip8(image, tip.path, r, value, u.antialias);
         } else if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
                                                                 u.antialias != 0)) {
-            image = *picture;
+            if (s.isSingleBitmapTip())
+                image = *picture;
+            else
+                toStripHeight(image, *picture, strip.height - 2, &sampleAreaImage8);
         } else {
             return x > 0;
         }
@@ -237,11 +270,18 @@ bool buildStrip32(CImage32& strip, const TUnifiedDab& u, double r, int first, in
             const CImage32* picture = pathTipImage32ForSize(k, s, 2.0 * u.radius, u.antialias);
             if (!picture)
                 return x > 0;
-            image = *picture;
+            if (s.isSingleBitmapTip())
+                image = *picture;
+            else
+                toStripHeight(image, *picture, strip.height - 2, &sampleAreaImage32);
         } else {
-            const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius, u.antialias);
-            if (!picture)
+            const CImage8* found = pathTipImageForSize(k, s, 2.0 * u.radius, u.antialias);
+            if (!found)
                 return x > 0;
+            CImage8 scaled;
+            if (!s.isSingleBitmapTip())
+                toStripHeight(scaled, *found, strip.height - 2, &sampleAreaImage8);
+            const CImage8* picture = s.isSingleBitmapTip() ? found : &scaled;
             (void)image.resize(picture->width, picture->height);
             image.fill(0);
             colorizeImage8IntoImage32(image, 0, 0, *picture, colour);
@@ -275,12 +315,23 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
         return false;
     const double progress = ribbon.progress;
     const int first = int(std::floor(progress));
-    ribbon.progress += double(h) / w * u.travel;
+    // Tiles follow each other by the cell, or, when the strip's first tile
+    // is a picture brought to the strip's height, by that picture's width.
+    int step = w;
+    if (!s.isSingleBitmapTip()) {
+        const int k = tipIndexForDab(first, u.pressure, u.speed, 0, s);
+        if (s.tips[size_t(k)].isBitmap())
+            if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
+                                                             u.antialias != 0))
+                if (const int tile = stripTileWidth(picture->width, picture->height, h))
+                    step = tile;
+    }
+    ribbon.progress += double(h) / step * u.travel;
     TTexMapParam param;
     param.sampling = u.antialias ? 1 : 0;
     param.wrap = true;
     param.opacity = std::min(255, u.opacity / 256);
-    const double start = (progress - first) * w;
+    const double start = (progress - first) * step;
     const double span = h * u.travel;
     TTexQuad quad;
     (void)quad.addVertex(u.corners[0].x, u.corners[0].y, start, 0.0);
@@ -295,14 +346,14 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 2) >> 8) << 16
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 1) >> 8) << 8
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 0) >> 8);
-        if (!buildStrip32(strip, u, r, first, w, c32))
+        if (!buildStrip32(strip, u, r, first, step, c32))
             return false;
         (void)mapTextureImage32ToTile64(&param, u.buffers->color64[u.stroke], strip, selection,
                                         &quad);
     } else {
         CImage8 strip(2 * w, h + 2);
         strip.fill(0);
-        if (!buildStrip8(strip, u, r, first, w))
+        if (!buildStrip8(strip, u, r, first, step))
             return false;
         param.opacity = 255;
         (void)mapTextureImage8ToTile16(&param, u.buffers->coverage16[u.stroke], strip, selection,

@@ -412,6 +412,33 @@ TEST_F(RibbonFixture, UnifiedRollerLaysItsPathTips)
     }
 }
 
+// A roller stroke of several picture tips lays each picture at the strip's
+// height: small pictures are brought up to it, so the ribbon is as wide
+// across the path as the brush, not as the pictures.
+TEST_F(RibbonFixture, UnifiedRollerBringsSeveralPicturesToItsHeight)
+{
+    TTipImageCache small;
+    CImage32 square(12, 12);
+    square.fill(0xFF000000u);
+    ASSERT_TRUE(loadTipImageSlot(small, square, 0, 0));
+    ASSERT_TRUE(loadTipImageSlot(small, square, 1, 0));
+    paint(0xFFFFFFFFu);
+    buffers.clear(true, true);
+    useBrush(kBrushKindUnified, 40.0);
+    brush.unified.setDest(CBrushUnified::kDestMono);
+    CBrushStroke& s = brush.unified.stroke[0];
+    s.setTipImageCache(&small);
+    s.setDrawMode(CBrushStroke::kDrawRoller);
+    s.tips.resize(2);
+    for (CBrushTip& tip : s.tips)
+        tip.setType(CBrushTip::kBitmap);
+    drawLine(32, 20.0, 220.0);
+    const TBand band = band32();
+    ASSERT_GT(band.changed, 0);
+    // The dab radius is 20: a ribbon 40 pixels across.
+    EXPECT_GE(band.bottom - band.top + 1, 30);
+}
+
 // Order below leaves an opaque layer as it was; a second stroke in mask
 // mode takes its own coverage out of the first stroke's.
 TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)
