@@ -20,6 +20,7 @@
 #include "blend/blend_param.h"
 #include "blend/span_cov16.h"
 #include "brush/brush_info.h"
+#include "brush/brush_script.h"
 #include "brush/stroke_compose.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_raster.h"
@@ -700,6 +701,49 @@ void eraseThroughLayers(CStrokeEngine& engine, const CBrushInfo& brush, const TR
 
 // Registered when the program loads, as the liquify step is.
 const bool g_eraseThroughStepRegistered = (setEraseThroughStep(&eraseThroughLayers), true);
+
+// What bs_pixel_get_layer reads: the layer `relative` places above (below,
+// when negative) the current one, at the same canvas pixel. Raster layers
+// of 32, 8 and 1 bits answer as the script reads its own target; every
+// other kind, and a place outside the stack, reads 0, 0, 0, 0.
+bool readScriptLayerPixel(const CMangaDoc& doc, int relative, int canvasX, int canvasY,
+                          uint32_t& argb)
+{
+    const int64_t index = int64_t(doc.currentIndexOrNone()) + relative;
+    if (doc.layerCount() == 0 || index < 0 || index >= doc.layerCount())
+        return false;
+    const CMangaLayer* layer = doc.layerAt(int(index));
+    if (!layer)
+        return false;
+    const int64_t x = int64_t(canvasX) - layer->offsetX();
+    const int64_t y = int64_t(canvasY) - layer->offsetY();
+    auto inside = [x, y](const auto& grid) {
+        return x >= 0 && y >= 0 && x < grid.width && y < grid.height;
+    };
+    switch (layer->type()) {
+    case kLayerType32Bit:
+        argb = inside(layer->grid32) ? layer->grid32.getPixel(int(x), int(y)) : 0u;
+        return true;
+    case kLayerType8Bit: {
+        if (!inside(layer->grid8)) {
+            argb = 0xFFFFFFFFu;
+            return true;
+        }
+        const uint32_t g = 255u - layer->grid8.getPixel(int(x), int(y));
+        argb = 0xFF000000u | g << 16 | g << 8 | g;
+        return true;
+    }
+    case kLayerType1Bit:
+        argb = inside(layer->grid1) && layer->grid1.getPixel(int(x), int(y)) != 0 ? 0xFF000000u
+                                                                                 : 0xFFFFFFFFu;
+        return true;
+    default:
+        return false;
+    }
+}
+
+const bool g_scriptLayerReaderRegistered =
+    (setScriptLayerPixelReader(&readScriptLayerPixel), true);
 
 } // namespace
 

@@ -39,6 +39,7 @@
 namespace vemo {
 
 class CBrushInfo;
+class CBrushStroke;
 class CDirtyGrid;
 class CStrokeEngine;
 struct TMixAccumulator;
@@ -154,6 +155,18 @@ double scatterParticleDiameter(double radius, int sizePercent, int randomPercent
 // angle = (follow ? angle : 0) - (angleOption - 50) / 50 x pi, then turned
 // either way by up to randomOption% of pi.
 void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angle);
+// The tip a dab of the stroke stamps by its tip-index rule (repeat, pad,
+// reflect, random by the tips' weights, or input: the dab's pressure), in
+// the stroke's order. The random rule hashes the sequence number with the
+// seed, so the same stroke with the same seed repeats its tips.
+int tipIndexForDab(int sequence, double pressure, double speed, uint32_t seed,
+                   const CBrushStroke& stroke);
+// angle = (follow ? angle : 0) - degrees, then turned either way by up to
+// randomPercent% of pi.
+void tipAngle(uint8_t follow, double degrees, double randomPercent, double& angle);
+// The movement angle of the dab (y down), turned by the rotation of brush
+// stroke i's tip at the dab's tip index.
+void dabTipAngle(const CBrushInfo& brush, const TStrokeDab& dab, double& angle, int brushStroke);
 // The bounding box of a w x h image turned by angle, times scale, each side
 // up to the next even whole number plus 2.
 void tipWorkSize(int w, int h, double scale, double angle, int& width, int& height);

@@ -22,10 +22,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vemo {
 
 namespace {
+
+int strokeIndexOf(int i)
+{
+    return i < 0 || i >= CBrushUnified::kStrokeCount ? 0 : i;
+}
 
 int option(const CBrushInfo& brush, int slot)
 {
@@ -66,8 +72,103 @@ void jitterAngle(uint8_t follow, int angleOption, int randomOption, double& angl
     angle += (n & 1) ? turn : -turn;
 }
 
+int tipIndexForDab(int sequence, double pressure, double speed, uint32_t seed,
+                   const CBrushStroke& stroke)
+{
+    (void)speed; // the record keeps no input block of its own for the tip index
+    const int b = stroke.tipCount();
+    if (b <= 1)
+        return 0;
+    const int d = b - 1;
+    const int a = sequence < 0 ? 0 : sequence;
+    int e = 0;
+    switch (stroke.uTipIndex) {
+    case CBrushStroke::kTipPad:
+        e = std::min(a, d);
+        break;
+    case CBrushStroke::kTipReflect:
+        e = a % (2 * d);
+        if (e >= b)
+            e = 2 * b - e - 2;
+        break;
+    case CBrushStroke::kTipRandom: {
+        std::vector<int> weights;
+        weights.reserve(size_t(b));
+        for (const CBrushTip& tip : stroke.tips)
+            weights.push_back(tip.uWeight);
+        e = weightedIndex(weights, uint32_t(hashInt(uint32_t(a), seed)));
+        break;
+    }
+    case CBrushStroke::kTipInput: {
+        const double x = std::floor(pressure * b);
+        e = x >= double(d) ? d : (x > 0.0 ? int(x) : 0);
+        break;
+    }
+    default:
+        e = a % b;
+        break;
+    }
+    e = std::clamp(e, 0, d);
+    return stroke.uTipOrder == CBrushStroke::kTipDescend ? d - e : e;
+}
+
+void tipAngle(uint8_t follow, double degrees, double randomPercent, double& angle)
+{
+    angle = (follow ? angle : 0.0) - degToRad(degrees);
+    const int n = random();
+    const double x = random01();
+    const double turn = x * randomPercent / 100.0 * kPi;
+    angle += (n & 1) ? turn : -turn;
+}
+
+void dabTipAngle(const CBrushInfo& brush, const TStrokeDab& dab, double& angle, int brushStroke)
+{
+    angle = -safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
+    const CBrushStroke& s = brush.unified.stroke[strokeIndexOf(brushStroke)];
+    if (s.tips.empty())
+        return;
+    const CBrushTip& tip = s.tips[size_t(std::clamp(dab.tipIndex, 0, s.tipCount() - 1))];
+    tipAngle(tip.uRotAlong ? 1 : 0, tip.uRotDeg, tip.uRotRandomPer, angle);
+}
+
+namespace {
+
+// A unified dab's tip, size, angle, random values and scatter, drawn in
+// this order from the one generator so that a stroke replays exactly.
+void prepareUnifiedDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
+{
+    const double r = dab.radius;
+    dab.diameter = 2.0 * r;
+    const int i = strokeIndexOf(dab.brushStroke);
+    const CBrushStroke& s = brush.unified.stroke[i];
+    if (s.tips.empty())
+        return;
+    dab.tipIndex = tipIndexForDab(dab.sequence, dab.pressure, dab.speed, engine.timeMark(), s);
+    const CBrushTip& tip = s.tips[size_t(dab.tipIndex)];
+    const bool scatter = s.scatterEnabled();
+    dab.diameter = scatter ? scatterParticleDiameter(r, saturateTrunc(std::floor(s.uScatterSizePer)),
+                                                     saturateTrunc(std::floor(s.uScatterRandomPer)))
+                           : 2.0 * r;
+    dab.diameter = dab.diameter * tip.uMul / 100.0;
+    dabTipAngle(brush, dab, dab.angle, i);
+    for (double& v : dab.random)
+        v = random01();
+    if (scatter) {
+        const double u = random01();
+        const double w = random01();
+        dab.x += r * u * s.uScatterSpread * std::cos(2.0 * kPi * w);
+        dab.y += r * u * s.uScatterSpread * std::sin(2.0 * kPi * w);
+    }
+}
+
+} // namespace
+
 void prepareImageDab(CBrushInfo& brush, CStrokeEngine& engine, TStrokeDab& dab)
 {
+    if (brush.isUnified()) {
+        prepareUnifiedDab(brush, engine, dab);
+        return;
+    }
     const bool scatter = brush.isScatterKind();
     if (!scatter && !brush.isBitmapKind())
         return;

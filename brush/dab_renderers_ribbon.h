@@ -26,6 +26,7 @@ namespace vemo {
 
 class CBrushInfo;
 class CBrushStroke;
+class CPathShape;
 class CStrokeEngine;
 struct TDabColor;
 struct TStrokeDab;
@@ -66,6 +67,12 @@ const CImage32* pathTipImage32ForSize(int n, const CBrushStroke& stroke, double 
 // given opacity.
 void makeCircleTip8(CImage8& image, double r, int value, int opacity, uint8_t antialias);
 void makeCircleTip32(CImage32& image, double r, uint32_t colour, int opacity, uint8_t antialias);
+// A path tip's outline filled (by its rule) into an image floor(2r) + 2
+// pixels high and as wide as the outline's aspect asks, centred, cleared
+// first (8-bit: the value; 32-bit: the colour, on transparency).
+void makePathTip8(CImage8& image, const CPathShape& path, double r, int value, uint8_t antialias);
+void makePathTip32(CImage32& image, const CPathShape& path, double r, uint32_t colour,
+                   uint8_t antialias);
 
 // ---- The callbacks (TDabRenderer)
 

@@ -24,6 +24,7 @@
 #include "draw/dab_soft.h"
 #include "draw/polygon_fill.h"
 #include "image/region_blend.h"
+#include "transform/area_sampling.h"
 #include "transform/samplers.h"
 #include "transform/texture_map.h"
 
@@ -61,39 +62,6 @@ uint32_t dabRenderersUnifiedChannel64(uint64_t c, int k)
     return uint32_t((c >> (16 * k)) & 0xFFFF);
 }
 
-// The tip a dab of the stroke stamps, by the stroke's tip-index rule.
-int tipIndexFor(const CBrushStroke& s, const TStrokeDab& dab)
-{
-    const int n = s.tipCount();
-    if (n <= 1)
-        return 0;
-    int k = dab.sequence;
-    switch (s.uTipIndex) {
-    case CBrushStroke::kTipPad:
-        k = std::min(k, n - 1);
-        break;
-    case CBrushStroke::kTipReflect: {
-        const int period = 2 * (n - 1);
-        k %= period;
-        if (k >= n)
-            k = period - k;
-        break;
-    }
-    case CBrushStroke::kTipRandom:
-        k = hashInt(uint32_t(dab.sequence), 0) % n;
-        break;
-    case CBrushStroke::kTipInput:
-        k = std::min(n - 1, std::max(0, int(dab.pressure * n)));
-        break;
-    default:
-        k %= n;
-        break;
-    }
-    if (k < 0)
-        k = 0;
-    return s.uTipOrder == CBrushStroke::kTipDescend ? n - 1 - k : k;
-}
-
 // The colour the tip paints: the stroke's, or the tip's own source.
 uint64_t tipColour(const CBrushTip& tip, uint64_t strokeColour, const TDabColor& colours)
 {
@@ -119,6 +87,8 @@ struct TUnifiedDab {
     int stroke = 0;
     const CBrushTip* tip = nullptr;
     int tipIndex = 0;
+    double pressure = 0.0; // the dab's, for the strip's tip choice
+    double speed = 0.0;
     double radius = 0.0;   // R: the stamp radius
     double x = 0.0;        // the offset centre, layer pixels
     double y = 0.0;
@@ -164,10 +134,11 @@ bool pathPolygons(const TUnifiedDab& u, const TStrokeDab& dab, TPointLists& list
     if (!u.tip->isPath() || !u.tip->path.isBuilt())
         return false;
     TBezierPath outline = u.tip->path.outline();
-    double angle = u.tip->uRotDeg * kPi / 180.0;
-    if (u.tip->uRotAlong)
-        angle += safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
-    outline.rotate(angle);
+    // A turn of its own, with fresh random draws; the outline turns the
+    // other way round from the image transform.
+    double angle = 0.0;
+    dabTipAngle(*u.brush, dab, angle, u.stroke);
+    outline.rotate(-angle);
     outline.scale(2.0 * u.radius, 2.0 * u.radius);
     outline.translate(u.x + u.ox, u.y + u.oy);
     outline.flattenSubpaths(lists);
@@ -197,11 +168,7 @@ bool placeTip(const TUnifiedDab& u, const CStrokeEngine& engine, const TStrokeDa
     TStrokeDab d = dab;
     d.x = u.x;
     d.y = u.y;
-    d.diameter = 2.0 * u.radius;
     d.tipIndex = u.tipIndex;
-    d.angle = u.tip->uRotDeg * kPi / 180.0;
-    if (u.tip->uRotAlong)
-        d.angle -= safeAtan2(dab.y - dab.prevY, dab.x - dab.prevX);
     if (!placeTipImage(*u.brush, u.stroke, d, engine, mask ? 1 : 0, out, 0, u.antialias))
         return false;
     clipTipToSelection(engine, out);
@@ -227,6 +194,35 @@ void circlePaint(Paint& p, const TUnifiedDab& u, const TStrokeDab& dab)
 
 // ---- The strip of a roller stroke
 
+// The width a picture takes at the strip's height h, by its aspect.
+int stripTileWidth(int width, int height, int h)
+{
+    if (width <= 0 || height <= 0 || h <= 0)
+        return 0;
+    const double w = std::floor(double(width) * h / height + 0.5);
+    return int(std::clamp(w, 1.0, 8192.0));
+}
+
+// A picture brought to the strip's height by area averaging (a strip of
+// several tips lays each at the same height).
+template <class Image, class Pixel>
+void toStripHeight(Image& out, const Image& picture, int h,
+                   bool (*sample)(const Image&, int64_t, int64_t, int, int, Pixel&))
+{
+    const int w = stripTileWidth(picture.width, picture.height, h);
+    if (w <= 0 || !out.resize(w, h))
+        return;
+    out.fill(0);
+    const int64_t stepX = (int64_t(picture.width) << 16) / w;
+    const int64_t stepY = (int64_t(picture.height) << 16) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Pixel v = 0;
+            if (sample(picture, stepX, stepY, x, y, v))
+                out.setPixel(x, y, v);
+        }
+}
+
 // The strip of tips from the ribbon's tip on: 8-bit for the coverage route,
 // 32-bit (in the colour) for the colour route. False without any picture.
 bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int cell)
@@ -234,13 +230,19 @@ bool buildStrip8(CImage8& strip, const TUnifiedDab& u, double r, int first, int 
     const CBrushStroke& s = strokeOf(u);
     const int value = u.opacity / 256;
     for (int x = 0, n = first; x < strip.width; ++n) {
-        const CBrushTip& tip = s.tips[size_t(n % s.tipCount())];
+        const int k = tipIndexForDab(n, u.pressure, u.speed, 0, s);
+        const CBrushTip& tip = s.tips[size_t(k)];
         CImage8 image;
         if (tip.isCircle()) {
             makeCircleTip8(image, r, value, 255, u.antialias);
-        } else if (const CImage8* picture = pathTipImageForSize(n, s, 2.0 * u.radius,
+        } else if (tip.isPath()) {
+            makePathTip8(image, tip.path, r, value, u.antialias);
+        } else if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
                                                                 u.antialias != 0)) {
-            image = *picture;
+            if (s.isSingleBitmapTip())
+                image = *picture;
+            else
+                toStripHeight(image, *picture, strip.height - 2, &sampleAreaImage8);
         } else {
             return x > 0;
         }
@@ -257,19 +259,29 @@ bool buildStrip32(CImage32& strip, const TUnifiedDab& u, double r, int first, in
 {
     const CBrushStroke& s = strokeOf(u);
     for (int x = 0, n = first; x < strip.width; ++n) {
-        const CBrushTip& tip = s.tips[size_t(n % s.tipCount())];
+        const int k = tipIndexForDab(n, u.pressure, u.speed, 0, s);
+        const CBrushTip& tip = s.tips[size_t(k)];
         CImage32 image;
         if (tip.isCircle()) {
             makeCircleTip32(image, r, colour, 255, u.antialias);
+        } else if (tip.isPath()) {
+            makePathTip32(image, tip.path, r, colour, u.antialias);
         } else if (s.isColorMat()) {
-            const CImage32* picture = pathTipImage32ForSize(n, s, 2.0 * u.radius, u.antialias);
+            const CImage32* picture = pathTipImage32ForSize(k, s, 2.0 * u.radius, u.antialias);
             if (!picture)
                 return x > 0;
-            image = *picture;
+            if (s.isSingleBitmapTip())
+                image = *picture;
+            else
+                toStripHeight(image, *picture, strip.height - 2, &sampleAreaImage32);
         } else {
-            const CImage8* picture = pathTipImageForSize(n, s, 2.0 * u.radius, u.antialias);
-            if (!picture)
+            const CImage8* found = pathTipImageForSize(k, s, 2.0 * u.radius, u.antialias);
+            if (!found)
                 return x > 0;
+            CImage8 scaled;
+            if (!s.isSingleBitmapTip())
+                toStripHeight(scaled, *found, strip.height - 2, &sampleAreaImage8);
+            const CImage8* picture = s.isSingleBitmapTip() ? found : &scaled;
             (void)image.resize(picture->width, picture->height);
             image.fill(0);
             colorizeImage8IntoImage32(image, 0, 0, *picture, colour);
@@ -287,7 +299,7 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
                 uint64_t colour)
 {
     const CBrushStroke& s = strokeOf(u);
-    if (!s.tipImageCache() && !s.tips.front().isCircle())
+    if (!s.tipImageCache() && s.tips.front().isBitmap())
         return false;
     TRibbonState& ribbon = engine.ribbonState(u.stroke, dab.copy);
     const double r = dab.radius;
@@ -303,12 +315,23 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
         return false;
     const double progress = ribbon.progress;
     const int first = int(std::floor(progress));
-    ribbon.progress += double(h) / w * u.travel;
+    // Tiles follow each other by the cell, or, when the strip's first tile
+    // is a picture brought to the strip's height, by that picture's width.
+    int step = w;
+    if (!s.isSingleBitmapTip()) {
+        const int k = tipIndexForDab(first, u.pressure, u.speed, 0, s);
+        if (s.tips[size_t(k)].isBitmap())
+            if (const CImage8* picture = pathTipImageForSize(k, s, 2.0 * u.radius,
+                                                             u.antialias != 0))
+                if (const int tile = stripTileWidth(picture->width, picture->height, h))
+                    step = tile;
+    }
+    ribbon.progress += double(h) / step * u.travel;
     TTexMapParam param;
     param.sampling = u.antialias ? 1 : 0;
     param.wrap = true;
     param.opacity = std::min(255, u.opacity / 256);
-    const double start = (progress - first) * w;
+    const double start = (progress - first) * step;
     const double span = h * u.travel;
     TTexQuad quad;
     (void)quad.addVertex(u.corners[0].x, u.corners[0].y, start, 0.0);
@@ -323,14 +346,14 @@ bool drawRibbon(TUnifiedDab& u, CStrokeEngine& engine, const TStrokeDab& dab, bo
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 2) >> 8) << 16
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 1) >> 8) << 8
                              | uint32_t(dabRenderersUnifiedChannel64(colour, 0) >> 8);
-        if (!buildStrip32(strip, u, r, first, w, c32))
+        if (!buildStrip32(strip, u, r, first, step, c32))
             return false;
         (void)mapTextureImage32ToTile64(&param, u.buffers->color64[u.stroke], strip, selection,
                                         &quad);
     } else {
         CImage8 strip(2 * w, h + 2);
         strip.fill(0);
-        if (!buildStrip8(strip, u, r, first, w))
+        if (!buildStrip8(strip, u, r, first, step))
             return false;
         param.opacity = 255;
         (void)mapTextureImage8ToTile16(&param, u.buffers->coverage16[u.stroke], strip, selection,
@@ -623,6 +646,62 @@ void makeCircleTip32(CImage32& image, double r, uint32_t colour, int opacity, ui
     makeCircleTip(image, r, p, opacity, antialias, &fillCircleAAImage32);
 }
 
+namespace {
+
+// The image a path tip is filled into and the outline fitted to it; false
+// for an outline that is not built or has no area.
+template <class Image>
+bool fitPathTip(Image& image, const CPathShape& path, double r, TPointLists& lists)
+{
+    if (!path.isBuilt() || !(r > 0.0) || !std::isfinite(r))
+        return false;
+    TBezierPath outline = path.outline();
+    const TRectD box = outline.boundingRect();
+    if (!(box.width > 0.0) || !(box.height > 0.0))
+        return false;
+    // A brush is at most 4000 pixels across; a thin outline's width is held
+    // to twice that rather than allocated as asked.
+    constexpr double kMaxSide = 8192.0;
+    if (2.0 * r + 2.0 > kMaxSide)
+        return false;
+    const int u = int(std::floor(2.0 * r)) + 2;
+    const double w = std::floor(u * box.width / box.height);
+    if (!(w >= 1.0) || w > kMaxSide || !image.resize(int(w), u))
+        return false;
+    image.fill(0);
+    outline.fitToRect(image.width * 0.5, image.height * 0.5, image.width, image.height);
+    outline.flattenSubpaths(lists);
+    return !lists.empty();
+}
+
+TPolygonFill pathTipFill(const CPathShape& path, uint8_t antialias)
+{
+    TPolygonFill fill(antialias != 0);
+    fill.fillRule = path.rule() == CPathShape::kNonZero ? kFillRuleNonZero : kFillRuleEvenOdd;
+    return fill;
+}
+
+} // namespace
+
+void makePathTip8(CImage8& image, const CPathShape& path, double r, int value, uint8_t antialias)
+{
+    TPointLists lists;
+    if (!fitPathTip(image, path, r, lists))
+        return;
+    const TPolygonFill fill = pathTipFill(path, antialias);
+    (void)fillPolygonsImage8(&fill, image, lists, uint8_t(std::min(255, std::max(0, value))), 255);
+}
+
+void makePathTip32(CImage32& image, const CPathShape& path, double r, uint32_t colour,
+                   uint8_t antialias)
+{
+    TPointLists lists;
+    if (!fitPathTip(image, path, r, lists))
+        return;
+    const TPolygonFill fill = pathTipFill(path, antialias);
+    (void)fillPolygonsImage32(&fill, image, lists, colour, 255);
+}
+
 // ---- The dab
 
 void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
@@ -642,10 +721,13 @@ void renderDabUnified(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     if (s.tips.empty())
         return;
     s.setDabInput(dab.pressure, dab.speed);
-    u.tipIndex = tipIndexFor(s, dab);
+    u.tipIndex = std::clamp(dab.tipIndex, 0, s.tipCount() - 1);
     u.tip = &s.tips[size_t(u.tipIndex)];
+    u.pressure = dab.pressure;
+    u.speed = dab.speed;
     u.roller = s.isDrawRoller();
-    u.radius = dab.radius;
+    // A scattered particle has the size its placement drew for it.
+    u.radius = s.scatterEnabled() ? dab.diameter * 0.5 : dab.radius;
     if (!u.roller)
         u.radius = u.radius * u.tip->uMul / 100.0;
     const double k = s.uOfsPressure ? dab.pressure : 1.0;

@@ -16,6 +16,7 @@
 #include "core/ui_utils.h"
 #include "draw/circle_fill.h"
 #include "draw/lines.h"
+#include "formats/kvp/brush_documents.h"
 #include "formats/kvp/tip_documents.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
@@ -225,6 +226,8 @@ std::wstring renderBrushListIcon(const CBrushInfo& brush, CImage32& target, uint
     CBrushInfo copy = brush;
     TBrushImageSet images;
     (void)loadBrushTipImagesWithDocuments(images, copy, brushBitmapFolder());
+    // Its textures likewise: a borrowed one may be another brush's, or none.
+    (void)loadBrushTexturesWithDocuments(copy, images, brushTextureFolder());
     return previewOnto(copy, target, seed, [&target] { target.fill(0); }, kBlendAddOver, nullptr);
 }
 

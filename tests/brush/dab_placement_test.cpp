@@ -2,8 +2,10 @@
 
 #include "brush/brush_info.h"
 #include "brush/dab_renderer.h"
+#include "brush/dab_renderers.h"
 #include "brush/pen_stroke.h"
 #include "brush/stroke_engine.h"
+#include "core/numeric.h"
 #include "image/dirty_grid.h"
 #include "support/unity_id.h"
 
@@ -256,7 +258,8 @@ TEST_F(DabPlacement, ScatterCarry)
     EXPECT_GE(bs.scatterCarry, 0.0);
     EXPECT_LT(bs.scatterCarry, 1.0);
     EXPECT_NEAR(double(dabs.size()), bs.scatterTotal - bs.scatterCarry, 1e-6);
-    // Groups of particles share their centre and their sequence numbers run on.
+    // Groups of particles share their place on the path and their sequence
+    // numbers run on.
     for (size_t k = 0; k < dabs.size(); ++k)
         EXPECT_EQ(dabs[k].sequence, int(k));
 
@@ -281,7 +284,11 @@ TEST_F(DabPlacement, ScatterIsCappedPerStep)
     ASSERT_FALSE(dabs.empty());
     size_t run = 1, longest = 1;
     for (size_t k = 1; k < dabs.size(); ++k) {
-        run = dabs[k].x == dabs[k - 1].x ? run + 1 : 1;
+        // One step's particles share their place on the path (each is
+        // scattered from it on its own).
+        const bool samePlace = dabs[k].sampleIndex == dabs[k - 1].sampleIndex
+                               && dabs[k].fraction == dabs[k - 1].fraction;
+        run = samePlace ? run + 1 : 1;
         longest = std::max(longest, run);
     }
     EXPECT_EQ(longest, size_t(kMaxScatterDabsPerStep));
@@ -427,6 +434,82 @@ TEST_F(DabPlacement, SampleAlignedSteps)
         if (d.sampleIndex == 1 && std::fabs(d.x - 10.5 - std::round(d.x - 10.5)) > 1e-3)
             offGrid = true;
     EXPECT_TRUE(offGrid);
+}
+
+// The tip-index rules of a stroke with several tips: reflect walks back and
+// forth, pad stays on the last, descend runs the other way, and the random
+// rule follows the tips' weights and repeats for the same seed.
+TEST(TipIndexForDab, FollowsTheStrokesRuleOrderAndWeights)
+{
+    CBrushStroke s;
+    s.tips.resize(3);
+    auto run = [&](int rule, int order, int count) {
+        s.uTipIndex = rule;
+        s.uTipOrder = order;
+        std::vector<int> out;
+        for (int a = 0; a < count; ++a)
+            out.push_back(tipIndexForDab(a, 0.5, 0.5, 7, s));
+        return out;
+    };
+    EXPECT_EQ(run(CBrushStroke::kTipReflect, 0, 8), (std::vector<int>{0, 1, 2, 1, 0, 1, 2, 1}));
+    EXPECT_EQ(run(CBrushStroke::kTipPad, 0, 5), (std::vector<int>{0, 1, 2, 2, 2}));
+    EXPECT_EQ(run(CBrushStroke::kTipRepeat, CBrushStroke::kTipDescend, 6),
+              (std::vector<int>{2, 1, 0, 2, 1, 0}));
+    s.tips[0].uWeight = 1;
+    s.tips[1].uWeight = 0;
+    s.tips[2].uWeight = 3;
+    const std::vector<int> random = run(CBrushStroke::kTipRandom, 0, 400);
+    int counts[3] = {0, 0, 0};
+    for (int k : random)
+        ++counts[k];
+    EXPECT_EQ(counts[1], 0) << "a tip of weight 0 is never chosen";
+    EXPECT_GT(counts[2], counts[0]) << "the heavier tip comes up more often";
+    EXPECT_EQ(run(CBrushStroke::kTipRandom, 0, 400), random) << "the same seed repeats";
+}
+
+// A unified stroke's dabs take their tip, size, turn, random values and
+// scatter when they are placed: a scattered particle's diameter is its
+// particle size scaled by the tip's size, it lands off the path within the
+// spread, and the tip's turn applies against the y-down canvas.
+TEST_F(DabPlacement, UnifiedDabsTakeTheirJitterWhenPlaced)
+{
+    brush.resetUnified();
+    useKind(kBrushKindUnified, 40.0);
+    CBrushStroke& bs = brush.unified.stroke[0];
+    CBrushTip& tip = bs.tips[0];
+    tip.uMul = 50;
+    tip.uRotAlong = 0;
+    tip.uRotDeg = 30.0;
+    tip.uRotRandomPer = 0.0;
+    std::vector<TStrokeDab> dabs = place({{0, 100, 1}, {200, 100, 1}});
+    ASSERT_GT(dabs.size(), 10u);
+    bool jittered = false;
+    for (const TStrokeDab& d : dabs) {
+        EXPECT_DOUBLE_EQ(d.diameter, 2.0 * d.radius * 0.5);
+        EXPECT_NEAR(d.angle, -30.0 * kPi / 180.0, 1e-12);
+        EXPECT_DOUBLE_EQ(d.y, 100.0) << "no scatter, no spread";
+        for (double v : d.random) {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 1.0);
+            jittered = jittered || v != 0.0;
+        }
+    }
+    EXPECT_TRUE(jittered) << "the tip's colour and alpha jitter read these";
+
+    bs.uScatterEnabled = 1;
+    bs.uScatterSizePer = 100.0;
+    bs.uScatterRandomPer = 0.0;
+    bs.uScatterSpread = 1.0;
+    dabs = place({{0, 100, 1}, {200, 100, 1}});
+    ASSERT_GT(dabs.size(), 10u);
+    double furthest = 0.0;
+    for (const TStrokeDab& d : dabs) {
+        EXPECT_DOUBLE_EQ(d.diameter, 2.0 * d.radius * 0.5);
+        const double off = std::fabs(d.y - 100.0);
+        EXPECT_LE(off, d.radius + 1e-9);
+        furthest = std::max(furthest, off);
+    }
+    EXPECT_GT(furthest, 1.0) << "particles spread off the path";
 }
 
 } // namespace

@@ -362,6 +362,83 @@ TEST_F(RibbonFixture, UnifiedStrokeDrawsABandAroundThePath)
     }
 }
 
+// A scattering unified stroke stamps each particle at the size drawn for
+// it: with the particle size at 30 percent (no size randomness, no spread)
+// the band along the path is about a third as wide as at 100 percent.
+TEST_F(RibbonFixture, UnifiedScatterStampsParticlesAtTheirSize)
+{
+    int width[2] = {0, 0};
+    const double sizes[2] = {100.0, 30.0};
+    for (int k = 0; k < 2; ++k) {
+        paint(0xFFFFFFFFu);
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 40.0);
+        brush.unified.setDest(CBrushUnified::kDestMono);
+        CBrushStroke& s = brush.unified.stroke[0];
+        s.uScatterEnabled = 1;
+        s.uScatterSizePer = sizes[k];
+        s.uScatterRandomPer = 0.0;
+        s.uScatterSpread = 0.0;
+        drawLine(32, 20.0, 220.0);
+        const TBand band = band32();
+        ASSERT_GT(band.changed, 0) << sizes[k];
+        width[k] = band.bottom - band.top + 1;
+    }
+    EXPECT_GT(width[0], 30);
+    EXPECT_LT(width[1], width[0] / 2) << width[0] << " and " << width[1];
+}
+
+// A unified stroke in roller mode lays its path tips along the ribbon,
+// each drawn from its outline (a path tip has no picture in the cache).
+TEST_F(RibbonFixture, UnifiedRollerLaysItsPathTips)
+{
+    for (int dest : {CBrushUnified::kDestMono, CBrushUnified::kDestColor}) {
+        paint(0xFFFFFFFFu);
+        buffers.clear(true, true);
+        useBrush(kBrushKindUnified, 20.0);
+        TTipImageCache empty;
+        brush.unified.setDest(dest);
+        CBrushStroke& s = brush.unified.stroke[0];
+        s.setTipImageCache(&empty);
+        s.setDrawMode(CBrushStroke::kDrawRoller);
+        CBrushTip& tip = s.tips[0];
+        tip.setType(CBrushTip::kPath);
+        tip.path.setPath("M 0 0 L 10 0 L 10 10 L 0 10 Z");
+        ASSERT_TRUE(tip.path.isBuilt());
+        drawLine(32, 20.0, 220.0);
+        const TBand band = band32();
+        EXPECT_GT(band.changed, 200) << dest;
+        EXPECT_LE(band.bottom - band.top + 1, 30) << dest;
+    }
+}
+
+// A roller stroke of several picture tips lays each picture at the strip's
+// height: small pictures are brought up to it, so the ribbon is as wide
+// across the path as the brush, not as the pictures.
+TEST_F(RibbonFixture, UnifiedRollerBringsSeveralPicturesToItsHeight)
+{
+    TTipImageCache small;
+    CImage32 square(12, 12);
+    square.fill(0xFF000000u);
+    ASSERT_TRUE(loadTipImageSlot(small, square, 0, 0));
+    ASSERT_TRUE(loadTipImageSlot(small, square, 1, 0));
+    paint(0xFFFFFFFFu);
+    buffers.clear(true, true);
+    useBrush(kBrushKindUnified, 40.0);
+    brush.unified.setDest(CBrushUnified::kDestMono);
+    CBrushStroke& s = brush.unified.stroke[0];
+    s.setTipImageCache(&small);
+    s.setDrawMode(CBrushStroke::kDrawRoller);
+    s.tips.resize(2);
+    for (CBrushTip& tip : s.tips)
+        tip.setType(CBrushTip::kBitmap);
+    drawLine(32, 20.0, 220.0);
+    const TBand band = band32();
+    ASSERT_GT(band.changed, 0);
+    // The dab radius is 20: a ribbon 40 pixels across.
+    EXPECT_GE(band.bottom - band.top + 1, 30);
+}
+
 // Order below leaves an opaque layer as it was; a second stroke in mask
 // mode takes its own coverage out of the first stroke's.
 TEST_F(RibbonFixture, UnifiedOrderAndMergeModes)

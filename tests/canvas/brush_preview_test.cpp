@@ -13,6 +13,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <set>
 #include <string>
@@ -300,4 +301,34 @@ TEST(BrushPreview, AScriptsPreviewReportsItsErrorAndLog)
     presetPen(pen, L"");
     EXPECT_EQ(renderBrushPreviewStroke(pen, image, 0, log), L"");
     EXPECT_TRUE(log.empty());
+}
+
+// A list entry's texture is read from its own file, as its tips are: the
+// image it may still point at is the brush in use's, and without reading
+// its file the icon showed the stroke untextured.
+TEST(BrushListIcon, ReadsTheBrushsOwnTexture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Full ink on the left half, none on the right.
+    QImage stripes(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            stripes.setPixel(x, y, x < 32 ? 0xFF000000u : 0xFFFFFFFFu);
+    ASSERT_TRUE(stripes.save(folder.path() + "/stripes.png"));
+    setBrushTextureFolder((folder.path() + "/").toStdWString());
+
+    CBrushInfo plain;
+    plain.setRadius(12.0, true);
+    CBrushInfo textured = plain;
+    textured.unified.stroke[0].setTextureFile(L"stripes.png");
+    textured.unified.stroke[0].setTextureEffect(1.0);
+    CImage32 a, b;
+    ASSERT_TRUE(a.resize(kW, kH));
+    ASSERT_TRUE(b.resize(kW, kH));
+    (void)renderBrushListIcon(plain, a, 0);
+    (void)renderBrushListIcon(textured, b, 0);
+    setBrushTextureFolder(std::wstring());
+    EXPECT_GT(differingPixels(a, b), 100) << "the icon left the texture out";
+    EXPECT_EQ(textured.unified.stroke[0].textureImage(), nullptr) << "the entry itself is left alone";
 }
