@@ -114,17 +114,28 @@ void CMaskOutline::build(const CImageTile8& image)
     // The rows are read a tile span at a time: a first trace of a large
     // selection asked every pixel three times through the tile lookup, a
     // good part of a second on the GUI thread.
+    // Below a tile's top row, an absent tile reads as one value both in the
+    // row and in the row above, so past its first pixel (which meets its
+    // left neighbour) it holds no edge: those pixels are not compared. A
+    // select-all or a large uniform area then costs one step per tile row.
+    constexpr int kSize = CImageTile8::kTileSize;
     std::vector<uint8_t> above(size_t(x1 - x0 + 2)), here(above.size());
     readMaskRow(image, y0 - 1, x0, x1, above);
     for (int y = y0; y <= y1; ++y) {
         readMaskRow(image, y, x0, x1, here);
-        for (int x = x0; x <= x1; ++x) {
+        const bool belowTopRow = y % kSize != 0 && y < y1;
+        const int r = y / kSize;
+        for (int x = x0; x <= x1;) {
             const size_t i = size_t(x - x0 + 1);
             const bool set = here[i] != 0;
             if (y < y1 && set != (here[i - 1] != 0))
                 edges.push_back(TOutlineEdge{x, y, 1});
             if (x < x1 && set != (above[i] != 0))
                 edges.push_back(TOutlineEdge{x, y, 0});
+            int next = x + 1;
+            if (belowTopRow && x < x1 && x < width && !image.tile(x / kSize, r))
+                next = std::max(next, std::min((x / kSize + 1) * kSize, x1));
+            x = next;
         }
         std::swap(above, here);
     }
