@@ -212,6 +212,8 @@ void BM_SelectionOutlineTrace(benchmark::State& state)
     state.counters["edges"] = double(outline.edges.size());
 }
 // 0: selected everywhere but a hole; 1: a painted triangle of rows.
+// Measured: 119 and 130 ms when every pixel was compared, 6 and 23 ms
+// with absent tiles and quiet runs of eight pixels passed over.
 BENCHMARK(BM_SelectionOutlineTrace)->ArgName("painted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
