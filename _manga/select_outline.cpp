@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vemo {
@@ -86,6 +87,15 @@ void readMaskRow(const CImageTile8& image, int y, int x0, int x1, std::vector<ui
     }
 }
 
+// The top bit of each byte of the eight at p set where that byte is not 0.
+uint64_t selected8(const uint8_t* p)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return (((v & kLow7) + kLow7) | v) & ~kLow7;
+}
+
 } // namespace
 
 void CMaskOutline::build(const CImageTile8& image)
@@ -114,17 +124,37 @@ void CMaskOutline::build(const CImageTile8& image)
     // The rows are read a tile span at a time: a first trace of a large
     // selection asked every pixel three times through the tile lookup, a
     // good part of a second on the GUI thread.
+    // Below a tile's top row, an absent tile reads as one value both in the
+    // row and in the row above, so past its first pixel (which meets its
+    // left neighbour) it holds no edge: those pixels are not compared. A
+    // select-all or a large uniform area then costs one step per tile row.
+    constexpr int kSize = CImageTile8::kTileSize;
     std::vector<uint8_t> above(size_t(x1 - x0 + 2)), here(above.size());
     readMaskRow(image, y0 - 1, x0, x1, above);
     for (int y = y0; y <= y1; ++y) {
         readMaskRow(image, y, x0, x1, here);
-        for (int x = x0; x <= x1; ++x) {
+        const bool belowTopRow = y % kSize != 0 && y < y1;
+        const int r = y / kSize;
+        for (int x = x0; x <= x1;) {
             const size_t i = size_t(x - x0 + 1);
-            const bool set = here[i] != 0;
-            if (y < y1 && set != (here[i - 1] != 0))
-                edges.push_back(TOutlineEdge{x, y, 1});
-            if (x < x1 && set != (above[i] != 0))
-                edges.push_back(TOutlineEdge{x, y, 0});
+            int next = x + 1;
+            // Eight pixels that each match their left and upper neighbours
+            // hold no edge (the last row and column go one by one).
+            const bool quiet8 = y < y1 && x + 8 <= x1 &&
+                                ((selected8(&here[i]) ^ selected8(&here[i - 1])) |
+                                 (selected8(&here[i]) ^ selected8(&above[i]))) == 0;
+            if (quiet8) {
+                next = x + 8;
+            } else {
+                const bool set = here[i] != 0;
+                if (y < y1 && set != (here[i - 1] != 0))
+                    edges.push_back(TOutlineEdge{x, y, 1});
+                if (x < x1 && set != (above[i] != 0))
+                    edges.push_back(TOutlineEdge{x, y, 0});
+            }
+            if (belowTopRow && x < x1 && x < width && !image.tile(x / kSize, r))
+                next = std::max(next, std::min((x / kSize + 1) * kSize, x1));
+            x = next;
         }
         std::swap(above, here);
     }

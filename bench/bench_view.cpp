@@ -12,6 +12,7 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "bench/bench_documents.h"
+#include "canvas/canvas_view.h"
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_compositor.h"
 #include "canvas/view_transform.h"
@@ -361,5 +362,38 @@ BENCHMARK(BM_PixmanViewTiles)
     ->Args({25, 1})->Args({100, 1})->Args({400, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// The rotated final draw of a rotated view: a 2000 by 2000 screen from a
+// 5000 by 5000 work image at 30 degrees and scale 0.4, nearest and
+// bilinear, on one worker and on all of them.
+void BM_DrawImageRotated(benchmark::State& state)
+{
+    static vemo::CImage32 source = [] {
+        vemo::CImage32 image(5000, 5000);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.setPixelUnchecked(x, y, 0xFF000000u | uint32_t((x * 7) & 255) << 16 |
+                                                  uint32_t((y * 3) & 255) << 8 |
+                                                  uint32_t(((x / 64 + y / 64) & 1) * 255));
+        return image;
+    }();
+    vemo::CImage32 screen(2000, 2000);
+    screen.fill(0xFF808080u);
+    const bool smooth = state.range(0) != 0;
+    vemo::setMultiThreadEnabled(true);
+    vemo::setThreadCount(int(state.range(1)));
+    const double angle = 30.0 * 3.14159265358979323846 / 180.0;
+    for (auto _ : state) {
+        vemo::drawImageRotatedParallelFull(screen, source, angle, 0.4, smooth, 1.0, 1.0, 2500.0,
+                                           2500.0);
+        benchmark::DoNotOptimize(screen.data);
+    }
+    vemo::setThreadCount(0);
+    state.SetItemsProcessed(state.iterations() * int64_t(screen.width) * screen.height);
+}
+BENCHMARK(BM_DrawImageRotated)
+    ->ArgNames({"bilinear", "threads"})
+    ->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vemo {
 
@@ -69,6 +70,24 @@ void CImage1::releaseBuffer()
     freePixelBuffer(data, fallback);
     data = nullptr;
     setSize(0, 0, 0.125);
+}
+
+void CImage1::swapPixels(CImage1& other)
+{
+    if (&other == this)
+        return;
+    const bool mineInline = data == fallback, theirsInline = other.data == other.fallback;
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(pitch, other.pitch);
+    std::swap(pow2, other.pow2);
+    std::swap(data, other.data);
+    std::swap(fallback, other.fallback);
+    // An inline cell travels by value: its pointer must name the new owner's.
+    if (mineInline)
+        other.data = other.fallback;
+    if (theirsInline)
+        data = fallback;
 }
 
 bool CImage1::copyFrom(const CImage1& source)

@@ -43,6 +43,8 @@ public:
     // result (after a failed allocation the source's top-left pixel lands in
     // the 1 by 1 image and the result is still true).
     bool copyFrom(const CImage1& source);
+    // Exchanges pixels and geometry with other; nothing is allocated.
+    void swapPixels(CImage1& other);
 
     // ---- Addressing (null outside)
 

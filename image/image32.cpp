@@ -14,6 +14,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -555,6 +557,27 @@ bool CImage32::pasteFrom(int dx, int dy, const CImage32& source, int sx, int sy,
 bool CImage32::pasteRect(const CImage32& source, const TRect& rect)
 {
     return blitRect(TBlendParam32(), source, rect);
+}
+
+bool CImage32::swapPixels(CImage32& other)
+{
+    if (&other == this)
+        return true;
+    if (typeid(*this) != typeid(CImage32) || typeid(other) != typeid(CImage32))
+        return false;
+    const bool mineInline = data == &fallback, theirsInline = other.data == &other.fallback;
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(pitch, other.pitch);
+    std::swap(pow2, other.pow2);
+    std::swap(data, other.data);
+    std::swap(fallback, other.fallback);
+    // An inline cell travels by value: its pointer must name the new owner's.
+    if (mineInline)
+        other.data = &other.fallback;
+    if (theirsInline)
+        data = &fallback;
+    return true;
 }
 
 bool CImage32::copyFrom(const CImage32& source)

@@ -180,6 +180,10 @@ public:
     // Resize to the source's size and paste it; after a failed allocation
     // the 1 by 1 image receives the source's top-left pixel.
     bool copyFrom(const CImage32& source);
+    // Exchanges pixels and geometry with other, allocating nothing. Only
+    // between plain 32-bit images (a screen image keeps its own store):
+    // false, nothing exchanged, when either one is another class.
+    bool swapPixels(CImage32& other);
     // When the rectangle's size differs from the image's, the image becomes
     // its part inside the rectangle (clipped to the image). False when nothing
     // changed: same size, no overlap, or no memory for the new size (the

@@ -9,29 +9,44 @@ namespace vemo {
 
 namespace {
 
-// new (x, y) = old (y, H - 1 - x); the copy reads 0 outside itself.
+bool swapInto(CImage1& image, CImage1& turned)
+{
+    image.swapPixels(turned);
+    return true;
+}
+
+bool swapInto(CImage32& image, CImage32& turned)
+{
+    if (image.swapPixels(turned))
+        return true;
+    // A screen image keeps its own store: the pixels are copied into it.
+    return image.resize(turned.width, turned.height) && image.paste(0, 0, turned);
+}
+
+// new (x, y) = old (y, H - 1 - x). The turned pixels go to an image of
+// their own, which then trades buffers with the original: when the new size
+// cannot be had the original is left as it was.
 template <class Image, class Read, class Write>
-void turnImageClockwise(Image& image, TProgressFunc progress, Read read, Write write)
+bool turnImageClockwise(Image& image, TProgressFunc progress, Read read, Write write)
 {
     const int w = image.width;
     const int h = image.height;
-    Image old;
-    if (!old.copyFrom(image))
-        return;
-    if (!image.resize(h, w))
-        return;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x)
-            write(image, x, y, read(old, y, h - 1 - x));
+    Image turned;
+    if (!turned.resize(h, w))
+        return false;
+    for (int y = 0; y < turned.height; ++y) {
+        for (int x = 0; x < turned.width; ++x)
+            write(turned, x, y, read(image, y, h - 1 - x));
         (void)reportProgressRatio(progress, y, w);
     }
+    return swapInto(image, turned);
 }
 
 } // namespace
 
-void rotate90Image1(CImage1& image, TProgressFunc progress)
+bool rotate90Image1(CImage1& image, TProgressFunc progress)
 {
-    turnImageClockwise(
+    return turnImageClockwise(
         image, progress,
         [](const CImage1& s, int x, int y) {
             return x >= 0 && y >= 0 && x < s.width && y < s.height ? s.getPixel(x, y) : 0;
@@ -39,9 +54,9 @@ void rotate90Image1(CImage1& image, TProgressFunc progress)
         [](CImage1& d, int x, int y, int v) { d.setPixel(x, y, v); });
 }
 
-void rotate90Image32(CImage32& image, TProgressFunc progress)
+bool rotate90Image32(CImage32& image, TProgressFunc progress)
 {
-    turnImageClockwise(
+    return turnImageClockwise(
         image, progress,
         [](const CImage32& s, int x, int y) {
             return x >= 0 && y >= 0 && x < s.width && y < s.height ? s.getPixel(x, y) : 0u;

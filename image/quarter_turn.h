@@ -14,10 +14,10 @@ class CImage32;
 
 // The image turned a quarter turn clockwise in place: W by H becomes H by W
 // and the old top row the new right-hand column. Progress is reported per
-// new row and cannot stop the turn. When the new size cannot be had the
-// image is its 1 by 1 fallback afterwards.
-void rotate90Image1(CImage1& image, TProgressFunc progress = nullptr);
-void rotate90Image32(CImage32& image, TProgressFunc progress = nullptr);
+// new row and cannot stop the turn. False, with the image unchanged, when
+// the new size cannot be had.
+bool rotate90Image1(CImage1& image, TProgressFunc progress = nullptr);
+bool rotate90Image32(CImage32& image, TProgressFunc progress = nullptr);
 
 // Refreshes (x, y, width, height) of destination from source by nearest
 // sampling near each pixel's centre, the steps taken in 16.16 fixed point

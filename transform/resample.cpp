@@ -85,6 +85,45 @@ bool sampleArea(const CImageTile64& src, int64_t stepX, int64_t stepY, int x, in
     return sampleAreaTile64(src, stepX, stepY, x, y, out);
 }
 
+// Plain 16-, 32- and 64-bit sources (a screen image is a 32-bit one: its
+// pixels are read through its own pixel access).
+bool sampleBilinear(const CImage16& src, int64_t X, int64_t Y, uint16_t& out)
+{
+    return sampleBilinearImage16(src, X, Y, out);
+}
+bool sampleBilinear(const CImage32& src, int64_t X, int64_t Y, uint32_t& out)
+{
+    return sampleBilinearImage32(src, X, Y, out);
+}
+bool sampleBilinear(const CImage64& src, int64_t X, int64_t Y, uint64_t& out)
+{
+    return sampleBilinearImage64(src, X, Y, out);
+}
+bool sampleBicubic(const CImage16& src, int64_t X, int64_t Y, uint16_t& out)
+{
+    return sampleBicubicImage16(src, X, Y, out, false);
+}
+bool sampleBicubic(const CImage32& src, int64_t X, int64_t Y, uint32_t& out)
+{
+    return sampleBicubicImage32(src, X, Y, out, false);
+}
+bool sampleBicubic(const CImage64& src, int64_t X, int64_t Y, uint64_t& out)
+{
+    return sampleBicubicImage64(src, X, Y, out, false);
+}
+bool sampleArea(const CImage16& src, int64_t stepX, int64_t stepY, int x, int y, uint16_t& out)
+{
+    return sampleAreaImage16(src, stepX, stepY, x, y, out);
+}
+bool sampleArea(const CImage32& src, int64_t stepX, int64_t stepY, int x, int y, uint32_t& out)
+{
+    return sampleAreaImage32(src, stepX, stepY, x, y, out);
+}
+bool sampleArea(const CImage64& src, int64_t stepX, int64_t stepY, int x, int y, uint64_t& out)
+{
+    return sampleAreaImage64(src, stepX, stepY, x, y, out);
+}
+
 template <class P, class D, class S>
 bool resample(D& dst, const S& src, int x, int y, int w, int h, int kind, TProgressFunc progress)
 {
@@ -211,6 +250,42 @@ bool resampleRegion(CImage8& dst, const CImage8& src, int x, int y, int w, int h
                     TProgressFunc progress)
 {
     return resample<uint8_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage16& dst, const CImageTile16& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint16_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage16& dst, const CImage16& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint16_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint32_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage32& dst, const CImage32& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint32_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage64& dst, const CImageTile64& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint64_t>(dst, src, x, y, w, h, kind, progress);
+}
+
+bool resampleRegion(CImage64& dst, const CImage64& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress)
+{
+    return resample<uint64_t>(dst, src, x, y, w, h, kind, progress);
 }
 
 // The source rectangle scaled by the size ratio; one more pixel on each

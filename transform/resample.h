@@ -1,4 +1,4 @@
-// Resampling of tile images (and of plain 8-bit ones): fills a rectangle of a destination with the
+// Resampling of tile images and plain images: fills a rectangle of a destination with the
 // whole source scaled corner to corner onto the destination's size, by one of
 // four interpolation kinds. The rectangle only limits which destination
 // pixels are computed, so a caller can scale just the part that holds content
@@ -26,6 +26,9 @@
 
 #include "core/progress.h"
 #include "core/rect.h"
+#include "image/image16.h"
+#include "image/image32.h"
+#include "image/image64.h"
 #include "image/image8.h"
 #include "image/tile_image.h"
 #include "transform/area_sampling.h"
@@ -93,6 +96,19 @@ bool resampleTileImage(CImageTile64& dst, const CImageTile64& src, int x, int y,
 bool resampleRegion(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, int kind,
                     TProgressFunc progress);
 bool resampleRegion(CImage8& dst, const CImage8& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+bool resampleRegion(CImage16& dst, const CImageTile16& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+bool resampleRegion(CImage16& dst, const CImage16& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+// A screen image (CImageView) source is read through its own pixel access.
+bool resampleRegion(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+bool resampleRegion(CImage32& dst, const CImage32& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+bool resampleRegion(CImage64& dst, const CImageTile64& src, int x, int y, int w, int h, int kind,
+                    TProgressFunc progress);
+bool resampleRegion(CImage64& dst, const CImage64& src, int x, int y, int w, int h, int kind,
                     TProgressFunc progress);
 
 // ---- A source rectangle onto the destination

@@ -335,9 +335,19 @@ bool sampleBicubicImage8(const CImage8& src, int64_t x, int64_t y, uint8_t& out,
     return bicubicAt<uint8_t, int>(src, x, y, out, wrap, kCubic8);
 }
 
+bool sampleBicubicImage16(const CImage16& src, int64_t x, int64_t y, uint16_t& out, bool wrap)
+{
+    return bicubicAt<uint16_t, int>(src, x, y, out, wrap, kCubic16);
+}
+
 bool sampleBicubicImage32(const CImage32& src, int64_t x, int64_t y, uint32_t& out, bool wrap)
 {
     return bicubicAt<uint32_t, uint32_t>(src, x, y, out, wrap, kCubic32);
+}
+
+bool sampleBicubicImage64(const CImage64& src, int64_t x, int64_t y, uint64_t& out, bool wrap)
+{
+    return bicubicAt<uint64_t, uint64_t>(src, x, y, out, wrap, kCubic64);
 }
 
 // ---- Wrapping

@@ -101,7 +101,9 @@ bool sampleBicubicTile16(const CImageTile16& src, int64_t x, int64_t y, uint16_t
 bool sampleBicubicTile32(const CImageTile32& src, int64_t x, int64_t y, uint32_t& out, bool wrap);
 bool sampleBicubicTile64(const CImageTile64& src, int64_t x, int64_t y, uint64_t& out, bool wrap);
 bool sampleBicubicImage8(const CImage8& src, int64_t x, int64_t y, uint8_t& out, bool wrap);
+bool sampleBicubicImage16(const CImage16& src, int64_t x, int64_t y, uint16_t& out, bool wrap);
 bool sampleBicubicImage32(const CImage32& src, int64_t x, int64_t y, uint32_t& out, bool wrap);
+bool sampleBicubicImage64(const CImage64& src, int64_t x, int64_t y, uint64_t& out, bool wrap);
 
 // ---- Wrapping samplers: the source repeats without end in both directions
 //

@@ -193,6 +193,14 @@ TEST(SelectOutline, TheTraceFindsEveryBoundaryEdgeAcrossTilesAndBorders)
              (void)fillRect(m, 10, 100, 300, 1, 255);
          },
          true},
+        {"selected as fill values, with holes and a partial last tile", 300, 270,
+         [](CImageTile8& m) {
+             m.fill(255);
+             m.setTileUniform(1, 1, 0);
+             m.setPixel(200, 140, 0);
+             m.setPixel(3, 129, 0);
+         },
+         false},
         {"everything selected", 130, 129, [](CImageTile8& m) { (void)fillRect(m, 0, 0, 130, 129, 255); },
          false},
     };

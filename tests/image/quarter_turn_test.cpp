@@ -1,4 +1,5 @@
 #include "image/image1.h"
+#include "image/image_base.h"
 #include "image/image32.h"
 #include "image/quarter_turn.h"
 
@@ -125,6 +126,42 @@ TEST(ScaleMaskNearest, UniformTilesWithTheSameBitStayAbsent)
     EXPECT_TRUE(scaleMaskNearest(destination, source, 0, 0, 256, 256));
     for (size_t i = 0; i < destination.tileCount; ++i)
         EXPECT_EQ(destination.tileAt(i), nullptr);
+}
+
+// When the turned size cannot be had the image keeps its size and pixels;
+// a 1 by 1 image (its inline cell) turns with its pixel kept.
+TEST(QuarterTurn, AFailedAllocationLeavesTheImageAsItWas)
+{
+    CImage32 image(7, 3);
+    CImage1 bits(7, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x) {
+            image.setPixel(x, y, uint32_t(100 + 10 * y + x));
+            bits.setPixel(x, y, (x + y) & 1);
+        }
+    const CImage32 before32 = image;
+    const CImage1 before1 = bits;
+    {
+        CImageAllocFailScope fail(0);
+        EXPECT_FALSE(rotate90Image32(image));
+        EXPECT_FALSE(rotate90Image1(bits));
+    }
+    EXPECT_TRUE(image.equals(before32));
+    EXPECT_TRUE(bits.equals(before1));
+
+    // An image left on its inline cell by a failed allocation trades it
+    // away: the turned image's cell must not be the one it keeps.
+    CImage32* one = nullptr;
+    {
+        CImageAllocFailScope fail(0);
+        one = new CImage32(4, 4);
+    }
+    ASSERT_EQ(one->data, &one->fallback);
+    one->setPixel(0, 0, 0xFF123456u);
+    EXPECT_TRUE(rotate90Image32(*one));
+    EXPECT_EQ(one->getPixel(0, 0), 0xFF123456u);
+    EXPECT_NE(one->data, &one->fallback);
+    delete one;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -340,6 +341,70 @@ TEST(ResampleRect, EveryDepthRewritesOnlyTheReachedPixels)
                 return uint64_t(0xFFFF000000000000ull | (x * 0x000100020003ull + y * 0x0201ull));
             },
             uint64_t(0x0001000200030004ull));
+    }
+}
+
+// The plain destinations of every depth give, pixel for pixel, what a tile
+// destination gets from the same source, whether the source is a tile image
+// or a plain copy of it.
+template <class Tile, class Plain, class P>
+void expectPlainFormsMatchTheTileForm(P (*pattern)(int x, int y))
+{
+    constexpr int kW = 200, kH = 140;
+    Tile tileSrc;
+    ASSERT_TRUE(tileSrc.resize(kW, kH));
+    Plain plainSrc(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const P v = x < 128 && y < 128 ? pattern(3, 5) : pattern(x, y);
+            tileSrc.setPixel(x, y, v);
+            plainSrc.setPixel(x, y, v);
+        }
+    tileSrc.compact();
+    for (int kind : {0, 1, 2, 3}) {
+        for (const auto& size : {std::pair<int, int>{77, 53}, {300, 210}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " to " << size.first);
+            Tile want;
+            ASSERT_TRUE(want.resize(size.first, size.second));
+            ASSERT_TRUE(resampleTileImage(want, tileSrc, 0, 0, size.first, size.second, kind,
+                                          nullptr));
+            Plain fromTile(size.first, size.second), fromPlain(size.first, size.second);
+            fromTile.fill(0);
+            fromPlain.fill(0);
+            ASSERT_TRUE(resampleRegion(fromTile, tileSrc, 0, 0, size.first, size.second, kind,
+                                       nullptr));
+            ASSERT_TRUE(resampleRegion(fromPlain, plainSrc, 0, 0, size.first, size.second, kind,
+                                       nullptr));
+            for (int y = 0; y < size.second; ++y)
+                for (int x = 0; x < size.first; ++x) {
+                    ASSERT_EQ(fromTile.getPixel(x, y), want.getPixel(x, y)) << x << "," << y;
+                    ASSERT_EQ(fromPlain.getPixel(x, y), want.getPixel(x, y)) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(Resample, PlainDestinationsOfEveryDepth)
+{
+    {
+        SCOPED_TRACE("16-bit");
+        expectPlainFormsMatchTheTileForm<CImageTile16, CImage16, uint16_t>(
+            [](int x, int y) { return uint16_t((x * 331 + y * 977) & 0xFFFF); });
+    }
+    {
+        SCOPED_TRACE("32-bit");
+        expectPlainFormsMatchTheTileForm<CImageTile32, CImage32, uint32_t>([](int x, int y) {
+            return uint32_t((((x + y) % 3) ? 0xFF000000u : 0x60000000u) | uint32_t(x * 5) << 16 |
+                            uint32_t(y * 3 & 255) << 8 | uint32_t((x ^ y) & 255));
+        });
+    }
+    {
+        SCOPED_TRACE("64-bit");
+        expectPlainFormsMatchTheTileForm<CImageTile64, CImage64, uint64_t>([](int x, int y) {
+            const uint64_t a = ((x + y) % 3) ? 0xFFFF : 0x6000;
+            return a << 48 | uint64_t(x * 301 & 0xFFFF) << 32 | uint64_t(y * 211 & 0xFFFF) << 16 |
+                   uint64_t((x * y) & 0xFFFF);
+        });
     }
 }
 
