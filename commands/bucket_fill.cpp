@@ -10,6 +10,8 @@
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
+#include "core/profiler.h"
+#include "canvas/command_frame.h"
 #include "filter/closed_region.h"
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
@@ -18,6 +20,21 @@
 namespace vemo {
 
 namespace {
+
+// The fill timing report's slots: 43 the expand or shrink, 47 the flood,
+// 49 the fill.
+constexpr unsigned kBucketExpandSlot = 43, kBucketFloodSlot = 47, kBucketFillSlot = 49;
+
+class CBucketTiming {
+public:
+    explicit CBucketTiming(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CBucketTiming() { profiler()->end(m_slot); }
+    CBucketTiming(const CBucketTiming&) = delete;
+    CBucketTiming& operator=(const CBucketTiming&) = delete;
+
+private:
+    unsigned m_slot;
+};
 
 bool isRaster(const CMangaLayer& layer)
 {
@@ -36,6 +53,7 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
         if (!region.resize(w, h))
             return false;
         doc.clearMergedCache();
+        const CBucketTiming timing(kBucketFloodSlot);
         const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold,
                                                 false, limit, nullptr);
         doc.clearMergedCache();
@@ -50,6 +68,7 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
         buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
         return floodFillClosingGaps(x, y, limit, barrier, region, paint.bucketLeakSize);
     }
+    const CBucketTiming timing(kBucketFloodSlot);
     return layerRegionOnCanvas(layer, w, h, x, y, paint.bucketThreshold, limit, region);
 }
 
@@ -63,14 +82,18 @@ bool bucketFillCommand(CMangaEvent* controller, CImageTile8& region, uint32_t fi
     const CPaintState* paint = commandPaintState(controller);
     if (!layer || !context.history || !paint)
         return false;
-    if (paint->bucketExtend > 0 && !extendMaskTile8(region, paint->bucketExtend, nullptr))
-        return false;
-    if (paint->bucketExtend < 0 && !shrinkMask(region, -paint->bucketExtend, nullptr))
-        return false;
+    if (paint->bucketExtend != 0) {
+        const CBucketTiming timing(kBucketExpandSlot);
+        if (paint->bucketExtend > 0 && !extendMaskTile8(region, paint->bucketExtend, nullptr))
+            return false;
+        if (paint->bucketExtend < 0 && !shrinkMask(region, -paint->bucketExtend, nullptr))
+            return false;
+    }
     if (paint->bucketAA
         && !smoothMaskEdges(region, intersectRects(region.tileBounds(),
                                                    TRect(region.width, region.height))))
         return false;
+    const CBucketTiming timing(kBucketFillSlot);
     return fillCoverageEditTarget(controller, fillValue, region, "Fill (Bucket)",
                                   "Fill Mask (Bucket)");
 }
@@ -93,6 +116,7 @@ bool bucketFill(CMangaEvent* controller, int x, int y, uint32_t fillValue, int r
         bounds = selection->mask.contentBounds();
         limit = &bounds;
     }
+    const CWaitCursorScope cursor;
     CImageTile8 region;
     if (!findRegion(controller, *context.doc, *layer, *paint, x, y, reference, limit, region))
         return false;

@@ -10,6 +10,7 @@
 #include "blend/blend_param.h"
 #include "brush/paint_state.h"
 #include "canvas/command_frame.h"
+#include "core/profiler.h"
 #include "draw/flood_fill.h"
 #include "filter/closed_region.h"
 #include "image/region_blend.h"
@@ -23,6 +24,18 @@ namespace vemo {
 namespace {
 
 constexpr int kTile = CImageTile8::kTileSize;
+
+// The fill timing report's "rast" slot: building a barrier.
+class CBarrierTiming {
+public:
+    CBarrierTiming() { profiler()->begin(kSlot); }
+    ~CBarrierTiming() { profiler()->end(kSlot); }
+    CBarrierTiming(const CBarrierTiming&) = delete;
+    CBarrierTiming& operator=(const CBarrierTiming&) = delete;
+
+private:
+    static constexpr unsigned kSlot = 42;
+};
 
 // The grid placed on a canvas-sized copy at (ox, oy), pixel for pixel, then
 // its barrier; the grid itself when it already lies so.
@@ -105,6 +118,7 @@ void overlayMaterials(const CMangaLayer& layer, CImageTile32& grid, int ox, int 
 void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                        int tolerance)
 {
+    const CBarrierTiming timing;
     if (materialsShowOver(layer)) {
         CImageTile32 seen(layer.grid32);
         if (seen.width != layer.grid32.width || seen.height != layer.grid32.height)
@@ -121,6 +135,7 @@ void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, in
 void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                                int tolerance)
 {
+    const CBarrierTiming timing;
     const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
     if (materialsShowOver(layer)) {
         CImageTile32 seen;
@@ -139,6 +154,7 @@ void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, i
 bool buildMergedBarrier(CMangaDoc& document, CImageTile8& barrier, int x, int y, int tolerance,
                         bool selectionBarrier)
 {
+    const CBarrierTiming timing;
     const int w = document.width(), h = document.height();
     if (barrier.width != w || barrier.height != h)
         return false;

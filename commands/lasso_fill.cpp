@@ -10,6 +10,7 @@
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
 #include "commands/shape_fill_commands.h"
+#include "core/profiler.h"
 #include "draw/polygon_fill.h"
 #include "draw/polyline_smoothing.h"
 #include "filter/closed_areas.h"
@@ -127,6 +128,9 @@ bool fillLassoClosed(CMangaEvent* controller, const CImageTile8& lasso, uint32_t
 bool fillShapeFromTool(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                        int opacity)
 {
+    // The debug window's selection timing reads slots 63 (the outline), 64
+    // (the selection limit) and 65 (the fill).
+    constexpr unsigned kSlotOutline = 63, kSlotLimit = 64, kSlotFill = 65;
     std::vector<TPointD> smooth;
     smoothPolyline(points, smooth);
     points.clear();
@@ -134,25 +138,37 @@ bool fillShapeFromTool(CMangaEvent* controller, std::vector<TPointD>& points, ui
     const CMangaDoc* doc = commandDocument(controller);
     if (!paint || !doc)
         return false;
-    if (!paint->fillLassoOption1)
-        return fillPolygonOnce(controller, smooth, colour, opacity, paint->fillLassoOption2);
+    CProfiler* timing = profiler();
+    if (!paint->fillLassoOption1) {
+        timing->begin(kSlotOutline);
+        const bool filled = fillPolygonOnce(controller, smooth, colour, opacity, paint->fillLassoOption2);
+        timing->end(kSlotOutline);
+        return filled;
+    }
     CImageTile8 lasso;
     if (!lasso.resize(doc->width(), doc->height()))
         return false;
+    timing->begin(kSlotOutline);
     TPolygonFill fill(false);
     fill.setNonZero();
     if (smooth.size() >= 3)
         (void)fillPolygonTile8(&fill, lasso, smooth, uint8_t(std::clamp(opacity, 0, 255)), 255);
+    timing->end(kSlotOutline);
     if (!lasso.hasContent())
         return false;
     const CMangaSelect* selection = doc->currentSelection();
     if (selection && selection->mask.tileCount > 0 && selection->mask.hasContent()) {
+        timing->begin(kSlotLimit);
         TBlendParam8 limit;
         limit.op = kBlendIntersect;
         (void)blendTile8ToTile8InPlace(limit, lasso, selection->mask,
                                        TRect(lasso.width, lasso.height));
+        timing->end(kSlotLimit);
     }
-    return fillLassoClosed(controller, lasso, colour, opacity);
+    timing->begin(kSlotFill);
+    const bool filled = fillLassoClosed(controller, lasso, colour, opacity);
+    timing->end(kSlotFill);
+    return filled;
 }
 
 } // namespace vemo

@@ -5,6 +5,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/layer_text_vector.h"
+#include "draw/bezier_path.h"
 #include "_manga/merged_row_source.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
@@ -168,13 +170,11 @@ void selectionFromGrid(CImageTile8& mask, const CImageTile<T, 128>& source, int 
 
 // ---- Layer pixels
 
-// Stands in for drawing a vector layer's objects into a canvas-sized image
-// (with the layer's antialias setting): the program has no object renderer
-// yet, so nothing is drawn and the layer adds nothing to the selection, as
-// it adds nothing to the composed picture.
-bool drawVectorObjects(const CMangaLayer& /*layer*/, CImageTile32& /*image*/)
+// A vector layer's objects drawn into a canvas-sized image as the canvas
+// shows them, with the layer's antialias setting.
+bool drawVectorObjects(const CMangaLayer& layer, CImageTile32& image)
 {
-    return false;
+    return renderVectorLayer(layer, image, 0, 0, false, false, -1);
 }
 
 // The layer's contribution to the selection mask, or false when its source
@@ -329,6 +329,16 @@ struct TShapeJob {
     int replaceMode = kSelectModeShape;
     TRect plainRect;                              // for the outline of a plain rectangle
 };
+
+// The selection bar's round-corner ratio when its "RoundCorner" is on, else
+// a negative number. A ratio beyond 0..1 would put a corner radius past
+// half the short side.
+double selectCornerRatio(const CPaintState* paint)
+{
+    if (!paint || !paint->selectOption3)
+        return -1.0;
+    return std::isfinite(paint->selectScale) ? std::clamp(paint->selectScale, 0.0, 1.0) : 1.0;
+}
 
 TPolygonFill shapeFill(const CPaintState* paint, bool nonZero)
 {
@@ -748,15 +758,21 @@ bool selectRect(CMangaEvent* controller, double x, double y, double width, doubl
     const double a = viewRotation(t);
     const double cx = x + width / 2, cy = y + height / 2;
     const bool sized = width * height != 0 || shapeWidth * shapeHeight != 0;
+    const double ratio = selectCornerRatio(commandPaintState(controller));
     TShapeJob job;
-    if (a != 0.0 || std::isnan(a)) {
+    if (a != 0.0 || std::isnan(a) || ratio >= 0.0) {
         if (!sized)
             return deselectForEmptyShape(controller, t);
-        job.region = marginSquare(cx, cy, shapeWidth, shapeHeight);
+        const double angle = std::isnan(a) ? 0.0 : a;
+        job.region = a != 0.0 ? marginSquare(cx, cy, shapeWidth, shapeHeight)
+                              : TRect(int(x), int(y), int(width), int(height));
         const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
         job.draw = [=](CImageTile8& target) {
             TPointList outline;
-            rectOutline(outline, cx, cy, shapeWidth, shapeHeight, a);
+            if (ratio >= 0.0)
+                roundRectOutline(outline, cx, cy, shapeWidth, shapeHeight, angle, ratio);
+            else
+                rectOutline(outline, cx, cy, shapeWidth, shapeHeight, angle);
             (void)fillPolygonTile8(&fill, target, outline, 255, 255);
         };
     } else {
@@ -796,12 +812,21 @@ bool selectEllipse(CMangaEvent* controller, double x, double y, double width, do
     return runShapeCommand(t, op, name, job);
 }
 
-bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op)
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& given, int op,
+                   uint8_t smooth)
 {
     TSelectTarget t;
     const std::string name = selectUndoName(op, "Polygon");
     if (name.empty() || !beginSelectCommand(controller, true, t))
         return false;
+    const double ratio = selectCornerRatio(commandPaintState(controller));
+    std::vector<TPointD> rounded;
+    if (smooth && ratio >= 0.0 && given.size() >= 3) {
+        TBezierPath path;
+        path.setSmoothClosed(given, ratio);
+        path.flatten(rounded);
+    }
+    const std::vector<TPointD>& points = rounded.empty() ? given : rounded;
     TShapeJob job;
     for (const TPointD& p : points)
         job.region.unite(TRect(saturateTrunc(p.x), saturateTrunc(p.y), 1, 1));

@@ -172,6 +172,24 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
     }
 }
 
+TEST(ShapeFillCommandsTest, ARefusedShapeLeavesItsPointsToTheCaller)
+{
+    using TPointFill = bool (*)(CMangaEvent*, std::vector<TPointD>&, uint32_t, int);
+    const TPointFill fills[] = {fillLineCommand, fillFrameCommand};
+    const std::vector<TPointD> points = {{10, 10}, {50, 50}, {10, 90}};
+    for (TPointFill fill : fills) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        b.doc.layer(0).setVisible(false);
+        std::vector<TPointD> list = points;
+        EXPECT_FALSE(fill(&b.controller, list, kRed, 255));
+        EXPECT_EQ(list.size(), points.size()) << "a guard took the points";
+    }
+    TCommandBench b({{kText, kTopLevel, kCurrent}});
+    std::vector<TPointD> list = points;
+    EXPECT_FALSE(fillPolygonCommand(&b.controller, list, kRed, 255, true));
+    EXPECT_EQ(list.size(), points.size()) << "a guard took the points";
+}
+
 TEST(ShapeFillCommandsTest, ShapeTargetsAreRasterFolderAndVectorLayers)
 {
     const struct {
