@@ -2,6 +2,7 @@
 
 #include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
@@ -29,6 +30,7 @@
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
 #include "history/undo_history.h"
+#include "image/region_blend.h"
 #include "image/clip.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
@@ -301,6 +303,30 @@ bool findWandRegion(CMangaEvent* controller, const TSelectTarget& t, int x, int 
         return false;
     ox = layer->editOffsetX();
     oy = layer->editOffsetY();
+    if (paint->wandLeakSize == 0 && layer->isEditingLayer()) {
+        // The layer as the canvas shows it: a vector layer's drawn objects
+        // on the canvas, a 32-bit layer's materials over its pixels.
+        if (layer->isVector()) {
+            ox = oy = 0;
+            CImageTile32 drawn;
+            return drawn.resize(doc.width(), doc.height()) && region.resize(doc.width(), doc.height())
+                   && drawVectorObjects(*layer, drawn)
+                   && floodFillTile32(drawn, region, x, y, uint8_t(255), paint->wandThreshold,
+                                      nullptr, nullptr);
+        }
+        if (layer->type() == kLayerType32Bit && layer->materials().hasMaterials()) {
+            CImageTile32 seen(layer->grid32);
+            if (seen.width != layer->grid32.width || !region.resize(seen.width, seen.height))
+                return false;
+            const CImageTile32& composite = layer->materials().composite;
+            TBlendParam32 over;
+            over.op = kBlendNormalOver;
+            (void)blendTile32ToTile32(over, seen, -ox, -oy, composite, 0, 0, composite.width,
+                                      composite.height);
+            return floodFillTile32(seen, region, x - ox, y - oy, uint8_t(255), paint->wandThreshold,
+                                   nullptr, nullptr);
+        }
+    }
     return layerRegion(*layer, x - ox, y - oy, paint->wandThreshold, paint->wandLeakSize, region);
 }
 
@@ -705,6 +731,7 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
     if (name.empty() || !beginSelectCommand(controller, true, t))
         return false;
     CCommandRunningScope running(controller);
+    const CWaitCursorScope cursor;
     CImageTile8 region;
     int ox = 0, oy = 0;
     if (!findWandRegion(controller, t, x, y, region, ox, oy))
