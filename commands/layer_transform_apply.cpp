@@ -17,6 +17,7 @@
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "core/profiler.h"
 #include "transform/mesh_split.h"
 #include "transform/quad.h"
 #include "transform/quad_subdivide.h"
@@ -41,6 +42,28 @@ constexpr int kCommitPerspectiveLevels = 6;
 constexpr int kCommitBilinearCells = 10;
 constexpr int kCommitBilinearCellTexels = 64;
 constexpr int kCommitMeshDivisions = 40;
+
+// The transform timing report's slots: 57 restore, 58 undo, 59 cut,
+// 60 trans, 61 move, 62 edit.
+enum : unsigned {
+    kApplySlotRestore = 57,
+    kApplySlotUndo = 58,
+    kApplySlotCut = 59,
+    kApplySlotDraw = 60,
+    kApplySlotFit = 61,
+    kApplySlotRefresh = 62,
+};
+
+class CApplyTiming {
+public:
+    explicit CApplyTiming(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CApplyTiming() { profiler()->end(m_slot); }
+    CApplyTiming(const CApplyTiming&) = delete;
+    CApplyTiming& operator=(const CApplyTiming&) = delete;
+
+private:
+    unsigned m_slot;
+};
 
 // What every target of one commit draws with: the sampling, and the
 // caller's progress callback, whose refusal stops the drawing.
@@ -165,6 +188,7 @@ template <class Param, class Grid, class Blend>
 void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, int x, int y,
                  TBlendOp op, Blend blend)
 {
+    const CApplyTiming timing(kApplySlotCut);
     if (selection) {
         Param p;
         p.op = op;
@@ -262,6 +286,7 @@ void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
 {
     if (run.cancelled)
         return;
+    const CApplyTiming timing(kApplySlotDraw);
     for (TTexQuad& q : cells)
         q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
     if (isMultiThreadEnabled()) {
@@ -381,6 +406,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
             drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, D::toTile,
                       D::toImage, run);
         }
+        const CApplyTiming fit(kApplySlotFit);
         grid.compact();
         return true;
     });
@@ -569,7 +595,10 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool moveSel = ts->moving && ts->cutSource;
     const int shiftX = int(ts->positionX());
     const int shiftY = int(ts->positionY());
-    ts->restore();
+    {
+        const CApplyTiming timing(kApplySlotRestore);
+        ts->restore();
+    }
     if (!ts->hasChanges()) {
         ts->end();
         return 0;
@@ -584,6 +613,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool several = ts->targetCount() != 1 || moveSel || carrySel
                          || (current && current->hasMask());
     bool recorded = false;
+    profiler()->begin(kApplySlotUndo);
     const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
     int first = 0, last = 0;
     if (several) {
@@ -600,6 +630,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         recorded = name && drawsInto(*layer)
                    && c.history->pushLayer(*layer, ts->targetLayerIndex(0), name);
     }
+    profiler()->end(kApplySlotUndo);
     if (!recorded) {
         ts->end();
         return 0;
@@ -642,8 +673,11 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         c.history->dropRedo();
         return 0;
     }
-    for (CMangaLayer* layer : drawn)
-        refreshLayerAndMask(c.view, layer);
+    {
+        const CApplyTiming timing(kApplySlotRefresh);
+        for (CMangaLayer* layer : drawn)
+            refreshLayerAndMask(c.view, layer);
+    }
     if (moveSel && selection)
         moveSelection(*selection, shiftX, shiftY);
     if ((moveSel || carrySel) && selection)

@@ -10,6 +10,8 @@
 #include "edit_command_fixture.h"
 #include "support/unity_id.h"
 
+#include "core/profiler.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -150,6 +152,25 @@ TEST(ApplyTransform, ExactGeometriesLandEveryPixelUnderOneRecord)
                 EXPECT_NE(undoStep(b, 0), 0u);
                 EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
             }
+}
+
+// The debug window's transform timing reads the commit's six phases.
+TEST(ApplyTransform, TheCommitTimesItsPhasesForTheTransformReport)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 120, 90);
+    paintBlock(b.doc.layer(0));
+    CProfiler& timing = *profiler();
+    const bool wasOn = timing.enabled();
+    timing.resetSlots57to62();
+    timing.setEnabled(true);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(17);
+    EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+    timing.setEnabled(wasOn);
+    for (unsigned slot = 57; slot <= 62; ++slot)
+        EXPECT_GT(timing.totalTicks(slot), 0) << "slot " << slot;
+    timing.resetSlots57to62();
 }
 
 TEST(ApplyTransform, NoChangesAndCancelGiveTheDocumentBackWithoutARecord)
