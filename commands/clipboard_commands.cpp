@@ -353,6 +353,8 @@ TUpdateFlags insertImageObject(const TEditContext& c, const CImageTile32* image3
     }
     object->moveTo(x, y);
     object->props.dpi = c.doc->dpi();
+    // The canvas shows the layer through the picture of its objects.
+    layer->refreshVectorImage();
     updateLayerCaches(*layer);
     c.doc->markLayerChanged(layer);
     refreshLayer(c.view, layer);
