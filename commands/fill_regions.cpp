@@ -283,6 +283,14 @@ bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHe
     if (!region.resize(canvasWidth, canvasHeight) || region.width != canvasWidth)
         return false;
     const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    if (materialsShowOver(layer)) {
+        // The layer as the canvas shows it: its materials over its pixels.
+        CImageTile32 seen;
+        if (!seen.resize(canvasWidth, canvasHeight) || !paste(seen, ox, oy, layer.grid32))
+            return false;
+        overlayMaterials(layer, seen, 0, 0);
+        return floodFillTile32(seen, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+    }
     // The grid itself when it lies on the canvas as it is, else a copy placed
     // at its offset pixel for pixel.
     auto run = [&](const auto& grid, auto flood) {
