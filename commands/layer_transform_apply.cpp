@@ -7,6 +7,7 @@
 #include "_manga/manga_select.h"
 #include "_manga/pen_layer_strokes.h"
 #include "_manga/tool_state.h"
+#include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
@@ -514,10 +515,15 @@ std::vector<int> recordedIndices(const CMangaDoc& doc, const CTransformState& ts
 void moveSelection(CMangaSelect& selection, int dx, int dy)
 {
     CImageTile8 moved(selection.mask.width, selection.mask.height);
-    for (int y = 0; y < selection.mask.height; ++y)
-        for (int x = 0; x < selection.mask.width; ++x)
-            if (const uint8_t v = selection.mask.getPixel(x, y))
-                moved.setPixel(x + dx, y + dy, v);
+    if (moved.width != selection.mask.width)
+        return; // no memory: the selection stays where it was
+    // Whole tiles through the scratch rows rather than pixel by pixel: a
+    // canvas-sized selection moves in a blink.
+    // Or onto the empty mask: an exact copy, soft edges and all.
+    TBlendParam8 copy;
+    copy.op = kBlendOr;
+    copy.opacity = 255;
+    (void)blitImage(moved, copy, dx, dy, selection.mask);
     selection.mask = std::move(moved);
     selection.mask.compact();
     // A moved mask is a shape of its own: an undo must not take it for all

@@ -620,6 +620,7 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
     paintBlock(b.doc.layer(0));
     b.doc.select(TRect(20, 30, 9, 5));
     b->currentSelection()->mode = kSelectModeRect;
+    b->currentSelection()->mask.setPixel(22, 31, 128); // a soft pixel moves as it is
     const TDocCopy before(*b);
     CTransformState& ts = *b.view.transformState();
     ASSERT_TRUE(ts.beginFlagged(true));
@@ -631,6 +632,8 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
     ASSERT_NE(undoStep(b, 1), 0u);
     const CMangaSelect& s = *b->currentSelection();
     EXPECT_EQ(s.mask.contentBounds(), TRect(31, 26, 9, 5));
+    EXPECT_EQ(s.mask.getPixel(33, 27), 128);
+    EXPECT_EQ(s.mask.getPixel(34, 27), 255);
     EXPECT_EQ(s.mode, kSelectModeShape);
     EXPECT_EQ(pixelOf(b.doc.layer(0), 31, 26), pixelOf(*before.doc.layerAt(0), 20, 30));
     EXPECT_EQ(pixelOf(b.doc.layer(0), 39, 30), pixelOf(*before.doc.layerAt(0), 28, 34));
