@@ -4,8 +4,10 @@
 #include "canvas/canvas_thread.h"
 #include "commands/canvas_commands.h"
 #include "commands/clipboard_commands.h"
+#include "core/timer.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/own_clipboard.h"
+#include "ui/dialogs/logs/debug_log.h"
 
 #include <QtWidgets/QApplication>
 
@@ -76,7 +78,13 @@ TUpdateFlags editTrim(CCanvasCore* canvas, bool crop)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
-    return controller ? committed | trimToSelection(controller, crop, nullptr) : committed;
+    if (!controller)
+        return committed;
+    const int64_t start = elapsedMs();
+    const TUpdateFlags trimmed = trimToSelection(controller, crop, nullptr);
+    if (trimmed)
+        benchLog(QStringLiteral("Trimming: %1 [ms]").arg(elapsedMs() - start));
+    return committed | trimmed;
 }
 
 } // namespace vemo
