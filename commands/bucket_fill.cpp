@@ -11,6 +11,7 @@
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
 #include "core/profiler.h"
+#include "canvas/command_frame.h"
 #include "filter/closed_region.h"
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
@@ -20,17 +21,19 @@ namespace vemo {
 
 namespace {
 
-// The bucket's steps in the profiler (the bucket bench of the benchmark log
-// prints them): 41 preparing, 42 the reference raster, 43 growing, 44
-// shrinking, 45 the flood, 48 the smoothed edge, 49 painting.
-enum : unsigned {
-    kBucketSlotPrepare = 41,
-    kBucketSlotReference = 42,
-    kBucketSlotGrow = 43,
-    kBucketSlotShrink = 44,
-    kBucketSlotFlood = 45,
-    kBucketSlotEdge = 48,
-    kBucketSlotPaint = 49,
+// The fill timing report's slots: 43 the expand or shrink, 47 the flood,
+// 49 the fill.
+constexpr unsigned kBucketExpandSlot = 43, kBucketFloodSlot = 47, kBucketFillSlot = 49;
+
+class CBucketTiming {
+public:
+    explicit CBucketTiming(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CBucketTiming() { profiler()->end(m_slot); }
+    CBucketTiming(const CBucketTiming&) = delete;
+    CBucketTiming& operator=(const CBucketTiming&) = delete;
+
+private:
+    unsigned m_slot;
 };
 
 bool isRaster(const CMangaLayer& layer)
@@ -45,22 +48,14 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
 {
     const int w = doc.width(), h = doc.height();
     if (reference == 0) {
-        if (paint.bucketLeakSize > 0) {
-            const CProfilerSpan span(kBucketSlotFlood);
+        if (paint.bucketLeakSize > 0)
             return closedRegionMerged(controller, x, y, region, limit);
-        }
-        {
-            const CProfilerSpan span(kBucketSlotPrepare);
-            if (!region.resize(w, h))
-                return false;
-            doc.clearMergedCache();
-        }
-        bool found = false;
-        {
-            const CProfilerSpan span(kBucketSlotFlood);
-            found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold, false,
-                                         limit, nullptr);
-        }
+        if (!region.resize(w, h))
+            return false;
+        doc.clearMergedCache();
+        const CBucketTiming timing(kBucketFloodSlot);
+        const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold,
+                                                false, limit, nullptr);
         doc.clearMergedCache();
         return found;
     }
@@ -68,19 +63,12 @@ bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& laye
         return false;
     if (paint.bucketLeakSize > 0) {
         CImageTile8 barrier;
-        {
-            const CProfilerSpan span(kBucketSlotPrepare);
-            if (!barrier.resize(w, h) || !region.resize(w, h))
-                return false;
-        }
-        {
-            const CProfilerSpan span(kBucketSlotReference);
-            buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
-        }
-        const CProfilerSpan span(kBucketSlotFlood);
+        if (!barrier.resize(w, h) || !region.resize(w, h))
+            return false;
+        buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
         return floodFillClosingGaps(x, y, limit, barrier, region, paint.bucketLeakSize);
     }
-    const CProfilerSpan span(kBucketSlotFlood);
+    const CBucketTiming timing(kBucketFloodSlot);
     return layerRegionOnCanvas(layer, w, h, x, y, paint.bucketThreshold, limit, region);
 }
 
@@ -94,23 +82,18 @@ bool bucketFillCommand(CMangaEvent* controller, CImageTile8& region, uint32_t fi
     const CPaintState* paint = commandPaintState(controller);
     if (!layer || !context.history || !paint)
         return false;
-    if (paint->bucketExtend > 0) {
-        const CProfilerSpan span(kBucketSlotGrow);
-        if (!extendMaskTile8(region, paint->bucketExtend, nullptr))
+    if (paint->bucketExtend != 0) {
+        const CBucketTiming timing(kBucketExpandSlot);
+        if (paint->bucketExtend > 0 && !extendMaskTile8(region, paint->bucketExtend, nullptr))
+            return false;
+        if (paint->bucketExtend < 0 && !shrinkMask(region, -paint->bucketExtend, nullptr))
             return false;
     }
-    if (paint->bucketExtend < 0) {
-        const CProfilerSpan span(kBucketSlotShrink);
-        if (!shrinkMask(region, -paint->bucketExtend, nullptr))
-            return false;
-    }
-    if (paint->bucketAA) {
-        const CProfilerSpan span(kBucketSlotEdge);
-        if (!smoothMaskEdges(region, intersectRects(region.tileBounds(),
-                                                    TRect(region.width, region.height))))
-            return false;
-    }
-    const CProfilerSpan span(kBucketSlotPaint);
+    if (paint->bucketAA
+        && !smoothMaskEdges(region, intersectRects(region.tileBounds(),
+                                                   TRect(region.width, region.height))))
+        return false;
+    const CBucketTiming timing(kBucketFillSlot);
     return fillCoverageEditTarget(controller, fillValue, region, "Fill (Bucket)",
                                   "Fill Mask (Bucket)");
 }
@@ -133,6 +116,7 @@ bool bucketFill(CMangaEvent* controller, int x, int y, uint32_t fillValue, int r
         bounds = selection->mask.contentBounds();
         limit = &bounds;
     }
+    const CWaitCursorScope cursor;
     CImageTile8 region;
     if (!findRegion(controller, *context.doc, *layer, *paint, x, y, reference, limit, region))
         return false;

@@ -285,7 +285,43 @@ bool copyCommand(CMangaEvent* controller) { return copyAndRemember(controller, c
 
 bool copyMerged(CMangaEvent* controller) { return copyAndRemember(controller, copyMergedImage); }
 
-TUpdateFlags cutSelection(CMangaEvent* controller)
+TUpdateFlags cutSelection(CMangaEvent* controller) { return cutCommand(controller, false); }
+
+namespace {
+
+// The whole current layer cut: its grid to the clipboard, then emptied,
+// under one snapshot of the layer.
+TUpdateFlags cutWholeLayer(CMangaEvent* controller, const TEditContext& context, CMangaLayer& layer)
+{
+    TCopiedImage copied;
+    const bool taken = valueOfEditedGrid(layer, false, [&](const auto& grid) {
+        using TImage = TPlainImageOf<decltype(grid)>;
+        if constexpr (!kCopiedDepth<TImage>) {
+            return false;
+        } else {
+            copied.depth = TImageBits<TImage>::value;
+            auto& image = copiedImageOf<TImage>(copied);
+            image = grid;
+            return image.width == grid.width && image.height == grid.height;
+        }
+    });
+    copied.x = copied.y = 0;
+    // Nothing is erased unless the clipboard holds what is taken away.
+    if (!taken || !putOnClipboard(copied))
+        return 0;
+    rememberCopy(controller, *context.doc, copied);
+    CEditLock lock(context.view);
+    if (!context.history->pushLayer(layer, context.doc->currentLayerIndex(), "Cut"))
+        return 0;
+    visitEditedGrid(layer, [](auto& grid) { grid.clear(); });
+    context.doc->markLayerChanged(&layer);
+    refreshLayer(context.view, &layer);
+    return kCutFlags;
+}
+
+} // namespace
+
+TUpdateFlags cutCommand(CMangaEvent* controller, bool wholeLayer)
 {
     (void)commitLiquify(controller);
     const TEditContext context(controller);
@@ -293,8 +329,14 @@ TUpdateFlags cutSelection(CMangaEvent* controller)
     if (!layer || !context.history || layer->isHiddenOrLocked() || layer->isEditingMask())
         return 0;
     const CImageTile8* coverage = selectionCoverage(*context.doc);
-    if (!coverage || !takesCopy(*layer))
+    if (!takesCopy(*layer))
         return 0;
+    if (!coverage) {
+        if (!wholeLayer)
+            return 0;
+        CWaitCursorScope cursor;
+        return cutWholeLayer(controller, context, *layer);
+    }
     CWaitCursorScope cursor;
     TCopiedImage copied;
     // Nothing is erased unless the clipboard holds what is taken away.
@@ -353,6 +395,8 @@ TUpdateFlags insertImageObject(const TEditContext& c, const CImageTile32* image3
     }
     object->moveTo(x, y);
     object->props.dpi = c.doc->dpi();
+    // The canvas shows the layer through the picture of its objects.
+    layer->refreshVectorImage();
     updateLayerCaches(*layer);
     c.doc->markLayerChanged(layer);
     refreshLayer(c.view, layer);

@@ -53,6 +53,10 @@ bool copyMerged(CMangaEvent* controller);
 // the layer is hidden, locked or of another kind, or the copy did not reach
 // the clipboard (then nothing is recorded or erased).
 TUpdateFlags cutSelection(CMangaEvent* controller);
+// cutSelection with the whole-layer form: without a selection, wholeLayer
+// cuts the whole layer (its whole grid to the clipboard, the layer emptied)
+// under one snapshot of the layer named "Cut"; without it nothing happens.
+TUpdateFlags cutCommand(CMangaEvent* controller, bool wholeLayer);
 
 // A new layer of the image's depth (exactly one image given) above the
 // current layer, holding the image at (x, y) in canvas pixels, its grid grown

@@ -351,15 +351,20 @@ void redrawObjectLayer(CMangaLayer& layer)
     layer.updateThumbnail();
 }
 
-void refreshObjectLayer(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object)
+void refreshObjectLayer(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object,
+                        bool with3D)
 {
     CMangaDoc* document = commandDocument(controller);
     if (CCanvasView* view = commandView(controller); view && document)
         view->refreshObjectLayers(document->layerCount() ? document->currentLayerIndex() : -1);
-    if (object)
+    if (object) {
+        if (with3D)
+            object->render3DImage(); // nothing for other kinds
         object->resetThumbnail();
+        object->updateThumbnail();
+    }
     if (layer) {
-        updateLayerCaches(*layer);
+        redrawObjectLayer(*layer);
         if (document)
             document->markLayerChanged(layer);
         else
@@ -371,7 +376,7 @@ void refreshObjectLayer(CMangaEvent* controller, CMangaLayer* layer, CVectorObje
 
 void refreshVectorObject(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object)
 {
-    refreshObjectLayer(controller, layer, object);
+    refreshObjectLayer(controller, layer, object, true);
     CMangaDoc* document = commandDocument(controller);
     invalidateWholeView(document, commandView(controller));
     if (document)
@@ -381,7 +386,7 @@ void refreshVectorObject(CMangaEvent* controller, CMangaLayer* layer, CVectorObj
 void refreshVectorObjectRect(CMangaEvent* controller, CMangaLayer* layer, CVectorObject* object,
                              int x, int y, int w, int h)
 {
-    refreshObjectLayer(controller, layer, object);
+    refreshObjectLayer(controller, layer, object, false);
     CMangaDoc* document = commandDocument(controller);
     if (document && document->viewCache())
         document->viewCache()->invalidateRegion(x, y, w, h);

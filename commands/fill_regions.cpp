@@ -6,15 +6,18 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/merged_row_source.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "brush/paint_state.h"
 #include "canvas/command_frame.h"
+#include "core/profiler.h"
 #include "draw/flood_fill.h"
 #include "filter/closed_region.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +26,22 @@ namespace vemo {
 namespace {
 
 constexpr int kTile = CImageTile8::kTileSize;
+
+// The fill timing report's "rast" slot: building a barrier.
+// The fill timing report's "pre" slot: the plain region that bounds the
+// merged barrier.
+constexpr unsigned kRoughSlot = 41;
+
+class CBarrierTiming {
+public:
+    CBarrierTiming() { profiler()->begin(kSlot); }
+    ~CBarrierTiming() { profiler()->end(kSlot); }
+    CBarrierTiming(const CBarrierTiming&) = delete;
+    CBarrierTiming& operator=(const CBarrierTiming&) = delete;
+
+private:
+    static constexpr unsigned kSlot = 42;
+};
 
 // The grid placed on a canvas-sized copy at (ox, oy), pixel for pixel, then
 // its barrier; the grid itself when it already lies so.
@@ -105,6 +124,7 @@ void overlayMaterials(const CMangaLayer& layer, CImageTile32& grid, int ox, int 
 void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                        int tolerance)
 {
+    const CBarrierTiming timing;
     if (materialsShowOver(layer)) {
         CImageTile32 seen(layer.grid32);
         if (seen.width != layer.grid32.width || seen.height != layer.grid32.height)
@@ -121,6 +141,7 @@ void buildLayerBarrier(const CMangaLayer& layer, CImageTile8& barrier, int x, in
 void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, int x, int y,
                                int tolerance)
 {
+    const CBarrierTiming timing;
     const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
     if (materialsShowOver(layer)) {
         CImageTile32 seen;
@@ -136,34 +157,74 @@ void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, i
     });
 }
 
+namespace {
+
+// The barrier of the merged image over the 128-pixel cells that wanted(col,
+// row) asks for (255 where the merged pixel is not like the key colour);
+// rows of cells that nothing asks for are never composed. False when a
+// merged row cannot be had.
+template <class Wanted>
+bool markMergedRows(CMangaDoc& document, CImageTile8& barrier, uint32_t key, int tolerance,
+                    Wanted wanted)
+{
+    const int w = document.width(), h = document.height();
+    std::vector<uint8_t> line(size_t(barrier.cols) * kTile);
+    std::vector<char> columns(size_t(barrier.cols));
+    for (int tileRow = 0; tileRow < barrier.rows; ++tileRow) {
+        bool any = false;
+        for (int c = 0; c < barrier.cols; ++c) {
+            columns[size_t(c)] = wanted(c, tileRow) ? 1 : 0;
+            any = any || columns[size_t(c)];
+        }
+        if (!any)
+            continue;
+        const int y0 = tileRow * kTile, y1 = std::min(h, y0 + kTile);
+        for (int row = y0; row < y1; ++row) {
+            const uint32_t* merged = document.mergedRowCached(row, false);
+            if (!merged)
+                return false;
+            bool differs = false;
+            for (int col = 0; col < w; ++col) {
+                const bool mark = columns[size_t(col / kTile)]
+                                  && colorOutsideTolerance(merged[col], key, tolerance);
+                line[size_t(col)] = mark ? 255 : 0;
+                differs = differs || mark;
+            }
+            if (differs)
+                barrier.writeLine(line.data(), 0, row, w);
+        }
+    }
+    return true;
+}
+
+// The merged pixel at the seed; 0 outside the canvas. False when its row
+// cannot be had.
+bool mergedKey(CMangaDoc& document, int x, int y, uint32_t& key)
+{
+    key = 0;
+    if (y < 0 || y >= document.height())
+        return true;
+    const uint32_t* row = document.mergedRowCached(y, false);
+    if (!row)
+        return false;
+    if (x >= 0 && x < document.width())
+        key = row[x];
+    return true;
+}
+
+} // namespace
+
 bool buildMergedBarrier(CMangaDoc& document, CImageTile8& barrier, int x, int y, int tolerance,
                         bool selectionBarrier)
 {
+    const CBarrierTiming timing;
     const int w = document.width(), h = document.height();
     if (barrier.width != w || barrier.height != h)
         return false;
     document.clearMergedCache();
-    const uint32_t* seedRow = y >= 0 && y < h ? document.mergedRowCached(y, false) : nullptr;
-    if (y >= 0 && y < h && !seedRow)
-        return false;
-    const uint32_t key = seedRow && x >= 0 && x < w ? seedRow[x] : 0;
-    std::vector<uint8_t> line(size_t(barrier.cols) * kTile);
-    bool ok = true;
-    for (int row = 0; row < h && ok; ++row) {
-        const uint32_t* merged = document.mergedRowCached(row, false);
-        if (!merged) {
-            ok = false;
-            break;
-        }
-        bool any = false;
-        for (int col = 0; col < w; ++col) {
-            const bool differs = colorOutsideTolerance(merged[col], key, tolerance);
-            line[size_t(col)] = differs ? 255 : 0;
-            any = any || differs;
-        }
-        if (any)
-            barrier.writeLine(line.data(), 0, row, w);
-    }
+    uint32_t key = 0;
+    const bool ok = mergedKey(document, x, y, key)
+                    && markMergedRows(document, barrier, key, tolerance, [](int, int) { return true; });
     document.clearMergedCache();
     if (!ok)
         return false;
@@ -174,6 +235,50 @@ bool buildMergedBarrier(CMangaDoc& document, CImageTile8& barrier, int x, int y,
         add.color = 255;
         (void)blitImage(barrier, add, 0, 0, selection->mask);
     }
+    barrier.compact();
+    return true;
+}
+
+bool buildMergedBarrierNear(CMangaDoc& document, CImageTile8& barrier, int x, int y,
+                            int tolerance)
+{
+    const int w = document.width(), h = document.height();
+    if (barrier.width != w || barrier.height != h)
+        return false;
+    // The plain region first: while it stays small, the barrier is needed
+    // only in the cells round it, since no closed region leaves it.
+    constexpr int64_t kNearArea = 4194304; // 2048 by 2048
+    CImageTile8 rough;
+    bool near = rough.resize(w, h);
+    if (near) {
+        profiler()->begin(kRoughSlot);
+        document.clearMergedCache();
+        near = floodFillDocumentRef(document, rough, x, y, 255, tolerance, false, nullptr,
+                                    &kNearArea);
+        document.clearMergedCache();
+        profiler()->end(kRoughSlot);
+    }
+    if (!near)
+        return buildMergedBarrier(document, barrier, x, y, tolerance, false);
+    const auto nearRough = [&rough](int c, int r) {
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int cc = c + dc, rr = r + dr;
+                if (cc < 0 || rr < 0 || cc >= rough.cols || rr >= rough.rows)
+                    continue;
+                if (rough.tile(cc, rr) || rough.fillValue(cc, rr) != 0)
+                    return true;
+            }
+        return false;
+    };
+    const CBarrierTiming timing;
+    document.clearMergedCache();
+    uint32_t key = 0;
+    const bool ok = mergedKey(document, x, y, key)
+                    && markMergedRows(document, barrier, key, tolerance, nearRough);
+    document.clearMergedCache();
+    if (!ok)
+        return false;
     barrier.compact();
     return true;
 }
@@ -204,7 +309,7 @@ bool closedRegionMerged(CMangaEvent* controller, int x, int y, CImageTile8& regi
     if (!barrier.resize(document->width(), document->height())
         || !region.resize(document->width(), document->height()))
         return false;
-    return buildMergedBarrier(*document, barrier, x, y, paint->bucketThreshold, false)
+    return buildMergedBarrierNear(*document, barrier, x, y, paint->bucketThreshold)
            && floodFillClosingGaps(x, y, limit, barrier, region, paint->bucketLeakSize);
 }
 
@@ -267,6 +372,14 @@ bool layerRegionOnCanvas(const CMangaLayer& layer, int canvasWidth, int canvasHe
     if (!region.resize(canvasWidth, canvasHeight) || region.width != canvasWidth)
         return false;
     const int ox = layer.editOffsetX(), oy = layer.editOffsetY();
+    if (materialsShowOver(layer)) {
+        // The layer as the canvas shows it: its materials over its pixels.
+        CImageTile32 seen;
+        if (!seen.resize(canvasWidth, canvasHeight) || !paste(seen, ox, oy, layer.grid32))
+            return false;
+        overlayMaterials(layer, seen, 0, 0);
+        return floodFillTile32(seen, region, x, y, uint8_t(255), tolerance, limit, nullptr);
+    }
     // The grid itself when it lies on the canvas as it is, else a copy placed
     // at its offset pixel for pixel.
     auto run = [&](const auto& grid, auto flood) {

@@ -39,6 +39,14 @@ void buildLayerBarrierOnCanvas(const CMangaLayer& layer, CImageTile8& barrier, i
 [[nodiscard]] bool buildMergedBarrier(CMangaDoc& document, CImageTile8& barrier, int x, int y,
                                       int tolerance, bool selectionBarrier);
 
+// The barrier of the merged image for the bucket: a plain flood of the
+// merged image finds the region like the seed first; while its bounds stay
+// under 2048 by 2048 pixels only the cells next to it are composed and
+// compared (the barrier elsewhere stays empty, which no closed region can
+// reach), else the whole image is, as buildMergedBarrier does.
+[[nodiscard]] bool buildMergedBarrierNear(CMangaDoc& document, CImageTile8& barrier, int x,
+                                          int y, int tolerance);
+
 // The closed region on the merged image, compared exactly, with the gap size
 // of the automatic selection (canvas-sized region).
 [[nodiscard]] bool closedRegionMergedForSelect(CMangaEvent* controller, int x, int y,

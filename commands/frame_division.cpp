@@ -327,6 +327,23 @@ bool divideMaterialsAlongLine(CMangaEvent* controller, int x0, int y0, int x1, i
     return recorded;
 }
 
+bool findFrameRectAt(CMangaEvent* controller, int x, int y, int& index)
+{
+    index = -1;
+    const CMangaLayer* layer = TEditContext(controller).currentLayer();
+    if (!layer || !layer->isVector())
+        return false;
+    const TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+    for (int i = 0; i < objects.count(); ++i) {
+        const CVectorObject* o = objects.at(i);
+        if (o && o->kind() == kVectorFrameRect && o->rect.contains(x, y)) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool divideFrameRectGrid(CMangaEvent* controller, int x, int y, int rows, int columns,
                          int horizontalGap, int verticalGap, bool gapsInPixels)
 {
@@ -336,12 +353,7 @@ bool divideFrameRectGrid(CMangaEvent* controller, int x, int y, int rows, int co
         return false;
     TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
     int index = -1;
-    for (int i = 0; i < objects.count() && index < 0; ++i) {
-        const CVectorObject* o = objects.at(i);
-        if (o && o->kind() == kVectorFrameRect && x >= o->rect.x && y >= o->rect.y
-            && x < o->rect.x + o->rect.width && y < o->rect.y + o->rect.height)
-            index = i;
-    }
+    (void)findFrameRectAt(controller, x, y, index);
     if (index < 0 || rows < 1 || columns < 1)
         return false;
     const int dpi = context.doc->dpi();

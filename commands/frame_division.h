@@ -44,6 +44,11 @@ bool divideVectorFramesAlongLine(CMangaEvent* controller, int x0, int y0, int x1
                                  bool withoutGap);
 bool divideMaterialsAlongLine(CMangaEvent* controller, int x0, int y0, int x1, int y1);
 
+// The first frame rectangle (object kind 6) of the current vector layer, in
+// list order, that holds the canvas point; index -1 and false when there is
+// none or the layer is no vector layer.
+bool findFrameRectAt(CMangaEvent* controller, int x, int y, int& index);
+
 // The frame rectangle of the current vector layer under (x, y) cut into rows
 // by columns with the gutters between (millimetres unless gapsInPixels),
 // under "Div Frame (Vector)". True when it was cut.

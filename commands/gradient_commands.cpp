@@ -6,6 +6,7 @@
 #include "_manga/manga_select.h"
 #include "blend/pixel_color.h"
 #include "brush/paint_state.h"
+#include "canvas/command_frame.h"
 #include "commands/edit_command.h"
 #include "history/undo_history.h"
 #include "image/gradient_render.h"
@@ -174,6 +175,8 @@ bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, 
     if (isCommandRunning(controller))
         return false;
     CCommandRunningScope running(controller);
+    // A long operation: progress reports may let events in meanwhile.
+    const CWaitCursorScope cursor;
 
     const uint32_t a = paint->foreColor(), b = paint->backColor();
     const uint8_t va = uint8_t(255 - luma32(a)), vb = uint8_t(255 - luma32(b));
@@ -278,6 +281,8 @@ bool gradation2Command(CMangaEvent* controller, double x1, double y1, double x2,
     job.line.spread = paint->gradient2Spread;
     job.line.antialias = paint->gradient2Antialias;
     CCommandRunningScope running(controller);
+    // A long operation: progress reports may let events in meanwhile.
+    const CWaitCursorScope cursor;
 
     const char* const name = "Gradation2";
     CMangaUndo& history = *context.history;

@@ -7,8 +7,11 @@
 #include "blend/blend_op.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_color.h"
+#include "_manga/manga_select.h"
 #include "commands/edit_command.h"
 #include "draw/tone_patterns.h"
+#include "filter/filter_scope.h"
+#include "filter/table_filters.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 
@@ -225,6 +228,31 @@ TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind)
         (void)convertLayerKind(*c.doc, *c.doc->layerAt(index), kind);
     c.doc->refreshCompositeCache();
     return finishRecordedChange(c.controller, kUndoLayers);
+}
+
+bool homogenizeLayer(CMangaEvent* controller, uint8_t value, TProgressFunc progress)
+{
+    (void)commitLiquify(controller);
+    if (isCommandRunning(controller))
+        return false;
+    const TEditContext c(controller);
+    CMangaLayer* layer = c.currentLayer();
+    if (!layer || !c.history || layer->type() != kLayerType8Bit || !layer->isEditingLayer())
+        return false;
+    CCommandRunningScope running(controller);
+    CImageTile8& grid = layer->grid8;
+    const CMangaSelect* selection = c.doc->currentSelection();
+    TFilterScope scope;
+    scope.setupTile8(grid, layer->offsetX(), layer->offsetY(),
+                     selection ? &selection->mask : nullptr, progress);
+    const TRect rect = intersectRects(scope.workRect, TRect(grid.width, grid.height));
+    CEditLock lock(c.view);
+    if (!c.history->pushRect8(grid, rect, c.doc->currentLayerIndex(), "Layer (Homogenize)"))
+        return false;
+    (void)fillNonZeroTile8(scope, grid, value);
+    grid.compactRect(rect);
+    refreshLayer(c.view, layer);
+    return true;
 }
 
 } // namespace vemo

@@ -11,7 +11,10 @@
 // its screen shows.
 #pragma once
 
+#include "core/progress.h"
 #include "history/update_flags.h"
+
+#include <cstdint>
 
 #include <vector>
 
@@ -33,5 +36,12 @@ bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind);
 // 64bpp)": every listed layer converted under one record. 0 with nothing to
 // convert or when the record cannot be stored.
 TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind);
+
+// "Layer (Homogenize)": every painted (non-zero) pixel of the current 8-bit
+// layer takes the value, inside the selection when there is one, under one
+// record of the work rectangle. A long command: it holds the command-running
+// flag and declines while another holds it. False, nothing recorded, on any
+// other kind.
+bool homogenizeLayer(CMangaEvent* controller, uint8_t value, TProgressFunc progress);
 
 } // namespace vemo

@@ -3,6 +3,9 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/command_frame.h"
+#include "blend/blend_op.h"
+#include "blend/blend_param.h"
+#include "commands/clipboard_commands.h"
 #include "commands/document_image_files.h"
 #include "commands/edit_command.h"
 #include "commands/file_formats.h"
@@ -10,7 +13,9 @@
 #include "formats/kvp/kvp_options.h"
 #include "history/undo_history.h"
 #include "image/image32.h"
+#include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "transform/resample.h"
 
 #include <algorithm>
 
@@ -111,6 +116,36 @@ int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgre
     if (read != kRasterOpened)
         return kLayerImportNothing;
     return damaged ? kLayerImportedDamaged : kLayerImported;
+}
+
+TUpdateFlags importImageFitted(CMangaEvent* controller, const CImage32& image, bool centre,
+                               const std::string& undoName, TProgressFunc progress)
+{
+    const CMangaDoc* doc = commandDocument(controller);
+    if (!doc || image.width <= 0 || image.height <= 0)
+        return 0;
+    const int canvasW = doc->width(), canvasH = doc->height();
+    CImageTile32 whole;
+    if (!whole.resize(image.width, image.height))
+        return 0;
+    TBlendParam32 copy;
+    copy.op = kBlendCopy;
+    (void)blendImage32ToTile32(copy, whole, 0, 0, image, 0, 0, image.width, image.height);
+    CImageTile32 fitted;
+    const CImageTile32* placed = &whole;
+    if (image.width > canvasW || image.height > canvasH) {
+        const TRect box = fitAspect(canvasW, canvasH, image.width, image.height);
+        // Area averaging: the kind that keeps fine lines when shrinking.
+        constexpr int kAreaAverage = 3;
+        if (box.width < 1 || box.height < 1 || !fitted.resize(box.width, box.height)
+            || !resampleTileImage(fitted, whole, 0, 0, box.width, box.height, kAreaAverage,
+                                  progress))
+            return 0;
+        placed = &fitted;
+    }
+    const int x = centre ? canvasW / 2 - placed->width / 2 : 0;
+    const int y = centre ? canvasH / 2 - placed->height / 2 : 0;
+    return insertImage(controller, placed, nullptr, nullptr, x, y, undoName);
 }
 
 } // namespace vemo

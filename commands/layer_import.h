@@ -35,4 +35,11 @@ TUpdateFlags importImageAsLayer(CMangaEvent* controller, const CImage32& image, 
 int importFileAsLayer(CMangaEvent* controller, const std::wstring& path, TProgressFunc progress,
                       TUpdateFlags& flags);
 
+// The image as a new layer (or, on a vector layer, an image object) under
+// undoName, scaled down by area averaging to fit the canvas when it is wider
+// or taller, keeping its aspect; centred on the canvas when asked, else at
+// (0, 0). 0 when it cannot be added.
+TUpdateFlags importImageFitted(CMangaEvent* controller, const CImage32& image, bool centre,
+                               const std::string& undoName, TProgressFunc progress);
+
 } // namespace vemo

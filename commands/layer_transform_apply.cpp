@@ -7,17 +7,18 @@
 #include "_manga/manga_select.h"
 #include "_manga/pen_layer_strokes.h"
 #include "_manga/tool_state.h"
+#include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "core/parallel_items.h"
-#include "core/profiler.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
 #include "image/tile_rows.h"
+#include "core/profiler.h"
 #include "transform/mesh_split.h"
 #include "transform/quad.h"
 #include "transform/quad_subdivide.h"
@@ -33,19 +34,6 @@ namespace vemo {
 
 namespace {
 
-// The commit's steps in the profiler (the transform's timing lines in the
-// debug log print them): 57 putting the captured pixels back, 58 the undo
-// record, 59 erasing the source, 60 drawing the targets (the erase
-// included), 61 moving the selection, 62 refreshing what was drawn.
-enum : unsigned {
-    kCommitSlotRestore = 57,
-    kCommitSlotRecord = 58,
-    kCommitSlotErase = 59,
-    kCommitSlotDraw = 60,
-    kCommitSlotMoveSelection = 61,
-    kCommitSlotRefresh = 62,
-};
-
 using namespace update_flag;
 
 // The commit splits a free quad finer than the preview does.
@@ -55,6 +43,28 @@ constexpr int kCommitPerspectiveLevels = 6;
 constexpr int kCommitBilinearCells = 10;
 constexpr int kCommitBilinearCellTexels = 64;
 constexpr int kCommitMeshDivisions = 40;
+
+// The transform timing report's slots: 57 restore, 58 undo, 59 cut,
+// 60 trans, 61 move, 62 edit.
+enum : unsigned {
+    kApplySlotRestore = 57,
+    kApplySlotUndo = 58,
+    kApplySlotCut = 59,
+    kApplySlotDraw = 60,
+    kApplySlotFit = 61,
+    kApplySlotRefresh = 62,
+};
+
+class CApplyTiming {
+public:
+    explicit CApplyTiming(unsigned slot) : m_slot(slot) { profiler()->begin(slot); }
+    ~CApplyTiming() { profiler()->end(m_slot); }
+    CApplyTiming(const CApplyTiming&) = delete;
+    CApplyTiming& operator=(const CApplyTiming&) = delete;
+
+private:
+    unsigned m_slot;
+};
 
 // What every target of one commit draws with: the sampling, and the
 // caller's progress callback, whose refusal stops the drawing.
@@ -179,7 +189,7 @@ template <class Param, class Grid, class Blend>
 void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, int x, int y,
                  TBlendOp op, Blend blend)
 {
-    const CProfilerSpan span(kCommitSlotErase);
+    const CApplyTiming timing(kApplySlotCut);
     if (selection) {
         Param p;
         p.op = op;
@@ -277,6 +287,7 @@ void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
 {
     if (run.cancelled)
         return;
+    const CApplyTiming timing(kApplySlotDraw);
     for (TTexQuad& q : cells)
         q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
     if (isMultiThreadEnabled()) {
@@ -396,6 +407,7 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
             drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, D::toTile,
                       D::toImage, run);
         }
+        const CApplyTiming fit(kApplySlotFit);
         grid.compact();
         return true;
     });
@@ -503,10 +515,15 @@ std::vector<int> recordedIndices(const CMangaDoc& doc, const CTransformState& ts
 void moveSelection(CMangaSelect& selection, int dx, int dy)
 {
     CImageTile8 moved(selection.mask.width, selection.mask.height);
-    for (int y = 0; y < selection.mask.height; ++y)
-        for (int x = 0; x < selection.mask.width; ++x)
-            if (const uint8_t v = selection.mask.getPixel(x, y))
-                moved.setPixel(x + dx, y + dy, v);
+    if (moved.width != selection.mask.width)
+        return; // no memory: the selection stays where it was
+    // Whole tiles through the scratch rows rather than pixel by pixel: a
+    // canvas-sized selection moves in a blink.
+    // Or onto the empty mask: an exact copy, soft edges and all.
+    TBlendParam8 copy;
+    copy.op = kBlendOr;
+    copy.opacity = 255;
+    (void)blitImage(moved, copy, dx, dy, selection.mask);
     selection.mask = std::move(moved);
     selection.mask.compact();
     // A moved mask is a shape of its own: an undo must not take it for all
@@ -585,7 +602,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const int shiftX = int(ts->positionX());
     const int shiftY = int(ts->positionY());
     {
-        const CProfilerSpan span(kCommitSlotRestore);
+        const CApplyTiming timing(kApplySlotRestore);
         ts->restore();
     }
     if (!ts->hasChanges()) {
@@ -602,9 +619,10 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     const bool several = ts->targetCount() != 1 || moveSel || carrySel
                          || (current && current->hasMask());
     bool recorded = false;
+    profiler()->begin(kApplySlotUndo);
     const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
     int first = 0, last = 0;
-    if (const CProfilerSpan span(kCommitSlotRecord); several) {
+    if (several) {
         // The record holds exactly the layers the commit may write.
         recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel || carrySel,
                                          "Transform M");
@@ -618,6 +636,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         recorded = name && drawsInto(*layer)
                    && c.history->pushLayer(*layer, ts->targetLayerIndex(0), name);
     }
+    profiler()->end(kApplySlotUndo);
     if (!recorded) {
         ts->end();
         return 0;
@@ -628,7 +647,6 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     std::vector<CMangaLayer*> drawn;
     {
         CEditLock lock(c.view);
-        const CProfilerSpan span(kCommitSlotDraw);
         for (int i = 0; i < ts->targetCount(); ++i) {
             const TTransformTarget* t = ts->target(i);
             CMangaLayer* layer = c.layerAt(t->layerIndex);
@@ -662,18 +680,14 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         return 0;
     }
     {
-        const CProfilerSpan span(kCommitSlotRefresh);
+        const CApplyTiming timing(kApplySlotRefresh);
         for (CMangaLayer* layer : drawn)
             refreshLayerAndMask(c.view, layer);
     }
-    if (moveSel && selection) {
-        const CProfilerSpan span(kCommitSlotMoveSelection);
+    if (moveSel && selection)
         moveSelection(*selection, shiftX, shiftY);
-    }
-    if ((moveSel || carrySel) && selection) {
-        const CProfilerSpan span(kCommitSlotRefresh);
+    if ((moveSel || carrySel) && selection)
         refreshSelection(c.view, selection);
-    }
     return LAYER | OBJECT | NAVI_R | CHILD;
 }
 

@@ -2,9 +2,12 @@
 
 #include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
+#include "_manga/layer_text_vector.h"
+#include "draw/bezier_path.h"
 #include "_manga/merged_row_source.h"
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
@@ -27,6 +30,7 @@
 #include "filter/mask_edges.h"
 #include "filter/mask_morphology.h"
 #include "history/undo_history.h"
+#include "image/region_blend.h"
 #include "image/clip.h"
 #include "image/tile_copy.h"
 #include "image/tile_rows.h"
@@ -168,13 +172,11 @@ void selectionFromGrid(CImageTile8& mask, const CImageTile<T, 128>& source, int 
 
 // ---- Layer pixels
 
-// Stands in for drawing a vector layer's objects into a canvas-sized image
-// (with the layer's antialias setting): the program has no object renderer
-// yet, so nothing is drawn and the layer adds nothing to the selection, as
-// it adds nothing to the composed picture.
-bool drawVectorObjects(const CMangaLayer& /*layer*/, CImageTile32& /*image*/)
+// A vector layer's objects drawn into a canvas-sized image as the canvas
+// shows them, with the layer's antialias setting.
+bool drawVectorObjects(const CMangaLayer& layer, CImageTile32& image)
 {
-    return false;
+    return renderVectorLayer(layer, image, 0, 0, false, false, -1);
 }
 
 // The layer's contribution to the selection mask, or false when its source
@@ -301,6 +303,30 @@ bool findWandRegion(CMangaEvent* controller, const TSelectTarget& t, int x, int 
         return false;
     ox = layer->editOffsetX();
     oy = layer->editOffsetY();
+    if (paint->wandLeakSize == 0 && layer->isEditingLayer()) {
+        // The layer as the canvas shows it: a vector layer's drawn objects
+        // on the canvas, a 32-bit layer's materials over its pixels.
+        if (layer->isVector()) {
+            ox = oy = 0;
+            CImageTile32 drawn;
+            return drawn.resize(doc.width(), doc.height()) && region.resize(doc.width(), doc.height())
+                   && drawVectorObjects(*layer, drawn)
+                   && floodFillTile32(drawn, region, x, y, uint8_t(255), paint->wandThreshold,
+                                      nullptr, nullptr);
+        }
+        if (layer->type() == kLayerType32Bit && layer->materials().hasMaterials()) {
+            CImageTile32 seen(layer->grid32);
+            if (seen.width != layer->grid32.width || !region.resize(seen.width, seen.height))
+                return false;
+            const CImageTile32& composite = layer->materials().composite;
+            TBlendParam32 over;
+            over.op = kBlendNormalOver;
+            (void)blendTile32ToTile32(over, seen, -ox, -oy, composite, 0, 0, composite.width,
+                                      composite.height);
+            return floodFillTile32(seen, region, x - ox, y - oy, uint8_t(255), paint->wandThreshold,
+                                   nullptr, nullptr);
+        }
+    }
     return layerRegion(*layer, x - ox, y - oy, paint->wandThreshold, paint->wandLeakSize, region);
 }
 
@@ -329,6 +355,16 @@ struct TShapeJob {
     int replaceMode = kSelectModeShape;
     TRect plainRect;                              // for the outline of a plain rectangle
 };
+
+// The selection bar's round-corner ratio when its "RoundCorner" is on, else
+// a negative number. A ratio beyond 0..1 would put a corner radius past
+// half the short side.
+double selectCornerRatio(const CPaintState* paint)
+{
+    if (!paint || !paint->selectOption3)
+        return -1.0;
+    return std::isfinite(paint->selectScale) ? std::clamp(paint->selectScale, 0.0, 1.0) : 1.0;
+}
 
 TPolygonFill shapeFill(const CPaintState* paint, bool nonZero)
 {
@@ -695,6 +731,7 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
     if (name.empty() || !beginSelectCommand(controller, true, t))
         return false;
     CCommandRunningScope running(controller);
+    const CWaitCursorScope cursor;
     CImageTile8 region;
     int ox = 0, oy = 0;
     if (!findWandRegion(controller, t, x, y, region, ox, oy))
@@ -748,15 +785,21 @@ bool selectRect(CMangaEvent* controller, double x, double y, double width, doubl
     const double a = viewRotation(t);
     const double cx = x + width / 2, cy = y + height / 2;
     const bool sized = width * height != 0 || shapeWidth * shapeHeight != 0;
+    const double ratio = selectCornerRatio(commandPaintState(controller));
     TShapeJob job;
-    if (a != 0.0 || std::isnan(a)) {
+    if (a != 0.0 || std::isnan(a) || ratio >= 0.0) {
         if (!sized)
             return deselectForEmptyShape(controller, t);
-        job.region = marginSquare(cx, cy, shapeWidth, shapeHeight);
+        const double angle = std::isnan(a) ? 0.0 : a;
+        job.region = a != 0.0 ? marginSquare(cx, cy, shapeWidth, shapeHeight)
+                              : TRect(int(x), int(y), int(width), int(height));
         const TPolygonFill fill = shapeFill(commandPaintState(controller), false);
         job.draw = [=](CImageTile8& target) {
             TPointList outline;
-            rectOutline(outline, cx, cy, shapeWidth, shapeHeight, a);
+            if (ratio >= 0.0)
+                roundRectOutline(outline, cx, cy, shapeWidth, shapeHeight, angle, ratio);
+            else
+                rectOutline(outline, cx, cy, shapeWidth, shapeHeight, angle);
             (void)fillPolygonTile8(&fill, target, outline, 255, 255);
         };
     } else {
@@ -796,12 +839,21 @@ bool selectEllipse(CMangaEvent* controller, double x, double y, double width, do
     return runShapeCommand(t, op, name, job);
 }
 
-bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op)
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& given, int op,
+                   uint8_t smooth)
 {
     TSelectTarget t;
     const std::string name = selectUndoName(op, "Polygon");
     if (name.empty() || !beginSelectCommand(controller, true, t))
         return false;
+    const double ratio = selectCornerRatio(commandPaintState(controller));
+    std::vector<TPointD> rounded;
+    if (smooth && ratio >= 0.0 && given.size() >= 3) {
+        TBezierPath path;
+        path.setSmoothClosed(given, ratio);
+        path.flatten(rounded);
+    }
+    const std::vector<TPointD>& points = rounded.empty() ? given : rounded;
     TShapeJob job;
     for (const TPointD& p : points)
         job.region.unite(TRect(saturateTrunc(p.x), saturateTrunc(p.y), 1, 1));

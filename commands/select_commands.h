@@ -143,7 +143,9 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
 // combineSelection does.
 
 // "Select (Rect)": on an upright view the pixel-exact rectangle cut to the
-// canvas (mode 1 when replacing); a rectangle of no size deselects through
+// canvas (mode 1 when replacing); with the selection bar's "RoundCorner"
+// (selectOption3) a rounded rectangle of the ratio selectScale, a shape of
+// mode 3, as on a turned view; a rectangle of no size deselects through
 // "Select (Clear)" when anything is selected and does nothing otherwise.
 bool selectRect(CMangaEvent* controller, double x, double y, double width, double height,
                 double shapeWidth, double shapeHeight, int op);
@@ -153,8 +155,11 @@ bool selectEllipse(CMangaEvent* controller, double x, double y, double width, do
                    double shapeWidth, double shapeHeight, int op);
 // "Select (Polygon)": the closed polygon through the points, filled by the
 // non-zero winding rule (a figure eight selects both loops); fewer than three
-// points fill nothing but still record. Mode 3.
-bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op);
+// points fill nothing but still record. Mode 3. With smooth (the polygon
+// tool) and "RoundCorner", the smooth closed curve through the points with
+// selectScale as its tension.
+bool selectPolygon(CMangaEvent* controller, const std::vector<TPointD>& points, int op,
+                   uint8_t smooth = 0);
 // The lasso: the points smoothed along the spline through them
 // (smoothPolyline), then selectPolygon, under the same names.
 bool selectPath(CMangaEvent* controller, const std::vector<TPointD>& points, int op);

@@ -9,6 +9,9 @@
 #include "blend/blend_op.h"
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
+#include "blend/span_color32.h"
+#include "brush/paint_state.h"
+#include "brush/pen_stroke.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "commands/coverage_blend.h"
@@ -243,6 +246,9 @@ TUpdateFlags clearCommand(CMangaEvent* controller)
     const TEditContext context(controller);
     if (!context.doc || pointerDown(controller))
         return 0;
+    // The samples the view draws of the last stroke go with what is cleared.
+    if (CPaintState* paint = commandPaintState(controller))
+        paint->stroke().clear();
     if (context.doc->flaggedCount() > 1)
         return clearLayers(controller, context.doc->selectedIndicesOrdered());
     return clearSelected(controller);
@@ -250,9 +256,32 @@ TUpdateFlags clearCommand(CMangaEvent* controller)
 
 bool canRasterizeMaterials(const CMangaLayer& layer)
 {
-    return (layer.type() == kLayerType32Bit || layer.type() == kLayerType8Bit)
+    return (layer.type() == kLayerType32Bit || layer.type() == kLayerType8Bit
+            || layer.type() == kLayerType1Bit)
            && layer.materials().hasMaterials();
 }
+
+namespace {
+
+// The composite (canvas pixels) drawn into a 1-bit grid whose pixel (0, 0)
+// lies at canvas (-x, -y): a bit is set where the colour shows dark enough.
+void drawMaterialsInto(CImageTile1& bits, int x, int y, const CImageTile32& composite)
+{
+    TBlendParam8 p;
+    p.op = kBlendNormal;
+    const TRect area = intersectRects(TRect(composite.tileBounds(), x, y),
+                                      TRect(bits.width, bits.height));
+    for (int row = area.y; row < area.bottom(); ++row)
+        for (int col = area.x; col < area.right(); ++col) {
+            const uint32_t colour = composite.getPixel(col - x, row - y);
+            if (colour >> 24 == 0)
+                continue;
+            const uint8_t bit = bits.getPixel(col, row) ? 1 : 0;
+            bits.setPixel(col, row, blendPixelColor32To1(p, &bit, &colour) & 1);
+        }
+}
+
+} // namespace
 
 TUpdateFlags rasterizeMaterials(CMangaEvent* controller, const char* name)
 {
@@ -273,11 +302,14 @@ TUpdateFlags rasterizeMaterials(CMangaEvent* controller, const char* name)
         p.op = kBlendNormalOver;
         (void)blendTile32ToTile32(p, layer->grid32, x, y, composite, 0, 0, composite.width, composite.height);
         layer->grid32.compact();
-    } else {
+    } else if (layer->type() == kLayerType8Bit) {
         TBlendParam8 p;
         p.op = kBlendNormalOver;
         (void)blendTile32ToTile8(p, layer->grid8, x, y, composite, 0, 0, composite.width, composite.height);
         layer->grid8.compact();
+    } else {
+        drawMaterialsInto(layer->grid1, x, y, composite);
+        layer->grid1.compact();
     }
     layer->materials().clear();
     refreshLayer(context.view, layer);

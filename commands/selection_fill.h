@@ -47,9 +47,9 @@ TUpdateFlags clearCommand(CMangaEvent* controller);
 // cleared there through clearLayers; nothing without a selection.
 TUpdateFlags clearThrough(CMangaEvent* controller);
 
-// Whether the layer's materials can be drawn into its pixels: a 32- or
-// 8-bit layer that has some. Other depths have no rule here, so their
-// materials are never dropped.
+// Whether the layer's materials can be drawn into its pixels: a 32-, 8- or
+// 1-bit layer that has some. 16- and 64-bit layers have no rule here, so
+// their materials are never dropped.
 bool canRasterizeMaterials(const CMangaLayer& layer);
 
 // The current layer's materials drawn into its pixels (source over) and

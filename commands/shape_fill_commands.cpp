@@ -339,9 +339,12 @@ bool fillBand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t co
               const char* shape, size_t least, bool closed,
               void (*build)(const TPointList&, double, TPointLists&))
 {
-    TPointList used;
-    CMangaLayer* layer = takePoints(points, used, least, closed) ? beginShape(controller) : nullptr;
+    // A refused shape leaves the caller its points; a short list is used up.
+    CMangaLayer* layer = beginShape(controller);
     if (!layer)
+        return false;
+    TPointList used;
+    if (!takePoints(points, used, least, closed))
         return false;
     const double width = lineWidth(controller);
     if (layer->isVectorEditTarget())
@@ -389,9 +392,11 @@ namespace {
 bool fillPolygonCopies(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                        int opacity, bool antialias, bool withCopies)
 {
-    TPointList used;
-    CMangaLayer* layer = takePoints(points, used, 3, true) ? beginShape(controller) : nullptr;
+    CMangaLayer* layer = beginShape(controller);
     if (!layer)
+        return false;
+    TPointList used;
+    if (!takePoints(points, used, 3, true))
         return false;
     if (layer->isVectorEditTarget()) {
         TObjectStyle style = objectStyle(controller, colour, opacity);

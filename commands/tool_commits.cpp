@@ -69,7 +69,7 @@ bool commitLasso(CMangaEvent* controller, const TLassoRequest& request)
 {
     if (!request.fill) {
         if (request.polygon)
-            return selectPolygon(controller, request.points, request.selectOp);
+            return selectPolygon(controller, request.points, request.selectOp, 1);
         return selectPath(controller, request.points, request.selectOp);
     }
     // The fills empty the list they are given.

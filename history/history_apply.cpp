@@ -601,6 +601,8 @@ TOutcome applyVectorAdded(TApply& a, bool remove)
             return TOutcome::failed;
         object->copyFrom(*a.e.object, &a.doc);
     }
+    // The layer's picture follows its objects.
+    layer->refreshVectorImage();
     updateLayerCaches(*layer);
     a.doc.markLayerChanged(layer);
     return TOutcome::applied;

@@ -5,6 +5,9 @@
 #include "edit_command_fixture.h"
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
+#include "image/image32.h"
+#include "objects/vector_object.h"
 #include "_manga/manga_select.h"
 #include "brush/paint_state.h"
 #include "canvas/command_frame.h"
@@ -234,6 +237,43 @@ TEST(AutoSelectTest, WhatFindsNothingRecordsNothing)
         EXPECT_EQ(b.history.count(), 0);
         EXPECT_FALSE(isCommandRunning(&b.controller));
         EXPECT_EQ(compareDocuments(*b, before.doc), "");
+    }
+}
+
+// The active layer as the canvas shows it: a 32-bit layer's materials
+// over its pixels, a vector layer's drawn objects.
+TEST(AutoSelectTest, TheActiveLayerIsFloodedAsItIsShown)
+{
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.setOffset(10, 20);
+        CImage32 picture(30, 20);
+        picture.fill(kBlack);
+        TMaterialPlacement place;
+        place.setTransform(80, 90, 1, 1, 0);
+        ASSERT_NE(layer.materials().addImage(picture, place, true), nullptr);
+        const TRect shown = layer.materials().composite.contentBounds();
+        ASSERT_FALSE(shown.isNull());
+        b->paintState()->wandMode = 1;
+        b->paintState()->wandThreshold = 1;
+        const int cx = shown.x + shown.width / 2, cy = shown.y + shown.height / 2;
+        ASSERT_TRUE(selectAuto(&b.controller, cx, cy, kSelectReplace, 0, nullptr));
+        EXPECT_EQ(maskOf(b).contentBounds(), shown) << "the material, where the canvas shows it";
+    }
+    {
+        TCommandBench b({{kVector, kTopLevel, kCurrent}});
+        CMangaLayer& layer = *b->currentLayer();
+        CVectorObject* o = b->insertVectorObject(&layer, 0);
+        ASSERT_NE(o, nullptr);
+        o->setRect(40, 50, 30, 20);
+        o->props.color = kBlack;
+        o->props.alpha = 255;
+        b->paintState()->wandMode = 1;
+        b->paintState()->wandThreshold = 1;
+        ASSERT_TRUE(selectAuto(&b.controller, 55, 60, kSelectReplace, 0, nullptr));
+        EXPECT_EQ(maskOf(b).getPixel(55, 60), 255);
+        EXPECT_EQ(maskOf(b).getPixel(10, 10), 0) << "the transparent rest is another region";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "edit_command_fixture.h"
 
 #include "_manga/layer_mask.h"
+#include "_manga/layer_materials.h"
 #include "_manga/manga_select.h"
 #include "brush/paint_state.h"
 #include "commands/bucket_fill.h"
@@ -103,6 +104,27 @@ TEST(BucketFillTest, RegionsFilledOnTheCanvasAndOnALayer)
 
 // Two areas of 100 and 100 + 10 on an 8-bit layer: the tolerance decides
 // whether the second joins.
+// On the active layer a 32-bit layer is flooded as the canvas shows it: its
+// materials over its pixels, so a material's frame holds the fill.
+TEST(BucketFillTest, TheActiveLayersMaterialsBoundTheRegion)
+{
+    for (int gapSize : {0, 2}) {
+        SCOPED_TRACE(gapSize);
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 150);
+        CMangaLayer& layer = b.doc.layer(0);
+        layer.setOffset(10, 5);
+        CMaterialList& materials = layer.materials();
+        ASSERT_NE(materials.add(TMaterialPlacement(), true, false), nullptr);
+        ASSERT_TRUE(materials.composite.resize(200, 150));
+        drawFrame(materials.composite, 0); // canvas pixels
+        CPaintState& paint = *b->paintState();
+        paint.bucketLeakSize = gapSize;
+        ASSERT_TRUE(bucketFill(&b.controller, 100, 75, kRed, 1, nullptr));
+        EXPECT_EQ(layer.grid32.getPixel(100 - 10, 75 - 5), kRed) << "inside the frame";
+        EXPECT_EQ(layer.grid32.getPixel(10 - 10, 10 - 5), 0u) << "outside the frame";
+    }
+}
+
 TEST(BucketFillTest, ToleranceAtTheEdgesOfItsRange)
 {
     const struct {

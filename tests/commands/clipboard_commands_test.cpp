@@ -159,6 +159,29 @@ TEST(ClipboardCommandsTest, CutTakesTheSelectedPartAway)
     }
 }
 
+// Without a selection the whole-layer form cuts the whole layer under one
+// snapshot; the plain form does nothing.
+TEST(ClipboardCommandsTest, AWholeLayerCutEmptiesTheLayer)
+{
+    needClipboard();
+    for (int kind : {k32, k8, k1}) {
+        SCOPED_TRACE(kind);
+        TCommandBench b({{kind, kTopLevel, kCurrent}});
+        CMangaLayer& l = b.doc.layer(0);
+        paintSquare(l);
+        const int painted = pixel(l, 20, 20);
+        expectRefused(b, [&] { return cutCommand(&b.controller, false); }, "no selection");
+        expectRecordedAndReversible(b, [&] { return cutCommand(&b.controller, true); },
+                                    {"Cut", kUndoLayer}, "whole layer");
+        EXPECT_EQ(pixel(l, 20, 20), 0);
+        EXPECT_FALSE(kind == k32 ? l.grid32.hasContent()
+                                 : kind == k8 ? l.grid8.hasContent() : l.grid1.hasContent());
+        TCommandBench other({{k32, kTopLevel, kCurrent}});
+        ASSERT_NE(pasteClipboard(&other.controller), 0u);
+        EXPECT_EQ(pixel(*other->currentLayer(), 20, 20), painted) << "the layer went to the clipboard";
+    }
+}
+
 TEST(ClipboardCommandsTest, RefusedCutsChangeNothing)
 {
     needClipboard();

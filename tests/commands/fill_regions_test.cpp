@@ -6,6 +6,7 @@
 #include "_manga/layer_materials.h"
 #include "_manga/manga_select.h"
 #include "commands/fill_regions.h"
+#include "filter/closed_region.h"
 #include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,51 @@ TEST(FillRegionsTest, MergedBarrierTakesTheSelectionWhenAsked)
         EXPECT_EQ(barrier.getPixel(5, 70), 0);
         EXPECT_EQ(barrier.getPixel(110, 30), selectionBarrier ? 255 : 0);
         EXPECT_EQ(barrier.getPixel(150, 100), 0);
+    }
+}
+
+// The bucket's merged barrier near its plain region: only the cells round a
+// small region are compared, far lines are left out, and the closed region
+// is the one the whole barrier gives. A region that reaches the size limit
+// takes the whole barrier.
+TEST(FillRegionsTest, MergedBarrierNearAPlainRegionGivesTheSameClosedRegion)
+{
+    const struct {
+        const char* what;
+        int size;
+        TRect frame;
+        int seedX, seedY;
+        bool farLineKept;
+    } rows[] = {
+        {"a small frame", 1200, TRect(100, 100, 200, 150), 200, 175, false},
+        {"the empty canvas reaches the limit", 2100, TRect(100, 100, 200, 150), 50, 50, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, row.size, row.size);
+        b->setCanvasSize(row.size, row.size); // the merged rows' table
+        CImageTile32& grid = b.doc.layer(0).grid32;
+        const TRect& f = row.frame;
+        fillRect(grid, f.x, f.y, f.width, 3, kBlack);
+        fillRect(grid, f.x, f.bottom() - 3, f.width, 3, kBlack);
+        fillRect(grid, f.x, f.y, 3, f.height, kBlack);
+        fillRect(grid, f.right() - 3, f.y, 3, f.height, kBlack);
+        fillRect(grid, row.size - 100, row.size - 100, 50, 2, kBlack); // far away
+        CImageTile8 near, whole;
+        ASSERT_TRUE(near.resize(row.size, row.size) && whole.resize(row.size, row.size));
+        ASSERT_TRUE(buildMergedBarrierNear(*b, near, row.seedX, row.seedY, 1));
+        ASSERT_TRUE(buildMergedBarrier(*b, whole, row.seedX, row.seedY, 1, false));
+        EXPECT_EQ(near.getPixel(f.x + 1, f.y + 1), 255) << "the frame";
+        EXPECT_EQ(near.getPixel(row.size - 80, row.size - 99), row.farLineKept ? 255 : 0)
+            << "the far line";
+        CImageTile8 nearRegion, wholeRegion;
+        ASSERT_TRUE(nearRegion.resize(row.size, row.size) && wholeRegion.resize(row.size, row.size));
+        ASSERT_TRUE(floodFillClosingGaps(row.seedX, row.seedY, nullptr, near, nearRegion, 2));
+        ASSERT_TRUE(floodFillClosingGaps(row.seedX, row.seedY, nullptr, whole, wholeRegion, 2));
+        EXPECT_EQ(nearRegion.contentBounds(), wholeRegion.contentBounds());
+        for (int y = 0; y < row.size; y += 7)
+            for (int x = 0; x < row.size; x += 7)
+                ASSERT_EQ(nearRegion.getPixel(x, y), wholeRegion.getPixel(x, y)) << x << "," << y;
     }
 }
 

@@ -63,7 +63,7 @@ TEST(CommandTiming, EachCommandTimesItsStepsIntoItsSlotsWhileProfilingIsOn)
              paint.bucketAA = true;
              return bucketFill(&b.controller, 100, 75, kPaint, 0, nullptr);
          },
-         {41, 45, 43, 48, 49},
+         {43, 47, 49},
          {}},
         {"bucket on the layer with gap closing, shrunk by 1",
          [](TCommandBench& b) {
@@ -73,7 +73,7 @@ TEST(CommandTiming, EachCommandTimesItsStepsIntoItsSlotsWhileProfilingIsOn)
              paint.bucketExtend = -1;
              return bucketFill(&b.controller, 100, 75, kPaint, 1, nullptr);
          },
-         {41, 42, 44, 45, 49},
+         {43, 49},
          {}},
         {"lasso round the ring, closed areas of the merged image",
          [](TCommandBench& b) {

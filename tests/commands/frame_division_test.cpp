@@ -34,6 +34,8 @@ struct TFrameBench : TCommandBench {
         CVectorObject* o = doc->insertVectorObject(&layer(), objects().count());
         o->setFrameRect(x, y, w, h, 3);
         o->props.color = 0xFF102030u;
+        // The layer's picture shows its objects, as after any command.
+        layer().refreshVectorImage();
         return o;
     }
 };

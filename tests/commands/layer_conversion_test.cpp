@@ -5,6 +5,8 @@
 #include "blend/pixel_color.h"
 #include "commands/layer_conversion.h"
 #include "draw/tone_patterns.h"
+#include "_manga/manga_select.h"
+#include "canvas/command_frame.h"
 #include "_manga/layer_materials.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +161,41 @@ TEST(LayerConversionTest, PicturesTurnGreyWithTheLayer)
         const uint32_t want = to == k64 ? 0xFFFF0000u : grey;
         EXPECT_EQ(materials.items.at(0)->pixels.getPixel(1, 1), want) << to;
         EXPECT_EQ(materials.composite.getPixel(20, 20), want) << to;
+    }
+}
+
+// Homogenize: painted values take one value, empty pixels stay empty, only
+// inside the selection when there is one; one record undone exactly.
+TEST(LayerConversionTest, HomogenizeEvensThePaintedPixels)
+{
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "whole layer");
+        TCommandBench b({{k8, kTopLevel, kCurrent}});
+        CImageTile8& grid = b.doc.layer(0).grid8;
+        grid.setPixel(10, 10, 50);
+        grid.setPixel(11, 10, 200);
+        grid.setPixel(200, 200, 90);
+        if (selected)
+            b.doc.select(TRect(0, 0, 64, 64));
+        expectRecordedAndReversible(
+            b, [&] { return TUpdateFlags(homogenizeLayer(&b.controller, 128, nullptr)); },
+            {"Layer (Homogenize)", kUndoRect8}, "homogenize");
+        EXPECT_EQ(grid.getPixel(10, 10), 128);
+        EXPECT_EQ(grid.getPixel(11, 10), 128);
+        EXPECT_EQ(grid.getPixel(12, 10), 0) << "an empty pixel stays empty";
+        EXPECT_EQ(grid.getPixel(200, 200), selected ? 90 : 128);
+        EXPECT_FALSE(isCommandRunning(&b.controller));
+    }
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent | kContent}});
+        expectRefused(b, [&] { return TUpdateFlags(homogenizeLayer(&b.controller, 128, nullptr)); },
+                      "not an 8-bit layer");
+    }
+    {
+        TCommandBench b({{k8, kTopLevel, kCurrent | kContent}});
+        CCommandRunningScope running(&b.controller);
+        expectRefused(b, [&] { return TUpdateFlags(homogenizeLayer(&b.controller, 128, nullptr)); },
+                      "while a command runs");
     }
 }
 

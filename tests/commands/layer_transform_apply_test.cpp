@@ -10,6 +10,8 @@
 #include "edit_command_fixture.h"
 #include "support/unity_id.h"
 
+#include "core/profiler.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -150,6 +152,25 @@ TEST(ApplyTransform, ExactGeometriesLandEveryPixelUnderOneRecord)
                 EXPECT_NE(undoStep(b, 0), 0u);
                 EXPECT_EQ(compareDocuments(TDocCopy(*b).doc, before.doc), "") << "after undo";
             }
+}
+
+// The debug window's transform timing reads the commit's six phases.
+TEST(ApplyTransform, TheCommitTimesItsPhasesForTheTransformReport)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 120, 90);
+    paintBlock(b.doc.layer(0));
+    CProfiler& timing = *profiler();
+    const bool wasOn = timing.enabled();
+    timing.resetSlots57to62();
+    timing.setEnabled(true);
+    CTransformState& ts = *b.view.transformState();
+    ASSERT_TRUE(ts.beginTransform());
+    ts.setTranslationX(17);
+    EXPECT_NE(applyTransform(&b.controller, 0, true, nullptr), 0u);
+    timing.setEnabled(wasOn);
+    for (unsigned slot = 57; slot <= 62; ++slot)
+        EXPECT_GT(timing.totalTicks(slot), 0) << "slot " << slot;
+    timing.resetSlots57to62();
 }
 
 TEST(ApplyTransform, NoChangesAndCancelGiveTheDocumentBackWithoutARecord)
@@ -599,6 +620,7 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
     paintBlock(b.doc.layer(0));
     b.doc.select(TRect(20, 30, 9, 5));
     b->currentSelection()->mode = kSelectModeRect;
+    b->currentSelection()->mask.setPixel(22, 31, 128); // a soft pixel moves as it is
     const TDocCopy before(*b);
     CTransformState& ts = *b.view.transformState();
     ASSERT_TRUE(ts.beginFlagged(true));
@@ -610,6 +632,8 @@ TEST(ApplyTransform, ACutMoveMovesTheSelection)
     ASSERT_NE(undoStep(b, 1), 0u);
     const CMangaSelect& s = *b->currentSelection();
     EXPECT_EQ(s.mask.contentBounds(), TRect(31, 26, 9, 5));
+    EXPECT_EQ(s.mask.getPixel(33, 27), 128);
+    EXPECT_EQ(s.mask.getPixel(34, 27), 255);
     EXPECT_EQ(s.mode, kSelectModeShape);
     EXPECT_EQ(pixelOf(b.doc.layer(0), 31, 26), pixelOf(*before.doc.layerAt(0), 20, 30));
     EXPECT_EQ(pixelOf(b.doc.layer(0), 39, 30), pixelOf(*before.doc.layerAt(0), 28, 34));

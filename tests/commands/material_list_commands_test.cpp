@@ -4,7 +4,10 @@
 
 #include "_manga/layer_materials.h"
 #include "commands/material_list_commands.h"
+#include "image/image32.h"
+#include "objects/text_info.h"
 #include "objects/vector_list.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,79 @@ TEST(MaterialListCommands, CentringMovesTheSelectionAsAWhole)
     layer->setLocked(true);
     expectRefused(
         b, [&] { return centerVectorObjects(&b.controller); }, "locked");
+}
+
+// The core's own material and object adds, each one exact record: an
+// image material (grey on a grey layer), a material's scale and rotation
+// reset, an image object and a text object of a vector layer.
+TEST(MaterialListCommands, AddsAndResetsRecordOnceAndUndoExactly)
+{
+    CImage32 picture(20, 10);
+    picture.fill(0xFFFF0000u);
+    for (int kind : {k32, k8}) {
+        TCommandBench b({{kind, kTopLevel, kCurrent}}, 200, 150);
+        expectRecordedAndReversible(
+            b, [&] { return TUpdateFlags(addImageMaterial(&b.controller, picture, 60, 50)); },
+            {"Add Material", kUndoMaterialAdded}, "image material");
+        const CMaterialList& list = b->currentLayer()->materials();
+        ASSERT_EQ(list.items.count(), 1);
+        const uint32_t shown = list.composite.getPixel(60, 50);
+        if (kind == k8)
+            EXPECT_EQ((shown >> 16) & 0xFF, shown & 0xFF) << "grey on a grey layer";
+        else
+            EXPECT_EQ(shown, 0xFFFF0000u);
+    }
+    {
+        TCommandBench b({{kText, kTopLevel, kCurrent}});
+        expectRefused(b, [&] { return TUpdateFlags(addImageMaterial(&b.controller, picture, 0, 0)); },
+                      "not a raster layer");
+    }
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 150);
+        TMaterialPlacement p;
+        p.setTransform(60, 50, 2.0, 0.5, 0.3);
+        ASSERT_NE(b->currentLayer()->materials().addImage(picture, p, true), nullptr);
+        expectRecordedAndReversible(
+            b, [&] { return TUpdateFlags(resetMaterialTransform(&b.controller, true, false, "Reset")); },
+            {"Reset", kUndoMaterial}, "scale reset");
+        const TMaterialPlacement& now = b->currentLayer()->materials().items.currentItem()->placement;
+        EXPECT_EQ(now.mulx, 1.0);
+        EXPECT_EQ(now.muly, 1.0);
+        EXPECT_EQ(now.rot, 0.3) << "the rotation was not asked for";
+    }
+    {
+        TCommandBench b({{kVector, kTopLevel, kCurrent}}, 200, 150);
+        expectRecordedAndReversible(
+            b, [&] { return TUpdateFlags(addVectorImageObject(&b.controller, picture, L"photo")); },
+            {"Vector (Add)", kUndoVectorAdded}, "image object");
+        const CVectorObject* o = b->currentLayer()->vectorObjects().objects().currentItem();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->kind(), kVectorImage);
+        EXPECT_EQ(o->props.name, L"photo");
+        EXPECT_EQ(o->props.dpi, b->dpi());
+    }
+    {
+        TCommandBench b({{kVector, kTopLevel, kCurrent}}, 200, 150);
+        CTextInfo text;
+        text.color = 0xFF00FF00u;
+        text.antialias = false;
+        ASSERT_TRUE(addVectorTextObject(&b.controller, text, 30, 40, L"caption"));
+        EXPECT_EQ(b.history.lastEntry()->name, "Vector (Add Text)");
+        const CVectorObject* o = b->currentLayer()->vectorObjects().objects().currentItem();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->kind(), kVectorText);
+        EXPECT_EQ(o->props.color, 0xFF00FF00u);
+        EXPECT_FALSE(o->props.antialias);
+        EXPECT_EQ(o->rect.x, 30);
+        EXPECT_EQ(o->rect.y, 40);
+        EXPECT_NE(undoStep(b, 0), 0u);
+        EXPECT_EQ(b->currentLayer()->vectorObjects().objects().count(), 0);
+    }
+    {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        expectRefused(b, [&] { return TUpdateFlags(addVectorImageObject(&b.controller, picture, L"x")); },
+                      "not a vector layer");
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "image/image_base.h"
 #include "image/tile_rows.h"
 
+#include "objects/vector_object.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -371,6 +373,22 @@ TEST(SelectCommandsTest, SelectPixelsReplacingWithAKindThatAddsNothingClears)
     ASSERT_TRUE(selectLayerPixels(&b.controller, 0, 0, 0));
     EXPECT_EQ(b.history.count(), 1);
     EXPECT_FALSE(maskOf(b).hasContent());
+}
+
+TEST(SelectCommandsTest, SelectPixelsOfAVectorLayerTakesItsDrawnObjects)
+{
+    TCommandBench b({{kVector, kTopLevel, kCurrent}});
+    CMangaLayer& layer = *b->currentLayer();
+    CVectorObject* o = b->insertVectorObject(&layer, 0);
+    ASSERT_NE(o, nullptr);
+    o->setRect(40, 50, 30, 20);
+    o->props.color = 0xFF000000u;
+    o->props.alpha = 255;
+    ASSERT_TRUE(selectLayerPixels(&b.controller, 0, 0, 0));
+    EXPECT_EQ(maskOf(b).getPixel(55, 60), 255) << "inside the rectangle";
+    EXPECT_EQ(maskOf(b).getPixel(10, 10), 0) << "outside it";
+    ASSERT_TRUE(selectLayerPixels(&b.controller, 0, 1, 0));
+    EXPECT_EQ(maskOf(b).getPixel(55, 60), 255) << "black is selected by brightness";
 }
 
 TEST(SelectCommandsTest, SelectByForeColorTakesOnlyOpaqueExactMatches)

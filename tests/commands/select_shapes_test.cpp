@@ -186,6 +186,52 @@ TEST(SelectShapesTest, ARotatedViewTurnsTheShape)
     EXPECT_EQ(b->currentSelection()->mode, kSelectModeShape);
 }
 
+// "RoundCorner" rounds the rectangle (a shape, mode 3) and makes the
+// polygon tool's outline a smooth closed curve through its points, which
+// bulges past the straight edges; the lasso is never rounded.
+TEST(SelectShapesTest, RoundedCornersRoundTheRectangleAndThePolygon)
+{
+    const std::vector<TPointD> square = {{40, 40}, {140, 40}, {140, 140}, {40, 140}};
+    const struct {
+        const char* what;
+        bool round;
+        std::function<bool(CMangaEvent*)> run;
+        int probeX, probeY, probe;
+        int mode;
+    } rows[] = {
+        {"plain rectangle", false,
+         [](CMangaEvent* c) { return selectRect(c, 40, 40, 100, 100, 100, 100, kSelectReplace); },
+         42, 42, 255, kSelectModeRect},
+        {"rounded rectangle", true,
+         [](CMangaEvent* c) { return selectRect(c, 40, 40, 100, 100, 100, 100, kSelectReplace); },
+         42, 42, 0, kSelectModeShape},
+        {"rounded rectangle added", true,
+         [](CMangaEvent* c) { return selectRect(c, 40, 40, 100, 100, 100, 100, kSelectAdd); },
+         42, 42, 0, kSelectModeShape},
+        {"polygon tool, rounded", true,
+         [&](CMangaEvent* c) { return selectPolygon(c, square, kSelectReplace, 1); }, 90, 37, 255,
+         kSelectModeShape},
+        {"polygon tool, square", false,
+         [&](CMangaEvent* c) { return selectPolygon(c, square, kSelectReplace, 1); }, 90, 37, 0,
+         kSelectModeShape},
+        {"polygon unsmoothed, rounded", true,
+         [&](CMangaEvent* c) { return selectPolygon(c, square, kSelectReplace, 0); }, 90, 37, 0,
+         kSelectModeShape},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        CPaintState& paint = *b->paintState();
+        paint.selectAA = false;
+        paint.selectOption3 = row.round;
+        paint.selectScale = 1.0;
+        ASSERT_TRUE(row.run(&b.controller));
+        EXPECT_EQ(maskOf(b).getPixel(row.probeX, row.probeY), row.probe);
+        EXPECT_EQ(maskOf(b).getPixel(90, 90), 255) << "the middle";
+        EXPECT_EQ(b->currentSelection()->mode, row.mode);
+    }
+}
+
 } // namespace
 
 } // namespace MARROWLARK_UNITY_ID

@@ -195,17 +195,31 @@ void addFrame(CMangaLayer& l)
 
 TEST(SelectionFillTest, MaterialsGoIntoThePixelsOnlyWhereTheyCanBeDrawn)
 {
-    for (int kind : {k32, k8}) {
+    for (int kind : {k32, k8, k1}) {
         TCommandBench b({{kind, kTopLevel, kCurrent}});
+        b.doc.layer(0).setOffset(10, 20);
         addFrame(b.doc.layer(0));
         ASSERT_TRUE(b.doc.layer(0).materials().composite.hasContent());
+        const TRect shown = b.doc.layer(0).materials().composite.contentBounds();
         expectRecordedAndReversible(b, [&] { return rasterizeMaterials(&b.controller, "Merge Material"); },
                                     {"Merge Material", kUndoLayer}, "merge material");
         const CMangaLayer& l = b.doc.layer(0);
         EXPECT_FALSE(l.materials().hasMaterials());
-        EXPECT_TRUE(kind == k32 ? l.grid32.hasContent() : l.grid8.hasContent()) << kind;
+        EXPECT_TRUE(kind == k32 ? l.grid32.hasContent()
+                                : kind == k8 ? l.grid8.hasContent() : l.grid1.hasContent())
+            << kind;
+        // Drawn where the canvas showed it: the frame's canvas pixel, not
+        // the layer's pixel of the same numbers.
+        TRect drawn;
+        if (kind == k32)
+            drawn = l.grid32.contentBounds();
+        else if (kind == k8)
+            drawn = l.grid8.contentBounds();
+        else
+            drawn = l.grid1.contentBounds();
+        EXPECT_EQ(drawn, TRect(shown, -10, -20)) << kind;
     }
-    for (int kind : {k1, k16, k64}) {
+    for (int kind : {k16, k64}) {
         TCommandBench b({{kind, kTopLevel, kCurrent}});
         addFrame(b.doc.layer(0));
         expectRefused(b, [&] { return rasterizeMaterials(&b.controller, "Merge Material"); }, "no rule");

@@ -172,6 +172,24 @@ TEST(ShapeFillCommandsTest, WhatPaintsNothingRecordsNothing)
     }
 }
 
+TEST(ShapeFillCommandsTest, ARefusedShapeLeavesItsPointsToTheCaller)
+{
+    using TPointFill = bool (*)(CMangaEvent*, std::vector<TPointD>&, uint32_t, int);
+    const TPointFill fills[] = {fillLineCommand, fillFrameCommand};
+    const std::vector<TPointD> points = {{10, 10}, {50, 50}, {10, 90}};
+    for (TPointFill fill : fills) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}});
+        b.doc.layer(0).setVisible(false);
+        std::vector<TPointD> list = points;
+        EXPECT_FALSE(fill(&b.controller, list, kRed, 255));
+        EXPECT_EQ(list.size(), points.size()) << "a guard took the points";
+    }
+    TCommandBench b({{kText, kTopLevel, kCurrent}});
+    std::vector<TPointD> list = points;
+    EXPECT_FALSE(fillPolygonCommand(&b.controller, list, kRed, 255, true));
+    EXPECT_EQ(list.size(), points.size()) << "a guard took the points";
+}
+
 TEST(ShapeFillCommandsTest, ShapeTargetsAreRasterFolderAndVectorLayers)
 {
     const struct {
@@ -220,8 +238,23 @@ TEST(ShapeFillCommandsTest, OnAVectorLayerEveryShapeAddsOneObject)
         EXPECT_EQ(o.props.alpha, 200);
         EXPECT_EQ(o.props.antialias, std::string(shape.shape) != "Polygon")
             << "the polygon takes its own argument";
-        EXPECT_TRUE(layer.grid32.contentBounds().isNull()) << "no pixels painted";
+        EXPECT_FALSE(layer.grid32.contentBounds().isNull()) << "the layer's picture shows it";
     }
+}
+
+// The canvas shows a vector layer through the picture its objects are drawn
+// into: an added shape is in it, and undo and redo take it out and put it
+// back.
+TEST(ShapeFillCommandsTest, AnAddedObjectIsDrawnIntoTheLayersPicture)
+{
+    TCommandBench b({{kVector, kTopLevel, kCurrent}});
+    const CMangaLayer& layer = *b->currentLayer();
+    ASSERT_TRUE(fillRectCommand(&b.controller, 20, 30, 100, 50, 100, 50, kBlack, 255));
+    EXPECT_EQ(layer.grid32.getPixel(60, 50), kBlack) << "after the add";
+    EXPECT_NE(undoStep(b, 0), 0u);
+    EXPECT_EQ(layer.grid32.getPixel(60, 50), 0u) << "after undo";
+    EXPECT_NE(undoStep(b, 1), 0u);
+    EXPECT_EQ(layer.grid32.getPixel(60, 50), kBlack) << "after redo";
 }
 
 TEST(ShapeFillCommandsTest, AVectorLayerWithItsMaskEditedTakesTheShapeIntoTheMask)
