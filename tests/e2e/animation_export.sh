@@ -52,7 +52,9 @@ grep -q "logical screen ${w}x$h" <<<"$info" || fail "not the canvas size ${w}x$h
 # says nothing else of it (a frame's data running on past its pixels made
 # it keep the first frame only, with a message).
 mkdir -p "$out/gimp"
-gimp_said=$(HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 300 gimp -i -d -f \
+# Messages to the console: a message box in batch mode wants the help
+# plug-in, which a loaded machine may fail to start, losing the message.
+gimp_said=$(HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 300 gimp -i -d -f -b '(gimp-message-set-handler CONSOLE)' \
   -b "(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$gif\" \"$gif\")))) (gimp-message (string-append \"layers|\" (number->string (car (gimp-image-get-layers img))))))" \
   -b '(gimp-quit 0)' 2>&1) || fail "GIMP cannot load the GIF: $gimp_said"
 echo "$gimp_said" >"$out/gimp.txt"

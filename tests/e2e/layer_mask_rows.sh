@@ -192,7 +192,7 @@ gimp_script="(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$work/painted
     '(60 100 140 200 300)))"
 mkdir -p "$out/gimp"
 status=0
-HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 120 gimp -i -d -f -b "$gimp_script" -b '(gimp-quit 0)' \
+HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 120 gimp -i -d -f -b '(gimp-message-set-handler CONSOLE)' -b "$gimp_script" -b '(gimp-quit 0)' \
   >"$out/gimp.txt" 2>&1 || status=$?
 [ "$status" != 124 ] || fail "GIMP did not finish reading painted.psd within 120 s"
 [ "$status" = 0 ] || fail "GIMP cannot read painted.psd: $(cat "$out/gimp.txt")"

@@ -140,7 +140,7 @@ gimp_script="(let* ((img (car (gimp-file-load RUN-NONINTERACTIVE \"$work/tree.ps
   (dump (vector->list (cadr (gimp-image-get-layers img))) 0))"
 mkdir -p "$out/gimp"
 status=0
-HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 120 gimp -i -d -f -b "$gimp_script" -b '(gimp-quit 0)' \
+HOME=$out/gimp GIMP2_DIRECTORY=$out/gimp/profile timeout 120 gimp -i -d -f -b '(gimp-message-set-handler CONSOLE)' -b "$gimp_script" -b '(gimp-quit 0)' \
   >"$out/gimp.txt" 2>&1 || status=$?
 [ "$status" != 124 ] || fail "GIMP did not finish reading tree.psd within 120 s"
 [ "$status" = 0 ] || fail "GIMP cannot read tree.psd: $(cat "$out/gimp.txt")"

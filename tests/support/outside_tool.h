@@ -92,7 +92,11 @@ inline TGimpBatchRun runGimpBatch(const QString& script, const QString& folder)
     env.insert(QStringLiteral("GIMP2_DIRECTORY"), QDir(folder).filePath(QStringLiteral("gimp-profile")));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"), script,
+    // Messages go to the console, never to a message box: a box in batch
+    // mode looks for the help plug-in, which a loaded machine could not
+    // start, and the script's own message was lost.
+    p.start(gimp, {QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-b"),
+                   QStringLiteral("(gimp-message-set-handler CONSOLE)"), QStringLiteral("-b"), script,
                    QStringLiteral("-b"), QStringLiteral("(gimp-quit 0)")});
     r.started = p.waitForStarted(30000);
     if (!r.started)
