@@ -168,13 +168,25 @@ void connectOptionBars(CommandHost& window)
         hooks.determine = endCurrentFloating;
         hooks.liquifyDone = endCurrentFloating;
         hooks.addPanelMaterial = [host] { (void)runCommand(*host, onLayerMaterialAddKoma); };
-        hooks.nudge = [](int dx, int dy) {
+        hooks.nudge = [paint = app.paintState()](int dx, int dy) {
             if (CCanvasCore* canvas = currentCanvasCore())
-                (void)nudgeCanvas(*canvas, dx, dy);
+                (void)nudgeFromMoveBar(*canvas, dx, dy, paint->moveUndoEach);
         };
         connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app.paintState(), std::move(hooks));
     }
     updateOptionBarStates(window.frame());
+}
+
+bool nudgeFromMoveBar(CCanvasCore& canvas, int dx, int dy, bool determineEach)
+{
+    if (!determineEach)
+        return nudgeCanvas(canvas, dx, dy);
+    if (!canvas.controller() || !canvas.document())
+        return false;
+    (void)canvas.endFloating(true);
+    const bool moved = moveLayersBy(canvas.controller(), dx, dy) != 0;
+    canvas.requestRedraw();
+    return moved;
 }
 
 void updateOptionBarStates(QMainWindow& window)

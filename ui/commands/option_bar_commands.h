@@ -8,6 +8,7 @@ class QSettings;
 
 namespace vemo {
 
+class CCanvasCore;
 class CommandHost;
 
 // Connects every option bar's controls to
@@ -20,6 +21,11 @@ void connectOptionBars(CommandHost& window);
 // "Determine Position" while a move waits, the one-pixel moves, "Add Koma
 // Material" and, while a liquify waits, "Fix". All off without a canvas.
 void updateOptionBarStates(QMainWindow& window);
+
+// One of the move bar's one-pixel moves. With "Determine by Each Drag" on,
+// whatever floats is committed first and the selected layers move as one
+// complete edit, so nothing is left waiting; off, it nudges as an arrow key.
+bool nudgeFromMoveBar(CCanvasCore& canvas, int dx, int dy, bool determineEach);
 
 // The paint state shown on those bars.
 void applyOptionBars(CommandHost& window);

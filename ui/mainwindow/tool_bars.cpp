@@ -105,8 +105,11 @@ void addSnapButtons(QToolBar& bar, ActionRegistry& registry)
     label->setObjectName(QLatin1String(kSnapLabelName));
     label->setMargin(scaleUi(4));
     bar.addWidget(label);
+    // The selection pen does not snap to the grid; only the brush bar has that button.
+    const bool grid = qstrcmp(bar.objectName().toLatin1().constData(), "BrushBar") == 0;
     for (QAction* action : registry.actionsInGroup(kGroupSnap))
-        bar.addAction(action);
+        if (grid || action->objectName() != QLatin1String("snapGridAction"))
+            bar.addAction(action);
     bar.addSeparator();
 }
 

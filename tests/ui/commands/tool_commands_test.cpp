@@ -11,6 +11,10 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
+#include "commands/select_commands.h"
+#include "commands/selection_fill.h"
+#include "history/undo_history.h"
 #include "support/unity_id.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
@@ -258,6 +262,38 @@ TEST_F(ToolSlots, TheObjectToolsMarksComeAndGoWithTheTool)
     EXPECT_NE(shown(), plain);
     ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolBrush));
     EXPECT_EQ(shown(), plain);
+}
+
+
+// The move bar's one-pixel moves over a selection: with "Determine by Each
+// Drag" each press is a finished edit of the layer; without it the press
+// nudges the selected pixels as an arrow key does and leaves them floating.
+TEST_F(ToolSlots, TheMoveBarsOnePixelMovesFollowDetermineByEachDrag)
+{
+    for (const bool each : {true, false}) {
+        auto* canvas = new WidgetCanvas(window.get());
+        ASSERT_TRUE(canvas->initNew(64, 64, 0, vemo::kLayerType32Bit));
+        window->setCentralWidget(canvas);
+        window->show();
+        QCoreApplication::processEvents();
+        vemo::CCanvasCore& core = *canvas->core();
+        ASSERT_TRUE(vemo::selectAll(core.controller()));
+        (void)vemo::fillSelection(core.controller(), 0xff204060u);
+        const int before = core.history()->count();
+        // Where the layer's ink starts on the canvas.
+        const auto inkX = [&core] {
+            const vemo::CMangaLayer& l = *core.document()->currentLayer();
+            return l.grid32.contentBounds().x + l.offsetX();
+        };
+        const int x = inkX();
+
+        EXPECT_TRUE(vemo::nudgeFromMoveBar(core, 1, 0, each)) << each;
+        const vemo::CTransformState* transform = core.view()->transformState();
+        ASSERT_NE(transform, nullptr);
+        EXPECT_EQ(transform->isActive(), !each) << each;
+        EXPECT_EQ(core.history()->count(), before + (each ? 1 : 0)) << each;
+        EXPECT_EQ(inkX(), x + (each ? 1 : 0)) << each;
+    }
 }
 
 } // namespace

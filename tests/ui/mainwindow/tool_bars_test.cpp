@@ -102,6 +102,8 @@ TEST_F(Chrome, BothSnapBarsShowTheSameActions)
         std::vector<std::string> got = names(*bar(n));
         got.resize(std::min(got.size(), snaps.size())); // the bar's own controls follow
         EXPECT_EQ(got, snaps) << n; // the label's own action has no name
+        // The selection pen has no grid snapping: its bar leaves that button out.
+        snaps.erase(std::find(snaps.begin(), snaps.end(), "snapGridAction"));
     }
     EXPECT_EQ(bar("BrushBar")->actions()[1], bar("SelectPenBar")->actions()[1]);
 }

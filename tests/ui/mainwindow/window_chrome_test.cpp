@@ -58,6 +58,18 @@ protected:
     }
 };
 
+// The Help menu's about rows carry their menu roles, and "About Qt"
+// tells in the status bar what it shows.
+TEST_F(WindowChrome, TheAboutRowsHaveTheirRolesAndAboutQtItsStatusTip)
+{
+    QAction* aboutQt = action("action_HelpQt");
+    QAction* about = action("action_HelpAbout");
+    ASSERT_TRUE(aboutQt && about);
+    EXPECT_EQ(aboutQt->menuRole(), QAction::AboutQtRole);
+    EXPECT_EQ(about->menuRole(), QAction::AboutRole);
+    EXPECT_EQ(aboutQt->statusTip(), QStringLiteral("Show the Qt library's About box"));
+}
+
 TEST_F(WindowChrome, AFirstStartGivesTheNavigatorAndTheBrushListRoom)
 {
     // A first start opens maximised; here at a size of its own.
