@@ -209,10 +209,10 @@ look transform-again $exact
 # canvas must show that same blur while the dialog previews it, and OK
 # gives the same document.
 gauss_dialog() {
-  # Filter menu; "Gradation Map" and "Gaussian Blur" share the mnemonic G,
-  # so the second G reaches the blur and Return opens it.
-  key alt+r
-  xdotool key g g Return
+  # The Filter menu once it shows (a key typed before it opens on a loaded
+  # machine went to the canvas), then its row.
+  open_menu menu_Filter alt+r
+  pick_menu_item action_FilterGauss
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gaussian Blur$' | head -n 1) || fail "no Gaussian Blur dialog"
   # Out of the canvas's way, over the docks.
   xdotool windowmove "$dialog" 860 860
