@@ -87,7 +87,7 @@ private:
     int m_hoverIndex = -1;
     int m_selectedIndex = -1;
     int m_columns = 0;
-    int m_rows = 1;
+    int m_rows = 0; // 0 until the first render lays the grid out
 };
 
 } // namespace vemo

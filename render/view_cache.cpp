@@ -1,6 +1,10 @@
 #include "render/view_cache.h"
 
 #include "_manga/manga_doc.h"
+#include "blend/blend_op.h"
+#include "draw/lines.h"
+#include "image/region_blend.h"
+#include "render/layer_compositor.h"
 
 #include <algorithm>
 
@@ -84,9 +88,8 @@ void CViewCache::invalidate(int x, int y, int w, int h, bool rebuild)
         logChange(TRect(x, y, w, h));
     if (m_enabled)
         invalidateTiles(x, y, w, h);
-    // Eager rebuilds compose tiles through the layer compositor, which the
-    // cache reaches only while enabled; no path enables it.
-    (void)rebuild;
+    if (rebuild && m_eagerRebuild)
+        rebuildAll();
 }
 
 void CViewCache::invalidateAll()
@@ -95,6 +98,8 @@ void CViewCache::invalidateAll()
         m_changeRect.unite(TRect(m_document->width(), m_document->height()));
     invalidateAllTiles();
     logChange(TRect());
+    if (m_eagerRebuild)
+        rebuildAll();
 }
 
 void CViewCache::invalidateTiles(int x, int y, int w, int h)
@@ -116,6 +121,58 @@ void CViewCache::invalidateAllTiles() { std::fill(m_valid.begin(), m_valid.end()
 bool CViewCache::isComplete() const
 {
     return m_enabled && std::all_of(m_valid.begin(), m_valid.end(), [](bool b) { return b; });
+}
+
+void CViewCache::rebuildTile(int column, int row)
+{
+    if (column < 0 || row < 0 || column >= m_composite.cols || row >= m_composite.rows)
+        return;
+    m_valid[size_t(row) * size_t(m_composite.cols) + size_t(column)] = true;
+    CLayerCompositor* compositor = m_document ? m_document->compositor() : nullptr;
+    TRenderOptions options;
+    options.background = 0;
+    options.activeLayerOnly = m_document && m_document->showActiveLayerOnly() ? 1 : 0;
+    options.showDrafts = 1;
+    options.render3D = 1;
+    m_composite.releaseTile(column, row);
+    CImage32 composed;
+    if (compositor && composed.resize(128, 128)) {
+        composed.fill(0);
+        compositor->composeTile(composed, options, column, row);
+        if (!composed.isAll(0u)) {
+            if (CImage32* tile = m_composite.getOrCreateTileChecked(column, row)) {
+                TBlendParam32 copy;
+                copy.op = kBlendCopy;
+                (void)blendImage32ToTile32At(copy, m_composite, column * 128, row * 128, composed);
+                const int w = tile->width, h = tile->height;
+                constexpr uint32_t kFrame = 0xFF008000u;
+                (void)drawLine(*tile, 0, 0, w - 1, 0, kFrame, 128);
+                (void)drawLine(*tile, 0, h - 1, w - 1, h - 1, kFrame, 128);
+                (void)drawLine(*tile, 0, 1, 0, h - 2, kFrame, 128);
+                (void)drawLine(*tile, w - 1, 1, w - 1, h - 2, kFrame, 128);
+            }
+        }
+    }
+    m_levels.base = &m_composite;
+    m_levels.updateRect(column * 128, row * 128, 128, 128);
+}
+
+bool CViewCache::rebuildNextTile(int& percent)
+{
+    const auto first = std::find(m_valid.begin(), m_valid.end(), false);
+    if (first == m_valid.end())
+        return true;
+    const size_t index = size_t(first - m_valid.begin());
+    rebuildTile(int(index % size_t(m_composite.cols)), int(index / size_t(m_composite.cols)));
+    percent = int(double(index) / double(m_valid.size()) * 100.0);
+    return false;
+}
+
+void CViewCache::rebuildAll()
+{
+    int percent = 0;
+    while (m_enabled && !rebuildNextTile(percent)) {
+    }
 }
 
 } // namespace vemo

@@ -66,6 +66,23 @@ public:
     // Enabled, and every valid bit set (also with no tiles at all).
     bool isComplete() const;
 
+    // ---- Rebuilding (only while enabled)
+
+    // Composes tile (column, row) of the document again, marks it valid and
+    // brings the levels up to date over its footprint. A tile that composes
+    // to nothing but zeros stays absent; a drawn tile carries a thin green
+    // frame, so a view drawn from the cache shows its tiles.
+    void rebuildTile(int column, int row);
+    // Rebuilds the first invalid tile in row order and gives the share of
+    // tiles before it in percent; true, with nothing rebuilt, when every
+    // tile is valid.
+    bool rebuildNextTile(int& percent);
+    // rebuildNextTile until the cache is complete; nothing while disabled.
+    void rebuildAll();
+    // No command switches these on; tests and tools do.
+    void setEnabled(bool on) { m_enabled = on; }
+    void setEagerRebuild(bool on) { m_eagerRebuild = on; }
+
     // ---- The change log (any thread; it has its own lock)
 
     // How many changes have been logged since the cache was made.

@@ -722,7 +722,9 @@ void thumbRowsWorker(void* param)
 
 } // namespace
 
-void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
+namespace {
+
+void composeThumbnail(CMangaDoc& doc, CImage32& target)
 {
     const int tw = target.width, th = target.height;
     const int w = doc.width(), h = doc.height();
@@ -753,6 +755,17 @@ void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
         return;
     }
     thumbRows(job, -1, row);
+}
+
+} // namespace
+
+// A transparent canvas is shown on white, as a file browser or a JPEG
+// thumbnail has no checkerboard to show it on.
+void renderDocumentThumbnail(CMangaDoc& doc, CImage32& target)
+{
+    composeThumbnail(doc, target);
+    if (doc.isCheckerBackground() && target.width > 0 && target.height > 0)
+        (void)target.flattenOnColor(0xFFFFFFFFu);
 }
 
 namespace {

@@ -135,6 +135,15 @@ TEST_F(KvpDocumentXml, TheThumbnailShowsTheCanvas)
     EXPECT_EQ(pixels[10 * 256 + 20], 0xFF808080u);
     EXPECT_EQ(pixels[100 * 256 + 200], 0xFFFF0000u);
     std::free(data);
+
+    // A transparent canvas: white where nothing is drawn, the red half as
+    // it is.
+    doc->setCheckerBackground(true);
+    CImage32 thumbnail;
+    ASSERT_TRUE(thumbnail.resize(256, 128));
+    renderDocumentThumbnail(*doc, thumbnail);
+    EXPECT_EQ(thumbnail.getPixel(20, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(thumbnail.getPixel(200, 100), 0xFFFF0000u);
 }
 
 TEST_F(KvpDocumentXml, CommonSettingsAreWrittenForEveryDocument)

@@ -1,6 +1,8 @@
 #include "render/view_cache.h"
 
+#include "_manga/doc_builder.h"
 #include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,52 @@ TEST(ViewCache, DisabledCacheGathersOnlyTheChangeRect)
     cache.freeAll();
     EXPECT_EQ(cache.composite().width, 0);
     EXPECT_TRUE(cache.validBits().empty());
+}
+
+// Enabled, the cache composes the stack tile by tile in row order: an empty
+// tile stays absent, a drawn one gets its pixels and a green frame, and
+// the levels follow; an eager cache is complete again after every change.
+TEST(ViewCache, AnEnabledCacheRebuildsTileByTileWithItsLevels)
+{
+    vemo::test::CTestDoc doc({{}}, 300, 200);
+    CMangaLayer& layer = doc.layer(0);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 140; x < 160; ++x)
+            layer.grid32.setPixel(x, y, 0xFFFF0000u);
+    CViewCache& cache = *doc->viewCache();
+    int percent = -1;
+    ASSERT_TRUE(cache.reset(300, 200));
+    cache.setEnabled(true);
+    EXPECT_FALSE(cache.isComplete());
+
+    EXPECT_FALSE(cache.rebuildNextTile(percent));
+    EXPECT_EQ(percent, 0);
+    EXPECT_TRUE(cache.validBits()[0]);
+    EXPECT_EQ(cache.composite().tile(0, 0), nullptr) << "a transparent tile stays absent";
+
+    EXPECT_FALSE(cache.rebuildNextTile(percent));
+    EXPECT_EQ(percent, 16);
+    const CImage32* tile = cache.composite().tile(1, 0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->getPixel(150 - 128, 20), 0xFFFF0000u);
+    const uint32_t frame = tile->getPixel(64, 0);
+    EXPECT_GT((frame >> 8) & 0xFF, 0u) << "the green frame";
+    EXPECT_EQ((frame >> 16) & 0xFF, 0u);
+    EXPECT_EQ(tile->getPixel(64, 64), 0u);
+    const auto* level1 = cache.levels().level(1u);
+    ASSERT_NE(level1, nullptr);
+    EXPECT_EQ(level1->getPixel(75, 10), 0xFFFF0000u) << "the level follows the tile";
+
+    cache.rebuildAll();
+    EXPECT_TRUE(cache.isComplete());
+    EXPECT_TRUE(cache.rebuildNextTile(percent));
+
+    cache.invalidateRegion(290, 190, 5, 5);
+    EXPECT_FALSE(cache.isComplete());
+    EXPECT_FALSE(cache.validBits()[5]);
+    cache.setEagerRebuild(true);
+    cache.invalidateRegion(0, 0, 5, 5);
+    EXPECT_TRUE(cache.isComplete());
 }
 
 // The change log a view reads before it composes: the rectangles in order,

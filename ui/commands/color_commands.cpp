@@ -40,6 +40,7 @@ constexpr int kTextImportAco = 183;
 constexpr int kTextExportAco = 184;
 constexpr int kTextAcoImportFailed = 300;
 constexpr int kTextAcoExportFailed = 301;
+const QString kPaletteSaveFolderKey = QStringLiteral("main/saveFolder");
 
 TPaletteFileDialogHook& colorCommandsFileDialogHook()
 {
@@ -54,16 +55,24 @@ WidgetPalette* paletteForCommand(TCommandContext& context)
     return context.host.isMenuForbidden() || !docks ? nullptr : docks->palettePanel();
 }
 
-// The desktop folder is where both dialogs start.
-QString askPaletteFile(QWidget* parent, bool save, int captionId, int filterId)
+// The dialogs start on the desktop; a palette export proposes the folder
+// documents were last saved to, where the user keeps their work.
+QString askPaletteFile(TCommandContext& context, bool save, int captionId, int filterId)
 {
+    QString folder = desktopFolder();
+    if (captionId == kTextExportPalette)
+        if (QSettings* config = context.host.settings()) {
+            const QString saved = existingFolder(config->value(kPaletteSaveFolderKey).toString());
+            if (!saved.isEmpty())
+                folder = saved;
+        }
     const QString caption = generalTexts(captionId);
     if (colorCommandsFileDialogHook())
-        return colorCommandsFileDialogHook()(save, caption);
+        return colorCommandsFileDialogHook()(save, caption, folder);
     const QString filter = generalTexts(filterId);
     if (save)
-        return runSaveFileDialog(parent, caption, desktopFolder(), filter.split(QStringLiteral(";;")));
-    return QFileDialog::getOpenFileName(parent, caption, desktopFolder(), filter, nullptr,
+        return runSaveFileDialog(context.dialogParent, caption, folder, filter.split(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(context.dialogParent, caption, folder, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
@@ -75,7 +84,7 @@ TUpdateFlags runPaletteFile(TCommandContext& context, bool save, int captionId, 
     WidgetPalette* palette = paletteForCommand(context);
     if (!palette)
         return 0;
-    const QString path = askPaletteFile(context.dialogParent, save, captionId, filterId);
+    const QString path = askPaletteFile(context, save, captionId, filterId);
     if (path.isEmpty())
         return 0;
     if (!(palette->*run)(path) && failedText >= 0)

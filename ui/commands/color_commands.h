@@ -67,10 +67,10 @@ void applyColorSettings(CommandHost& window, const QSettings& config);
 void keepColorSettings(CommandHost& window);
 
 // What a test puts in place of the palette commands' file dialogs: it gets
-// whether a name to save is asked and the caption, and answers the path
-// (empty: cancelled). The hook set before comes back; an empty hook
-// restores the dialogs.
-using TPaletteFileDialogHook = std::function<QString(bool save, const QString& caption)>;
+// whether a name to save is asked, the caption and the folder the dialog
+// starts in, and answers the path (empty: cancelled). The hook set before
+// comes back; an empty hook restores the dialogs.
+using TPaletteFileDialogHook = std::function<QString(bool save, const QString& caption, const QString& folder)>;
 TPaletteFileDialogHook setPaletteFileDialogHook(TPaletteFileDialogHook hook);
 
 // The Colour rows' rules over what the colour panels show: Transparent

@@ -43,6 +43,7 @@
 #include "ui/dialogs/color_management/dialog_cms.h"
 #include "ui/dialogs/comic_guide/dialog_comic_guide.h"
 #include "ui/dialogs/logs/debug_log.h"
+#include "ui/widgets/dialog_glue.h"
 #include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/dialogs/onion/dialog_onion_color.h"
 #include "ui/dialogs/onion/dialog_onion_play.h"
@@ -64,6 +65,7 @@
 #include "ui/texts/message_box.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -237,8 +239,9 @@ protected:
         MenuCommands::SetUp();
         palette = window->docks()->palettePanel();
         ASSERT_TRUE(palette);
-        previousFile = vemo::setPaletteFileDialogHook([this](bool save, const QString&) {
+        previousFile = vemo::setPaletteFileDialogHook([this](bool save, const QString&, const QString& folder) {
             saves.push_back(save);
+            folders << folder;
             return path;
         });
         previousBox = vemo::setMessageBoxHook(
@@ -267,6 +270,7 @@ protected:
     vemo::WidgetPalette* palette = nullptr;
     QString path;
     std::vector<bool> saves;
+    QStringList folders;
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     vemo::TPaletteFileDialogHook previousFile;
@@ -313,6 +317,23 @@ TEST_F(ColorPaletteRows, APaletteFileAndAnAcoFileBringBackTheColoursAfterAClear)
     }
     ASSERT_EQ(messages.size(), 4); // the two clears' questions, twice
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\n\n#%1").arg(palette->list()->current() + 1)));
+}
+
+TEST_F(ColorPaletteRows, APaletteIsExportedToTheFolderDocumentsAreSavedToAndTheRestStartOnTheDesktop)
+{
+    path.clear();
+    const QString saved = root.filePath(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(saved));
+    window->settings()->setValue(QStringLiteral("main/saveFolder"), saved);
+    for (const char* id : {"action_ColorExportPalette", "action_ColorImportPalette", "action_ColorExportACO",
+                           "action_ColorImportACO"})
+        action(id)->trigger();
+    const QString desktop = vemo::desktopFolder();
+    EXPECT_EQ(folders, (QStringList{saved, desktop, desktop, desktop}));
+    window->settings()->remove(QStringLiteral("main/saveFolder"));
+    folders.clear();
+    action("action_ColorExportPalette")->trigger();
+    EXPECT_EQ(folders, QStringList{desktop}) << "no folder saved to yet";
 }
 
 TEST_F(ColorPaletteRows, FilesThatDoNotReadOrWriteAreReportedAndChangeNothing)
