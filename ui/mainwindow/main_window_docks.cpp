@@ -185,8 +185,10 @@ void MainWindowDocks::buildLayerDock()
 void MainWindowDocks::buildBrushDock()
 {
     const DataPaths& paths = m_window.paths();
-    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush);
-    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser);
+    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush,
+                                  paths.brushGroup);
+    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser,
+                                  paths.eraserGroup);
     m_brushPanel = new WidgetBrush(m_brushes.get(), AppState::instance()->paintState(),
                                    {paths.brushBitmap, paths.brushTexture});
     // The eraser tool shows the eraser list in the same panel, from the
