@@ -272,8 +272,11 @@ void MainWindow::setupShortcuts()
 {
     // The Help menu's rows and the Window menu's show/hide row join with
     // their menus; until then these find nothing.
-    if (QAction* aboutQt = m_registry->action(QLatin1String(vemo::kRowHelpQt)))
+    if (QAction* aboutQt = m_registry->action(QLatin1String(vemo::kRowHelpQt))) {
         aboutQt->setMenuRole(QAction::AboutQtRole);
+        // Qt's own box, so Qt's own words in the status bar.
+        aboutQt->setStatusTip(tr("Show the Qt library's About box"));
+    }
     if (QAction* about = m_registry->action(QLatin1String(vemo::kRowHelpAbout)))
         about->setMenuRole(QAction::AboutRole);
     setShortcutIfNotEmpty(m_registry->action(QLatin1String(vemo::kRowWindowShowHide)),

@@ -1338,6 +1338,15 @@ TEST_F(MenuCommands, AboutShowsTheVersionAndTheLibrariesAndSevenPressesOpenTheDe
     debugLogWindow()->hide();
 }
 
+// Qt's About box has Qt's own status-bar words and the menu role Qt gives it.
+TEST_F(MenuCommands, AboutQtNamesItselfInTheStatusBar)
+{
+    QAction* row = action("action_HelpQt");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->statusTip(), QStringLiteral("Show the Qt library's About box"));
+    EXPECT_EQ(row->menuRole(), QAction::AboutQtRole);
+}
+
 // Answers every question with answer and counts them.
 struct TQuestionAnswer {
     QMessageBox::StandardButton answer;
