@@ -157,10 +157,10 @@ TUpdateFlags drawAlongSnapCurve(TCommandContext& context, bool fade)
 // settings button's enabled state follow it.
 TUpdateFlags onSnap(TCommandContext& context, int kind)
 {
-    // The ruler a stroke follows stays until the stroke ends.
-    if (context.host.isMenuForbidden())
-        return 0;
-    setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
+    // The ruler a stroke follows stays until the stroke ends; the pressed
+    // button gives its check back.
+    if (!context.host.isMenuForbidden())
+        setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
     refreshSnapButtons(*context.host.actionRegistry());
     return 0;
 }

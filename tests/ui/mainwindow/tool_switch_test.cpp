@@ -7,6 +7,7 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_select.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/manga_event.h"
@@ -55,6 +56,26 @@ TEST_F(ToolSwitch, AStrokeOrAPressedPointerKeepsItsTool)
     button(vemo::kToolEraser)->trigger();
     EXPECT_TRUE(tools().isEraser());
     EXPECT_TRUE(button(vemo::kToolEraser)->isChecked());
+}
+
+// The snap a stroke follows stays until the stroke ends, and the pressed
+// button gives its check back.
+TEST_F(ToolSwitch, AStrokeKeepsItsSnap)
+{
+    WidgetCanvas* canvas = addCanvas();
+    vemo::CSnapState& snap = *AppState::instance()->snapState();
+    row("snapOffAction")->trigger();
+    ASSERT_EQ(snap.snapKind(), vemo::CSnapState::kOff);
+    canvas->core()->controller()->strokeTool()->strokeActive = true;
+    row("snapXYAction")->trigger();
+    EXPECT_EQ(snap.snapKind(), vemo::CSnapState::kOff);
+    EXPECT_TRUE(row("snapOffAction")->isChecked());
+    EXPECT_FALSE(row("snapXYAction")->isChecked());
+    canvas->core()->controller()->strokeTool()->strokeActive = false;
+    row("snapXYAction")->trigger();
+    EXPECT_EQ(snap.snapKind(), vemo::CSnapState::kXY);
+    EXPECT_TRUE(row("snapXYAction")->isChecked());
+    row("snapOffAction")->trigger();
 }
 
 TEST_F(ToolSwitch, LeavingTheSelectionPenCompactsTheSelection)
