@@ -6,6 +6,7 @@
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "commands/layer_move.h"
 #include "core/wait_cursor.h"
 #include "ui/app/app_state.h"
@@ -226,6 +227,10 @@ bool switchToTool(CommandHost& host, int toolIndex)
     CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     if (!doc)
         return true;
+    // The status bar's hint names the new tool before the pointer moves.
+    if (CMangaEvent* controller = canvas->core()->controller())
+        controller->updateStatusText();
+    host.updateStatusText();
     const bool penChanged = penBefore != app.canvasSettings()->selectionPenMode;
     if (penChanged && !app.canvasSettings()->selectionPenMode) {
         // The selection pen leaves many tiles painted all one value; they

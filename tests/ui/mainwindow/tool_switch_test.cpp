@@ -58,6 +58,21 @@ TEST_F(ToolSwitch, AStrokeOrAPressedPointerKeepsItsTool)
     EXPECT_TRUE(button(vemo::kToolEraser)->isChecked());
 }
 
+// The status bar's tool hint follows the chosen tool at once.
+TEST_F(ToolSwitch, TheToolHintFollowsTheTool)
+{
+    WidgetCanvas* canvas = addCanvas();
+    vemo::CMangaEvent& controller = *canvas->core()->controller();
+    button(vemo::kToolBrush)->trigger();
+    controller.updateStatusText();
+    const std::wstring brushHint = controller.secondStatusText;
+    button(vemo::kToolHand)->trigger();
+    const std::wstring shown = controller.secondStatusText;
+    controller.updateStatusText();
+    EXPECT_EQ(shown, controller.secondStatusText);
+    EXPECT_NE(shown, brushHint);
+}
+
 // The snap a stroke follows stays until the stroke ends, and the pressed
 // button gives its check back.
 TEST_F(ToolSwitch, AStrokeKeepsItsSnap)
