@@ -61,7 +61,7 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
 // A tool chosen as a command: what floats on the current canvas is
 // committed first; refused (false) while a stroke is drawn, the pointer is
 // down or the document is busy; then chooseTool, and on the current canvas
-// the selection compacted when the selection pen is left, and the whole
+// the status texts rebuilt for the tool, the selection compacted when the selection pen is left, and the whole
 // canvas redrawn when the selection painting changed, a snap is on, or the
 // object or panel-divide tool's marks come or go.
 bool switchToTool(CommandHost& host, int toolIndex);
