@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
+#include "core/replacing_file.h"
 #include "core/timer.h"
 #include "ui/actions/ui_registry.h"
 #include "ui/app/data_paths.h"
@@ -193,8 +194,14 @@ TUpdateFlags onFileShortcut(TCommandContext& context)
         return 0;
     context.host.reapplyShortcuts();
     const QString& file = context.host.paths().shortcut;
-    if (!shortcuts.save(file))
+    clearLastReplaceFailure();
+    if (!shortcuts.save(file)) {
         qWarning("Marrowlark: the shortcuts could not be written to %s", qPrintable(file));
+        // They hold for this run only: the painter is told, or the next
+        // start would bring the old keys back without a word.
+        execMessageBox(context.dialogParent, QMessageBox::Warning,
+                       settingsNotSavedText(file, lastReplaceFailure().systemError));
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "commands/document_settings.h"
 #include "commands/layer_commands.h"
 #include "core/numeric.h"
+#include "core/timer.h"
 #include "core/wait_cursor.h"
 #include "formats/kvp/document_xml.h"
 #include "history/undo_history.h"
@@ -48,6 +49,19 @@ bool setSnapKind(CSnapState& snap, int kind, bool documentOpen)
 {
     if (kind < CSnapState::kOff || kind > CSnapState::kGrid)
         return false;
+    // Choosing the curve again while its points are being set ends the
+    // setting, as a double click does: a curve of three points or more is
+    // kept, a shorter one is set anew below.
+    if (kind == CSnapState::kCurve && snap.settingPoints && !snap.curvePoints.empty()) {
+        snap.settingPoints = false;
+        snap.moveDrag = false;
+        if (snap.curvePoints.size() >= 3) {
+            snap.curveBackup = snap.curvePoints;
+            snap.settingFinishedAt = int32_t(elapsedMs());
+            snap.curveClosed = false;
+            snap.curveClosedBackup = false;
+        }
+    }
     snap.setSnapKind(kind);
     const bool guideMissing = (snap.isFourPoint() && snap.fourPointCount < 4) ||
                               (snap.isCurve() && snap.curvePoints.size() < 3);
@@ -143,7 +157,10 @@ TUpdateFlags drawAlongSnapCurve(TCommandContext& context, bool fade)
 // settings button's enabled state follow it.
 TUpdateFlags onSnap(TCommandContext& context, int kind)
 {
-    setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
+    // The ruler a stroke follows stays until the stroke ends; the pressed
+    // button gives its check back.
+    if (!context.host.isMenuForbidden())
+        setSnapKind(*context.app.snapState(), kind, context.canvas != nullptr);
     refreshSnapButtons(*context.host.actionRegistry());
     return 0;
 }

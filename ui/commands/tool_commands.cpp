@@ -3,9 +3,12 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_select.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "commands/layer_move.h"
+#include "core/wait_cursor.h"
 #include "ui/app/app_state.h"
 #include "ui/app/program_title.h"
 #include "ui/canvas/widget_canvas.h"
@@ -204,12 +207,56 @@ bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex)
     return true;
 }
 
+bool switchToTool(CommandHost& host, int toolIndex)
+{
+    ActionRegistry* registry = host.actionRegistry();
+    if (!registry)
+        return false;
+    // What floats is put down with the tool that made it, and a stroke or a
+    // pressed pointer keeps its tool.
+    host.endFloating(true);
+    AppState& app = host.appState();
+    const int before = toolIndexOf(*app.toolState(), *app.canvasSettings());
+    const uint8_t penBefore = app.canvasSettings()->selectionPenMode;
+    if (host.isMenuForbidden() || !chooseTool(host.frame(), *registry, toolIndex)) {
+        // The pressed button checked itself; the tool in use keeps the check.
+        (void)showToolChrome(host.frame(), *registry, before);
+        return false;
+    }
+    WidgetCanvas* canvas = host.currentCanvas();
+    CMangaDoc* doc = canvas ? canvas->document() : nullptr;
+    if (!doc)
+        return true;
+    // The status bar's hint names the new tool before the pointer moves.
+    if (CMangaEvent* controller = canvas->core()->controller())
+        controller->updateStatusText();
+    host.updateStatusText();
+    const bool penChanged = penBefore != app.canvasSettings()->selectionPenMode;
+    if (penChanged && !app.canvasSettings()->selectionPenMode) {
+        // The selection pen leaves many tiles painted all one value; they
+        // go back to uniform tiles, and the outline is traced anew.
+        if (CMangaSelect* selection = doc->currentSelection()) {
+            const TCursorHandle cursor = beginWaitCursor();
+            selection->mask.compact();
+            selection->outline.reset(&selection->mask);
+            restoreCursor(cursor);
+        }
+    }
+    const bool snapping = doc->snapState() && doc->snapState()->snapKind() != 0;
+    const bool marks = toolIndex == kToolPath || toolIndex == kToolDivide || before == kToolPath;
+    if (penChanged || snapping || marks) {
+        const TCursorHandle cursor = beginWaitCursor();
+        canvas->onUpdateDirty();
+        restoreCursor(cursor);
+    }
+    return true;
+}
+
 namespace {
 
 TUpdateFlags chosenTool(TCommandContext& context, int toolIndex)
 {
-    if (ActionRegistry* registry = context.host.actionRegistry())
-        (void)chooseTool(context.host.frame(), *registry, toolIndex);
+    (void)switchToTool(context.host, toolIndex);
     return 0;
 }
 

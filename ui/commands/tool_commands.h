@@ -12,6 +12,7 @@ namespace vemo {
 class ActionRegistry;
 class CCanvasCore;
 class CCanvasSettings;
+class CommandHost;
 class CToolState;
 struct TCommandContext;
 
@@ -57,6 +58,13 @@ int toolIndexOf(const CToolState& tools, const CCanvasSettings& settings);
 // while the brush in use may not change (a stroke is still being drawn),
 // and outside the tool rows.
 bool chooseTool(QMainWindow& window, ActionRegistry& registry, int toolIndex);
+// A tool chosen as a command: what floats on the current canvas is
+// committed first; refused (false) while a stroke is drawn, the pointer is
+// down or the document is busy; then chooseTool, and on the current canvas
+// the status texts rebuilt for the tool, the selection compacted when the selection pen is left, and the whole
+// canvas redrawn when the selection painting changed, a snap is on, or the
+// object or panel-divide tool's marks come or go.
+bool switchToTool(CommandHost& host, int toolIndex);
 // The tool rows of the Tool menu and the tool bar: each chooses the tool
 // of its parameter.
 TUpdateFlags onToolRow(TCommandContext& context);

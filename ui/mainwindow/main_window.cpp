@@ -274,6 +274,7 @@ void MainWindow::setupShortcuts()
     // their menus; until then these find nothing.
     if (QAction* aboutQt = m_registry->action(QLatin1String(vemo::kRowHelpQt))) {
         aboutQt->setMenuRole(QAction::AboutQtRole);
+        // Qt's own box, so Qt's own words in the status bar.
         aboutQt->setStatusTip(tr("Show the Qt library's About box"));
     }
     if (QAction* about = m_registry->action(QLatin1String(vemo::kRowHelpAbout)))

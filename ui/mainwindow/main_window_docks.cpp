@@ -48,6 +48,7 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/panels/tool_options/gradient_option_bar.h"
 #include "ui/texts/general_texts.h"
+#include "ui/texts/message_box.h"
 #include "ui/widgets/canvas_colors.h"
 #include "ui/widgets/icon_manager.h"
 
@@ -184,8 +185,10 @@ void MainWindowDocks::buildLayerDock()
 void MainWindowDocks::buildBrushDock()
 {
     const DataPaths& paths = m_window.paths();
-    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush);
-    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser);
+    (void)loadBrushListOrDefaults(*m_brushes, paths.brushNew, TBrushListKind::Brushes, paths.brush,
+                                  paths.brushGroup);
+    (void)loadBrushListOrDefaults(*m_erasers, paths.eraserNew, TBrushListKind::Erasers, paths.eraser,
+                                  paths.eraserGroup);
     m_brushPanel = new WidgetBrush(m_brushes.get(), AppState::instance()->paintState(),
                                    {paths.brushBitmap, paths.brushTexture});
     // The eraser tool shows the eraser list in the same panel, from the
@@ -529,10 +532,21 @@ bool MainWindowDocks::saveBrushSizes() const
            writeBrushSizeFile(m_window.paths().brushSize, m_brushPanel->brushSize()->sizes());
 }
 
-bool MainWindowDocks::saveBrushLists() const
+bool MainWindowDocks::writeBrushLists() const
 {
     const DataPaths& paths = m_window.paths();
+    // Both are written even when the first fails.
     const bool brushes = saveBrushList(*m_brushes, paths.brushNew);
     const bool erasers = saveBrushList(*m_erasers, paths.eraserNew);
     return brushes && erasers;
+}
+
+bool MainWindowDocks::saveBrushLists() const
+{
+    if (writeBrushLists())
+        return true;
+    // A panel's edit that did not reach its file would otherwise be lost
+    // at the next start without a word.
+    vemo::execMessageBox(&m_window, QMessageBox::Warning, QStringLiteral("Failed to save brush list"));
+    return false;
 }

@@ -83,8 +83,10 @@ public:
 
 
     // Writes both lists to their files; false when either could not be
-    // written (that file keeps what it held).
+    // written (that file keeps what it held), which is told the user.
     bool saveBrushLists() const override;
+    // The same without telling: the close gathers its failures into one message.
+    bool writeBrushLists() const;
     // The size panel's list to BrushSize.ini (the previous file stays when
     // that fails).
     bool saveBrushSizes() const;

@@ -315,8 +315,7 @@ void MainWindow::setEraserTail(bool on)
         if (m_eraserTailActive || t == vemo::kToolEraser || t == vemo::kToolSelectErase)
             return;
         // Refused during a stroke or a long operation: nothing remembered.
-        (void)vemo::chooseTool(*this, *m_registry, t == vemo::kToolSelectPen ? vemo::kToolSelectErase
-                                                                             : vemo::kToolEraser);
+        (void)vemo::switchToTool(*this, t == vemo::kToolSelectPen ? vemo::kToolSelectErase : vemo::kToolEraser);
         if (tool() != t) {
             m_eraserTailActive = true;
             m_toolBeforeEraserTail = t;
@@ -327,7 +326,7 @@ void MainWindow::setEraserTail(bool on)
     if (!m_eraserTailActive)
         return;
     // Refused, the flag stays, and the next lift tries again.
-    (void)vemo::chooseTool(*this, *m_registry, m_toolBeforeEraserTail);
+    (void)vemo::switchToTool(*this, m_toolBeforeEraserTail);
     if (tool() != t)
         m_eraserTailActive = false;
     debugLog(QStringLiteral("End Tail"));

@@ -40,6 +40,30 @@ TEST(SnapCommands, AKindWithoutItsGuidePointsIsPlacedAtOnceWithADocument)
     }
 }
 
+// Choosing the curve again while its points are set ends the setting: three
+// points or more are kept as the curve, fewer start the setting anew.
+TEST(SnapCommands, TheCurveChosenAgainEndsItsSetting)
+{
+    for (const int points : {4, 2}) {
+        SCOPED_TRACE(points);
+        CSnapState snap;
+        snap.curvePoints.clear();
+        ASSERT_TRUE(vemo::setSnapKind(snap, CSnapState::kCurve, true));
+        ASSERT_TRUE(snap.settingPoints);
+        for (int i = 0; i < points; ++i)
+            snap.curvePoints.push_back({double(i * 10), double(i)});
+        ASSERT_TRUE(vemo::setSnapKind(snap, CSnapState::kCurve, true));
+        if (points >= 3) {
+            EXPECT_FALSE(snap.settingPoints);
+            EXPECT_EQ(snap.curvePoints.size(), size_t(points));
+            EXPECT_EQ(snap.curveBackup, snap.curvePoints);
+        } else {
+            EXPECT_TRUE(snap.settingPoints);
+            EXPECT_TRUE(snap.curvePoints.empty());
+        }
+    }
+}
+
 TEST(SnapCommands, AKindOutsideTheNineIsRefused)
 {
     CSnapState snap;

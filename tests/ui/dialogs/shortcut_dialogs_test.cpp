@@ -5,6 +5,7 @@
 #include "support/unity_id.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut.h"
 #include "ui/dialogs/shortcuts/dialog_shortcut_input.h"
+#include "ui/widgets/picture_widgets.h"
 #include "ui/dialogs/shortcuts/shortcut_keys.h"
 #include "ui/actions/shortcut_titles.h"
 
@@ -121,6 +122,22 @@ TEST_F(ShortcutDialogs, CaptureRecordsWhatThePressGives)
         EXPECT_EQ(okEnabled(&input), c.ok) << c.shown;
         EXPECT_EQ(input.entry().name, "ViewZoom100");
     }
+}
+
+// The hint picture stands under the prompt until the first key press, and
+// stays away for the rest of the dialog.
+TEST_F(ShortcutDialogs, TheHintPictureGoesAtTheFirstPress)
+{
+    DialogShortcutInput input(store);
+    input.setEntry(command(store, "ViewZoom100"));
+    auto* picture = input.findChild<WidgetResource*>(QStringLiteral("ShortcutPicture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->image().isNull()) << "the drawn picture loads";
+    EXPECT_FALSE(picture->isHidden());
+    chord(&input, Qt::Key_F5, Qt::NoModifier);
+    EXPECT_TRUE(picture->isHidden());
+    chord(&input, Qt::Key_F6, Qt::NoModifier);
+    EXPECT_TRUE(picture->isHidden());
 }
 
 TEST_F(ShortcutDialogs, CollisionWithAnotherCommandIsShownAndOnlyOverwriteTakesIt)

@@ -23,6 +23,12 @@
 #include "ui/panels/layers/layer_panel.h"
 #include "core/key_state.h"
 #include "ui/canvas/widget_canvas.h"
+#include "ui/app/data_paths.h"
+#include "ui/texts/message_box.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -228,6 +234,34 @@ TEST_F(BrushDock, TheListsStartFromTheDefaultsAndComeBackAsClosed)
     MainWindow again;
     EXPECT_EQ(again.docks()->brushes().count(), brushesLeft);
     EXPECT_EQ(again.docks()->erasers().count(), erasersLeft);
+}
+
+// A list that cannot reach its file is told once, the other list is still
+// written, and the caller hears of the failure.
+TEST_F(BrushDock, AListThatCannotBeWrittenIsToldAndTheOtherIsStillWritten)
+{
+    MainWindow window;
+    const DataPaths& paths = window.paths();
+    QFile::remove(paths.brushNew);
+    QFile::remove(paths.eraserNew);
+    // A folder in the file's place: no write can replace it.
+    ASSERT_TRUE(QDir().mkpath(paths.brushNew));
+    QStringList warnings;
+    const auto previous = vemo::setMessageBoxHook(
+        [&warnings](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+            if (icon == QMessageBox::Warning)
+                warnings << text;
+            return QMessageBox::Ok;
+        });
+    EXPECT_FALSE(window.docks()->saveBrushLists());
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Failed to save brush list")});
+    EXPECT_TRUE(QFileInfo(paths.eraserNew).isFile());
+    warnings.clear();
+    ASSERT_TRUE(QDir(paths.brushNew).removeRecursively());
+    EXPECT_TRUE(window.docks()->saveBrushLists());
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(QFileInfo(paths.brushNew).isFile());
+    vemo::setMessageBoxHook(previous);
 }
 
 // The size list as edited, in its order; one left empty keeps no entry, so

@@ -62,7 +62,10 @@
 #include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/palette/widget_palette.h"
 #include "ui/widgets/color_picker_widget.h"
+#include "ui/app/data_paths.h"
 #include "ui/texts/message_box.h"
+#include <QtCore/QFileInfo>
+#include <QtCore/QDir>
 
 #include <QtCore/QFile>
 #include <QtCore/QDir>
@@ -1357,6 +1360,47 @@ TEST_F(MenuCommands, AboutShowsTheVersionAndTheLibrariesAndSevenPressesOpenTheDe
     ASSERT_TRUE(debugLogWindow());
     EXPECT_TRUE(debugLogWindow()->isVisible());
     debugLogWindow()->hide();
+}
+
+// Shortcuts the settings file cannot take are told, and still hold for the
+// run; a file that takes them is written without a word.
+TEST_F(MenuCommands, ShortcutsThatCannotBeSavedAreTold)
+{
+    const QString file = window->paths().shortcut;
+    QFile::remove(file);
+    // A folder in the file's place: no write can replace it.
+    ASSERT_TRUE(QDir().mkpath(file));
+    QStringList warnings;
+    const auto previous = vemo::setMessageBoxHook(
+        [&warnings](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+            if (icon == QMessageBox::Warning)
+                warnings << text;
+            return QMessageBox::Ok;
+        });
+    {
+        const mwtest::DialogAccepter accept(true);
+        action("action_FileShortcut")->trigger();
+    }
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(file)) << warnings[0].toStdString();
+    warnings.clear();
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    {
+        const mwtest::DialogAccepter accept(true);
+        action("action_FileShortcut")->trigger();
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    vemo::setMessageBoxHook(previous);
+}
+
+// Qt's About box has Qt's own status-bar words and the menu role Qt gives it.
+TEST_F(MenuCommands, AboutQtNamesItselfInTheStatusBar)
+{
+    QAction* row = action("action_HelpQt");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->statusTip(), QStringLiteral("Show the Qt library's About box"));
+    EXPECT_EQ(row->menuRole(), QAction::AboutQtRole);
 }
 
 // Answers every question with answer and counts them.

@@ -692,6 +692,29 @@ TEST_F(BrushDock, TheOlderSettingsFileListIsTakenOverOnlyWithoutAListFile)
     EXPECT_EQ(names(list), (std::vector<std::wstring>{L"Old A", L"Old B"}));
 }
 
+// The older list's group file brings the groups its entries name; the first
+// index without a name ends it, and a group without "expand" is open.
+TEST_F(BrushDock, TheOlderListKeepsTheGroupsOfItsGroupFile)
+{
+    const QString legacy = dir.filePath(QStringLiteral("Brush.ini"));
+    const QString groups = dir.filePath(QStringLiteral("BrushGroup.ini"));
+    writeText(legacy, "[0]\nname=Inks\ngroup=1\n[1]\nname=Pencils\ngroup=0\n[2]\nname=Loose\ngroup=5\n");
+    writeText(groups, "[0]\nname=Sketch\nexpand=false\n[1]\nname=Ink\n[3]\nname=Unreached\n");
+    CBrushListData list;
+    const TBrushListLoad load =
+        loadBrushListOrDefaults(list, listPath, TBrushListKind::Brushes, legacy, groups);
+    EXPECT_TRUE(load.fromLegacy);
+    ASSERT_EQ(list.groups().size(), 2u);
+    EXPECT_EQ(list.groups()[0].name, L"Sketch");
+    EXPECT_FALSE(list.groups()[0].expand);
+    EXPECT_EQ(list.groups()[1].name, L"Ink");
+    EXPECT_TRUE(list.groups()[1].expand);
+    EXPECT_EQ(list.at(0)->group, 1);
+    EXPECT_EQ(list.at(1)->group, 0);
+    EXPECT_EQ(list.at(2)->group, -1); // names a group the file does not hold
+    EXPECT_TRUE(readBrushGroupIni(dir.filePath(QStringLiteral("none.ini"))).empty());
+}
+
 TEST_F(BrushDock, ChoosingABrushLoadsItsTextureFromTheTextureFolder)
 {
     QImage paper(4, 4, QImage::Format_ARGB32);

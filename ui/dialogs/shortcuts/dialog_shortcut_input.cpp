@@ -5,6 +5,7 @@
 #include "ui/dialogs/shortcuts/shortcut_keys.h"
 #include "ui/texts/shortcut_texts.h"
 #include "ui/widgets/dialog_glue.h"
+#include "ui/widgets/picture_widgets.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QDialogButtonBox>
@@ -39,6 +40,10 @@ DialogShortcutInput::DialogShortcutInput(vemo::ShortcutManager& shortcuts, QWidg
         label->setFocusPolicy(Qt::NoFocus);
     }
     layout->addWidget(prompt);
+    // A hint of what to press, until the first key is.
+    m_picture = new WidgetResource(QStringLiteral(":/images/shortcut_image.svg"), this);
+    m_picture->setObjectName(QStringLiteral("ShortcutPicture"));
+    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
     layout->addWidget(m_keyLabel);
     layout->addWidget(m_statusLabel);
     layout->addWidget(m_conflictLabel);
@@ -100,6 +105,7 @@ void DialogShortcutInput::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (event->isAutoRepeat())
         return;
+    m_picture->setVisible(false);
     if (pressCount == 0)
         startCapture();
     ++pressCount;

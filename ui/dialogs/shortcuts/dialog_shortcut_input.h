@@ -15,6 +15,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QPushButton;
+class WidgetResource;
 
 class DialogShortcutInput : public QDialog {
     Q_OBJECT
@@ -47,6 +48,7 @@ private:
     vemo::ShortcutManager& m_shortcuts;
     vemo::ShortcutEntry m_entry;
     int pressCount = 0;
+    WidgetResource* m_picture = nullptr;
     QLabel* m_keyLabel = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_conflictLabel = nullptr;

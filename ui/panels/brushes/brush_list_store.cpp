@@ -1,6 +1,8 @@
 #include "ui/panels/brushes/brush_list_store.h"
 
+#include "core/ini_text.h"
 #include "formats/kvp/brush_list_ini.h"
+#include "formats/kvp/brush_list_xml.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/builtin_brushes.h"
@@ -10,17 +12,41 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+std::vector<vemo::TBrushGroup> readBrushGroupIni(const QString& path)
+{
+    std::vector<vemo::TBrushGroup> groups;
+    vemo::CIniText ini;
+    if (path.isEmpty() || !ini.readFile(path, vemo::kMaxBrushListIniBytes))
+        return groups;
+    for (int i = 0; i < vemo::kMaxBrushListIniEntries; ++i) {
+        const QString prefix = QString::number(i) + QLatin1Char('/');
+        if (!ini.contains(prefix + QStringLiteral("name")))
+            break;
+        vemo::TBrushGroup group;
+        group.name = ini.value(prefix + QStringLiteral("name")).toString().toStdWString();
+        if (ini.contains(prefix + QStringLiteral("expand")))
+            group.expand = ini.value(prefix + QStringLiteral("expand")).toBool();
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
 namespace {
 
-bool loadLegacy(CBrushListData& list, const QString& legacyPath)
+bool loadLegacy(CBrushListData& list, const QString& legacyPath, const QString& legacyGroupPath)
 {
     std::vector<std::unique_ptr<vemo::CBrushInfo>> brushes;
     int active = 0;
     if (legacyPath.isEmpty() || vemo::loadBrushListIni(legacyPath.toStdWString(), brushes, active) == 0)
         return false;
     list.clear();
+    // The groups the entries name by number came in a file of their own.
+    for (const vemo::TBrushGroup& group : readBrushGroupIni(legacyGroupPath)) {
+        const int added = list.addGroup(group.name);
+        (void)list.setGroupExpanded(added, group.expand);
+    }
     for (const auto& b : brushes)
-        list.insert(*b); // this list has no groups: every entry is ungrouped
+        list.insert(*b); // an entry naming no group read is ungrouped
     if (!list.select(active))
         list.select(0);
     return true;
@@ -29,11 +55,11 @@ bool loadLegacy(CBrushListData& list, const QString& legacyPath)
 } // namespace
 
 TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
-                                       const QString& legacyPath)
+                                       const QString& legacyPath, const QString& legacyGroupPath)
 {
     TBrushListLoad result;
     if (!QFileInfo::exists(path)) {
-        result.fromLegacy = result.fromFile = loadLegacy(list, legacyPath);
+        result.fromLegacy = result.fromFile = loadLegacy(list, legacyPath, legacyGroupPath);
     } else {
         result.fromFile = list.load(path, &result.skipped);
         if (!result.fromFile)

@@ -6,7 +6,11 @@
 // in the debug log and skipped; the rest of the list loads.
 #pragma once
 
+#include "formats/kvp/brush_list_xml.h"
+
 #include <QtCore/QString>
+
+#include <vector>
 
 class CBrushListData;
 
@@ -18,8 +22,15 @@ struct TBrushListLoad {
 
 enum class TBrushListKind { Brushes, Erasers };
 
+// The older list's groups (names and whether each is open) come from the
+// group file beside it, when one is given.
 TBrushListLoad loadBrushListOrDefaults(CBrushListData& list, const QString& path, TBrushListKind kind,
-                                       const QString& legacyPath = QString());
+                                       const QString& legacyPath = QString(),
+                                       const QString& legacyGroupPath = QString());
+// The groups of an older group file ("0/name", "0/expand", ...): up to the
+// first index without a name, each open unless its "expand" says otherwise.
+// None for a missing or unreadable file.
+std::vector<vemo::TBrushGroup> readBrushGroupIni(const QString& path);
 // False, the file as it was, when it could not be written.
 bool saveBrushList(const CBrushListData& list, const QString& path);
 
