@@ -8,7 +8,9 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
+#include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
@@ -104,6 +106,27 @@ void CMangaEvent::finishNavigation()
     m_view->updateView();
 }
 
+// What the held keys change on the canvas itself: the radial ruler being
+// placed, a layer dragged by the move tool, the transform box's handles,
+// a vector object being moved.
+bool CMangaEvent::keysRedrawView() const
+{
+    const CSnapState* snap = snapState();
+    if (snap && snap->isRadial() && snap->settingPoints)
+        return true;
+    const CToolState* tools = toolState();
+    if (tools && tools->isMoveLayer() && m_pointerTool->isPointerDown())
+        return true;
+    const CTransformState* transform = m_view ? m_view->transformState() : nullptr;
+    return (transform && transform->isActive()) || vectorHit.objectMove;
+}
+
+void CMangaEvent::updateViewForKeys()
+{
+    if (m_view)
+        m_view->updateView();
+}
+
 TUpdateFlags CMangaEvent::keyPress(int key)
 {
     return keyPressAt(key, static_cast<uint32_t>(elapsedMs()));
@@ -147,6 +170,8 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
     }
     if (m_strokeTool->strokeActive)
         keyPressedDuringStroke = true;
+    if (keysRedrawView())
+        updateViewForKeys();
     // Shift shows the straight line's preview, and the held keys change
     // what a running drag's guide shows.
     m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
@@ -171,6 +196,19 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
         m_view->syncScrollBars();
         flags |= update_flag::NAVI;
     }
+    if (CSnapState* snap = snapState()) {
+        if (snap->isRadial() && snap->settingPoints)
+            updateViewForKeys();
+        // The ellipse a Ctrl drag was drawing is dropped with the key.
+        if (snap->isCurve() && snap->ellipseDrag) {
+            snap->ellipseDrag = false;
+            snap->curvePoints.clear();
+            snap->curveClosed = false;
+            updateViewForKeys();
+        }
+    }
+    if (keysRedrawView())
+        updateViewForKeys();
     updateHeldKeyMode();
     if (allKeysUp() && !keyTracker.noKeysHeld()) {
         keyTracker.clear();

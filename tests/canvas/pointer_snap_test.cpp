@@ -147,3 +147,26 @@ TEST(PointerSnap, RotateDragScalesFromTheBackup)
     EXPECT_EQ(s.curveBackup.size(), 2u);
     EXPECT_NEAR(s.curveBackup[0].x - s.curveBackup[1].x, -40, 0.01);
 }
+
+// Letting go of Ctrl during the drag that draws an elliptic curve ruler
+// drops the ellipse it was drawing; the release then makes none.
+TEST(PointerSnap, CtrlLetGoDropsTheEllipseBeingDrawn)
+{
+    TSnapRig rig;
+    rig.snap().kind = CSnapState::kCurve;
+    rig.snap().settingPoints = true;
+    TToolModifiers ctrl;
+    ctrl.ctrl = true;
+    (void)rig.ctl->keyPress(VK_CONTROL);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 1.0, ctrl));
+    rig.ctl->pointerMove(120, 80, true, ctrl);
+    ASSERT_TRUE(rig.snap().ellipseDrag);
+    ASSERT_FALSE(rig.snap().curvePoints.empty());
+    (void)rig.ctl->keyRelease(VK_CONTROL);
+    EXPECT_FALSE(rig.snap().ellipseDrag);
+    EXPECT_TRUE(rig.snap().curvePoints.empty());
+    EXPECT_FALSE(rig.snap().curveClosed);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(120, 80, 1.0));
+    EXPECT_TRUE(rig.snap().settingPoints);
+    EXPECT_TRUE(rig.snap().curvePoints.empty());
+}
