@@ -2,6 +2,7 @@
 // stands for, and what a key itself does on the canvas.
 #include "canvas/manga_event.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/brush_info.h"
@@ -188,6 +189,15 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (!keyTracker.keyUpAt(key, tick))
         return 0;
     heldKeysText.clear();
+    // An edge brush's stroke continues without overlapping the last one
+    // only while Ctrl stays down since it; letting go ends the run.
+    CToolState* tools = toolState();
+    if (tools && tools->keepStrokeMarks && !m_strokeTool->strokeActive
+        && !m_modifierKeys->isCtrlDown()) {
+        if (CMangaDoc* doc = document())
+            doc->strokeBuffers().releaseMarks();
+        tools->keepStrokeMarks = false;
+    }
     TUpdateFlags flags = 0;
     uint32_t tapMs = 0;
     if (key == VK_NONCONVERT && keyTracker.tapDuration(VK_NONCONVERT, tapMs)
@@ -219,6 +229,10 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (isNavigationMode(modeBefore) && !isNavigationMode(heldKeyMode)
         && !m_pointerTool->isPointerDown())
         finishNavigation();
+    // Whatever the keys showed (a crosshair, a guide, a hint on the canvas)
+    // is painted again from the screen.
+    if (m_view)
+        m_view->markScreenDirty();
     m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
     return flags;
 }
