@@ -56,11 +56,13 @@ int curvePointNear(const CSnapState& snap, const CCanvasView* view, const TPoint
 }
 
 // The curve becomes the ellipse in the box from the press to the pointer;
-// false for a box too small to hold one.
-bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b)
+// false for a box too small to hold one. The release asks for more than a
+// flick of the pointer (checkSize: the radii's product above 9) before the
+// ellipse becomes the ruler; the preview shows any box a pixel or more.
+bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b, bool checkSize)
 {
     const double rx = std::fabs(b.x - a.x) / 2, ry = std::fabs(b.y - a.y) / 2;
-    if (rx < 1.0 || ry < 1.0)
+    if (checkSize ? !(rx * ry > 9.0) : (rx < 1.0 || ry < 1.0))
         return false;
     snap.setEllipse((a.x + b.x) / 2, (a.y + b.y) / 2, rx, ry);
     return true;
@@ -207,7 +209,7 @@ bool CPointerTool::snapHover(const TToolModifiers& keys)
             return true;
         case CSnapState::kCurve:
             if (m_pressed && exactlyCtrl(keys))
-                (void)ellipseFromBox(*snap, pressCanvas, p);
+                (void)ellipseFromBox(*snap, pressCanvas, p, false);
             redraw(view);
             return true;
         default:
@@ -283,8 +285,13 @@ void CPointerTool::snapRelease(TUpdateFlags& flags, const TToolModifiers& keys)
     const bool ellipse = snap->ellipseDrag;
     snap->clearHover();
     if (snap->settingPoints && exactlyCtrl(keys) && snap->isCurve() && ellipse) {
-        if (ellipseFromBox(*snap, pressCanvas, pointerCanvas))
+        if (ellipseFromBox(*snap, pressCanvas, pointerCanvas, true)) {
             snap->finishEllipseSetting();
+        } else {
+            // Too small a box makes no ruler: its preview goes.
+            snap->curvePoints.clear();
+            snap->curveClosed = false;
+        }
         redraw(view);
         flags |= update_flag::ALIGN;
     }

@@ -170,3 +170,28 @@ TEST(PointerSnap, CtrlLetGoDropsTheEllipseBeingDrawn)
     EXPECT_TRUE(rig.snap().settingPoints);
     EXPECT_TRUE(rig.snap().curvePoints.empty());
 }
+
+// A Ctrl drag makes the elliptic curve ruler only from a box whose radii
+// multiply to more than 9; a smaller one leaves the ruler being set and
+// drops its preview.
+TEST(PointerSnap, AnEllipseRulerNeedsABoxOfSomeSize)
+{
+    struct TCase {
+        double dx, dy;
+        bool made;
+    };
+    const TCase cases[] = {{4, 4, false}, {6, 6, false}, {7, 6, true}, {40, 30, true}};
+    for (const TCase& c : cases) {
+        TSnapRig rig;
+        rig.snap().kind = CSnapState::kCurve;
+        rig.snap().settingPoints = true;
+        TToolModifiers ctrl;
+        ctrl.ctrl = true;
+        (void)rig.ctl->keyPress(VK_CONTROL);
+        rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 1.0, ctrl));
+        rig.ctl->pointerMove(20 + c.dx, 20 + c.dy, true, ctrl);
+        rig.ctl->pointerRelease(kButtonPrimary, TPenInput(20 + c.dx, 20 + c.dy, 1.0, ctrl));
+        EXPECT_EQ(!rig.snap().settingPoints, c.made) << c.dx << "x" << c.dy;
+        EXPECT_EQ(rig.snap().curvePoints.empty(), !c.made) << c.dx << "x" << c.dy;
+    }
+}
