@@ -8,6 +8,7 @@
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
+#include "canvas/debug_overlay.h"
 #include "canvas/document_slot.h"
 #include "canvas/filter_preview.h"
 #include "canvas/manga_event.h"
@@ -520,6 +521,8 @@ uint32_t CCanvasCore::statusInfo()
         x += int(transform->positionX());
         y += int(transform->positionY());
     }
+    // The points a debug view left behind belong to the frame before.
+    clearDebugOverlayPoints();
     const int phase = g_outlinePhase++;
     return m_view->navigator()->drawSelectionOutline(phase, x, y, tool->selectionMove) ? 1u : 0u;
 }

@@ -2,13 +2,16 @@
 // stands for, and what a key itself does on the canvas.
 #include "canvas/manga_event.h"
 
+#include "_manga/manga_doc.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
+#include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
@@ -104,6 +107,27 @@ void CMangaEvent::finishNavigation()
     m_view->updateView();
 }
 
+// What the held keys change on the canvas itself: the radial ruler being
+// placed, a layer dragged by the move tool, the transform box's handles,
+// a vector object being moved.
+bool CMangaEvent::keysRedrawView() const
+{
+    const CSnapState* snap = snapState();
+    if (snap && snap->isRadial() && snap->settingPoints)
+        return true;
+    const CToolState* tools = toolState();
+    if (tools && tools->isMoveLayer() && m_pointerTool->isPointerDown())
+        return true;
+    const CTransformState* transform = m_view ? m_view->transformState() : nullptr;
+    return (transform && transform->isActive()) || vectorHit.objectMove;
+}
+
+void CMangaEvent::updateViewForKeys()
+{
+    if (m_view)
+        m_view->updateView();
+}
+
 TUpdateFlags CMangaEvent::keyPress(int key)
 {
     return keyPressAt(key, static_cast<uint32_t>(elapsedMs()));
@@ -147,6 +171,8 @@ TUpdateFlags CMangaEvent::keyPressAt(int key, uint32_t tick)
     }
     if (m_strokeTool->strokeActive)
         keyPressedDuringStroke = true;
+    if (keysRedrawView())
+        updateViewForKeys();
     // Shift shows the straight line's preview, and the held keys change
     // what a running drag's guide shows.
     m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
@@ -163,6 +189,15 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (!keyTracker.keyUpAt(key, tick))
         return 0;
     heldKeysText.clear();
+    // An edge brush's stroke continues without overlapping the last one
+    // only while Ctrl stays down since it; letting go ends the run.
+    CToolState* tools = toolState();
+    if (tools && tools->keepStrokeMarks && !m_strokeTool->strokeActive
+        && !m_modifierKeys->isCtrlDown()) {
+        if (CMangaDoc* doc = document())
+            doc->strokeBuffers().releaseMarks();
+        tools->keepStrokeMarks = false;
+    }
     TUpdateFlags flags = 0;
     uint32_t tapMs = 0;
     if (key == VK_NONCONVERT && keyTracker.tapDuration(VK_NONCONVERT, tapMs)
@@ -171,6 +206,19 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
         m_view->syncScrollBars();
         flags |= update_flag::NAVI;
     }
+    if (CSnapState* snap = snapState()) {
+        if (snap->isRadial() && snap->settingPoints)
+            updateViewForKeys();
+        // The ellipse a Ctrl drag was drawing is dropped with the key.
+        if (snap->isCurve() && snap->ellipseDrag) {
+            snap->ellipseDrag = false;
+            snap->curvePoints.clear();
+            snap->curveClosed = false;
+            updateViewForKeys();
+        }
+    }
+    if (keysRedrawView())
+        updateViewForKeys();
     updateHeldKeyMode();
     if (allKeysUp() && !keyTracker.noKeysHeld()) {
         keyTracker.clear();
@@ -181,6 +229,10 @@ TUpdateFlags CMangaEvent::keyReleaseAt(int key, uint32_t tick)
     if (isNavigationMode(modeBefore) && !isNavigationMode(heldKeyMode)
         && !m_pointerTool->isPointerDown())
         finishNavigation();
+    // Whatever the keys showed (a crosshair, a guide, a hint on the canvas)
+    // is painted again from the screen.
+    if (m_view)
+        m_view->markScreenDirty();
     m_pointerTool->refreshGuides(m_pointerTool->dragState(), heldModifiers());
     return flags;
 }

@@ -9,6 +9,7 @@
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
+#include "canvas/debug_overlay.h"
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
@@ -316,6 +317,8 @@ uint32_t CCanvasCore::release(const TPenInput& pen)
     }
     m_controller->runCommandCallback();
     removePointer(pointerId);
+    // What a debug view marked for the drag goes with it.
+    clearDebugOverlay();
     return r;
 }
 

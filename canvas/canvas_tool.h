@@ -25,6 +25,7 @@ struct TToolEvent {
     int32_t button = 0;  // TPointerButton of the press that started the drag
     TPointD screen;      // window pixels of the view
     TPointD canvas;      // document pixels
+    TPointD snapped;     // canvas, on the grid point while the shape tools snap to the grid
     TPenSample sample;   // canvas position, pressure and time of the event
     TToolModifiers modifiers;
 };
@@ -60,6 +61,9 @@ public:
 
 protected:
     bool m_dragging = false;
+    // The press and the pointer follow the event's snapped position (the
+    // shapes, the gradation) rather than its own.
+    bool m_snapsToGrid = false;
     int32_t m_button = 0;
     TToolModifiers m_pressModifiers;
     TPointD m_press;

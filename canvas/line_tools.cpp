@@ -18,7 +18,7 @@ TUpdateFlags CGradationTool::end(const TToolEvent& event)
     if (!m_dragging)
         return 0;
     m_dragging = false;
-    m_pointer = event.canvas;
+    m_pointer = event.snapped;
     const TUpdateFlags flags =
         update_flag::CHILD_R | update_flag::OBJECT_R | update_flag::NAVI | update_flag::LAYER;
     const TToolModifiers& m = event.modifiers;

@@ -39,6 +39,7 @@ public:
     CGradationTool(CMangaEvent* controller, const TGradationCommit* commit)
         : CLineDragTool(controller), m_commit(commit)
     {
+        m_snapsToGrid = true;
     }
     // Always the refresh of the panels the gradation touches, drawn or not;
     // Shift snaps the line to 45 degrees on screen, Space held at the press

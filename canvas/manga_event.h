@@ -317,6 +317,9 @@ public:
     TUpdateFlags onTimer(bool& stepped, bool& rendered);
 
 private:
+    // Whether a key changes what the canvas shows now, and that redraw.
+    bool keysRedrawView() const;
+    void updateViewForKeys();
     CCanvasView* m_view = nullptr;       // not owned
     CMangaUndo* m_history = nullptr;     // not owned
     CPaintState* m_paintState = nullptr; // not owned

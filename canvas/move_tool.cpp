@@ -564,6 +564,11 @@ TUpdateFlags CMoveTool::end(const TToolEvent& event)
     // when each drag is; any other waits for its commit, drawn as it stands.
     if (state->isMoving() && movesEachDrag())
         flags |= m_controller->commitFloating();
+    // The cursor after the release shows what lies under the pointer now,
+    // not what the press grabbed.
+    if (CTransformState* still = activeState())
+        (void)transformHitTest(*m_controller->view(), *still, event.screen.x, event.screen.y,
+                               m_controller->transformHit, false, event.modifiers.ctrl);
     return flags;
 }
 

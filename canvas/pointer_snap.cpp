@@ -4,6 +4,8 @@
 #include "canvas/pointer_tool.h"
 
 #include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
@@ -12,6 +14,11 @@
 #include "canvas/stroke_tool.h"
 #include "core/numeric.h"
 #include "core/timer.h"
+#include "core/wait_cursor.h"
+#include "objects/camera3d.h"
+#include "objects/scene3d.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 
 #include <cmath>
 
@@ -56,13 +63,52 @@ int curvePointNear(const CSnapState& snap, const CCanvasView* view, const TPoint
 }
 
 // The curve becomes the ellipse in the box from the press to the pointer;
-// false for a box too small to hold one.
-bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b)
+// false for a box too small to hold one. The release asks for more than a
+// flick of the pointer (checkSize: the radii's product above 9) before the
+// ellipse becomes the ruler; the preview shows any box a pixel or more.
+bool ellipseFromBox(CSnapState& snap, const TPointD& a, const TPointD& b, bool checkSize)
 {
     const double rx = std::fabs(b.x - a.x) / 2, ry = std::fabs(b.y - a.y) / 2;
-    if (rx < 1.0 || ry < 1.0)
+    if (checkSize ? !(rx * ry > 9.0) : (rx < 1.0 || ry < 1.0))
         return false;
     snap.setEllipse((a.x + b.x) / 2, (a.y + b.y) / 2, rx, ry);
+    return true;
+}
+
+// While a 3D ruler is being set, the scene object under the pointer in the
+// last 3D object there becomes its scene's current object, drawn again
+// with its layer. False when the pointer picks nothing new.
+bool pick3DSceneObject(CMangaDoc* doc, CCanvasView* view, const TPointD& p)
+{
+    if (!doc)
+        return false;
+    const int px = int(std::floor(p.x)), py = int(std::floor(p.y));
+    CVectorObject* last = nullptr;
+    CMangaLayer* lastLayer = nullptr;
+    int lastPick = -1;
+    for (int li = 0; li < doc->layerCount(); ++li) {
+        CMangaLayer* layer = doc->layerAt(li);
+        if (!layer || !layer->isVector())
+            continue;
+        TPtrArray<CVectorObject>& objects = layer->vectorObjects().objects();
+        for (int oi = 0; oi < objects.count(); ++oi) {
+            CVectorObject* o = objects.at(oi);
+            if (!o || o->kind() != kVector3D || !o->scene || !o->rect.contains(px, py))
+                continue;
+            last = o;
+            lastLayer = layer;
+            lastPick = o->view3D.pick(TRect(0, 0, o->rect.width, o->rect.height), px - o->rect.x,
+                                      py - o->rect.y);
+        }
+    }
+    if (!last || lastPick < 0 || lastPick == last->scene->current())
+        return false;
+    last->scene->select(lastPick);
+    CWaitCursorScope wait;
+    last->render3DImage();
+    lastLayer->updateCacheAndThumbnail();
+    if (view)
+        view->updateViewDirty();
     return true;
 }
 
@@ -205,9 +251,13 @@ bool CPointerTool::snapHover(const TToolModifiers& keys)
         case CSnapState::kFourPoint:
             redraw(view);
             return true;
+        case CSnapState::k3D:
+            if (pick3DSceneObject(m_controller->document(), view, p))
+                return true;
+            break;
         case CSnapState::kCurve:
             if (m_pressed && exactlyCtrl(keys))
-                (void)ellipseFromBox(*snap, pressCanvas, p);
+                (void)ellipseFromBox(*snap, pressCanvas, p, false);
             redraw(view);
             return true;
         default:
@@ -283,8 +333,13 @@ void CPointerTool::snapRelease(TUpdateFlags& flags, const TToolModifiers& keys)
     const bool ellipse = snap->ellipseDrag;
     snap->clearHover();
     if (snap->settingPoints && exactlyCtrl(keys) && snap->isCurve() && ellipse) {
-        if (ellipseFromBox(*snap, pressCanvas, pointerCanvas))
+        if (ellipseFromBox(*snap, pressCanvas, pointerCanvas, true)) {
             snap->finishEllipseSetting();
+        } else {
+            // Too small a box makes no ruler: its preview goes.
+            snap->curvePoints.clear();
+            snap->curveClosed = false;
+        }
         redraw(view);
         flags |= update_flag::ALIGN;
     }

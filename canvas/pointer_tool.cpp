@@ -235,6 +235,7 @@ TToolEvent CPointerTool::toolEvent(int kind, double x, double y, double pressure
     event.screen = TPointD(x, y);
     const CCanvasView* view = m_controller->view();
     event.canvas = view ? view->screenToCanvas(x, y) : event.screen;
+    event.snapped = snappedToGrid(event.canvas);
     event.sample.set(event.canvas.x, event.canvas.y, pressure, 0.0,
                      static_cast<int32_t>(elapsedMs()));
     event.modifiers = modifiers;
@@ -372,14 +373,30 @@ void CPointerTool::setPenContact(bool contact)
         lastEventMs = pointerNowMs();
 }
 
+TPointD CPointerTool::snappedToGrid(const TPointD& canvas) const
+{
+    const CSnapState* snap = m_controller->snapState();
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    const CCanvasView* view = m_controller->view();
+    const CMangaDoc* doc = m_controller->document();
+    // Without the grid snap the tools keep the pointer's own position: their
+    // guides, commits and texts take whole pixels each by its own rule.
+    if (!snap || !settings || !view || !doc || snap->isGridSnapOff() || !settings->grid.isVisible())
+        return canvas;
+    TPointD out;
+    snap->snapToGridPoint(settings->grid, view->transform()->zoom(), doc->width(), doc->height(),
+                          doc->dpi(), canvas.x, canvas.y, out.x, out.y);
+    return out;
+}
+
 void CPointerTool::updatePointer(double x, double y)
 {
     pressScreen = TPointD(x, y);
     const CCanvasView* view = m_controller->view();
     pressCanvas = view ? view->screenToCanvas(x, y) : pressScreen;
-    // The stroke tool snaps its own samples to the snap rulers; the press
-    // itself stays where it came.
-    snappedPress = pressCanvas;
+    // The stroke tool snaps its own samples to the snap rulers; the shape
+    // tools take the press on whole pixels or on the grid.
+    snappedPress = snappedToGrid(pressCanvas);
     snappedPressScreen = view ? view->canvasToScreen(snappedPress.x, snappedPress.y) : pressScreen;
 }
 
@@ -431,7 +448,7 @@ TUpdateFlags CPointerTool::hover(double x, double y, bool /*flag*/, const TToolM
     const CCanvasView* view = m_controller->view();
     pointerScreen = TPointD(x, y);
     pointerCanvas = view ? view->screenToCanvas(x, y) : pointerScreen;
-    snappedPointer = pointerCanvas;
+    snappedPointer = snappedToGrid(pointerCanvas);
     snappedPointerScreen =
         view ? view->canvasToScreen(snappedPointer.x, snappedPointer.y) : pointerScreen;
     // A base-point script brush's crosshair follows the pointer while Ctrl

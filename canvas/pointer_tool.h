@@ -121,6 +121,10 @@ public:
     // ruler being set, and the drags of the curve ruler's panel. True when
     // the hover ends there.
     bool snapHover(const TToolModifiers& modifiers);
+    // A canvas position as the shape, selection and gradation tools take
+    // it: the grid point while the grid snap is on and the grid shows, else
+    // the position itself.
+    TPointD snappedToGrid(const TPointD& canvas) const;
     // The end of the curve ruler's drags and of an ellipse setting.
     void snapRelease(TUpdateFlags& flags, const TToolModifiers& modifiers);
     // A double click ends the setting of a curve ruler.

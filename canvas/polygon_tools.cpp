@@ -52,9 +52,10 @@ TUpdateFlags CPolygonTool::begin(const TToolEvent& event)
     std::vector<TPointD>& corners = m_controller->polylinePoints;
     if (corners.empty() && event.button == kButtonPrimary)
         m_firstModifiers = event.modifiers;
-    // A corner is the pixel the press lands in, by its nearest corner.
+    // A corner is the pixel the press lands in, by its nearest corner, or
+    // the grid point it snaps to.
     clickCorner(corners, event.button,
-                TPointD(std::trunc(event.canvas.x + 0.5), std::trunc(event.canvas.y + 0.5)));
+                TPointD(std::trunc(event.snapped.x + 0.5), std::trunc(event.snapped.y + 0.5)));
     return 0;
 }
 

@@ -89,6 +89,7 @@ bool isFillShape(TShapeKind kind)
 CShapeTool::CShapeTool(CMangaEvent* controller, TShapeKind kind, const TShapeCommit* commit)
     : m_controller(controller), m_kind(kind), m_commit(commit)
 {
+    m_snapsToGrid = true;
 }
 
 TUpdateFlags CShapeTool::begin(const TToolEvent& event)
@@ -130,7 +131,7 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
 {
     if (!m_dragging)
         return 0;
-    m_pointer = event.canvas;
+    m_pointer = event.snapped;
     m_dragging = false;
     TShapeRequest request;
     request.kind = m_kind;

@@ -6,6 +6,7 @@
 #include "brush/paint_state.h"
 #include "canvas/canvas_hooks.h"
 #include "canvas/canvas_view.h"
+#include "canvas/debug_overlay.h"
 #include "canvas/document_slot.h"
 #include "canvas/manga_event.h"
 #include "canvas/pen_state.h"
@@ -417,6 +418,26 @@ TEST_F(CanvasCoreTest, BlendImageGoesOnlyIntoAnotherLayer)
     EXPECT_TRUE(core->blendImageIntoLayer(other, image, 10, 10));
     EXPECT_EQ(doc.layerAt(0)->grid32.getPixel(11, 11), 0xFF00FF00u);
     EXPECT_EQ(doc.layerAt(0)->grid32.getPixel(14, 11), 0u);
+}
+
+// The idle outline refresh starts each frame without the debug points of
+// the one before; lines stay for the paint to take until a release.
+TEST_F(CanvasCoreTest, IdleRefreshAndReleaseEmptyTheDebugMarks)
+{
+    clearDebugOverlay();
+    debugOverlayAddPoint(5, 5, 0xFFFF0000u);
+    debugOverlayAddLine(1, 1, 9, 9);
+    const size_t lines = debugOverlay().lines.size();
+    ASSERT_GT(lines, 0u);
+    (void)core->statusInfo();
+    EXPECT_TRUE(debugOverlay().points.empty());
+    EXPECT_EQ(debugOverlay().lines.size(), lines);
+    // A release takes every mark of its drag with it.
+    core->press(TPenInput(50, 50, 1.0));
+    debugOverlayAddPoint(6, 6, 0xFFFF0000u);
+    core->release(TPenInput(50, 50, 0.0));
+    EXPECT_EQ(debugOverlay().lines.size() + debugOverlay().points.size(), 0u);
+    clearDebugOverlay();
 }
 
 // ---- Document preview

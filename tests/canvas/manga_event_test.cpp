@@ -619,4 +619,36 @@ TEST(Controller, EdgeBrushMarksSurviveOnlyWhileCtrlContinues)
     }
 }
 
+// Kept marks last while Ctrl stays down after the stroke: letting go of it
+// ends the run, letting go of another key beside it does not.
+TEST(Controller, LettingGoOfCtrlReleasesTheKeptEdgeMarks)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> down;
+        int up;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Ctrl let go", {VK_CONTROL}, VK_CONTROL, false},
+        {"Shift let go, Ctrl stays", {VK_CONTROL, VK_SHIFT}, VK_SHIFT, true},
+        {"Ctrl let go, Shift stays", {VK_CONTROL, VK_SHIFT}, VK_CONTROL, false},
+    };
+    for (const Case& c : cases) {
+        TRig rig;
+        rig.doc->resizeStrokeBuffers();
+        CStrokeBuffers& buffers = rig.doc->strokeBuffers();
+        buffers.edgeOuter.setPixel(3, 3, 200);
+        rig.tools().keepStrokeMarks = true;
+        for (int key : c.down)
+            (void)rig.ctl->keyPress(key);
+        rig.view.dirtyRegions().clear();
+        (void)rig.ctl->keyRelease(c.up);
+        // The screen is painted again after any key goes up.
+        EXPECT_GT(rig.view.dirtyRegions().size(), 0) << c.what;
+        EXPECT_EQ(rig.tools().keepStrokeMarks, c.kept) << c.what;
+        EXPECT_EQ(buffers.edgeOuter.getPixel(3, 3) == 200, c.kept) << c.what;
+    }
+}
+
 } // namespace

@@ -262,5 +262,34 @@ TEST(MovePress, OnlyAPressOnTheSelectionCarriesTheSelectedPixels)
     }
 }
 
+// After a release the hit record tells what lies under the pointer there:
+// a handle pulled along its edge leaves the pointer off the box.
+TEST(MovePress, TheReleaseTestsTheBoxWhereThePointerIs)
+{
+    struct TCase {
+        const char* what;
+        TPointD press, release;
+        int wantPress, wantRelease;
+    };
+    const TCase cases[] = {
+        {"right handle pulled up", {140, 95}, {140, 30}, 0, 2},
+        {"inside moved", {120, 95}, {150, 120}, 1, 1},
+        {"outside turned", {200, 95}, {200, 150}, 2, 2},
+    };
+    for (const TCase& c : cases) {
+        TMoveRig rig;
+        rig.ink(0, TRect(100, 80, 40, 30));
+        rig.doc.select(TRect(100, 80, 40, 30));
+        CTransformState& box = *rig.view.transformState();
+        ASSERT_TRUE(box.beginTransform());
+        box.setAnchorFlag(false);
+        rig.drag(c.press, c.release, {}, false);
+        EXPECT_EQ(rig.ctl->transformHit.hoverCode, c.wantPress) << c.what;
+        rig.pointer().release(kButtonPrimary, TPenInput(c.release.x, c.release.y, 0.0, {}));
+        EXPECT_EQ(rig.ctl->transformHit.hoverCode, c.wantRelease) << c.what;
+        EXPECT_FALSE(rig.ctl->transformHit.anyDrag()) << c.what;
+    }
+}
+
 } // namespace
 } // namespace MARROWLARK_UNITY_ID

@@ -1,10 +1,14 @@
 // Snap rulers set and reshaped by the pointer: presses place the points of
 // the ruler being set, hovers turn and move it, and the curve ruler's panel
 // drags work from the curve as it was at the press.
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
+#include "objects/scene3d.h"
+#include "objects/vector_object.h"
 #include "tool_rig.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +150,94 @@ TEST(PointerSnap, RotateDragScalesFromTheBackup)
     EXPECT_FALSE(s.rotateDrag);
     EXPECT_EQ(s.curveBackup.size(), 2u);
     EXPECT_NEAR(s.curveBackup[0].x - s.curveBackup[1].x, -40, 0.01);
+}
+
+// Letting go of Ctrl during the drag that draws an elliptic curve ruler
+// drops the ellipse it was drawing; the release then makes none.
+TEST(PointerSnap, CtrlLetGoDropsTheEllipseBeingDrawn)
+{
+    TSnapRig rig;
+    rig.snap().kind = CSnapState::kCurve;
+    rig.snap().settingPoints = true;
+    TToolModifiers ctrl;
+    ctrl.ctrl = true;
+    (void)rig.ctl->keyPress(VK_CONTROL);
+    rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 1.0, ctrl));
+    rig.ctl->pointerMove(120, 80, true, ctrl);
+    ASSERT_TRUE(rig.snap().ellipseDrag);
+    ASSERT_FALSE(rig.snap().curvePoints.empty());
+    (void)rig.ctl->keyRelease(VK_CONTROL);
+    EXPECT_FALSE(rig.snap().ellipseDrag);
+    EXPECT_TRUE(rig.snap().curvePoints.empty());
+    EXPECT_FALSE(rig.snap().curveClosed);
+    rig.ctl->pointerRelease(kButtonPrimary, TPenInput(120, 80, 1.0));
+    EXPECT_TRUE(rig.snap().settingPoints);
+    EXPECT_TRUE(rig.snap().curvePoints.empty());
+}
+
+// A Ctrl drag makes the elliptic curve ruler only from a box whose radii
+// multiply to more than 9; a smaller one leaves the ruler being set and
+// drops its preview.
+TEST(PointerSnap, AnEllipseRulerNeedsABoxOfSomeSize)
+{
+    struct TCase {
+        double dx, dy;
+        bool made;
+    };
+    const TCase cases[] = {{4, 4, false}, {6, 6, false}, {7, 6, true}, {40, 30, true}};
+    for (const TCase& c : cases) {
+        TSnapRig rig;
+        rig.snap().kind = CSnapState::kCurve;
+        rig.snap().settingPoints = true;
+        TToolModifiers ctrl;
+        ctrl.ctrl = true;
+        (void)rig.ctl->keyPress(VK_CONTROL);
+        rig.ctl->pointerPress(kButtonPrimary, TPenInput(20, 20, 1.0, ctrl));
+        rig.ctl->pointerMove(20 + c.dx, 20 + c.dy, true, ctrl);
+        rig.ctl->pointerRelease(kButtonPrimary, TPenInput(20 + c.dx, 20 + c.dy, 1.0, ctrl));
+        EXPECT_EQ(!rig.snap().settingPoints, c.made) << c.dx << "x" << c.dy;
+        EXPECT_EQ(rig.snap().curvePoints.empty(), !c.made) << c.dx << "x" << c.dy;
+    }
+}
+
+// While a 3D ruler is being set, the hover makes the scene object under the
+// pointer current in its scene; beside the 3D object nothing changes.
+TEST(PointerSnap, SettingA3DRulerPicksTheSceneObjectUnderThePointer)
+{
+    TToolRig rig(kVector);
+    rig.tools().setBrush();
+    CMangaLayer* layer = rig.doc->currentLayer();
+    CVectorObject* o = rig.doc->insertVectorObject(layer, 0);
+    ASSERT_NE(o, nullptr);
+    o->set3D(L"scene");
+    ASSERT_NE(o->scene, nullptr);
+    ASSERT_NE(addBoxObject(*o->scene, default3DObjectColor), nullptr);
+    C3DObject* stage = addPlaneObject(*o->scene, default3DSecondColor);
+    ASSERT_NE(stage, nullptr);
+    stage->stage = true;
+    o->rect = TRect(20, 20, 200, 150);
+    o->view3D.updateEye();
+    o->render3DImage();
+    const TRect local(0, 0, o->rect.width, o->rect.height);
+    const int onBox = o->view3D.pick(local, 100, 75);
+    const int beside = o->view3D.pick(local, 2, 2);
+    ASSERT_GE(onBox, 0);
+    ASSERT_GE(beside, 0);
+    ASSERT_NE(onBox, beside);
+    o->scene->select(beside);
+
+    CSnapState& snap = *rig.doc->snapState();
+    snap.kind = CSnapState::k3D;
+    snap.settingPoints = true;
+    rig.ctl->pointerMove(120, 95, false, TToolModifiers());
+    EXPECT_EQ(o->scene->current(), onBox);
+    rig.ctl->pointerMove(22, 22, false, TToolModifiers());
+    EXPECT_EQ(o->scene->current(), beside);
+    // Outside the object the pick leaves the scene as it was.
+    rig.ctl->pointerMove(240, 200, false, TToolModifiers());
+    EXPECT_EQ(o->scene->current(), beside);
+    // Without a setting the hover picks nothing.
+    snap.settingPoints = false;
+    rig.ctl->pointerMove(120, 95, false, TToolModifiers());
+    EXPECT_EQ(o->scene->current(), beside);
 }

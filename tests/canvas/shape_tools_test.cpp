@@ -3,6 +3,9 @@
 // that is cancelled or whose tool changes under it.
 #include "canvas/shape_tools.h"
 
+#include "_manga/canvas_settings.h"
+#include "_manga/manga_doc.h"
+#include "_manga/snap_state.h"
 #include "canvas/tool_rig.h"
 #include "canvas/view_transform.h"
 
@@ -277,6 +280,41 @@ TEST(ShapeTools, ADragEndedWithoutItsReleaseCommitsNothing)
             ASSERT_EQ(rig.commits.size(), 1u) << c.name;
             EXPECT_DOUBLE_EQ(rig.commits[0].rect.x, 10) << c.name;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With the grid shown and the shape tools' grid snap on, a rectangle takes
+// its corners from the grid points nearest the press and the release, and
+// a polygon its corners; with the snap off the pointer's own points stay.
+TEST(ShapeRect, TheGridSnapPutsShapesAndCornersOnTheGrid)
+{
+    for (bool snapOn : {false, true}) {
+        TShapeRig rig;
+        CCanvasSettings& settings = *rig.ctl->canvasSettings();
+        settings.grid.setPixelSize(100, 100);
+        settings.grid.setSubdivisions(4); // a point every 25 pixels
+        settings.grid.setVisible(true);
+        rig.doc->snapState()->setGridSnapMode(snapOn ? 1 : 0);
+        rig.tools().setSelectShape0();
+        (void)rig.dragShape(37.4, 62.6, 130, 140);
+        ASSERT_EQ(rig.commits.size(), 1u);
+        const TShapeRect& r = rig.commits[0].rect;
+        EXPECT_DOUBLE_EQ(r.x, snapOn ? 25.0 : 37.4);
+        EXPECT_DOUBLE_EQ(r.y, snapOn ? 75.0 : 62.6);
+        EXPECT_DOUBLE_EQ(r.w, snapOn ? 100.0 : 130 - 37.4);
+        EXPECT_DOUBLE_EQ(r.h, snapOn ? 75.0 : 140 - 62.6);
+
+        rig.tools().setSelectShape2();
+        rig.ctl->polylinePoints.clear();
+        rig.press(37.4, 62.6);
+        (void)rig.release(37.4, 62.6);
+        ASSERT_EQ(rig.ctl->polylinePoints.size(), 1u);
+        EXPECT_EQ(rig.ctl->polylinePoints[0].x, snapOn ? 25.0 : 37.0);
+        EXPECT_EQ(rig.ctl->polylinePoints[0].y, snapOn ? 75.0 : 63.0);
     }
 }
 

@@ -582,17 +582,36 @@ void WidgetCanvas::touchInput(QTouchEvent* event)
         m_core->cancelDrag();
         return;
     }
+    // Touch is the pointer road's: the "PC + Pen Tablet" mode takes only
+    // the tablet's events, and a pen Qt reports near the tablet keeps the
+    // fingers off the canvas.
+    const vemo::CCanvasSettings* settings = m_services->canvasSettings();
+    if (settings && !settings->isPenTabletMode())
+        return;
+    if (m_core->controller()->isPenInProximity()) {
+        debugLogWM(QStringLiteral("WM_POINTER Canceled"));
+        return;
+    }
     for (const QTouchEvent::TouchPoint& point : event->touchPoints()) {
         const QPointF at = point.pos();
         const double pressure = point.pressure() > 0.0 ? point.pressure() : 1.0;
+        // Presses and releases are traced; a move writes nothing, so a
+        // finger's samples cost no text.
         switch (point.state()) {
-        case Qt::TouchPointPressed:
+        case Qt::TouchPointPressed: {
+            const QPoint screen = point.screenPos().toPoint();
+            debugLogWM(QStringLiteral("WM_POINTERDOWN (PT_TOUCH) -> Id: %1 / XY: %2, %3")
+                           .arg(point.id())
+                           .arg(screen.x())
+                           .arg(screen.y()));
             inputPress(penInput(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
+        }
         case Qt::TouchPointMoved:
             inputMove(penInput(at.x(), at.y(), pressure, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
         case Qt::TouchPointReleased:
+            debugLogWM(QStringLiteral("WM_POINTERLEAVE (PT_TOUCH) -> Id: %1").arg(point.id()));
             inputRelease(penInput(at.x(), at.y(), 0.0, point.id(), vemo::kPointerTouch, event->modifiers()));
             break;
         default:

@@ -9,6 +9,7 @@
 #include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
 #include "canvas/manga_event.h"
 #include "canvas/canvas_core.h"
@@ -28,6 +29,7 @@
 #include "ui/panels/tool_options/view_option_bars.h"
 
 #include <QtWidgets/QAction>
+#include <QtWidgets/QCheckBox>
 
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
@@ -127,6 +129,30 @@ TViewBars viewBars(const CommandHost& window)
 
 } // namespace
 
+namespace {
+
+// The shape, selection and gradation tools put their points on the grid
+// while the current tool's snap-to-grid box is on; every other tool, and
+// those with the box off, keep the pointer's own points.
+void applyGridSnap(QMainWindow& window)
+{
+    AppState* app = AppState::instance();
+    CSnapState* snap = app ? app->snapState() : nullptr;
+    const CToolState* tools = app ? app->toolState() : nullptr;
+    if (!snap || !tools)
+        return;
+    snap->setGridSnapMode(0);
+    const char* name = tools->isFillGroup()     ? "fillGridSnapCheck"
+                       : tools->isSelectGroup() ? "selectGridSnapCheck"
+                       : tools->isGradation()   ? "gradGridSnapCheck"
+                                                : nullptr;
+    const QCheckBox* box = name ? window.findChild<QCheckBox*>(QLatin1String(name)) : nullptr;
+    if (box && box->isChecked())
+        snap->setGridSnapMode(1);
+}
+
+} // namespace
+
 void connectOptionBars(CommandHost& window)
 {
     AppState& app = window.appState();
@@ -174,6 +200,10 @@ void connectOptionBars(CommandHost& window)
         };
         connectViewBars(*bars.spoit, *bars.move, *bars.divide, *bars.liquify, *app.paintState(), std::move(hooks));
     }
+    for (const char* name : {"fillGridSnapCheck", "selectGridSnapCheck", "gradGridSnapCheck"})
+        if (QCheckBox* box = window.frame().findChild<QCheckBox*>(QLatin1String(name)))
+            QObject::connect(box, &QCheckBox::toggled, box,
+                             [frame = &window.frame()] { applyGridSnap(*frame); });
     updateOptionBarStates(window.frame());
 }
 
@@ -191,6 +221,7 @@ bool nudgeFromMoveBar(CCanvasCore& canvas, int dx, int dy, bool determineEach)
 
 void updateOptionBarStates(QMainWindow& window)
 {
+    applyGridSnap(window);
     const CCanvasCore* canvas = currentCanvasCore();
     const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     const CMangaLayer* layer = doc && doc->layerCount() ? doc->currentLayer() : nullptr;

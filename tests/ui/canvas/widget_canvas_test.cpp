@@ -221,6 +221,41 @@ TEST(WidgetCanvasTest, OneFingerTouchPaints)
     EXPECT_TRUE(w.core().pointers().empty());
 }
 
+// A finger paints in the modes that take pointer input, not in the mode
+// of the tablet's events alone, and not while the pen is near the tablet.
+TEST(WidgetCanvasTest, TouchPaintsOnlyInThePointerModesWithThePenAway)
+{
+    struct TCase {
+        const char* what;
+        int mode;
+        bool penNear, paints;
+    };
+    const TCase cases[] = {
+        {"touch and pen", 0, false, true},
+        {"tablet PC", 2, false, true},
+        {"PC and pen tablet", 1, false, false},
+        {"pen near the tablet", 0, true, false},
+    };
+    static QTouchDevice* device = QTest::createTouchDevice();
+    for (const TCase& c : cases) {
+        CanvasWindow w;
+        w.services.canvasSettings()->setTabletMode(c.mode);
+        vemo::CPenState& pen = *w.services.penState();
+        pen.tabletActive = c.penNear;
+        pen.inProximity = c.penNear;
+        const std::vector<uint32_t> before = w.pixels();
+        QWidget* canvas = w.window.get();
+        QTest::touchEvent(canvas, device).press(0, w.onScreen(40, 75).toPoint(), canvas);
+        for (int x = 44; x <= 160; x += 4)
+            QTest::touchEvent(canvas, device).move(0, w.onScreen(x, 75).toPoint(), canvas);
+        QTest::touchEvent(canvas, device).release(0, w.onScreen(160, 75).toPoint(), canvas);
+        EXPECT_EQ(w.pixels() != before, c.paints) << c.what;
+        EXPECT_TRUE(w.core().pointers().empty()) << c.what;
+        pen.tabletActive = false;
+        pen.inProximity = false;
+    }
+}
+
 // A repaint asked while an edit command runs (a filter dialog's preview,
 // a progress report) shows the whole screen and returns, the dirty list
 // emptied by the repaint that held it.

@@ -8,6 +8,7 @@
 
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
 #include "canvas/canvas_view.h"
@@ -222,6 +223,35 @@ TEST_F(ToolSlots, WithoutACanvasTheBarsCommandsWait)
     }
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("fillAACheck"))->isEnabled());
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("divideXSpin"))->isEnabled());
+}
+
+// The shape, selection and gradation tools snap to the grid while their own
+// snap-to-grid box is on; the brush, or a box left off, does not.
+TEST_F(ToolSlots, EachShapeToolsGridBoxSwitchesTheGridSnap)
+{
+    struct TCase {
+        vemo::TToolIndex tool;
+        const char* box;
+    };
+    const TCase cases[] = {{vemo::kToolFill, "fillGridSnapCheck"},
+                           {vemo::kToolSelect, "selectGridSnapCheck"},
+                           {vemo::kToolGradient, "gradGridSnapCheck"}};
+    vemo::CSnapState& snap = *AppState::instance()->snapState();
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(vemo::chooseTool(*window, *registry, c.tool)) << c.box;
+        auto* box = window->findChild<QCheckBox*>(QLatin1String(c.box));
+        ASSERT_NE(box, nullptr) << c.box;
+        box->setChecked(false);
+        vemo::updateOptionBarStates(*window);
+        EXPECT_TRUE(snap.isGridSnapOff()) << c.box;
+        box->setChecked(true);
+        vemo::updateOptionBarStates(*window);
+        EXPECT_EQ(snap.gridSnapMode, 1) << c.box;
+        ASSERT_TRUE(vemo::chooseTool(*window, *registry, vemo::kToolBrush));
+        vemo::updateOptionBarStates(*window);
+        EXPECT_TRUE(snap.isGridSnapOff()) << c.box;
+        box->setChecked(false);
+    }
 }
 
 // The object tool's marks over a pen layer (here the selected stroke's
