@@ -10,6 +10,7 @@
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
 #include "canvas/stroke_tool.h"
 #include "core/numeric.h"
