@@ -4,7 +4,6 @@
 #include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
@@ -39,14 +38,6 @@ void warnOutOfMemory(QWidget* parent)
             if (const std::function<void()>& redraw = afterWarning())
                 redraw();
         });
-}
-
-void paintRanOutOfMemory(QWidget* widget)
-{
-    // Not at once: a paint that meets the shortage again would spin.
-    constexpr int kRepaintMs = 250;
-    if (widget)
-        QTimer::singleShot(kRepaintMs, widget, [widget] { widget->update(); });
 }
 
 void setAfterMemoryWarning(std::function<void()> redraw)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "commands/memory_settle.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include <functional>
 #include <new>
@@ -59,21 +60,6 @@ TUpdateFlags runAtMemoryEdge(Current&& current, QWidget* parent, Handler&& handl
     if (threw || ranOutSince(mark))
         flags |= afterMemoryRanOut(current(), mark, warnings, parent);
     return flags;
-}
-
-// A paint handler of the program's own at its edge: memory that runs out
-// in it leaves the widget's last picture, and the widget is painted again a
-// moment later. The edge of the command or pen event the paint ran in, if
-// any, tells the painter.
-void paintRanOutOfMemory(QWidget* widget);
-template <class Paint>
-void paintAtMemoryEdge(QWidget* widget, Paint&& paint)
-{
-    try {
-        std::forward<Paint>(paint)();
-    } catch (const std::bad_alloc&) {
-        paintRanOutOfMemory(widget);
-    }
 }
 
 } // namespace vemo

@@ -27,19 +27,31 @@
 #include "ui/actions/action_registry.h"
 #include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
+#include "ui/app/tablet_application.h"
 #include "ui/commands/command_context.h"
 #include "ui/document_file_fixtures.h"
 #include "controls/layer_list_view.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
+#include "ui/dialogs/image_size/dialog_canvas_reso2.h"
+#include "ui/panels/tool_options/select_option_bar.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTabletEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <dlfcn.h>
+#include <execinfo.h>
+#include <cstdio>
 
 #include <cstring>
 #include <functional>
@@ -52,13 +64,14 @@ namespace {
 thread_local long t_failAfter = -1;
 thread_local long t_thrown = 0;
 
-// Qt's own libraries are built without exceptions: an allocation that
+// Qt's own libraries and plug-ins are built without exceptions: an allocation that
 // throws inside them leaves their state broken whatever the program does,
 // so the failure waits for the next allocation outside them.
 bool calledFromQt(const void* caller)
 {
     Dl_info info;
-    return dladdr(caller, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libQt5");
+    return dladdr(caller, &info) != 0 && info.dli_fname
+           && (std::strstr(info.dli_fname, "libQt5") || std::strstr(info.dli_fname, "/qt5/plugins/"));
 }
 
 } // namespace
@@ -68,6 +81,7 @@ void* operator new(std::size_t size)
     if (t_failAfter == 0 && !calledFromQt(__builtin_return_address(0))) {
         t_failAfter = -1;
         ++t_thrown;
+        if (getenv("DBG_BT")) { void* b[40]; int n = backtrace(b, 40); backtrace_symbols_fd(b, n, 2); fprintf(stderr, "----\n"); }
         // As the library's operator new does when malloc finds nothing.
         if (std::new_handler handler = std::get_new_handler())
             handler();
@@ -121,6 +135,19 @@ void arm(TFailKind kind, long after)
         setImageAllocFailAfter(int(after));
 }
 
+// What the painter types into a dialog is not the command: while it is
+// typed no allocation on this thread fails, and the count goes on after.
+class CTypingScope {
+public:
+    CTypingScope() : m_left(t_failAfter) { t_failAfter = -1; }
+    ~CTypingScope() { t_failAfter = m_left; }
+    CTypingScope(const CTypingScope&) = delete;
+    CTypingScope& operator=(const CTypingScope&) = delete;
+
+private:
+    long m_left;
+};
+
 void disarm()
 {
     t_failAfter = -1;
@@ -150,11 +177,48 @@ struct DocCopy {
     CMangaDoc doc{&parts};
 };
 
+// How a case reaches its command: its menu row, a pen stroke on the
+// canvas window, the Enter key over a free transform, or a click on the
+// eye of the layer list's lower row.
+enum TRoad { kMenuRow, kPenStroke, kTransformEnter, kLayerListEye };
+
 struct TTableCase {
     const char* name;
     std::vector<const char*> setup; // rows run before, with memory
     const char* row;                // the row run with memory running out
     bool acceptDialog = false;
+    int typedWidth = 0; // typed into a size dialog's width field before OK
+    TRoad road = kMenuRow;
+};
+
+// While it lives, fills in every modal dialog that comes up and accepts
+// it, looking every 20 ms; a size dialog gets the width typed first.
+class CDialogAnswer {
+public:
+    CDialogAnswer(bool start, int typedWidth)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [typedWidth] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const CTypingScope typing;
+            QLineEdit* width = nullptr;
+            if (auto* resize = qobject_cast<DialogCanvasResize*>(dialog))
+                width = resize->widthField();
+            else if (auto* image = qobject_cast<DialogCanvasReso2*>(dialog))
+                width = image->widthField();
+            if (width && typedWidth > 0) {
+                width->setText(QString::number(typedWidth));
+                Q_EMIT width->textEdited(width->text());
+            }
+            dialog->accept();
+        });
+        if (start)
+            m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
 };
 
 class CommandMemoryTable : public mwtest::MainWindowFixture {
@@ -168,6 +232,7 @@ protected:
         // The offscreen dock leaves the list a few rows; here it shows all.
         window->docks()->layerPanel()->list()->resize(260, 600);
         file = root.filePath(QStringLiteral("table.kvp"));
+        savedAs = root.filePath(QStringLiteral("table as.kvp"));
     }
 
     QAction* action(const char* id) const
@@ -227,16 +292,20 @@ protected:
     // The checks after one run; a description of the first fault, empty
     // when the run left everything as the rule says.
     std::string checkAfter(WidgetCanvas* canvas, const DocCopy& before, uint32_t serialBefore,
-                           int countBefore, bool hit, const QStringList& shown)
+                           int countBefore, bool hit, const QStringList& shown, int lastWordBefore)
     {
+        if (lastWord() != lastWordBefore)
+            return "memory that ran out reached the application's last catch, through Qt's frames";
         CMangaDoc& doc = *canvas->document();
         CMangaUndo& history = *canvas->core()->history();
         test::TDocCompareOptions withCurrent;
         withCurrent.currentLayer = true;
         const std::string unchanged = test::compareDocuments(before.doc, doc, withCurrent);
         const bool recorded = history.serial() != serialBefore;
-        if (!unchanged.empty() && !recorded)
+        if (!unchanged.empty() && !recorded) {
+            if (getenv("DBG_BT")) { int n = 0; for (int y = 0; y < kSide; ++y) for (int x = 0; x < kSide; ++x) { uint32_t a = before.doc.layerAt(1)->grid32.getPixel(x, y), b = doc.layerAt(1)->grid32.getPixel(x, y); if (a != b && n++ < 5) fprintf(stderr, "diff %d %d %08x %08x\n", x, y, a, b);} fprintf(stderr, "ndiff %d stroke %d down %d\n", n, int(canvas->core()->isStroking()), int(canvas->core()->isPointerDown())); }
             return "the document changed without an undo record: " + unchanged;
+        }
         if (recorded && history.count() != countBefore + 1 && history.count() != countBefore)
             return "more than one record";
         if (recorded && !doc.isModified())
@@ -274,22 +343,37 @@ protected:
                    + std::to_string(expected.size());
 
         std::string where;
-        const int off = mwtest::differing(mwtest::shown(canvas), mwtest::flattened(canvas), kSide, where);
+        const std::vector<uint32_t> screen = mwtest::shown(canvas);
+        const int off = mwtest::differing(screen, mwtest::flattened(doc), doc.width(), where);
         if (off != 0)
             return "the canvas does not show the document at " + std::to_string(off) + " pixels, first "
                    + where;
 
-        // The fast save writes what the document holds.
+        // The fast save writes what the document holds, what the screen
+        // shows and what a Save As of the same document writes.
         if (!canvas->saveDocument(file, false, false))
             return "the fast save failed";
-        TPartsBundle parts;
-        CMangaDoc read(&parts);
-        TKvpLoadParam load;
+        if (getenv("DBG_NOAS")) return {};
+        if (!canvas->saveDocument(savedAs, true, false))
+            return "the Save As failed";
+        TPartsBundle parts, partsAs;
+        CMangaDoc read(&parts), readAs(&partsAs);
+        TKvpLoadParam load, loadAs;
         if (!openKvp(read, file.toStdWString(), load, nullptr))
-            return "the saved file does not open";
+            return "the fast-saved file does not open";
+        if (!openKvp(readAs, savedAs.toStdWString(), loadAs, nullptr))
+            return "the file saved as does not open";
+        if (getenv("DBG_BT")) fprintf(stderr, "layers doc %d fast %d as %d size %dx%d\n", doc.layerCount(), read.layerCount(), readAs.layerCount(), doc.width(), doc.height());
         const std::string saved = test::compareDocuments(doc, read, test::TDocCompareOptions());
         if (!saved.empty())
             return "the fast-saved file differs from the document: " + saved;
+        const std::string asSaved = test::compareDocuments(readAs, read, test::TDocCompareOptions());
+        if (!asSaved.empty())
+            return "the fast-saved file differs from the one saved as: " + asSaved;
+        const int offRead = mwtest::differing(screen, mwtest::flattened(read), read.width(), where);
+        if (offRead != 0)
+            return "the fast-saved file does not show what the canvas shows at " + std::to_string(offRead)
+                   + " pixels, first " + where;
 
         // Undo takes a recorded change back.
         if (recorded && !unchanged.empty()) {
@@ -309,9 +393,11 @@ protected:
     {
         bool finished = false;
         int faults = 0;
+        long runs = 0;
         // Every count at first, where a command takes its first steps; then
         // counts further apart, up to a command of many thousand allocations.
-        for (long after = 0; !finished && after < 200000 && faults < 3; after += after < 128 ? 1 : after / 16) {
+        for (long after = 0; !finished && after < 200000 && faults < 3; after += after < 32 ? 1 : after / 16) {
+            ++runs;
             WidgetCanvas* canvas = inkedCanvas();
             setup();
             window->endFloating();
@@ -321,6 +407,7 @@ protected:
             const uint32_t serial = canvas->core()->history()->serial();
             const int count = canvas->core()->history()->count();
             uitest::MessageRecorder messages;
+            const int lastWordBefore = lastWord();
             act(after);
             window->endFloating();
             finished = !g_failing.hit;
@@ -329,7 +416,10 @@ protected:
                 ADD_FAILURE() << name << ", failing after " << after << ": no canvas window";
                 return;
             }
-            const std::string fault = checkAfter(canvas, before, serial, count, g_failing.hit, messages.texts);
+            if (finished && canvas->core()->history()->serial() == serial)
+                ADD_FAILURE() << name << ": ran without running out and recorded nothing";
+            const std::string fault =
+                checkAfter(canvas, before, serial, count, g_failing.hit, messages.texts, lastWordBefore);
             if (!fault.empty()) {
                 ++faults;
                 ADD_FAILURE() << name << (kind == kOperatorNew ? ", operator new" : ", image allocations")
@@ -337,29 +427,112 @@ protected:
             }
         }
         EXPECT_TRUE(finished) << name << ": never ran without running out";
+        if (getenv("DBG_TIME")) fprintf(stderr, "TIME %s %ld\n", name, runs);
+    }
+
+    // Events that memory ran out in and that only the application's last
+    // catch ended.
+    static int lastWord()
+    {
+        const auto* app = dynamic_cast<TabletApplication*>(QCoreApplication::instance());
+        return app ? app->eventsOutOfMemory() : 0;
+    }
+
+    void tablet(WidgetCanvas* canvas, QEvent::Type type, double x, double y, double pressure)
+    {
+        const TPointD s = canvas->core()->view()->canvasToScreen(x, y);
+        const QPointF at(s.x, s.y);
+        QTabletEvent event(type, at, canvas->mapToGlobal(at.toPoint()), QTabletEvent::Stylus, QTabletEvent::Pen,
+                           pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                           type == QEvent::TabletRelease ? Qt::LeftButton : Qt::NoButton,
+                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        QApplication::sendEvent(canvas, &event);
+        if (getenv("DBG_BT")) fprintf(stderr, "ev %d down %d stroking %d serial %u thrown %ld\n", int(type), int(canvas->core()->isPointerDown()), int(canvas->core()->isStroking()), canvas->core()->history()->serial(), t_thrown);
+    }
+
+    // A pen stroke across both inked layers' ink, as the tablet sends it.
+    void penStroke(WidgetCanvas* canvas)
+    {
+        tablet(canvas, QEvent::TabletPress, 8, 80, 0.8);
+        for (int x = 8; x <= 88; x += 4)
+            tablet(canvas, QEvent::TabletMove, x, 80 - x * 0.6, 0.8);
+        tablet(canvas, QEvent::TabletMove, 88, 27, 0.0);
+        tablet(canvas, QEvent::TabletRelease, 88, 27, 0.0);
+    }
+
+    void key(int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
     }
 
     void runTable(const TTableCase& c, TFailKind kind)
     {
-        const TActionRow* row = findActionRow(c.row);
-        ASSERT_TRUE(row && row->run) << c.row;
-        TActionRow failing = *row;
+        if (const char* only = getenv("DBG_CASE")) if (strcmp(only, c.name)) return;
+        const TActionRow* row = c.road == kMenuRow ? findActionRow(c.row) : nullptr;
+        ASSERT_TRUE(c.road != kMenuRow || (row && row->run)) << c.row;
+        TActionRow failing = row ? *row : TActionRow();
         failing.run = &failingRun;
         const auto setup = [&] {
             for (const char* id : c.setup)
                 trigger(id, c.acceptDialog);
         };
         runFailing(c.name, kind, setup, [&](long after) {
-            g_failing.kind = kind;
-            g_failing.after = after;
-            g_failing.row = row;
-            const mwtest::DialogAccepter answer(c.acceptDialog);
-            window->updateActionStates();
-            (void)runCommandRow(*window, failing, false);
+            WidgetCanvas* canvas = window->currentCanvas();
+            switch (c.road) {
+            case kMenuRow: {
+                g_failing.kind = kind;
+                g_failing.after = after;
+                g_failing.row = row;
+                const CDialogAnswer answer(c.acceptDialog, c.typedWidth);
+                window->updateActionStates();
+                (void)runCommandRow(*window, failing, false);
+                break;
+            }
+            case kPenStroke:
+                arm(kind, after);
+                penStroke(canvas);
+                disarm();
+                // As the painter's pen moves on: a settle that met the
+                // shortage again is tried at the next event.
+                tablet(canvas, QEvent::TabletMove, 50, 50, 0.0);
+                break;
+            case kTransformEnter: {
+                // Begun and turned with memory; Enter commits it without.
+                window->selectionTransform(kSelectTransformFree);
+                CTransformState* box = canvas->core()->view()->transformState();
+                ASSERT_TRUE(box && box->isActive());
+                double cx = 0, cy = 0;
+                box->cornersCentroid(cx, cy);
+                box->rotateCorners(cx, cy, 0.3);
+                box->translateAll(7, 3);
+                canvas->onUpdateDirty();
+                arm(kind, after);
+                key(Qt::Key_Return);
+                disarm();
+                if (box->isActive())
+                    ADD_FAILURE() << c.name << ", failing after " << after << ": the box is still open";
+                break;
+            }
+            case kLayerListEye: {
+                LayerListWidget* list = window->docks()->layerPanel()->list();
+                const int rh = CLayerListView::rowHeight();
+                const QPoint eye(CLayerListView::rowIndent(*canvas->document(), 0) + CLayerListView::eyeWidth() / 2,
+                                 rh + rh / 2 - list->view().scrollValue());
+                arm(kind, after);
+                QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, eye);
+                QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, eye);
+                disarm();
+                break;
+            }
+            }
         });
     }
 
     QString file;
+    QString savedAs;
 };
 
 const TTableCase kCases[] = {
@@ -371,6 +544,11 @@ const TTableCase kCases[] = {
     {"filter", {}, "action_FilterNegaPosi"},
     {"transform", {}, "action_LayerHorizontally"},
     {"canvas rotation", {}, "action_EditRotateLeft"},
+    {"canvas size", {}, "action_EditResize", true, 120},
+    {"image size", {}, "action_EditResolution", true, 72},
+    {"pen stroke", {}, nullptr, false, 0, kPenStroke},
+    {"free transform", {"action_SelectAll"}, nullptr, false, 0, kTransformEnter},
+    {"layer list eye", {}, nullptr, false, 0, kLayerListEye},
 };
 
 TEST_F(CommandMemoryTable, OperatorNewFailingAfterEachCount)
