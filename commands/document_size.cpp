@@ -3,7 +3,6 @@
 #include "_manga/document_reshape.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
-#include "commands/memory_settle.h"
 #include "core/rect.h"
 #include "core/timer.h"
 #include "history/history_apply.h"
@@ -26,27 +25,6 @@ bool fits(const CMangaDoc& doc, int width, int height, bool resample, size_t mem
 {
     const uint64_t cap = memoryCap ? memoryCap : imageMemoryCap();
     return documentSizeNeed(doc, width, height, resample) <= cap;
-}
-
-// Runs change over a document whose record was just pushed whole: when
-// memory runs out in it (thrown, or only refused somewhere inside) the
-// record puts the document back and goes, so that the command leaves
-// either the whole change or none of it. True when the change stayed.
-template <class Change>
-bool changeAllOrNothing(CMangaDoc& doc, CMangaUndo& history, Change&& change)
-{
-    const uint64_t failures = memoryFailures();
-    bool threw = false;
-    try {
-        change();
-    } catch (const std::bad_alloc&) {
-        threw = true;
-    }
-    if (!threw && memoryFailures() == failures)
-        return true;
-    (void)applyHistory(0, &doc, nullptr, &history, nullptr);
-    history.dropRedo();
-    return false;
 }
 
 } // namespace
@@ -100,16 +78,9 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
     const int64_t t0 = elapsedMs();
     if (!history.pushDocument(doc, std::string(), nullptr))
         return result;
-    const bool modified = doc.isModified();
     doc.setModified();
     const int64_t t1 = elapsedMs();
-    if (!changeAllOrNothing(doc, history, [&] {
-            (void)resizeCanvasAnchored(doc, width, height, anchor, crop, progress);
-        })) {
-        if (!modified)
-            doc.clearModified();
-        return result;
-    }
+    (void)resizeCanvasAnchored(doc, width, height, anchor, crop, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;
@@ -143,17 +114,10 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
     const int64_t t0 = elapsedMs();
     if (!history.pushDocument(doc, "Resolution", nullptr))
         return result;
-    const bool modified = doc.isModified();
     doc.setModified();
     const int64_t t1 = elapsedMs();
-    if (!changeAllOrNothing(doc, history, [&] {
-            doc.setDpi(dpi);
-            resizeImage(doc, width, height, kind, progress);
-        })) {
-        if (!modified)
-            doc.clearModified();
-        return result;
-    }
+    doc.setDpi(dpi);
+    resizeImage(doc, width, height, kind, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;

@@ -8,6 +8,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <new>
 #include <utility>
 
 namespace vemo {
@@ -34,10 +35,18 @@ void warnOutOfMemory(QWidget* parent)
         parent = QApplication::activeWindow();
     g_openWarning = showMessageBox(parent, QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
     if (g_openWarning)
-        QObject::connect(g_openWarning.data(), &QDialog::finished, [] {
-            if (const std::function<void()>& redraw = afterWarning())
-                redraw();
-        });
+        QObject::connect(g_openWarning.data(), &QDialog::finished, [] { redrawAfterMemoryWarning(); });
+}
+
+void redrawAfterMemoryWarning()
+{
+    // Run from the box's signal: a redraw that is still short of memory
+    // leaves what is shown, not an exception in Qt's dispatch.
+    try {
+        if (const std::function<void()>& redraw = afterWarning())
+            redraw();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void setAfterMemoryWarning(std::function<void()> redraw)

@@ -31,6 +31,10 @@ void warnOutOfMemory(QWidget* parent);
 // again (the main window sets it; empty does nothing).
 void setAfterMemoryWarning(std::function<void()> redraw);
 
+// What closing the warning runs (the redraw set above); for a test that
+// answers the box through the message hook, as the painter closing it.
+void redrawAfterMemoryWarning();
+
 // How many warnings warnOutOfMemory showed since the start; a handler that
 // warned on its own is not warned for again by its edge.
 int memoryWarningsShown();
