@@ -46,6 +46,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTabletEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
@@ -558,6 +559,8 @@ const TTableCase kRoadCases[] = {
     {"layer list eye", {}, nullptr, false, 0, kLayerListEye},
 };
 
+class CommandMemoryRoads : public CommandMemoryTable {};
+
 constexpr long kEveryCount = 128;
 constexpr long kEveryCountOnRoads = 32;
 
@@ -573,13 +576,13 @@ TEST_F(CommandMemoryTable, ImageAllocationsFailingAfterEachCount)
         runTable(c, kImageAlloc, kEveryCount);
 }
 
-TEST_F(CommandMemoryTable, OperatorNewFailingOnEveryRoad)
+TEST_F(CommandMemoryRoads, OperatorNewFailingOnEveryRoad)
 {
     for (const TTableCase& c : kRoadCases)
         runTable(c, kOperatorNew, kEveryCountOnRoads);
 }
 
-TEST_F(CommandMemoryTable, ImageAllocationsFailingOnEveryRoad)
+TEST_F(CommandMemoryRoads, ImageAllocationsFailingOnEveryRoad)
 {
     for (const TTableCase& c : kRoadCases)
         if (c.imageAllocations)
