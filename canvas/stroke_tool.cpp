@@ -836,6 +836,10 @@ bool CStrokeTool::drawPass(const TTarget& target, int from, bool wholeShape)
         return false;
     }
     CDirtyGrid cells(w, h, 128);
+    // Without its grid a pass would leave its dabs unmarked, where neither
+    // the stroke's record nor its put-back reaches them: it draws nothing.
+    if (cells.cols() == 0)
+        return false;
     TRect touched;
     // Canvas rectangles to redraw once the tiles are settled.
     std::vector<TRect> redraws;

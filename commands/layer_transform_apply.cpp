@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -584,8 +585,10 @@ TUpdateFlags cancelTransform(CMangaEvent* controller)
     return LAYER | NAVI_R;
 }
 
-TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
-                            TProgressFunc progress)
+namespace {
+
+TUpdateFlags commitTransform(CMangaEvent* controller, int sampling, bool includeHidden,
+                             TProgressFunc progress)
 {
     const TEditContext c(controller);
     CTransformState* ts = c.view ? c.view->transformState() : nullptr;
@@ -622,19 +625,24 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     profiler()->begin(kApplySlotUndo);
     const CMangaLayer* single = several ? nullptr : c.layerAt(ts->targetLayerIndex(0));
     int first = 0, last = 0;
-    if (several) {
-        // The record holds exactly the layers the commit may write.
-        recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel || carrySel,
-                                         "Transform M");
-    } else if (single && single->isFolder()) {
-        recorded = doc.folderRange(ts->targetLayerIndex(0), first, last)
-                   && c.history->pushLayersAt(doc, first, last, "Transform F");
-    } else {
-        const CMangaLayer* layer = single;
-        const char* name = layer ? singleName(*layer) : nullptr;
-        // A single target that nothing is drawn into changes nothing.
-        recorded = name && drawsInto(*layer)
-                   && c.history->pushLayer(*layer, ts->targetLayerIndex(0), name);
+    try {
+        if (several) {
+            // The record holds exactly the layers the commit may write.
+            recorded = c.history->pushLayers(doc, recordedIndices(doc, *ts), moveSel || carrySel,
+                                             "Transform M");
+        } else if (single && single->isFolder()) {
+            recorded = doc.folderRange(ts->targetLayerIndex(0), first, last)
+                       && c.history->pushLayersAt(doc, first, last, "Transform F");
+        } else {
+            const CMangaLayer* layer = single;
+            const char* name = layer ? singleName(*layer) : nullptr;
+            // A single target that nothing is drawn into changes nothing.
+            recorded = name && drawsInto(*layer)
+                       && c.history->pushLayer(*layer, ts->targetLayerIndex(0), name);
+        }
+    } catch (const std::bad_alloc&) {
+        // A record that could not be made: the layers stay as restored.
+        recorded = false;
     }
     profiler()->end(kApplySlotUndo);
     if (!recorded) {
@@ -645,7 +653,7 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     run.sampling = sampling;
     run.progress = progress;
     std::vector<CMangaLayer*> drawn;
-    {
+    try {
         CEditLock lock(c.view);
         for (int i = 0; i < ts->targetCount(); ++i) {
             const TTransformTarget* t = ts->target(i);
@@ -669,10 +677,14 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
         // as it was.
         if (carrySel)
             transformSelection(*selection, geometry, run);
+    } catch (const std::bad_alloc&) {
+        // Memory that ran out part way leaves no result either.
+        run.cancelled = true;
     }
     ts->end();
     if (run.cancelled) {
-        // A half-drawn result is no result: the record just pushed puts
+        // A half-drawn result (cancelled, or out of memory) is no result:
+        // the record just pushed puts
         // every layer it holds back and goes, so neither the layers nor
         // the undo list show the commit.
         (void)applyHistory(0, &doc, c.view->historyView(), c.history, nullptr);
@@ -689,6 +701,24 @@ TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeH
     if ((moveSel || carrySel) && selection)
         refreshSelection(c.view, selection);
     return LAYER | OBJECT | NAVI_R | CHILD;
+}
+
+} // namespace
+
+TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
+                            TProgressFunc progress)
+{
+    try {
+        return commitTransform(controller, sampling, includeHidden, progress);
+    } catch (const std::bad_alloc&) {
+        // Out of memory before the layers were drawn: they go back as they
+        // were before the transform. After it the record stays with them.
+        try {
+            (void)cancelTransform(controller);
+        } catch (const std::bad_alloc&) {
+        }
+        return 0;
+    }
 }
 
 } // namespace vemo

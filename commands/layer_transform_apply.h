@@ -58,7 +58,9 @@ constexpr int kBilinearSampling = 1;
 // NAVI_R and CHILD. When the record cannot be stored the layers stay as
 // before the transform and 0 comes back. progress (may be null) is asked
 // between the batches of threaded drawing; when it refuses, the layers and
-// the undo list are put back as before the transform and 0 comes back.
+// the undo list are put back as before the transform and 0 comes back, as
+// when memory runs out before the layers are drawn; memory that runs out
+// after it leaves them drawn with their record. Never throws std::bad_alloc.
 TUpdateFlags applyTransform(CMangaEvent* controller, int sampling, bool includeHidden,
                             TProgressFunc progress);
 

@@ -253,6 +253,19 @@ bool CTextPainter::begin(QPainter* device)
     end(nullptr);
     if (!textFontsAvailable())
         return false;
+    // Memory that runs out here or between begin and end (drawText) gives
+    // the device its state back at once: the next begin would otherwise
+    // restore a painter that is gone by then.
+    try {
+        return selectFont(device);
+    } catch (...) {
+        end(device);
+        throw;
+    }
+}
+
+bool CTextPainter::selectFont(QPainter* device)
+{
     const QFont f = font();
     const TCellShape shape = cellShapeOf(f);
     const int baseline = int(std::lround(m_height * shape.ascentShare));
@@ -365,19 +378,24 @@ bool CTextPainter::drawText(QPainter* device, const std::wstring& text, int x, i
         return true;
     }
     int64_t pen = x;
-    for (size_t i = 0; i < text.size();) {
-        const char32_t c = nextCodePoint(text, i);
-        TRect r;
-        drawChar(device, c, int(pen), y, r, draw);
-        const int64_t e = int64_t(m_spacing) + r.width;
-        // A negative spacing moves the next character back but never
-        // shrinks this one's rectangle.
-        if (m_spacing >= 0)
-            r.width = int(e);
-        out.unite(r);
-        pen += e;
-        if (pen > kMaxLineExtent || pen < -kMaxLineExtent)
-            break;
+    try {
+        for (size_t i = 0; i < text.size();) {
+            const char32_t c = nextCodePoint(text, i);
+            TRect r;
+            drawChar(device, c, int(pen), y, r, draw);
+            const int64_t e = int64_t(m_spacing) + r.width;
+            // A negative spacing moves the next character back but never
+            // shrinks this one's rectangle.
+            if (m_spacing >= 0)
+                r.width = int(e);
+            out.unite(r);
+            pen += e;
+            if (pen > kMaxLineExtent || pen < -kMaxLineExtent)
+                break;
+        }
+    } catch (...) {
+        end(device);
+        throw;
     }
     end(device);
     return true;

@@ -158,6 +158,8 @@ public:
     bool drawTextToImage(CImage32& image, const std::wstring& text);
 
 private:
+    // begin past its checks.
+    bool selectFont(QPainter* device);
     struct TActive;
     struct TGlyphCache;
 

@@ -4,11 +4,11 @@
 #include "ui/texts/save_message_texts.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
+#include <new>
 #include <utility>
 
 namespace vemo {
@@ -35,18 +35,18 @@ void warnOutOfMemory(QWidget* parent)
         parent = QApplication::activeWindow();
     g_openWarning = showMessageBox(parent, QMessageBox::Warning, saveMessageTexts(kSaveMessageMemoryError));
     if (g_openWarning)
-        QObject::connect(g_openWarning.data(), &QDialog::finished, [] {
-            if (const std::function<void()>& redraw = afterWarning())
-                redraw();
-        });
+        QObject::connect(g_openWarning.data(), &QDialog::finished, [] { redrawAfterMemoryWarning(); });
 }
 
-void paintRanOutOfMemory(QWidget* widget)
+void redrawAfterMemoryWarning()
 {
-    // Not at once: a paint that meets the shortage again would spin.
-    constexpr int kRepaintMs = 250;
-    if (widget)
-        QTimer::singleShot(kRepaintMs, widget, [widget] { widget->update(); });
+    // Run from the box's signal: a redraw that is still short of memory
+    // leaves what is shown, not an exception in Qt's dispatch.
+    try {
+        if (const std::function<void()>& redraw = afterWarning())
+            redraw();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void setAfterMemoryWarning(std::function<void()> redraw)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "commands/memory_settle.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include <functional>
 #include <new>
@@ -29,6 +30,10 @@ void warnOutOfMemory(QWidget* parent);
 // by then, so the current document's screen and every panel are drawn
 // again (the main window sets it; empty does nothing).
 void setAfterMemoryWarning(std::function<void()> redraw);
+
+// What closing the warning runs (the redraw set above); for a test that
+// answers the box through the message hook, as the painter closing it.
+void redrawAfterMemoryWarning();
 
 // How many warnings warnOutOfMemory showed since the start; a handler that
 // warned on its own is not warned for again by its edge.
@@ -59,21 +64,6 @@ TUpdateFlags runAtMemoryEdge(Current&& current, QWidget* parent, Handler&& handl
     if (threw || ranOutSince(mark))
         flags |= afterMemoryRanOut(current(), mark, warnings, parent);
     return flags;
-}
-
-// A paint handler of the program's own at its edge: memory that runs out
-// in it leaves the widget's last picture, and the widget is painted again a
-// moment later. The edge of the command or pen event the paint ran in, if
-// any, tells the painter.
-void paintRanOutOfMemory(QWidget* widget);
-template <class Paint>
-void paintAtMemoryEdge(QWidget* widget, Paint&& paint)
-{
-    try {
-        std::forward<Paint>(paint)();
-    } catch (const std::bad_alloc&) {
-        paintRanOutOfMemory(widget);
-    }
 }
 
 } // namespace vemo

@@ -2,6 +2,7 @@
 // main window forwards, turned into pen events for the canvas core through
 // the window's worker.
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/canvas_pen_edge.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
@@ -39,6 +40,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 void vemo::tiltToAzimuthAltitude(double xTiltDegrees, double yTiltDegrees, double& azimuth, double& altitude)
 {
@@ -132,19 +134,22 @@ void WidgetCanvas::inputPress(const vemo::TPenInput& pen)
 {
     if (!isValid() || m_core->ignorePressAt(pen.x, pen.y) || m_rightButton)
         return;
-    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
-    if (pen.pointerType == vemo::kPointerMouseRight)
-        m_rightButton = true;
-    const uint32_t flags = penStep(&vemo::LarkCanvasThread::press, pen);
-    afterPointerInput(flags, true);
-    settlePenMemory(mark);
+    atPenEdge([&] {
+        if (pen.pointerType == vemo::kPointerMouseRight)
+            m_rightButton = true;
+        const uint32_t flags = penStep(&vemo::LarkCanvasThread::press, pen);
+        afterPointerInput(flags, true);
+    });
 }
 
 void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
 {
-    if (!isValid())
-        return;
-    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
+    if (isValid())
+        atPenEdge([&] { moveAtEdge(pen); });
+}
+
+void WidgetCanvas::moveAtEdge(const vemo::TPenInput& pen)
+{
     const double x = pen.x;
     const double y = pen.y;
     setOutlineCentre(x, y);
@@ -163,7 +168,6 @@ void WidgetCanvas::inputMove(const vemo::TPenInput& pen)
     }
     afterPointerInput(flags, (flags & vemo::update_flag::BRUSHCONTROL) != 0);
     showBrushCursorIfInside(0, false);
-    settlePenMemory(mark);
 }
 
 void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
@@ -172,11 +176,15 @@ void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
         return;
     if (pen.pointerType == vemo::kPointerMouseLeft && m_rightButton)
         return;
+    atPenEdge([&] { releaseAtEdge(pen); });
+}
+
+void WidgetCanvas::releaseAtEdge(const vemo::TPenInput& pen)
+{
     const bool rightRelease = pen.pointerType == vemo::kPointerMouseRight;
     if (rightRelease)
         m_rightButton = false;
     const int64_t releaseStart = vemo::elapsedMs();
-    const vemo::TMemoryMark mark = vemo::memoryMark(m_core.get());
     const uint32_t flags = penStep(&vemo::LarkCanvasThread::release, pen);
     {
         const vemo::CToolState* tool = m_core->controller()->toolState();
@@ -203,7 +211,6 @@ void WidgetCanvas::inputRelease(const vemo::TPenInput& pen)
         updateCursor();
     }
     m_autosave.noteInput();
-    settlePenMemory(mark);
 }
 
 uint32_t WidgetCanvas::penStep(uint32_t (vemo::LarkCanvasThread::*step)(const vemo::TPenInput&),
@@ -214,14 +221,14 @@ uint32_t WidgetCanvas::penStep(uint32_t (vemo::LarkCanvasThread::*step)(const ve
     } catch (const std::bad_alloc&) {
         m_penOutOfMemory = true;
     }
-    // A release that did not get through would leave the pointer down for
-    // good, every command refused: the stroke is cut off and puts back what
-    // it drew, as when the window loses the pointer.
-    if (step == &vemo::LarkCanvasThread::release) {
-        try {
-            m_core->cancelDrag();
-        } catch (const std::bad_alloc&) {
-        }
+    // The stroke is cut off and puts back what it drew, as when the window
+    // loses the pointer: a press or move that did not get through left
+    // pixels its record does not hold, and a release that did not would
+    // leave the pointer down for good, every command refused. The rest of
+    // the stroke's events find no stroke.
+    try {
+        m_core->cancelDrag();
+    } catch (const std::bad_alloc&) {
     }
     return 0;
 }
@@ -664,6 +671,11 @@ void WidgetCanvas::keyPress(QKeyEvent* event)
         m_spaceHeld = true;
     if (keysRefused(*event) || m_core->isStroking())
         return;
+    atPenEdge([&] { keyPressAtEdge(event); });
+}
+
+void WidgetCanvas::keyPressAtEdge(QKeyEvent* event)
+{
     vemo::CMangaEvent& controller = *m_core->controller();
     uint32_t flags = 0;
     const int key = event->key();
@@ -719,6 +731,11 @@ void WidgetCanvas::keyRelease(QKeyEvent* event)
         m_spaceHeld = false;
     if (keysRefused(*event))
         return;
+    atPenEdge([&] { keyReleaseAtEdge(event); });
+}
+
+void WidgetCanvas::keyReleaseAtEdge(QKeyEvent* event)
+{
     const int virtualKey = virtualKeyOf(*event);
     const int modeBefore = m_core->controller()->heldKeyMode;
     const uint32_t flags = virtualKey != 0 ? m_worker->keyRelease(virtualKey) : 0;

@@ -21,6 +21,7 @@
 #include "ui/texts/save_message_texts.h"
 #include "ui/widgets/widget_processing.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -137,6 +138,19 @@ void WidgetCanvas::commitTransformKey()
     const vemo::CTransformState* transform = m_core->view()->transformState();
     if (!transform || !transform->isActive())
         return;
+    try {
+        commitActiveTransform(*transform);
+    } catch (const std::bad_alloc&) {
+        // No box stays open over layers its commit left half written: they
+        // go back as before the transform, and the caller's edge tells.
+        (void)vemo::cancelTransform(m_core->controller());
+        throw;
+    }
+}
+
+void WidgetCanvas::commitActiveTransform(const vemo::CTransformState& active)
+{
+    const vemo::CTransformState* transform = &active;
     traceCommit(*transform);
     // A transform begun on a layer the painter cannot see may be meant for
     // what is visible only: the painter says.
@@ -149,14 +163,16 @@ void WidgetCanvas::commitTransformKey()
                         == QMessageBox::Yes;
     const vemo::TCursorHandle wait = vemo::beginWaitCursor();
     const int64_t start = vemo::elapsedMs();
+    // The commit ends memory that runs out in it itself, so nothing leaves
+    // the busy state on.
     beginBusy();
     const uint32_t flags =
         vemo::applyTransform(m_core->controller(), transform->sampling, includeHidden, progressCallback);
+    endBusy();
+    vemo::restoreCursor(wait);
     debugLog(QStringLiteral("Transform: %1 [ms]").arg(vemo::elapsedMs() - start));
     debugLogLines(vemo::undoTimingReport());
     vemo::resetUndoTimers();
-    endBusy();
-    vemo::restoreCursor(wait);
     onUpdateDirty();
     refresh(flags | vemo::update_flag::LAYER | vemo::update_flag::NAVI_R);
     hideTransformPanels();

@@ -2,6 +2,7 @@
 // and timers. Input is canvas_input.cpp, the commands
 // canvas_view_commands.cpp, opening and saving widget_canvas_io.cpp.
 #include "ui/canvas/widget_canvas.h"
+#include "ui/canvas/canvas_pen_edge.h"
 #include "ui/app/memory_edge.h"
 #include "ui/canvas/canvas_pen_windows.h"
 #include "ui/canvas/canvas_place_trace.h"
@@ -752,6 +753,11 @@ void WidgetCanvas::timerBrush()
     }
     if (m_worker->hasPendingEvents())
         IdleTimers::instance().stayAwake();
+    atPenEdge([&] { pollWorker(); });
+}
+
+void WidgetCanvas::pollWorker()
+{
     // The poll's own count, for reading the pen trace beside the log's.
     static int polls = 0;
     if (m_worker->drained()) {
@@ -780,6 +786,11 @@ void WidgetCanvas::timerEvent(QTimerEvent* event)
         IdleTimers::instance().stayAwake();
         return;
     }
+    atPenEdge([&] { controllerTick(); });
+}
+
+void WidgetCanvas::controllerTick()
+{
     bool longPress = false;
     bool screenChanged = false;
     const uint32_t flags = m_core->controllerTimer(longPress, screenChanged);

@@ -47,6 +47,7 @@ class CViewNavigator;
 class CViewScrollBar;
 class CCanvasAppServices;
 class CCanvasCore;
+class CTransformState;
 class CCanvasPreviewCache;
 class CDocumentSlot;
 class CMangaDoc;
@@ -235,6 +236,10 @@ public:
     void rotateCanvasLeft();
     void rotateCanvasRight();
     void mirrorCanvas();
+    // Enter over a transform: commits it. Memory that runs out in it puts
+    // the layers back as before the transform (or keeps what was drawn with
+    // its record) and the box ends; std::bad_alloc then goes on to the
+    // caller's edge.
     void commitTransformKey();
     // The Select menu's and the select bar's transform command: commits the
     // transform in progress (or ends one without changes); otherwise, when
@@ -449,6 +454,21 @@ private:
     uint32_t penStep(uint32_t (vemo::LarkCanvasThread::*step)(const vemo::TPenInput&),
                      const vemo::TPenInput& pen);
     void settlePenMemory(const vemo::TMemoryMark& mark);
+    // A whole press, move, release or key at that edge: memory that runs
+    // out in its refresh (the title, the panels, the cursor) or in a
+    // transform the key commits ends here too, and the event is settled
+    // as above.
+    template <class Input>
+    void atPenEdge(Input&& input);
+    void commitActiveTransform(const vemo::CTransformState& transform);
+    void moveAtEdge(const vemo::TPenInput& pen);
+    void releaseAtEdge(const vemo::TPenInput& pen);
+    void keyPressAtEdge(QKeyEvent* event);
+    void keyReleaseAtEdge(QKeyEvent* event);
+    // The timers' work at the same edge: the worker's drain poll, the
+    // controller's tick.
+    void pollWorker();
+    void controllerTick();
     bool m_penOutOfMemory = false;
     bool m_penWarned = false; // told of the shortage a settle is still retrying
     // The text tool: a click off any text places a new one (canvas_text.cpp).

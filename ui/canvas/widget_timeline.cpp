@@ -1,4 +1,5 @@
 #include "ui/canvas/widget_timeline.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "core/ui_utils.h"
 
@@ -31,6 +32,9 @@ void WidgetTimeline::resizeEvent(QResizeEvent* event)
 
 void WidgetTimeline::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_view);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_view);
+    });
 }

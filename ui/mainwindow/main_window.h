@@ -226,6 +226,14 @@ protected:
     // A key's shortcut fires only while its row would be enabled in its
     // menu, so the menus' states are refreshed before each shortcut.
     bool event(QEvent* event) override;
+    // The window's own part of an event (the menu refresh before keys and
+    // shortcuts): true when it took the event.
+    bool ownEvent(QEvent* event);
+    // A handler of the window's own (an event's own part, a timer's tick)
+    // at the memory edge: memory that runs out in it ends here, not in
+    // Qt's event dispatch, and the document and the panels are settled.
+    template <class Handler>
+    void atMemoryEdge(Handler&& handler);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

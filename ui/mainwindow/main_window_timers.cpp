@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "history/undo_history.h"
 #include "ui/app/idle_timers.h"
+#include "ui/app/memory_edge.h"
 #include "ui/app/program_title.h"
 #include "ui/app/app_state.h"
 #include "ui/app/settings_io.h"
@@ -30,6 +31,8 @@
 #include <QtGui/QTabletEvent>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -120,6 +123,22 @@ bool MainWindow::timerEventsHeld() const
     return vemo::isEventLocked(currentCanvasCore()) || (m_central && m_central->isBusy());
 }
 
+template <class Handler>
+void MainWindow::atMemoryEdge(Handler&& handler)
+{
+    const vemo::TUpdateFlags flags =
+        vemo::runAtMemoryEdge([this] { return currentCanvasCore(); }, this, [&] {
+            std::forward<Handler>(handler)();
+            return vemo::TUpdateFlags(0);
+        });
+    try {
+        if (flags)
+            mangaUpdate(flags);
+    } catch (const std::bad_alloc&) {
+        // The warning is up; closing it draws everything again.
+    }
+}
+
 void MainWindow::timerEvent(QTimerEvent* event)
 {
     const int id = event->timerId();
@@ -137,16 +156,18 @@ void MainWindow::timerEvent(QTimerEvent* event)
     if (const vemo::CCanvasCore* core = currentCanvasCore())
         if (core->isPointerDown())
             IdleTimers::instance().stayAwake();
-    if (id == m_debugTimer)
-        onDebugTimer();
-    else if (id == m_panelTimer)
-        onPanelTimer();
-    else if (id == m_idleTimer)
-        onIdleTimer();
-    else if (id == m_scrollTimer)
-        autoScrollAtEdge();
-    else
-        onStartupTimer();
+    atMemoryEdge([&] {
+        if (id == m_debugTimer)
+            onDebugTimer();
+        else if (id == m_panelTimer)
+            onPanelTimer();
+        else if (id == m_idleTimer)
+            onIdleTimer();
+        else if (id == m_scrollTimer)
+            autoScrollAtEdge();
+        else
+            onStartupTimer();
+    });
 }
 
 void MainWindow::onDebugTimer()
@@ -239,6 +260,22 @@ void MainWindow::onStartupTimer()
 
 bool MainWindow::event(QEvent* event)
 {
+    bool taken = false;
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        atMemoryEdge([&] { taken = ownEvent(event); });
+        break;
+    default:
+        break;
+    }
+    return taken || QMainWindow::event(event);
+}
+
+bool MainWindow::ownEvent(QEvent* event)
+{
     switch (event->type()) {
     case QEvent::ActivationChange:
         if (vemo::CCanvasCore* core = currentCanvasCore())
@@ -274,7 +311,7 @@ bool MainWindow::event(QEvent* event)
     default:
         break;
     }
-    return QMainWindow::event(event);
+    return false;
 }
 
 void MainWindow::changeEvent(QEvent* event)

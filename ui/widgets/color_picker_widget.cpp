@@ -1,4 +1,5 @@
 #include "ui/widgets/color_picker_widget.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
@@ -45,12 +46,15 @@ void ColorPickerWidget::resizeEvent(QResizeEvent*)
 
 void ColorPickerWidget::paintEvent(QPaintEvent*)
 {
-    m_picker.render(palette().color(QPalette::Window).rgb());
-    // Shown as the canvas shows colours; the square picked from stays as
-    // it is, so the colour delivered is the one painted with.
-    applyCanvasColorManagement(m_picker.view());
-    QPainter painter(this);
-    m_picker.view().drawAt(painter, 0, 0);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        m_picker.render(palette().color(QPalette::Window).rgb());
+        // Shown as the canvas shows colours; the square picked from stays as
+        // it is, so the colour delivered is the one painted with.
+        applyCanvasColorManagement(m_picker.view());
+        QPainter painter(this);
+        m_picker.view().drawAt(painter, 0, 0);
+    });
 }
 
 void ColorPickerWidget::picked(uint32_t colour)

@@ -1,4 +1,5 @@
 #include "ui/widgets/picture_widgets.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "canvas/image_view.h"
 #include "core/ui_utils.h"
@@ -40,11 +41,14 @@ void WidgetImage32::setImage(const vemo::CImage32* image)
 
 void WidgetImage32::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(0, 0, m_image);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(0, 0, m_image);
+    });
 }
 
 WidgetResource::WidgetResource(const QString& path, QWidget* parent)
@@ -57,10 +61,13 @@ WidgetResource::WidgetResource(const QString& path, QWidget* parent)
 
 void WidgetResource::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, width(), height()), m_image);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, width(), height()), m_image);
+    });
 }

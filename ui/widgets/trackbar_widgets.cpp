@@ -1,4 +1,5 @@
 #include "ui/widgets/trackbar_widgets.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "core/ui_utils.h"
 
@@ -69,8 +70,11 @@ void TrackbarWidget<Logic>::mouseMoveEvent(QMouseEvent* event)
 template <class Logic>
 void TrackbarWidget<Logic>::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    paintLogic(bar, painter);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        paintLogic(bar, painter);
+    });
 }
 
 template <class Logic>

@@ -1,4 +1,5 @@
 #include "ui/widgets/widget_color_selector.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "core/ui_utils.h"
 
@@ -72,6 +73,9 @@ void WidgetColorSelector::leaveEvent(QEvent*)
 
 void WidgetColorSelector::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, render());
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.drawImage(0, 0, render());
+    });
 }

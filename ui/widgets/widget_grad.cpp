@@ -1,4 +1,5 @@
 #include "ui/widgets/widget_grad.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "canvas/image_view.h"
 #include "controls/gradient_button.h"
@@ -49,8 +50,11 @@ QImage WidgetGrad::picture() const
 
 void WidgetGrad::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, picture());
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.drawImage(0, 0, picture());
+    });
 }
 
 void WidgetGrad::mousePressEvent(QMouseEvent* event)

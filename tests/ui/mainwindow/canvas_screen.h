@@ -43,9 +43,8 @@ inline std::vector<uint32_t> shown(WidgetCanvas* canvas)
     return out;
 }
 
-inline std::vector<uint32_t> flattened(WidgetCanvas* canvas)
+inline std::vector<uint32_t> flattened(vemo::CMangaDoc& doc)
 {
-    vemo::CMangaDoc& doc = *canvas->document();
     CImage32 flat;
     vemo::TRenderOptions options;
     // Over a checker board only the opaque pixels can be compared.
@@ -62,6 +61,11 @@ inline std::vector<uint32_t> flattened(WidgetCanvas* canvas)
         for (int x = 0; x < doc.width(); ++x)
             out.push_back(flat.getPixel(x, y));
     return out;
+}
+
+inline std::vector<uint32_t> flattened(WidgetCanvas* canvas)
+{
+    return flattened(*canvas->document());
 }
 
 // Pixels whose colour channels differ by more than the rounding of the two

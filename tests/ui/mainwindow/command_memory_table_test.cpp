@@ -27,17 +27,29 @@
 #include "ui/actions/action_registry.h"
 #include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
+#include "ui/app/memory_edge.h"
+#include "ui/app/tablet_application.h"
 #include "ui/commands/command_context.h"
 #include "ui/document_file_fixtures.h"
 #include "controls/layer_list_view.h"
 #include "ui/panels/layers/layer_list_widget.h"
 #include "ui/panels/layers/layer_panel.h"
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
+#include "ui/dialogs/image_size/dialog_canvas_reso2.h"
+#include "ui/panels/tool_options/select_option_bar.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTabletEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
 
 #include <dlfcn.h>
 
@@ -52,13 +64,14 @@ namespace {
 thread_local long t_failAfter = -1;
 thread_local long t_thrown = 0;
 
-// Qt's own libraries are built without exceptions: an allocation that
+// Qt's own libraries and plug-ins are built without exceptions: an allocation that
 // throws inside them leaves their state broken whatever the program does,
 // so the failure waits for the next allocation outside them.
 bool calledFromQt(const void* caller)
 {
     Dl_info info;
-    return dladdr(caller, &info) != 0 && info.dli_fname && std::strstr(info.dli_fname, "libQt5");
+    return dladdr(caller, &info) != 0 && info.dli_fname
+           && (std::strstr(info.dli_fname, "libQt5") || std::strstr(info.dli_fname, "/qt5/plugins/"));
 }
 
 } // namespace
@@ -121,6 +134,19 @@ void arm(TFailKind kind, long after)
         setImageAllocFailAfter(int(after));
 }
 
+// What the painter types into a dialog is not the command: while it is
+// typed no allocation on this thread fails, and the count goes on after.
+class CTypingScope {
+public:
+    CTypingScope() : m_left(t_failAfter) { t_failAfter = -1; }
+    ~CTypingScope() { t_failAfter = m_left; }
+    CTypingScope(const CTypingScope&) = delete;
+    CTypingScope& operator=(const CTypingScope&) = delete;
+
+private:
+    long m_left;
+};
+
 void disarm()
 {
     t_failAfter = -1;
@@ -150,11 +176,55 @@ struct DocCopy {
     CMangaDoc doc{&parts};
 };
 
+// How a case reaches its command: its menu row, a pen stroke on the
+// canvas window, the Enter key over a free transform, or a click on the
+// eye of the layer list's lower row.
+enum TRoad { kMenuRow, kPenStroke, kTransformEnter, kLayerListEye };
+
 struct TTableCase {
     const char* name;
     std::vector<const char*> setup; // rows run before, with memory
     const char* row;                // the row run with memory running out
     bool acceptDialog = false;
+    int typedWidth = 0; // typed into a size dialog's width field before OK
+    TRoad road = kMenuRow;
+    // Canvas Size and Image Size give the document its new size before they
+    // have the layers' new grids, so refused image allocations part way
+    // leave layers of the old size under the new canvas, and putting the
+    // whole document back from its record needs the same memory again:
+    // they run under a failing operator new only, until the resize has
+    // every new grid before it changes the document.
+    bool imageAllocations = true;
+};
+
+// While it lives, fills in every modal dialog that comes up and accepts
+// it, looking every 20 ms; a size dialog gets the width typed first.
+class CDialogAnswer {
+public:
+    CDialogAnswer(bool start, int typedWidth)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [typedWidth] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            const CTypingScope typing;
+            QLineEdit* width = nullptr;
+            if (auto* resize = qobject_cast<DialogCanvasResize*>(dialog))
+                width = resize->widthField();
+            else if (auto* image = qobject_cast<DialogCanvasReso2*>(dialog))
+                width = image->widthField();
+            if (width && typedWidth > 0) {
+                width->setText(QString::number(typedWidth));
+                Q_EMIT width->textEdited(width->text());
+            }
+            dialog->accept();
+        });
+        if (start)
+            m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
 };
 
 class CommandMemoryTable : public mwtest::MainWindowFixture {
@@ -168,6 +238,7 @@ protected:
         // The offscreen dock leaves the list a few rows; here it shows all.
         window->docks()->layerPanel()->list()->resize(260, 600);
         file = root.filePath(QStringLiteral("table.kvp"));
+        savedAs = root.filePath(QStringLiteral("table as.kvp"));
     }
 
     QAction* action(const char* id) const
@@ -227,8 +298,10 @@ protected:
     // The checks after one run; a description of the first fault, empty
     // when the run left everything as the rule says.
     std::string checkAfter(WidgetCanvas* canvas, const DocCopy& before, uint32_t serialBefore,
-                           int countBefore, bool hit, const QStringList& shown)
+                           int countBefore, bool hit, const QStringList& shown, int lastWordBefore)
     {
+        if (lastWord() != lastWordBefore)
+            return "memory that ran out reached the application's last catch, through Qt's frames";
         CMangaDoc& doc = *canvas->document();
         CMangaUndo& history = *canvas->core()->history();
         test::TDocCompareOptions withCurrent;
@@ -251,6 +324,9 @@ protected:
         if (hit && unchanged.empty() && warnings == 0)
             return "memory ran out, nothing was done and nothing was said";
 
+        // The painter closes the warning.
+        if (warnings == 1)
+            redrawAfterMemoryWarning();
         QCoreApplication::processEvents();
         // The list shows the document's rows from where it is scrolled to,
         // as many as its picture holds, each named as the document names it.
@@ -274,22 +350,35 @@ protected:
                    + std::to_string(expected.size());
 
         std::string where;
-        const int off = mwtest::differing(mwtest::shown(canvas), mwtest::flattened(canvas), kSide, where);
+        const std::vector<uint32_t> screen = mwtest::shown(canvas);
+        const int off = mwtest::differing(screen, mwtest::flattened(doc), doc.width(), where);
         if (off != 0)
             return "the canvas does not show the document at " + std::to_string(off) + " pixels, first "
                    + where;
 
-        // The fast save writes what the document holds.
+        // The fast save writes what the document holds, what the screen
+        // shows and what a Save As of the same document writes.
         if (!canvas->saveDocument(file, false, false))
             return "the fast save failed";
-        TPartsBundle parts;
-        CMangaDoc read(&parts);
-        TKvpLoadParam load;
+        if (!canvas->saveDocument(savedAs, true, false))
+            return "the Save As failed";
+        TPartsBundle parts, partsAs;
+        CMangaDoc read(&parts), readAs(&partsAs);
+        TKvpLoadParam load, loadAs;
         if (!openKvp(read, file.toStdWString(), load, nullptr))
-            return "the saved file does not open";
+            return "the fast-saved file does not open";
+        if (!openKvp(readAs, savedAs.toStdWString(), loadAs, nullptr))
+            return "the file saved as does not open";
         const std::string saved = test::compareDocuments(doc, read, test::TDocCompareOptions());
         if (!saved.empty())
             return "the fast-saved file differs from the document: " + saved;
+        const std::string asSaved = test::compareDocuments(readAs, read, test::TDocCompareOptions());
+        if (!asSaved.empty())
+            return "the fast-saved file differs from the one saved as: " + asSaved;
+        const int offRead = mwtest::differing(screen, mwtest::flattened(read), read.width(), where);
+        if (offRead != 0)
+            return "the fast-saved file does not show what the canvas shows at " + std::to_string(offRead)
+                   + " pixels, first " + where;
 
         // Undo takes a recorded change back.
         if (recorded && !unchanged.empty()) {
@@ -301,17 +390,18 @@ protected:
         return {};
     }
 
-    // act run with memory running out after 0, 1, 2, ... allocations on a
-    // fresh document that setup prepared, each run checked as checkAfter
-    // says, until act runs with no failure.
-    void runFailing(const char* name, TFailKind kind, const std::function<void()>& setup,
+    // act run with memory running out after 0, 1, 2, ... allocations (every
+    // count up to everyCountTo) on a fresh document that setup prepared,
+    // each run checked as checkAfter says, until act runs with no failure.
+    void runFailing(const char* name, TFailKind kind, long everyCountTo, const std::function<void()>& setup,
                     const std::function<void(long after)>& act)
     {
         bool finished = false;
         int faults = 0;
         // Every count at first, where a command takes its first steps; then
         // counts further apart, up to a command of many thousand allocations.
-        for (long after = 0; !finished && after < 200000 && faults < 3; after += after < 128 ? 1 : after / 16) {
+        for (long after = 0; !finished && after < 200000 && faults < 3;
+             after += after < everyCountTo ? 1 : after / 16) {
             WidgetCanvas* canvas = inkedCanvas();
             setup();
             window->endFloating();
@@ -321,6 +411,7 @@ protected:
             const uint32_t serial = canvas->core()->history()->serial();
             const int count = canvas->core()->history()->count();
             uitest::MessageRecorder messages;
+            const int lastWordBefore = lastWord();
             act(after);
             window->endFloating();
             finished = !g_failing.hit;
@@ -329,7 +420,10 @@ protected:
                 ADD_FAILURE() << name << ", failing after " << after << ": no canvas window";
                 return;
             }
-            const std::string fault = checkAfter(canvas, before, serial, count, g_failing.hit, messages.texts);
+            if (finished && canvas->core()->history()->serial() == serial)
+                ADD_FAILURE() << name << ": ran without running out and recorded nothing";
+            const std::string fault =
+                checkAfter(canvas, before, serial, count, g_failing.hit, messages.texts, lastWordBefore);
             if (!fault.empty()) {
                 ++faults;
                 ADD_FAILURE() << name << (kind == kOperatorNew ? ", operator new" : ", image allocations")
@@ -339,27 +433,107 @@ protected:
         EXPECT_TRUE(finished) << name << ": never ran without running out";
     }
 
-    void runTable(const TTableCase& c, TFailKind kind)
+    // Events that memory ran out in and that only the application's last
+    // catch ended.
+    static int lastWord()
     {
-        const TActionRow* row = findActionRow(c.row);
-        ASSERT_TRUE(row && row->run) << c.row;
-        TActionRow failing = *row;
+        const auto* app = dynamic_cast<TabletApplication*>(QCoreApplication::instance());
+        return app ? app->eventsOutOfMemory() : 0;
+    }
+
+    void tablet(WidgetCanvas* canvas, QEvent::Type type, double x, double y, double pressure)
+    {
+        const TPointD s = canvas->core()->view()->canvasToScreen(x, y);
+        const QPointF at(s.x, s.y);
+        QTabletEvent event(type, at, canvas->mapToGlobal(at.toPoint()), QTabletEvent::Stylus, QTabletEvent::Pen,
+                           pressure, 0, 0, 0, 0, 0, Qt::NoModifier, 1,
+                           type == QEvent::TabletRelease ? Qt::LeftButton : Qt::NoButton,
+                           type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+        QApplication::sendEvent(canvas, &event);
+    }
+
+    // A pen stroke across both inked layers' ink, as the tablet sends it.
+    void penStroke(WidgetCanvas* canvas)
+    {
+        tablet(canvas, QEvent::TabletPress, 8, 80, 0.8);
+        for (int x = 8; x <= 88; x += 4)
+            tablet(canvas, QEvent::TabletMove, x, 80 - x * 0.6, 0.8);
+        tablet(canvas, QEvent::TabletMove, 88, 27, 0.0);
+        tablet(canvas, QEvent::TabletRelease, 88, 27, 0.0);
+    }
+
+    void key(int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
+    }
+
+    void runTable(const TTableCase& c, TFailKind kind, long everyCountTo)
+    {
+        const TActionRow* row = c.road == kMenuRow ? findActionRow(c.row) : nullptr;
+        ASSERT_TRUE(c.road != kMenuRow || (row && row->run)) << c.row;
+        TActionRow failing = row ? *row : TActionRow();
         failing.run = &failingRun;
         const auto setup = [&] {
             for (const char* id : c.setup)
                 trigger(id, c.acceptDialog);
         };
-        runFailing(c.name, kind, setup, [&](long after) {
-            g_failing.kind = kind;
-            g_failing.after = after;
-            g_failing.row = row;
-            const mwtest::DialogAccepter answer(c.acceptDialog);
-            window->updateActionStates();
-            (void)runCommandRow(*window, failing, false);
+        runFailing(c.name, kind, everyCountTo, setup, [&](long after) {
+            WidgetCanvas* canvas = window->currentCanvas();
+            switch (c.road) {
+            case kMenuRow: {
+                g_failing.kind = kind;
+                g_failing.after = after;
+                g_failing.row = row;
+                const CDialogAnswer answer(c.acceptDialog, c.typedWidth);
+                window->updateActionStates();
+                (void)runCommandRow(*window, failing, false);
+                break;
+            }
+            case kPenStroke:
+                arm(kind, after);
+                penStroke(canvas);
+                disarm();
+                // As the painter's pen moves on: a settle that met the
+                // shortage again is tried at the next event.
+                tablet(canvas, QEvent::TabletMove, 50, 50, 0.0);
+                break;
+            case kTransformEnter: {
+                // Begun and turned with memory; Enter commits it without.
+                window->selectionTransform(kSelectTransformFree);
+                CTransformState* box = canvas->core()->view()->transformState();
+                ASSERT_TRUE(box && box->isActive());
+                double cx = 0, cy = 0;
+                box->cornersCentroid(cx, cy);
+                box->rotateCorners(cx, cy, 0.3);
+                box->translateAll(7, 3);
+                canvas->onUpdateDirty();
+                arm(kind, after);
+                key(Qt::Key_Return);
+                disarm();
+                if (box->isActive())
+                    ADD_FAILURE() << c.name << ", failing after " << after << ": the box is still open";
+                break;
+            }
+            case kLayerListEye: {
+                LayerListWidget* list = window->docks()->layerPanel()->list();
+                const int rh = CLayerListView::rowHeight();
+                const QPoint eye(CLayerListView::rowIndent(*canvas->document(), 0) + CLayerListView::eyeWidth() / 2,
+                                 rh + rh / 2 - list->view().scrollValue());
+                arm(kind, after);
+                QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, eye);
+                QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, eye);
+                disarm();
+                break;
+            }
+            }
         });
     }
 
     QString file;
+    QString savedAs;
 };
 
 const TTableCase kCases[] = {
@@ -373,16 +547,46 @@ const TTableCase kCases[] = {
     {"canvas rotation", {}, "action_EditRotateLeft"},
 };
 
+// The commands behind a dialog, the pen, a key or the layer list: many
+// thousand allocations each, so after the first steps their counts go
+// further apart sooner, and they are tests of their own, which CTest runs
+// beside the menu rows'.
+const TTableCase kRoadCases[] = {
+    {"canvas size", {}, "action_EditResize", true, 120, kMenuRow, false},
+    {"image size", {}, "action_EditResolution", true, 72, kMenuRow, false},
+    {"pen stroke", {}, nullptr, false, 0, kPenStroke},
+    {"free transform", {"action_SelectAll"}, nullptr, false, 0, kTransformEnter},
+    {"layer list eye", {}, nullptr, false, 0, kLayerListEye},
+};
+
+class CommandMemoryRoads : public CommandMemoryTable {};
+
+constexpr long kEveryCount = 128;
+constexpr long kEveryCountOnRoads = 32;
+
 TEST_F(CommandMemoryTable, OperatorNewFailingAfterEachCount)
 {
     for (const TTableCase& c : kCases)
-        runTable(c, kOperatorNew);
+        runTable(c, kOperatorNew, kEveryCount);
 }
 
 TEST_F(CommandMemoryTable, ImageAllocationsFailingAfterEachCount)
 {
     for (const TTableCase& c : kCases)
-        runTable(c, kImageAlloc);
+        runTable(c, kImageAlloc, kEveryCount);
+}
+
+TEST_F(CommandMemoryRoads, OperatorNewFailingOnEveryRoad)
+{
+    for (const TTableCase& c : kRoadCases)
+        runTable(c, kOperatorNew, kEveryCountOnRoads);
+}
+
+TEST_F(CommandMemoryRoads, ImageAllocationsFailingOnEveryRoad)
+{
+    for (const TTableCase& c : kRoadCases)
+        if (c.imageAllocations)
+            runTable(c, kImageAlloc, kEveryCountOnRoads);
 }
 
 } // namespace

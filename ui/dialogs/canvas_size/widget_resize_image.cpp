@@ -1,4 +1,5 @@
 #include "ui/dialogs/canvas_size/widget_resize_image.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "_manga/manga_doc.h"
 #include "commands/document_size.h"
@@ -79,6 +80,9 @@ QImage WidgetResizeImage::render() const
 
 void WidgetResizeImage::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, render());
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.drawImage(0, 0, render());
+    });
 }

@@ -6,6 +6,7 @@
 #include "ui/widgets/color_picker_widget.h"
 #include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/dialog_position.h"
+#include "ui/widgets/paint_memory_edge.h"
 #include "ui/widgets/picture_widgets.h"
 #include "ui/widgets/trackbar_widgets.h"
 
@@ -193,7 +194,7 @@ void DialogLayerProp::hideEvent(QHideEvent* event)
 void DialogLayerProp::changed()
 {
     if (layerChanged)
-        layerChanged();
+        vemo::previewAtMemoryEdge(layerChanged);
 }
 
 void DialogLayerProp::applyColor(uint32_t colour)

@@ -5,6 +5,7 @@
 #include "core/ui_utils.h"
 #include "ui/texts/document_dialog_texts.h"
 #include "ui/widgets/dialog_position.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialogButtonBox>
@@ -23,9 +24,11 @@ void WidgetColorBG::mouseReleaseEvent(QMouseEvent* event)
     repaint();
     if (!m_doc)
         return;
-    vemo::previewBackgroundColor(*m_doc, color());
-    if (onPreview)
-        onPreview();
+    vemo::previewAtMemoryEdge([&] {
+        vemo::previewBackgroundColor(*m_doc, color());
+        if (onPreview)
+            onPreview();
+    });
 }
 
 DialogBgColor::DialogBgColor(vemo::CMangaDoc* doc, QWidget* parent) : QDialog(parent)

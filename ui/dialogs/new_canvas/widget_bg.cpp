@@ -1,4 +1,5 @@
 #include "ui/dialogs/new_canvas/widget_bg.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "ui/dialogs/new_canvas/dialog_bg_color.h"
 
@@ -66,8 +67,11 @@ void WidgetBG::mousePressEvent(QMouseEvent*)
 
 void WidgetBG::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_swatch);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_swatch);
+    });
 }
 
 void WidgetBG::showEvent(QShowEvent*)

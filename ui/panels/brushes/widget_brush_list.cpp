@@ -1,4 +1,5 @@
 #include "ui/panels/brushes/widget_brush_list.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "_manga/tool_state.h"
 #include "brush/paint_state.h"
@@ -780,21 +781,24 @@ void WidgetBrushList::timerEvent(QTimerEvent* event)
 
 void WidgetBrushList::paintEvent(QPaintEvent*)
 {
-    // The rows, the hover, the current entry and the drag feedback are the
-    // row logic's picture; the items only lay the rows out for scrolling.
-    syncView();
-    // The gear in the list's text colour, made again when the theme changes.
-    const uint32_t iconColour = vemo::themeListText();
-    if (iconColour != m_optionIconColour || m_view.optionIcon().width != vemo::scaleUi(kOptionIconSize)) {
-        m_optionIconColour = iconColour;
-        m_view.setOptionIcon(vemo::makeGearIcon(vemo::scaleUi(kOptionIconSize), iconColour));
-    }
-    m_view.render(viewport()->height());
-    QPainter painter(viewport());
-    m_view.image().drawAt(painter, 0, 0);
-    // A list filled before its window showed traces its headers' places
-    // only once they are on the screen.
-    traceHeaders();
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        // The rows, the hover, the current entry and the drag feedback are the
+        // row logic's picture; the items only lay the rows out for scrolling.
+        syncView();
+        // The gear in the list's text colour, made again when the theme changes.
+        const uint32_t iconColour = vemo::themeListText();
+        if (iconColour != m_optionIconColour || m_view.optionIcon().width != vemo::scaleUi(kOptionIconSize)) {
+            m_optionIconColour = iconColour;
+            m_view.setOptionIcon(vemo::makeGearIcon(vemo::scaleUi(kOptionIconSize), iconColour));
+        }
+        m_view.render(viewport()->height());
+        QPainter painter(viewport());
+        m_view.image().drawAt(painter, 0, 0);
+        // A list filled before its window showed traces its headers' places
+        // only once they are on the screen.
+        traceHeaders();
+    });
 }
 
 void WidgetBrushList::relayout()

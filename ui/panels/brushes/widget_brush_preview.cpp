@@ -1,4 +1,5 @@
 #include "ui/panels/brushes/widget_brush_preview.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
@@ -85,12 +86,15 @@ void WidgetBrushPreview::refresh()
 
 void WidgetBrushPreview::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    m_view.drawAt(painter, 0, 0);
-    if (sizeMarked()) {
-        painter.setPen(vemo::isDarkTheme() ? QColor(Qt::gray) : QColor(Qt::black));
-        painter.drawText(vemo::scaleUi(4), vemo::scaleUi(12), QStringLiteral("*"));
-    }
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        m_view.drawAt(painter, 0, 0);
+        if (sizeMarked()) {
+            painter.setPen(vemo::isDarkTheme() ? QColor(Qt::gray) : QColor(Qt::black));
+            painter.drawText(vemo::scaleUi(4), vemo::scaleUi(12), QStringLiteral("*"));
+        }
+    });
 }
 
 void WidgetBrushPreview::resizeEvent(QResizeEvent*)

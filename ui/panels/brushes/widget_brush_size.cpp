@@ -1,4 +1,5 @@
 #include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/paint_state.h"
 #include "core/ui_utils.h"
@@ -183,10 +184,13 @@ void WidgetBrushSize::leaveEvent(QEvent*)
 
 void WidgetBrushSize::paintEvent(QPaintEvent*)
 {
-    m_view.setScroll(m_bar->value());
-    m_view.render(m_sizes);
-    QPainter painter(this);
-    m_view.image().drawAt(painter, 0, 0);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        m_view.setScroll(m_bar->value());
+        m_view.render(m_sizes);
+        QPainter painter(this);
+        m_view.image().drawAt(painter, 0, 0);
+    });
 }
 
 void WidgetBrushSize::resizeEvent(QResizeEvent*)

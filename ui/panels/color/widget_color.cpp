@@ -1,4 +1,5 @@
 #include "ui/panels/color/widget_color.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/paint_state.h"
 #include "controls/color_panel.h"
@@ -46,10 +47,13 @@ QSize ColorSwatchWidget::sizeHint() const { return QSize(scaleUi(30), scaleUi(30
 
 void ColorSwatchWidget::paintEvent(QPaintEvent*)
 {
-    m_image.fill(palette().color(QPalette::Window).rgb() | 0xFF000000u);
-    paintSwatch(m_image);
-    QPainter painter(this);
-    m_image.drawAt(painter, 0, 0);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        m_image.fill(palette().color(QPalette::Window).rgb() | 0xFF000000u);
+        paintSwatch(m_image);
+        QPainter painter(this);
+        m_image.drawAt(painter, 0, 0);
+    });
 }
 
 void WidgetForeBG::paintSwatch(CImage32& image)

@@ -1,4 +1,5 @@
 #include "ui/panels/gradients/dialog_grad_edit.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/paint_state.h"
 #include "commands/filter_command.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFrame>
@@ -86,13 +88,16 @@ QSize WidgetGradEdit::sizeHint() const { return QSize(scaleUi(1), scaleUi(60)); 
 
 void WidgetGradEdit::paintEvent(QPaintEvent*)
 {
-    const CGradient* g = m_gradient();
-    if (g)
-        m_view.render(*g, m_paint.foreColor(), m_paint.backColor(), palette().window().color().rgba());
-    else
-        m_view.fill(palette().window().color().rgba());
-    QPainter painter(this);
-    m_view.drawAt(painter, 0, 0);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        const CGradient* g = m_gradient();
+        if (g)
+            m_view.render(*g, m_paint.foreColor(), m_paint.backColor(), palette().window().color().rgba());
+        else
+            m_view.fill(palette().window().color().rgba());
+        QPainter painter(this);
+        m_view.drawAt(painter, 0, 0);
+    });
 }
 
 void WidgetGradEdit::resizeEvent(QResizeEvent*) { m_view.resizeBar(width(), height()); }
@@ -263,47 +268,50 @@ void WidgetGradList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void WidgetGradList::paintEvent(QPaintEvent*)
 {
-    QPainter painter(viewport());
-    const int width = viewport()->width();
-    const int height = rowHeight();
-    painter.fillRect(viewport()->rect(), QColor::fromRgba(kListBackground));
-    QImage dragged;
-    const int rows = std::min(count(), int(m_gradients.size()));
-    for (int i = 0; i < rows; ++i) {
-        const QRect r = visualItemRect(item(i));
-        if (!r.intersects(viewport()->rect()))
-            continue;
-        const QImage& image = swatch(i, width);
-        painter.drawImage(QPoint(0, r.top()), image);
-        // Adjacent rows share one line.
-        painter.setPen(QColor::fromRgba(kRowOutline));
-        painter.drawRect(0, r.top(), width - 1, height);
-        if (i == m_pressedRow)
-            dragged = image;
-    }
-    if (!m_dragging) {
-        if (currentRow() >= 0 && currentRow() < rows) {
-            const int top = visualItemRect(item(currentRow())).top();
-            painter.setPen(QColor::fromRgba(kAccent));
-            painter.drawRect(0, top, width - 1, height);
-            painter.drawRect(1, top + 1, width - 3, height - 2);
-            painter.setPen(Qt::white);
-            painter.drawRect(2, top + 2, width - 5, height - 4);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(viewport());
+        const int width = viewport()->width();
+        const int height = rowHeight();
+        painter.fillRect(viewport()->rect(), QColor::fromRgba(kListBackground));
+        QImage dragged;
+        const int rows = std::min(count(), int(m_gradients.size()));
+        for (int i = 0; i < rows; ++i) {
+            const QRect r = visualItemRect(item(i));
+            if (!r.intersects(viewport()->rect()))
+                continue;
+            const QImage& image = swatch(i, width);
+            painter.drawImage(QPoint(0, r.top()), image);
+            // Adjacent rows share one line.
+            painter.setPen(QColor::fromRgba(kRowOutline));
+            painter.drawRect(0, r.top(), width - 1, height);
+            if (i == m_pressedRow)
+                dragged = image;
         }
-        return;
-    }
-    // The pressed row travels with the pointer, its middle on it.
-    if (!dragged.isNull())
-        painter.drawImage(QPoint(m_pointer.x(), m_pointer.y() - dragged.height() / 2), dragged);
-    // The soft band the layer list draws, across the boundary above the row.
-    if (m_dropRow >= 0) {
-        const int y = visualItemRect(item(m_dropRow)).top();
-        for (const TDropBand& band : kDropIndicatorBands) {
-            QColor colour = QColor::fromRgba(kAccent);
-            colour.setAlpha(band.opacity);
-            painter.fillRect(QRect(0, y + band.dy, width, band.rows), colour);
+        if (!m_dragging) {
+            if (currentRow() >= 0 && currentRow() < rows) {
+                const int top = visualItemRect(item(currentRow())).top();
+                painter.setPen(QColor::fromRgba(kAccent));
+                painter.drawRect(0, top, width - 1, height);
+                painter.drawRect(1, top + 1, width - 3, height - 2);
+                painter.setPen(Qt::white);
+                painter.drawRect(2, top + 2, width - 5, height - 4);
+            }
+            return;
         }
-    }
+        // The pressed row travels with the pointer, its middle on it.
+        if (!dragged.isNull())
+            painter.drawImage(QPoint(m_pointer.x(), m_pointer.y() - dragged.height() / 2), dragged);
+        // The soft band the layer list draws, across the boundary above the row.
+        if (m_dropRow >= 0) {
+            const int y = visualItemRect(item(m_dropRow)).top();
+            for (const TDropBand& band : kDropIndicatorBands) {
+                QColor colour = QColor::fromRgba(kAccent);
+                colour.setAlpha(band.opacity);
+                painter.fillRect(QRect(0, y + band.dy, width, band.rows), colour);
+            }
+        }
+    });
 }
 
 DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPaintState& paint, QWidget* parent)

@@ -1,4 +1,5 @@
 #include "ui/panels/gradients/widget_grad_prop.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "brush/gradient.h"
 #include "core/ui_utils.h"
@@ -188,16 +189,19 @@ QSize WidgetGradColor::sizeHint() const { return QSize(scaleUi(24), scaleUi(24))
 
 void WidgetGradColor::paintEvent(QPaintEvent*)
 {
-    uint32_t colour = 0;
-    if (!m_shown || !m_shown(colour))
-        return;
-    QPainter p(this);
-    const QRect all = rect();
-    p.fillRect(all, QColor::fromRgba(colour));
-    p.setPen(QColor::fromRgba(0xFF3399FFu)); // the program's accent colour
-    p.drawRect(all.adjusted(0, 0, -1, -1));
-    p.setPen(Qt::white);
-    p.drawRect(all.adjusted(1, 1, -2, -2));
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        uint32_t colour = 0;
+        if (!m_shown || !m_shown(colour))
+            return;
+        QPainter p(this);
+        const QRect all = rect();
+        p.fillRect(all, QColor::fromRgba(colour));
+        p.setPen(QColor::fromRgba(0xFF3399FFu)); // the program's accent colour
+        p.drawRect(all.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::white);
+        p.drawRect(all.adjusted(1, 1, -2, -2));
+    });
 }
 
 void WidgetGradColor::mousePressEvent(QMouseEvent*)

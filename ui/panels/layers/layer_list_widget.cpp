@@ -41,6 +41,8 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace vemo {
 
@@ -124,6 +126,25 @@ void LayerListWidget::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
 }
 
+template <class Handler>
+void LayerListWidget::atMemoryEdge(Handler&& handler)
+{
+    const auto canvas = [this] { return m_canvas ? m_canvas() : nullptr; };
+    const TUpdateFlags flags = runAtMemoryEdge(canvas, window(), [&] {
+        std::forward<Handler>(handler)();
+        return TUpdateFlags(0);
+    });
+    if (!flags)
+        return;
+    try {
+        layoutList();
+        update();
+        report(flags);
+    } catch (const std::bad_alloc&) {
+        // The warning is up; closing it draws everything again.
+    }
+}
+
 void LayerListWidget::autoScrollStep()
 {
     if (m_view.draggedLayer() < 0) {
@@ -167,7 +188,7 @@ void LayerListWidget::buildMenu()
             m_menu->addSeparator();
         m_actions[i] = m_menu->addAction(layerTexts(kMenuRows[i].textId));
         m_actions[i]->setObjectName(QLatin1String(kMenuRows[i].name));
-        connect(m_actions[i], &QAction::triggered, this, [this, i] { runMenuEntry(i); });
+        connect(m_actions[i], &QAction::triggered, this, [this, i] { atMemoryEdge([&] { runMenuEntry(i); }); });
     }
 }
 
@@ -271,6 +292,11 @@ void LayerListWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void LayerListWidget::dropEvent(QDropEvent* event)
 {
+    atMemoryEdge([&] { dropped(event); });
+}
+
+void LayerListWidget::dropped(QDropEvent* event)
+{
     if (!readyCanvas() || !event->mimeData()->hasUrls())
         return;
     const QStringList files = vemo::droppedLocalFiles(event->mimeData());
@@ -368,6 +394,11 @@ void LayerListWidget::paintEvent(QPaintEvent*)
 
 void LayerListWidget::keyPressEvent(QKeyEvent* event)
 {
+    atMemoryEdge([&] { keyPressed(event); });
+}
+
+void LayerListWidget::keyPressed(QKeyEvent* event)
+{
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     TListKey key = kListKeyUp;
     switch (event->key()) {
@@ -442,6 +473,11 @@ void LayerListWidget::carryOut(const TLayerListAction& action)
 
 void LayerListWidget::mousePressEvent(QMouseEvent* event)
 {
+    atMemoryEdge([&] { pressed(event); });
+}
+
+void LayerListWidget::pressed(QMouseEvent* event)
+{
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
         return;
@@ -508,6 +544,11 @@ void LayerListWidget::traceTarget()
 
 void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    atMemoryEdge([&] { moved(event); });
+}
+
+void LayerListWidget::moved(QMouseEvent* event)
+{
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
         return;
@@ -523,6 +564,11 @@ void LayerListWidget::mouseMoveEvent(QMouseEvent* event)
 }
 
 void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    atMemoryEdge([&] { released(event); });
+}
+
+void LayerListWidget::released(QMouseEvent* event)
 {
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
@@ -552,6 +598,11 @@ void LayerListWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    atMemoryEdge([&] { doubleClicked(event); });
+}
+
+void LayerListWidget::doubleClicked(QMouseEvent* event)
+{
     CCanvasCore* canvas = readyCanvas();
     if (!canvas)
         return;
@@ -561,7 +612,7 @@ void LayerListWidget::mouseDoubleClickEvent(QMouseEvent* event)
     // Over the eye, the indent or a folder's icon the second click is one
     // more press, so the eye or the folder toggles again.
     if (index < 0) {
-        mousePressEvent(event);
+        pressed(event);
         return;
     }
     // In the gear column the release opens them already.

@@ -104,6 +104,18 @@ private:
     void openProperties(int index);
     void traceTarget();
     void report(uint32_t flags);
+    // A handler of the list's own (a mouse or key event, a menu entry, a
+    // drop) at the memory edge: memory that runs out in it ends here, not
+    // in Qt's event dispatch; the document is settled and the list and
+    // panels shown from it.
+    template <class Handler>
+    void atMemoryEdge(Handler&& handler);
+    void pressed(QMouseEvent* event);
+    void moved(QMouseEvent* event);
+    void released(QMouseEvent* event);
+    void doubleClicked(QMouseEvent* event);
+    void keyPressed(QKeyEvent* event);
+    void dropped(QDropEvent* event);
     void buildMenu();
     void runMenuEntry(int entry);
     void loadIcons();

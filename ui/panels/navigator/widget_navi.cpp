@@ -1,4 +1,5 @@
 #include "ui/panels/navigator/widget_navi.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "canvas/canvas_core.h"
 #include "canvas/view_navigator.h"
@@ -92,9 +93,12 @@ void WidgetNaviMain::viewChanged()
 
 void WidgetNaviMain::paintEvent(QPaintEvent*)
 {
-    m_navigator.paint(view());
-    QPainter painter(this);
-    m_navigator.overview().drawAt(painter, 0, 0);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        m_navigator.paint(view());
+        QPainter painter(this);
+        m_navigator.overview().drawAt(painter, 0, 0);
+    });
 }
 
 void WidgetNaviMain::resizeEvent(QResizeEvent*) { redraw(false); }

@@ -1,4 +1,5 @@
 #include "ui/panels/palette/swatch_list_widget.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "core/ui_utils.h"
 #include "ui/panels/palette/dialog_palette_name.h"
@@ -64,10 +65,13 @@ void SwatchListWidget::relayout()
 
 void SwatchListWidget::paintEvent(QPaintEvent*)
 {
-    m_grid.render(canvasColorManager());
-    QPainter painter(this);
-    m_grid.image().drawAt(painter, 0, 0);
-    drawKeyboardFocusMark(painter, *this, m_bar->width());
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        m_grid.render(canvasColorManager());
+        QPainter painter(this);
+        m_grid.image().drawAt(painter, 0, 0);
+        drawKeyboardFocusMark(painter, *this, m_bar->width());
+    });
 }
 
 int SwatchListWidget::swatchForKey(int key) const

@@ -1,4 +1,5 @@
 #include "ui/panels/reference/widget_reference.h"
+#include "ui/widgets/paint_memory_edge.h"
 
 #include "_manga/manga_doc.h"
 #include "brush/paint_state.h"
@@ -336,13 +337,16 @@ void WidgetReferenceMain::loadSettings()
 
 void WidgetReferenceMain::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgba(areaColour ? areaColour() : kAreaColour));
-    if (m_picture.isNull())
-        return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
-    painter.setTransform(viewTransform());
-    painter.drawImage(QPointF(0, 0), m_picture);
+    // What a paint meets running out of memory ends here, not in Qt.
+    vemo::paintAtMemoryEdge(this, [&] {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor::fromRgba(areaColour ? areaColour() : kAreaColour));
+        if (m_picture.isNull())
+            return;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_zoom < 1.0);
+        painter.setTransform(viewTransform());
+        painter.drawImage(QPointF(0, 0), m_picture);
+    });
 }
 
 void WidgetReferenceMain::resizeEvent(QResizeEvent* event)
