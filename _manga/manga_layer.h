@@ -117,6 +117,10 @@ public:
     // the dirty cells, the materials and the edge effect: all sized, all
     // empty. The mask is not touched.
     void setCanvasSize(int w, int h);
+    // setCanvasSize for grids already given that size by their owner (a
+    // resize that makes them all before it changes anything): the levels,
+    // saved tiles, dirty cells, materials and edge effect follow.
+    void adoptCanvasSize(int w, int h);
     void resizeGrids(int w, int h);
     void resizeSavedTiles();
     void resizeExtras(int w, int h);

@@ -75,12 +75,19 @@ TDocumentSizeResult canvasSizeCommand(CMangaDoc& doc, CMangaUndo& history, int w
         result.refused = true;
         return result;
     }
+    // The new grids are made before the record: a resize that runs out of
+    // memory part way changes nothing and records nothing.
+    CDocumentResize resize;
+    if (!resize.prepareCanvasAnchored(doc, width, height, anchor, crop)) {
+        result.refused = true;
+        return result;
+    }
     const int64_t t0 = elapsedMs();
     if (!history.pushDocument(doc, std::string(), nullptr))
         return result;
     doc.setModified();
     const int64_t t1 = elapsedMs();
-    (void)resizeCanvasAnchored(doc, width, height, anchor, crop, progress);
+    resize.apply(doc, progress);
     result.pushMs = t1 - t0;
     result.executeMs = elapsedMs() - t1;
     result.changed = true;
@@ -112,18 +119,25 @@ TDocumentSizeResult imageSizeCommand(CMangaDoc& doc, CMangaUndo& history, int wi
         result.refused = true;
         return result;
     }
+    // The scaled grids are made before the record, as for the canvas size.
     const int64_t t0 = elapsedMs();
+    CDocumentResize resize;
+    if (!resize.prepareImage(doc, width, height, kind, progress)) {
+        result.refused = true;
+        return result;
+    }
+    const int64_t t1 = elapsedMs();
     if (!history.pushDocument(doc, "Resolution", nullptr))
         return result;
     doc.setModified();
-    const int64_t t1 = elapsedMs();
+    const int64_t t2 = elapsedMs();
     const int dpiBefore = doc.dpi();
     doc.setDpi(dpi);
-    resizeImage(doc, width, height, kind, progress);
+    resize.apply(doc, nullptr);
     if (doc.dpi() != dpiBefore)
         doc.rebuildHalftones();
-    result.pushMs = t1 - t0;
-    result.executeMs = elapsedMs() - t1;
+    result.pushMs = t2 - t1;
+    result.executeMs = (t1 - t0) + (elapsedMs() - t2);
     result.changed = true;
     return result;
 }

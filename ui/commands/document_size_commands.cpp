@@ -3,6 +3,7 @@
 #include "_manga/manga_doc.h"
 #include "commands/document_settings.h"
 #include "commands/document_size.h"
+#include "ui/app/memory_edge.h"
 #include "ui/widgets/widget_processing.h"
 #include "ui/dialogs/canvas_size/dialog_canvas_resize.h"
 #include "ui/dialogs/canvas_size/widget_resize_image.h"
@@ -25,12 +26,12 @@ vemo::TUpdateFlags finish(QWidget* parent, const TDocumentDialogHooks& hooks,
                           const vemo::TDocumentSizeResult& r, const char* label)
 {
     if (r.refused) {
-        // The memory error of saving says what happened here too.
-        const QString text = vemo::saveMessageTexts(5);
+        // The memory warning says what happened, shown as the memory edge
+        // shows it, so that the edge does not warn a second time.
         if (hooks.refuse)
-            hooks.refuse(text);
+            hooks.refuse(vemo::saveMessageTexts(5));
         else
-            (void)vemo::execMessageBox(parent, QMessageBox::Warning, text);
+            vemo::warnOutOfMemory(parent);
         return 0;
     }
     if (!r.changed)

@@ -188,12 +188,7 @@ struct TTableCase {
     bool acceptDialog = false;
     int typedWidth = 0; // typed into a size dialog's width field before OK
     TRoad road = kMenuRow;
-    // Canvas Size and Image Size give the document its new size before they
-    // have the layers' new grids, so refused image allocations part way
-    // leave layers of the old size under the new canvas, and putting the
-    // whole document back from its record needs the same memory again:
-    // they run under a failing operator new only, until the resize has
-    // every new grid before it changes the document.
+    // False for a road that runs under a failing operator new only.
     bool imageAllocations = true;
 };
 
@@ -320,7 +315,7 @@ protected:
         if (warnings != shown.size())
             return "a box other than the memory warning: " + shown.join(QStringLiteral(" | ")).toStdString();
         if (warnings > 1)
-            return "the painter was told " + std::to_string(warnings) + " times";
+            return "the painter was told " + std::to_string(warnings) + " times: " + shown.join(QStringLiteral(" | ")).toStdString();
         if (hit && unchanged.empty() && warnings == 0)
             return "memory ran out, nothing was done and nothing was said";
 
@@ -552,8 +547,8 @@ const TTableCase kCases[] = {
 // further apart sooner, and they are tests of their own, which CTest runs
 // beside the menu rows'.
 const TTableCase kRoadCases[] = {
-    {"canvas size", {}, "action_EditResize", true, 120, kMenuRow, false},
-    {"image size", {}, "action_EditResolution", true, 72, kMenuRow, false},
+    {"canvas size", {}, "action_EditResize", true, 120, kMenuRow},
+    {"image size", {}, "action_EditResolution", true, 72, kMenuRow},
     {"pen stroke", {}, nullptr, false, 0, kPenStroke},
     {"free transform", {"action_SelectAll"}, nullptr, false, 0, kTransformEnter},
     {"layer list eye", {}, nullptr, false, 0, kLayerListEye},
