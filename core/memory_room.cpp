@@ -30,9 +30,21 @@ uint64_t addressSpaceLeft()
     return mapped < cap ? cap - mapped : 0;
 }
 
-void fitHeapsToAddressSpace()
+// Left to its own rule the C library raises the size from which a block is
+// mapped on its own to the largest one freed so far (up to 32 MB), and the
+// free memory an arena keeps at its end to twice that; malloc_trim, which
+// the pixel chunks' janitor calls once a closed document's chunks gave their
+// memory back, empties only the free blocks inside an arena and the end of
+// the first one, not the end of a worker's. (One or two arenas for every
+// thread would let the trim reach all of them, but cost an open as much as
+// these rules do.)
+void applyHeapRules()
 {
 #ifdef __GLIBC__
+    constexpr int kMappedBlockBytes = 4 << 20;
+    constexpr int kKeptArenaBytes = 8 << 20;
+    (void)::mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+    (void)::mallopt(M_TRIM_THRESHOLD, kKeptArenaBytes);
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         (void)::mallopt(M_ARENA_MAX, 2);

@@ -12,11 +12,19 @@ namespace vemo {
 // UINT64_MAX when there is no limit or it cannot be read.
 uint64_t addressSpaceLeft();
 
-// Under an address-space limit, keeps the C library from giving each new
-// thread a heap of its own: every such heap reserves 64 MB of address space
-// up front, so a few dozen threads would spend a limit of several hundred
-// MB before a picture is opened. Without a limit it does nothing. Called
-// before the program's own threads start; once is enough, more is harmless.
-void fitHeapsToAddressSpace();
+// The C library's process-wide heap rules, in one place that every start
+// calls (the program's main, the tests' and the benchmarks' start), before
+// any thread of its own starts; once is enough, more is harmless:
+// - a block of 4 MB or more is mapped on its own and given back with its
+//   owner, and an arena gives back free memory beyond 8 MB at its end: the
+//   pixel buffers of a document come and go in blocks, and left to the
+//   defaults rounds of opening and closing a document left 70 MB behind in
+//   the workers' arenas;
+// - under an address-space limit (ulimit -v, prlimit --as) two heaps in
+//   all, not one per thread: each new heap reserves 64 MB of address space
+//   up front, so a few dozen threads would spend a limit of several hundred
+//   MB before a picture is opened. Without a limit the C library's own
+//   count stands.
+void applyHeapRules();
 
 } // namespace vemo

@@ -1,7 +1,6 @@
 #include "core/parallel_for.h"
 
 #include "core/invariant.h"
-#include "core/memory_room.h"
 #include "core/thread_start.h"
 #include "core/timer.h"
 
@@ -61,7 +60,7 @@ void runTask(TParallelWorker worker, TTaskSlot* slot) noexcept
 // waited for it for ever.
 class CTaskPool {
 public:
-    CTaskPool() { fitHeapsToAddressSpace(); }
+    CTaskPool() = default;
 
     void run(TTaskSlot* slots, int count)
     {

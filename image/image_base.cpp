@@ -4,7 +4,6 @@
 #include "image/clip.h"
 #include "image/pixel_chunks.h"
 
-#include <malloc.h>
 #include <sys/sysinfo.h>
 
 #include <atomic>
@@ -114,27 +113,6 @@ void* allocate(size_t size, size_t align, bool pixels = false)
         noteAllocFailure();
     return p;
 }
-
-// The C library's rule for large blocks, the pixel door's too since most of
-// them are pixels or their packed bytes. Its own rule raises the size from
-// which a block is mapped on its own to the largest one freed so far (up to
-// 32 MB), and the free memory an arena keeps at its end to twice that; and
-// malloc_trim, which the chunks' janitor calls once a closed document's
-// chunks have given their memory back, empties only the free blocks inside
-// an arena and the end of the first one, not the end of a worker's: ten
-// rounds of opening and closing a document left 70 MB behind in the
-// workers' arenas with the janitor's trim alone. Fixed, a block of 4 MB or
-// more is mapped and unmapped with its owner, and an arena gives back free
-// memory beyond 8 MB at its end. (One or two arenas for every thread would
-// let the trim reach all of them, but cost an open as much as this rule
-// does.)
-constexpr size_t kMappedBlockBytes = size_t(4) << 20;
-constexpr size_t kKeptArenaBytes = size_t(8) << 20;
-
-// Made while the library's statics are, before any image: the rule applies
-// to every arena from the start.
-const bool g_mallocRuleSet = mallopt(M_MMAP_THRESHOLD, int(kMappedBlockBytes)) == 1 &&
-                             mallopt(M_TRIM_THRESHOLD, int(kKeptArenaBytes)) == 1;
 
 // Set while a tile image makes a tile (CTilePixelsScope).
 thread_local bool t_tilePixels = false;

@@ -62,7 +62,7 @@ int heapsOfEightThreads(bool limited)
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 ::_exit(100);
         }
-        vemo::fitHeapsToAddressSpace();
+        vemo::applyHeapRules();
         std::mutex mutex;
         std::condition_variable all;
         int arrived = 0;

@@ -4,6 +4,6 @@
 int main(int argc, char** argv)
 {
     // Before any thread starts: each would otherwise reserve a heap.
-    vemo::fitHeapsToAddressSpace();
+    vemo::applyHeapRules();
     return runProgram(argc, argv);
 }
