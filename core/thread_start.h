@@ -1,13 +1,10 @@
 // Starting a thread of the program's own. It can fail: a process at its
 // thread limit (ulimit -u, a container's pid limit) or near the end of its
 // address space (ulimit -v, where each thread's stack must still fit) gets
-// no new thread, and std::thread then throws. The parallel-for's workers
-// and the canvas worker start theirs here, so that the failure is a plain
-// false they answer by doing the work themselves, and so that tests can make
-// starts fail. (The PSD reader and writer, tile-block compression, the noise
-// texture, the data flusher and the pixel chunks' janitor catch
-// std::system_error around std::thread themselves; the hook does not reach
-// them.)
+// no new thread, and std::thread then throws. Every thread of the program
+// starts here, so that the failure is a plain false its starter answers by
+// doing the work itself (or going without), and so that tests and the
+// program's own hook can make every start fail.
 #pragma once
 
 #include <cstdint>

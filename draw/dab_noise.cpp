@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "image/image8.h"
+#include "core/thread_start.h"
 
 #include <mutex>
 #include <system_error>
@@ -55,12 +56,11 @@ void buildNoiseTexture()
     // drawing thread's one: seeding that thread here would restart its
     // sequence at every stroke end. A short-lived thread has a state of its
     // own. Should no thread be had, the calling thread's state is used.
-    try {
-        std::thread worker([&image, seed] { fill(image, seed); });
+    std::thread worker;
+    if (tryStartThread(worker, [&image, seed] { fill(image, seed); }))
         worker.join();
-    } catch (const std::system_error&) {
+    else
         fill(image, seed);
-    }
 }
 
 void destroyNoiseTexture()

@@ -1,4 +1,5 @@
 #include "image/pixel_chunks.h"
+#include "core/thread_start.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -340,16 +341,14 @@ private:
     void wakeJanitor(bool now)
     {
         if (!m_janitorStarted) {
-            try {
-                std::thread janitor(&CPixelChunks::runJanitor, this);
-                // Named by the thread that starts it, before anything else
-                // can happen, for a debugger's list and the tests' thread probe.
-                (void)pthread_setname_np(janitor.native_handle(), kJanitorName);
-                janitor.detach();
-                m_janitorStarted = true;
-            } catch (const std::system_error&) {
+            std::thread janitor;
+            if (!tryStartThread(janitor, [this] { runJanitor(); }))
                 return; // tried again at the next wake; memory is then only kept
-            }
+            // Named by the thread that starts it, before anything else
+            // can happen, for a debugger's list and the tests' thread probe.
+            (void)pthread_setname_np(janitor.native_handle(), kJanitorName);
+            janitor.detach();
+            m_janitorStarted = true;
         }
         if (m_janitorAsleep || now) {
             m_janitorAsleep = false;

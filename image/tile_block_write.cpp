@@ -8,6 +8,7 @@
 #include "image/image_base.h"
 #include "image/tile_block_parts.h"
 #include "image/tile_bytes.h"
+#include "core/thread_start.h"
 
 #include <snappy.h>
 
@@ -668,8 +669,8 @@ bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool z
     bool ok = true;
     std::thread compressing;
     if (workers > 1 && isMultiThreadEnabled() && run.starts.back() > 1) {
-        try {
-            compressing = std::thread([&run, workers] {
+        // Without a thread compressing stays empty and this thread does it all below.
+        (void)tryStartThread(compressing, [&run, workers] {
                 try {
                     std::vector<void*> items(size_t(workers), &run);
                     TParallelJob job(&blockRunWorker);
@@ -683,9 +684,6 @@ bool writeBlocks(const std::vector<TTileGridRef>& list, CFileStream& out, bool z
                     run.roomMade.notify_all();
                 }
             });
-        } catch (const std::system_error&) {
-            compressing = std::thread(); // written by this thread below
-        }
     }
     if (compressing.joinable()) {
         ok = writeRunBlocks(run, out, edge);

@@ -17,6 +17,7 @@
 #include "formats/kvp/vector_records.h"
 #include "image/image_base.h"
 #include "image/tile_blocks.h"
+#include "core/thread_start.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -107,11 +108,11 @@ private:
 // keeps nobody waiting; here when no thread can be had.
 void closeLater(int fd)
 {
-    try {
-        std::thread([fd] { (void)::close(fd); }).detach();
-    } catch (const std::system_error&) {
+    std::thread closing;
+    if (tryStartThread(closing, [fd] { (void)::close(fd); }))
+        closing.detach();
+    else
         (void)::close(fd);
-    }
 }
 
 // Puts the finished file in place; the test hook stands in for a process

@@ -18,6 +18,7 @@
 #include "formats/kvp/vector_records.h"
 #include "history/layer_extent.h"
 #include "image/tile_blocks.h"
+#include "core/thread_start.h"
 
 #include <tinyxml.h>
 
@@ -543,11 +544,8 @@ public:
     {
         if (m_fd < 0)
             return;
-        try {
-            m_thread = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            // Without it the last flush does it all, as it would anyway.
-        }
+        // Without it the last flush does it all, as it would anyway.
+        (void)tryStartThread(m_thread, [this] { run(); });
     }
     ~CDataFlusher()
     {

@@ -17,6 +17,7 @@
 #include "formats/psd/psd_zip.h"
 #include "image/image_base.h"
 #include "image/tile_memory.h"
+#include "core/thread_start.h"
 
 #include <lcms2.h>
 #include <sys/stat.h>
@@ -1384,11 +1385,8 @@ void startPsdPreread(const std::wstring& path)
     p.staged = false;
     p.path = path;
     p.stamp = stampOf(path);
-    try {
-        p.worker = std::thread(&runPreread);
-    } catch (const std::system_error&) {
+    if (!tryStartThread(p.worker, &runPreread))
         p.done = true; // no thread: the open reads the file itself
-    }
 }
 
 void waitForPsdPreread()

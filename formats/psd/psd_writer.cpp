@@ -14,6 +14,7 @@
 #include "formats/psd/psd_channel_codec.h"
 #include "formats/psd/psd_output.h"
 #include "render/layer_compositor.h"
+#include "core/thread_start.h"
 
 #include <QtCore/QFile>
 
@@ -184,12 +185,9 @@ public:
         wait();
         m_job = std::move(job);
         if (isMultiThreadEnabled()) {
-            try {
-                m_thread = std::thread([this] { m_job(); });
+            if (tryStartThread(m_thread, [this] { m_job(); }))
                 return;
-            } catch (const std::system_error&) {
-                // No thread: the job runs here instead.
-            }
+            // No thread: the job runs here instead.
         }
         m_job();
     }
