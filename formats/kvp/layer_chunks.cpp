@@ -99,7 +99,7 @@ public:
     ~CChunkBlockSpares()
     {
         for (const TBlock& b : m_blocks)
-            giveFrameBuffer(b.data, b.size);
+            freeFrameBuffer(b.data, b.size);
     }
     // A kept block of size bytes or a little more (its own size in
     // *blockSize); null when none fits.
@@ -166,7 +166,7 @@ struct TChunkData {
     void release()
     {
         if (data && !(spares && spares->keep(data, size)))
-            giveFrameBuffer(data, size);
+            freeFrameBuffer(data, size);
         data = nullptr;
         size = 0;
     }
@@ -181,7 +181,7 @@ struct TChunkData {
         size_t blockSize = header.rawSize;
         void* block = spares ? spares->take(header.rawSize, &blockSize) : nullptr;
         if (!block)
-            block = takeFrameBuffer(blockSize = header.rawSize);
+            block = allocateFrameBuffer(blockSize = header.rawSize);
         if (!block) {
             *noMemory = true;
             return false;
