@@ -114,6 +114,7 @@ public:
 
     void markLayerChanged(CMangaLayer* layer) { m_tree.markLayerChanged(layer); }
     void markLayerChanged(int index) { markLayerChanged(layerAt(index)); }
+    void markLayerPropertyChanged(CMangaLayer* layer) { m_tree.markLayerPropertyChanged(layer); }
 
     TRect folderContentRect(int i, bool exact) const { return m_tree.folderContentRect(i, exact); }
     TRect currentFolderContentRect(bool exact) const

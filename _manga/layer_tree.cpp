@@ -509,6 +509,17 @@ void CLayerTree::markLayerChanged(CMangaLayer* layer)
     });
 }
 
+void CLayerTree::markLayerPropertyChanged(CMangaLayer* layer)
+{
+    if (!layer)
+        return;
+    layer->markPropertyChanged();
+    walkAncestors(indexOfLayer(layer), [&](int a) {
+        m_layers.at(a)->markChanged();
+        return true;
+    });
+}
+
 // ---- Lookups
 
 CMangaLayer* CLayerTree::layerById(int id) const { return m_layers.at(layerIndexById(id)); }

@@ -73,6 +73,10 @@ public:
     void markAncestorsActive();
     // The changed flag of the layer and of every ancestor.
     void markLayerChanged(CMangaLayer* layer);
+    // markLayerChanged for the layer's property block alone: the layer keeps
+    // its saved chunks, the folders above it are marked changed as for any
+    // change (what they show is composed from it).
+    void markLayerPropertyChanged(CMangaLayer* layer);
 
     // ---- Lookups
 

@@ -317,6 +317,13 @@ int CMangaLayer::moveDy() const
 
 // ---- Change tracking
 
+void CMangaLayer::markPropertyChanged()
+{
+    m_changedSincePoll = 1;
+    ++m_changeCount;
+    m_changeTime = elapsedMs();
+}
+
 void CMangaLayer::markChanged()
 {
     m_changed = 1;

@@ -481,6 +481,10 @@ public:
     // ---- Change tracking
 
     void markChanged();
+    // markChanged for a change of the property block alone (name, opacity,
+    // blend mode, visibility, halftone, edge effect, frames): what shows the
+    // layer is drawn again, and its chunks stay as saved.
+    void markPropertyChanged();
     void setChanged(bool flag)
     {
         m_changed = flag ? 1 : 0;
@@ -490,6 +494,12 @@ public:
     int64_t changeTime() const { return m_changeTime; }
     int changeCount() const { return m_changeCount; }
     bool isStored() const { return m_stored != 0; }
+    // Whether a save writes the layer's chunks anew: its pixels or records
+    // changed since the file was written (isChanged), or it was never written
+    // to it (isStored). A fast save takes every other layer's chunks from the
+    // previous file; a change of the property block alone (markPropertyChanged)
+    // is written with the document's records and leaves them there.
+    bool needsChunksWritten() const { return m_changed != 0 || m_stored != 0; }
     void setStored(bool v) { m_stored = v ? 1 : 0; }
     bool isHistogramStale() const { return m_histogramStale != 0; }
     void setHistogramStale(bool v) { m_histogramStale = v ? 1 : 0; }

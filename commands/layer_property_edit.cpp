@@ -112,7 +112,7 @@ bool commitLayerPropertyEdit(CMangaDoc& document, CMangaUndo& history, int index
     if (edit.frames && anime && anime->enabled && layer->isTopLevel())
         layer->setFrameNum(*edit.frames);
     layer->updateCacheAndThumbnail();
-    document.markLayerChanged(layer);
+    document.markLayerPropertyChanged(layer);
     document.setModified();
     return true;
 }
@@ -124,7 +124,7 @@ void revertLayerPropertyEdit(CMangaDoc& document, int index, const TLayerPropert
         return;
     restoreLayerPropertyState(*layer, before);
     layer->updateCacheAndThumbnail();
-    document.markLayerChanged(layer);
+    document.markLayerPropertyChanged(layer);
 }
 
 } // namespace vemo

@@ -71,8 +71,12 @@ void setPropertyMarked(CMangaDoc* doc, CMangaLayer& layer, const TLayerProperty&
 {
     const bool differs = !samePropertyBlock(layer.property(), block);
     layer.setProperty(block);
-    if (differs)
-        markLayerRestored(doc, &layer);
+    if (!differs)
+        return;
+    if (doc)
+        doc->markLayerPropertyChanged(&layer);
+    else
+        layer.markPropertyChanged();
 }
 
 void setParentIds(CMangaDoc& doc, const std::vector<int32_t>& ids)
@@ -508,7 +512,7 @@ TOutcome applyLayerProperty(TApply& a)
     if (layer->is8bpp())
         layer->rebuildHalftone();
     updateLayerCaches(*layer);
-    a.doc.markLayerChanged(layer);
+    a.doc.markLayerPropertyChanged(layer);
     return TOutcome::applied;
 }
 
@@ -538,7 +542,7 @@ TOutcome applyVisibility(TApply& a)
         const bool visible = a.e.indices[size_t(k)] == 1;
         if (layer->isVisible() != visible) {
             layer->setVisible(visible);
-            a.doc.markLayerChanged(layer);
+            a.doc.markLayerPropertyChanged(layer);
         }
     }
     return TOutcome::applied;

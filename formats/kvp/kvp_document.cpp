@@ -365,11 +365,6 @@ bool matchesOld(const CMangaLayer& layer, const TOldLayer* old)
     return layer.hasMask() == !old->chunks.mask.empty();
 }
 
-bool wasWritten(const CMangaLayer& layer)
-{
-    return layer.isChanged() || layer.isStored();
-}
-
 bool openKvpFile(CMangaDoc& doc, const std::wstring& path, TKvpLoadParam& loadParam,
                  TProgressFunc progress, std::vector<TKvpLayerChunks>* chunks)
 {
@@ -601,7 +596,7 @@ bool saveKvpFast(CMangaDoc& doc, TKvpFastSaveInfo& info, const std::wstring& exi
         step();
         for (int i = 0; i < doc.layerCount(); ++i) {
             const CMangaLayer* layer = doc.layerAt(i);
-            if (!layer || wasWritten(*layer))
+            if (!layer || layer->needsChunksWritten())
                 continue;
             const TOldLayer* old = findOld(*layer);
             if (!old)

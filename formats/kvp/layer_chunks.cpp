@@ -528,7 +528,7 @@ bool writeLayerTiles(CPacWriter& writer, const std::string& name, const CMangaLa
 {
     if (!param.writeLayerPixels)
         return true;
-    if (param.changedLayersOnly && !layer.isChanged() && !layer.isStored())
+    if (param.changedLayersOnly && !layer.needsChunksWritten())
         return true;
     bool ok = true;
     const bool zlib = param.zlibTiles != 0;

@@ -523,7 +523,7 @@ void cleanLayerTiles(CMangaLayer& layer)
 bool writeLayerPixelChunk(CPacWriter& writer, const std::string& name, CMangaLayer& layer,
                           const TKvpSaveParam& param)
 {
-    if (!param.writeLayerPixels || (param.changedLayersOnly && !layer.isChanged() && !layer.isStored()))
+    if (!param.writeLayerPixels || (param.changedLayersOnly && !layer.needsChunksWritten()))
         return true;
     cleanLayerTiles(layer);
     return writeLayerTiles(writer, name, layer, param);
@@ -609,7 +609,7 @@ bool writeLayerPixelChunks(CPacWriter& writer, const std::vector<TKvpPendingPixe
     try {
         for (size_t i = 0; i < pending.size(); ++i) {
             CMangaLayer& layer = *pending[i].layer;
-            if (param.changedLayersOnly && !layer.isChanged() && !layer.isStored())
+            if (param.changedLayersOnly && !layer.needsChunksWritten())
                 continue;
             const TTileGridRef grid = layer.isText() ? layer.kindGrid() : layer.rasterGrid();
             if (visitGrid(grid, [](auto&) {})) {

@@ -122,7 +122,7 @@ bool writeKvpMaskChunk(CPacWriter& writer, int kind, const std::string& chunkNam
 {
     if (!param.writeLayerPixels)
         return true;
-    if (param.changedLayersOnly && !layer.isChanged() && !layer.isStored())
+    if (param.changedLayersOnly && !layer.needsChunksWritten())
         return true;
     const CLayerMask* mask = layer.mask();
     if (!mask || kind != kMaskTileBlock)

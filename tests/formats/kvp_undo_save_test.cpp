@@ -790,3 +790,37 @@ TEST_F(KvpUndoSave, TheFastSaveAfterAnUndoAndARedoWritesWhatTheDocumentHolds)
 
 } // namespace
 } // namespace MARROWLARK_UNITY_ID
+
+namespace MARROWLARK_UNITY_ID {
+namespace {
+
+// A record that changes only the property block leaves every layer's
+// chunks as saved: the fast save writes the new properties with the
+// document's records and copies the pixels, undone or redone.
+TEST_F(KvpUndoSave, APropertyRecordMarksNoChunkForWritingAgain)
+{
+    for (const TRecordCase& c : kRecordCases) {
+        if (c.type != kUndoLayerProperty && c.type != kUndoLayersProperty && c.type != kUndoVisibility)
+            continue;
+        SCOPED_TRACE(c.what);
+        const std::wstring file = path("property.kvp");
+        CSampleDoc sample;
+        CMangaDoc& doc = *sample;
+        CMangaUndo history(&doc);
+        saveAs(doc, file);
+        c.edit(doc, history);
+        doc.clearChangedFlags();
+        for (int direction : {0, 1}) {
+            step(direction, doc, history, c.type);
+            for (int i = 0; i < doc.layerCount(); ++i)
+                if (!doc.layerAt(i)->isFolder())
+                    EXPECT_FALSE(doc.layerAt(i)->needsChunksWritten())
+                        << "layer " << i << (direction ? " after the redo" : " after the undo");
+            fastSave(doc, file);
+            expectFileHolds(doc, file, direction ? "redone" : "undone");
+        }
+    }
+}
+
+} // namespace
+} // namespace MARROWLARK_UNITY_ID

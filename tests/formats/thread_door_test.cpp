@@ -77,8 +77,9 @@ TEST(ThreadDoor, EveryOwnThreadStartIsAskedAtTheDoorAndTheWorkIsDoneWithoutIt)
         for (int y = 0; y < 400; y += 3)
             for (int x = 0; x < 600; x += 5)
                 layer->grid32.setPixel(x, y, 0xFF000000u | uint32_t(x * 400 + y));
-        if (c.prepare)
+        if (c.prepare) {
             ASSERT_TRUE(c.prepare(doc, dir.path().toStdWString()));
+        }
         const CThreadStartFailScope refusing;
         const uint64_t before = threadStartFailureCount();
         EXPECT_TRUE(c.run(doc, dir.path().toStdWString()));
