@@ -141,7 +141,10 @@ public:
     bool pointerPenInput = false; // input comes from the pointer pen
     int strokeAverageMode = 1;
     int brushCorrection = 2; // "tool/brushCorrection": the stabiliser level
-    bool tabletEraser = false; // the tablet's eraser end is in proximity
+    // The pen's strokes come from the mouse events Qt makes of it (the
+    // program does not keep the tablet's own positions): the direct tablet
+    // road keeps out of them.
+    bool tabletEraser = false;
     int engineOption1 = 0;
     int engineOption2 = 0;
     int engineOption3 = 0;

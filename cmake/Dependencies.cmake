@@ -3,7 +3,7 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Boost 1.74 REQUIRED)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Concurrent Widgets Network
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network
              PrintSupport WebKitWidgets Test X11Extras)
 
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)

@@ -1,9 +1,12 @@
-// Pixel buffers of the tile sizes (64 and 128 KiB: a 32-bit and a 64-bit
-// tile) taken from 2 MiB chunks that the kernel may back with huge pages.
-// A large paste or composite walks many tiles at once; on 4 KiB pages every
-// one of them costs page-table walks, and a 48 MB off-grid paste ran about a
-// sixth slower. Only image pixel buffers come from here (allocatePixelBuffer
-// and freePixelBuffer): everything else keeps the C library's allocator.
+// The memory behind the pixel door (image/image_base.h), which alone calls
+// here: pixel buffers of the tile sizes (64 and 128 KiB: a 32-bit and a
+// 64-bit tile) taken from 2 MiB chunks that the kernel may back with huge
+// pages, with a janitor thread that keeps one empty chunk of each size ready
+// and gives the others' memory back; and whole-frame working buffers (a PNG
+// frame, a kvp open's read block), mapped on their own from 4 MiB up. A large
+// paste or composite walks many tiles at once; on 4 KiB pages every one of
+// them costs page-table walks, and a 48 MB off-grid paste ran about a sixth
+// slower. Everything else keeps the C library's allocator.
 #pragma once
 
 #include <cstddef>

@@ -1035,15 +1035,13 @@ private:
     void deleteTileAt(size_t i)
     {
         VEMO_ASSERT(i < tileCount);
-        recycleTile(tiles[i]);
+        // Its buffer goes straight back to the pixel door, which keeps freed
+        // tile memory warm for the next tiles (of any image) and gives it
+        // back to the system once a document's are all gone; a pool of whole
+        // tiles in front of it measured no faster and kept 256 MB for good.
+        delete tiles[i];
         tiles[i] = nullptr;
     }
-    // A tile this image lets go of. Its buffer goes straight back to the
-    // pixel door, which keeps freed tile memory warm for the next tiles (of
-    // any image) and gives it back to the system once a document's are all
-    // gone; a pool of whole tiles in front of it measured no faster and
-    // kept 256 MB for good.
-    static void recycleTile(T* t) { delete t; }
     T* tileOrNewAt(size_t i) { return tiles[i] ? tiles[i] : createTileAt(i); }
 
     // The tile of pixel (x, y) for a pixel operation: null outside the image,

@@ -812,10 +812,12 @@ TEST_F(KvpUndoSave, APropertyRecordMarksNoChunkForWritingAgain)
         doc.clearChangedFlags();
         for (int direction : {0, 1}) {
             step(direction, doc, history, c.type);
-            for (int i = 0; i < doc.layerCount(); ++i)
-                if (!doc.layerAt(i)->isFolder())
+            for (int i = 0; i < doc.layerCount(); ++i) {
+                if (!doc.layerAt(i)->isFolder()) {
                     EXPECT_FALSE(doc.layerAt(i)->needsChunksWritten())
                         << "layer " << i << (direction ? " after the redo" : " after the undo");
+                }
+            }
             fastSave(doc, file);
             expectFileHolds(doc, file, direction ? "redone" : "undone");
         }

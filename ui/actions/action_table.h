@@ -150,7 +150,7 @@ struct TActionRow {
 // A row written by name, column by column, each left out where it keeps
 // its default:
 //   actionRow(kGroupFile, "action_FileSave").text(kTextTableMenuFile, 5, "&Save")
-//       .key("FileSave").enable(kEnableDocument).run(onFileSave)
+//       .key("FileSave", 5).enable(kEnableDocument).run(RUN(onFileSave))
 struct TActionRowBuilder {
     TActionRow r;
 

@@ -74,7 +74,7 @@ enum TCheckRule : int {
     kCheckNone,     // not checkable, or its check is the handler's business
     kCheckTool,     // checked while the current tool is the row's parameter
     kCheckSnapKind, // checked while the snap kind is the row's parameter
-    kCheckByMenu,   // the menu's own refresh sets it from what it shows
+    kCheckByMenu,   // checkable, its check left where a click puts it: no rule sets it
     kCheckSelectionDisplay, // checked while the selection display mode is the parameter
     kCheckRuleCount
 };
