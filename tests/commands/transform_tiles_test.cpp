@@ -7,6 +7,7 @@
 
 #include "canvas/transform_state.h"
 #include "core/parallel_for.h"
+#include "support/unity_id.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <cstdlib>
 
 namespace vemo::test {
+// Its own namespace, so that its helpers do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 uint32_t rampColour(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8; }
@@ -135,4 +138,5 @@ TEST(TransformTiles, ThreadedAndSerialDrawingAgree)
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo::test
