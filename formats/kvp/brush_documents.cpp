@@ -120,6 +120,21 @@ bool writeTexturePreset(int preset, const std::wstring& path)
     return saveKvpFile(doc, path, param);
 }
 
+// Whether the file is a preset as earlier builds wrote it: one 32-bit layer
+// under the preset's title at the preset's size. Such a file is the
+// program's own, not a user's, and takes the 8-bit form a texture needs.
+bool isOlderPreset(int preset, const std::wstring& path)
+{
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    if (!openDocument(doc, path, false) || doc.layerCount() != 1)
+        return false;
+    const CMangaLayer* layer = doc.layerAt(0);
+    const int side = preset == kCloth ? 746 : 512;
+    return layer && layer->type() == kLayerType32Bit && layer->name() == kPresetTitles[preset] &&
+           doc.width() == side && doc.height() == side;
+}
+
 } // namespace
 
 bool readKvpDocumentSize(const std::wstring& path, int* width, int* height)
@@ -224,7 +239,7 @@ int installTexturePresets(const std::wstring& folder)
     int count = 0;
     for (int preset = 0; preset < kTexturePresetCount; ++preset) {
         const std::wstring path = folder + texturePresetName(preset);
-        if (fileExists(path))
+        if (fileExists(path) && !isOlderPreset(preset, path))
             continue;
         std::wstring& earlier = written[size_t(preset)];
         if (!earlier.empty() && fileSize(earlier) == writtenSize[preset] && copyFile(earlier, path) &&

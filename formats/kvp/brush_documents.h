@@ -49,7 +49,9 @@ const wchar_t* texturePresetName(int preset);
 [[nodiscard]] bool drawTexturePreset(int preset, CImage8& out);
 
 // Writes every preset that is missing from the folder (ending with a
-// separator); a file of that name already there is the user's and stays.
+// separator); a file of that name already there is the user's and stays,
+// unless it is a preset as earlier builds wrote it (one 32-bit layer under
+// the preset's title at its size), which is written again as a texture.
 // Returns how many were written. One thread at a time (the GUI thread): a
 // run keeps the files it wrote to copy them the next time.
 int installTexturePresets(const std::wstring& folder);

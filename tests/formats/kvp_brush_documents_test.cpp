@@ -173,3 +173,27 @@ TEST(KvpBrushDocuments, OnlyAnEightBitFirstLayerIsATexture)
             << row.kind << " " << QString::fromWCharArray(row.file).toStdString();
     }
 }
+
+TEST(KvpBrushDocuments, AnEarlierBuildsPresetIsWrittenAgainAsATexture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    // Earlier builds wrote one 32-bit layer under the preset's title; a
+    // user's document of a preset's name has its own layer name.
+    const auto write32 = [&](const wchar_t* file, int side, const wchar_t* layerName) {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        doc.initNew(side, side, kLayerType32Bit);
+        doc.layerAt(0)->setName(layerName);
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpFile(doc, folder + file, param));
+    };
+    write32(L"preset_noise.kvp", 512, L"en:Noise");
+    write32(L"preset_canvas.kvp", 512, L"mine");
+    const QByteArray users = readBytes(folder + L"preset_canvas.kvp");
+    EXPECT_EQ(installTexturePresets(folder), kTexturePresetCount - 1);
+    CImage8 texture;
+    EXPECT_TRUE(loadKvpFirstLayer8(folder + L"preset_noise.kvp", texture));
+    EXPECT_EQ(readBytes(folder + L"preset_canvas.kvp"), users);
+}
