@@ -465,6 +465,54 @@ TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
     return kPasteFlags;
 }
 
+TUpdateFlags importImage8AsLayer(CMangaEvent* controller, const CImageTile8& image, int x, int y,
+                                 const std::string& name)
+{
+    return insertImage(controller, nullptr, &image, nullptr, x, y, name);
+}
+
+TUpdateFlags importImage1AsLayer(CMangaEvent* controller, const CImageTile1& image, int x, int y,
+                                 const std::string& name)
+{
+    return insertImage(controller, nullptr, nullptr, &image, x, y, name);
+}
+
+namespace {
+
+// Where a paste lands: the copy origin kept for this document.
+void pastePoint(CMangaEvent* controller, int& x, int& y)
+{
+    x = y = 0;
+    const TEditContext context(controller);
+    if (!context.doc)
+        return;
+    if (const CCanvasSettings* settings = controller->canvasSettings())
+        settings->rememberedPoint(x, y, context.doc);
+}
+
+} // namespace
+
+TUpdateFlags pasteImageAtPoint(CMangaEvent* controller, const CImageTile32& image, const std::string& name)
+{
+    int x = 0, y = 0;
+    pastePoint(controller, x, y);
+    return insertImage(controller, &image, nullptr, nullptr, x, y, name);
+}
+
+TUpdateFlags pasteImage8AtPoint(CMangaEvent* controller, const CImageTile8& image, const std::string& name)
+{
+    int x = 0, y = 0;
+    pastePoint(controller, x, y);
+    return insertImage(controller, nullptr, &image, nullptr, x, y, name);
+}
+
+TUpdateFlags pasteImage1AtPoint(CMangaEvent* controller, const CImageTile1& image, const std::string& name)
+{
+    int x = 0, y = 0;
+    pastePoint(controller, x, y);
+    return insertImage(controller, nullptr, nullptr, &image, x, y, name);
+}
+
 TUpdateFlags pasteClipboard(CMangaEvent* controller)
 {
     const TEditContext context(controller);
@@ -476,13 +524,10 @@ TUpdateFlags pasteClipboard(CMangaEvent* controller)
     int depth = 0;
     if (!pasteClipboardImage(image32, image8, image1, depth))
         return 0;
-    int x = 0, y = 0;
-    if (const CCanvasSettings* settings = controller->canvasSettings())
-        settings->rememberedPoint(x, y, context.doc);
     switch (depth) {
-    case 32: return insertImage(controller, &image32, nullptr, nullptr, x, y, "Paste (32bpp)");
-    case 8: return insertImage(controller, nullptr, &image8, nullptr, x, y, "Paste (8bpp)");
-    case 1: return insertImage(controller, nullptr, nullptr, &image1, x, y, "Paste (1bpp)");
+    case 32: return pasteImageAtPoint(controller, image32, "Paste (32bpp)");
+    case 8: return pasteImage8AtPoint(controller, image8, "Paste (8bpp)");
+    case 1: return pasteImage1AtPoint(controller, image1, "Paste (1bpp)");
     default: return 0;
     }
 }

@@ -65,6 +65,16 @@ TUpdateFlags cutCommand(CMangaEvent* controller, bool wholeLayer);
 TUpdateFlags insertImage(CMangaEvent* controller, const CImageTile32* image32,
                          const CImageTile8* image8, const CImageTile1* image1, int x, int y,
                          const std::string& name);
+// insertImage with an 8-bit or a 1-bit image at (x, y).
+TUpdateFlags importImage8AsLayer(CMangaEvent* controller, const CImageTile8& image, int x, int y,
+                                 const std::string& name);
+TUpdateFlags importImage1AsLayer(CMangaEvent* controller, const CImageTile1& image, int x, int y,
+                                 const std::string& name);
+// insertImage at the point the canvas settings keep for this document
+// ((0, 0) when that point belongs to another document).
+TUpdateFlags pasteImageAtPoint(CMangaEvent* controller, const CImageTile32& image, const std::string& name);
+TUpdateFlags pasteImage8AtPoint(CMangaEvent* controller, const CImageTile8& image, const std::string& name);
+TUpdateFlags pasteImage1AtPoint(CMangaEvent* controller, const CImageTile1& image, const std::string& name);
 
 // ---- The program's own clipboard: a document of whole layers
 

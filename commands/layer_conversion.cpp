@@ -95,12 +95,18 @@ void writeBits(CMangaLayer& l)
     }
 }
 
-void writeGrey(CMangaLayer& l)
+void writeGrey(CMangaLayer& l, int mode)
 {
     switch (l.type()) {
-    case kLayerType1Bit:
-        rewrite(l.grid8, l.grid1, [](uint8_t) { return uint8_t(255); });
+    case kLayerType1Bit: {
+        // Another mode than 0 moves the grey of the layer's colour into
+        // the values, the colour becoming black, so the layer looks the same.
+        const uint8_t value = mode ? uint8_t(255 - luma32(l.color())) : uint8_t(255);
+        rewrite(l.grid8, l.grid1, [value](uint8_t) { return value; });
+        if (mode)
+            l.setColor(0xFF000000u);
         break;
+    }
     case kLayerType32Bit:
         rewrite(l.grid8, l.grid32, [](uint32_t c) {
             const int a = int(c >> 24), luma = luma32(c);
@@ -180,7 +186,7 @@ std::vector<int> layersToConvert(const CMangaDoc& doc, int kind)
     return list;
 }
 
-bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
+bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind, int greyMode)
 {
     if (layer.type() == kind || !hasRuleFor(layer, kind) || !undoName(kind))
         return false;
@@ -200,7 +206,7 @@ bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
     }
     switch (kind) {
     case kLayerType1Bit: writeBits(layer); break;
-    case kLayerType8Bit: writeGrey(layer); break;
+    case kLayerType8Bit: writeGrey(layer, greyMode); break;
     case kLayerType32Bit: writeColour(layer); break;
     default: writeDeep(layer); break;
     }
@@ -212,7 +218,7 @@ bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind)
     return true;
 }
 
-TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind)
+TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind, int greyMode)
 {
     const TEditContext c(controller);
     if (!undoName(kind) || !beginEdit(c, kEditStackChange))
@@ -225,10 +231,18 @@ TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind)
     if (!c.history->pushLayers(*c.doc, list, false, undoName(kind)))
         return 0;
     for (int index : list)
-        (void)convertLayerKind(*c.doc, *c.doc->layerAt(index), kind);
+        (void)convertLayerKind(*c.doc, *c.doc->layerAt(index), kind, greyMode);
     c.doc->refreshCompositeCache();
     return finishRecordedChange(c.controller, kUndoLayers);
 }
+
+TUpdateFlags convertLayersTo1bpp(CMangaEvent* controller) { return convertLayersCommand(controller, kLayerType1Bit); }
+TUpdateFlags convertLayersTo8bpp(CMangaEvent* controller, int mode)
+{
+    return convertLayersCommand(controller, kLayerType8Bit, mode);
+}
+TUpdateFlags convertLayersTo32bpp(CMangaEvent* controller) { return convertLayersCommand(controller, kLayerType32Bit); }
+TUpdateFlags convertLayersTo64bpp(CMangaEvent* controller) { return convertLayersCommand(controller, kLayerType64Bit); }
 
 bool homogenizeLayer(CMangaEvent* controller, uint8_t value, TProgressFunc progress)
 {

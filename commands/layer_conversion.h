@@ -29,13 +29,21 @@ class CMangaLayer;
 std::vector<int> layersToConvert(const CMangaDoc& doc, int kind);
 
 // One layer rewritten in place as the kind; nothing when it already is of
-// it or its kind has no rule. True when converted.
-bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind);
+// it or its kind has no rule. True when converted. greyMode counts for a
+// 1-bit layer made 8-bit only: 0 gives its dots the full value, any other
+// mode the grey of the layer's colour, the colour becoming black (as a
+// merge down draws it).
+bool convertLayerKind(CMangaDoc& doc, CMangaLayer& layer, int kind, int greyMode = 0);
 
 // "Layer (to 1bpp)", "Layer (to 8bpp)", "Layer (to 32bpp)", "Layer (to
 // 64bpp)": every listed layer converted under one record. 0 with nothing to
 // convert or when the record cannot be stored.
-TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind);
+TUpdateFlags convertLayersCommand(CMangaEvent* controller, int kind, int greyMode = 0);
+// The conversions by their target; the menu passes mode 0.
+TUpdateFlags convertLayersTo1bpp(CMangaEvent* controller);
+TUpdateFlags convertLayersTo8bpp(CMangaEvent* controller, int mode);
+TUpdateFlags convertLayersTo32bpp(CMangaEvent* controller);
+TUpdateFlags convertLayersTo64bpp(CMangaEvent* controller);
 
 // "Layer (Homogenize)": every painted (non-zero) pixel of the current 8-bit
 // layer takes the value, inside the selection when there is one, under one

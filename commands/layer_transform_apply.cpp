@@ -13,7 +13,7 @@
 #include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "commands/edit_command.h"
-#include "core/parallel_items.h"
+#include "commands/transform_tiles.h"
 #include "history/history_apply.h"
 #include "history/undo_history.h"
 #include "image/region_blend.h"
@@ -21,7 +21,6 @@
 #include "core/profiler.h"
 #include "transform/mesh_split.h"
 #include "transform/quad.h"
-#include "transform/quad_subdivide.h"
 #include "transform/texture_map.h"
 
 #include <algorithm>
@@ -36,14 +35,6 @@ namespace vemo {
 namespace {
 
 using namespace update_flag;
-
-// The commit splits a free quad finer than the preview does.
-constexpr int kCommitPerspectiveLevels = 6;
-// A bilinear free quad gets at least this many cells a side, more for a
-// large source, so no cell spans much more than 64 texels.
-constexpr int kCommitBilinearCells = 10;
-constexpr int kCommitBilinearCellTexels = 64;
-constexpr int kCommitMeshDivisions = 40;
 
 // The transform timing report's slots: 57 restore, 58 undo, 59 cut,
 // 60 trans, 61 move, 62 edit.
@@ -151,36 +142,15 @@ std::vector<TTexQuad> quadsOf(const TTransformGeometry& g, double w, double h,
         cells.push_back(quad);
         return cells;
     }
-    TQuadWarp warp;
-    warp.bilinear.divisions = std::max({kCommitBilinearCells, int(w) / kCommitBilinearCellTexels,
-                                        int(h) / kCommitBilinearCellTexels});
-    warp.perspective.levels = kCommitPerspectiveLevels;
     if (g.mode == CTransformState::kModeFree) {
-        static const double kU[4] = {0, 1, 1, 0};
-        static const double kV[4] = {0, 0, 1, 1};
         TTexQuad quad;
-        for (int k = 0; k < 4; ++k) {
-            const double u = g.flipped ? 1.0 - kU[k] : kU[k];
-            (void)quad.addVertex(g.corners[size_t(k)].x, g.corners[size_t(k)].y, u * w,
-                                 kV[k] * h);
-        }
-        warp.usePerspective = g.perspective;
-        warp.split(quad, cells);
+        makeCornerQuad(quad, g.corners, g.flipped, w, h);
+        freeTransformCells(quad, g.perspective, w, h, cells);
         return cells;
     }
-    const int cols = g.meshColumns, rows = g.meshRows;
-    if (cols < 2 || rows < 2 || g.mesh.size() < size_t(cols) * size_t(rows))
-        return cells;
-    auto grid = TMeshGrid(size_t(rows), std::vector<TMeshPoint>(size_t(cols)));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const TPointD& m = g.mesh[size_t(c) + size_t(r) * size_t(cols)];
-            double u = c * (w / (cols - 1));
-            if (g.flipped)
-                u = w - u;
-            grid[size_t(r)][size_t(c)] = {m.x, m.y, u, r * (h / (rows - 1))};
-        }
-    TMeshSplit{kCommitMeshDivisions}.split(grid, cells);
+    TMeshGrid grid;
+    makeMeshGrid(grid, g.mesh, g.meshColumns, g.meshRows, g.flipped, w, h);
+    TMeshSplit{kMeshTransformDivisions}.split(grid, cells);
     return cells;
 }
 
@@ -200,103 +170,20 @@ void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, i
     (void)fillRect(grid, local.x, local.y, local.width, local.height, 0);
 }
 
-// One destination tile's share of a commit: the cells whose bounds touch
-// it, drawn into that tile alone, so tiles can be drawn side by side.
-template <class T>
-struct TCellTileJob {
-    using Grid = CImageTile<T, 128>;
-    using Map = int (*)(const TTexMapParam*, T&, const Grid&, const CImageTile8*, const TTexQuad*);
-    T* tile = nullptr;
-    int x = 0, y = 0; // the tile's origin in the grid
-    const Grid* floating = nullptr;
-    const std::vector<TTexQuad>* cells = nullptr;
-    std::vector<uint32_t> touching;
-    const TTexMapParam* param = nullptr;
-    Map map = nullptr;
-};
-
-template <class T>
-void drawCellTile(TCellTileJob<T>& job, int /*slot*/)
-{
-    for (uint32_t i : job.touching) {
-        TTexQuad q = (*job.cells)[i];
-        q.scaleOffset(1.0, -double(job.x), -double(job.y));
-        (void)job.map(job.param, *job.tile, *job.floating, nullptr, &q);
-    }
-}
-
-// The cells, already in the grid's coordinates, drawn tile by tile on the
-// parallel-for. The tiles are made before the run, so no worker touches
-// the grid's tile table.
-// False when the progress callback refused to go on.
-template <class T>
-bool drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
-                     const std::vector<TTexQuad>& cells, const TTexMapParam& param,
-                     typename TCellTileJob<T>::Map map, TProgressFunc progress)
-{
-    constexpr int kSide = CImageTile<T, 128>::kTileSize;
-    std::vector<int> jobAt(grid.tileCount, -1);
-    std::vector<TCellTileJob<T>> jobs;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const TTexQuad& q = cells[i];
-        if (q.size() < 3)
-            continue;
-        double x0 = q.vertices[0].x, y0 = q.vertices[0].y, x1 = x0, y1 = y0;
-        for (int k = 1; k < q.size(); ++k) {
-            x0 = std::min(x0, q.vertices[k].x);
-            x1 = std::max(x1, q.vertices[k].x);
-            y0 = std::min(y0, q.vertices[k].y);
-            y1 = std::max(y1, q.vertices[k].y);
-        }
-        const int c0 = std::max(0, int(std::floor(x0)) / kSide);
-        const int r0 = std::max(0, int(std::floor(y0)) / kSide);
-        const int c1 = std::min(grid.cols - 1, int(std::ceil(x1)) / kSide);
-        const int r1 = std::min(grid.rows - 1, int(std::ceil(y1)) / kSide);
-        if (x1 < 0 || y1 < 0)
-            continue;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                const size_t cell = size_t(r) * size_t(grid.cols) + size_t(c);
-                if (jobAt[cell] < 0) {
-                    T* tile = grid.getOrCreateTile(c, r);
-                    if (!tile)
-                        continue;
-                    jobAt[cell] = int(jobs.size());
-                    TCellTileJob<T> job;
-                    job.tile = tile;
-                    job.x = c * kSide;
-                    job.y = r * kSide;
-                    job.floating = &floating;
-                    job.cells = &cells;
-                    job.param = &param;
-                    job.map = map;
-                    jobs.push_back(std::move(job));
-                }
-                jobs[size_t(jobAt[cell])].touching.push_back(uint32_t(i));
-            }
-    }
-    return parallelForEach<TCellTileJob<T>, drawCellTile<T>>(jobs, progress);
-}
-
 // The cells drawn into the layer's grid: tile by tile on the parallel-for
 // when it runs threaded (where the progress callback may stop the run),
 // else one after the other. Nothing is drawn once the run was cancelled.
-template <class T, class Map>
+template <class T>
 void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
                std::vector<TTexQuad> cells, const TTexMapParam& param, int offsetX, int offsetY,
-               Map map, typename TCellTileJob<T>::Map tileMap, TCommitRun& run)
+               TCommitRun& run)
 {
     if (run.cancelled)
         return;
     const CApplyTiming timing(kApplySlotDraw);
     for (TTexQuad& q : cells)
         q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
-    if (isMultiThreadEnabled()) {
-        run.cancelled = !drawCellsByTile(grid, floating, cells, param, tileMap, run.progress);
-        return;
-    }
-    for (const TTexQuad& q : cells)
-        (void)map(&param, grid, floating, nullptr, &q);
+    run.cancelled = !drawTexQuads(param, grid, floating, cells, run.progress);
 }
 
 const char* singleName(const CMangaLayer& layer)
@@ -333,15 +220,13 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
     param.sampling = run.sampling;
     double f = 1.0;
     const CImageTile16& source = reducedSource(*t.floatingMask, t.mipMask, g, f);
-    drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my,
-              mapTextureTile16ToTile16, mapTextureTile16ToImage16, run);
+    drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my, run);
     m.image.compact();
     return true;
 }
 
-// What a commit draws a layer's depth with: the blend that erases the
-// source area (and its op) and the texture maps into a tile and into a
-// tile's plain image.
+// What a commit erases a layer's depth with: the blend that erases the
+// source area, and its op.
 template <class TImage>
 struct TCommitDepth;
 template <>
@@ -349,32 +234,24 @@ struct TCommitDepth<CImage64> {
     using Param = TBlendParam64;
     static constexpr TBlendOp kErase = kBlendErase;
     static constexpr auto erase = blendTile8ToTile64At;
-    static constexpr auto toTile = mapTextureTile64ToTile64;
-    static constexpr auto toImage = mapTextureTile64ToImage64;
 };
 template <>
 struct TCommitDepth<CImage32> {
     using Param = TBlendParam32;
     static constexpr TBlendOp kErase = kBlendErase;
     static constexpr auto erase = blendTile8ToTile32At;
-    static constexpr auto toTile = mapTextureTile32ToTile32;
-    static constexpr auto toImage = mapTextureTile32ToImage32;
 };
 template <>
 struct TCommitDepth<CImage8> {
     using Param = TBlendParam8;
     static constexpr TBlendOp kErase = kBlendSub;
     static constexpr auto erase = blendTile8ToTile8At;
-    static constexpr auto toTile = mapTextureTile8ToTile8;
-    static constexpr auto toImage = mapTextureTile8ToImage8;
 };
 template <>
 struct TCommitDepth<CImage1> {
     using Param = TBlendParam1;
     static constexpr TBlendOp kErase = kBlendSub;
     static constexpr auto erase = blendTile8ToTile1At;
-    static constexpr auto toTile = mapTextureTile1ToTile1;
-    static constexpr auto toImage = mapTextureTile1ToImage1;
 };
 
 // Draws one target's pixels; false when nothing was drawn into its layer.
@@ -399,14 +276,12 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
         if constexpr (TImageBits<TImage>::value == 1) {
             // Bits take no reduced source and no filter.
             param.sampling = 0;
-            drawCells(grid, *floating, quadsOf(g, floating->width, floating->height), param, ox, oy,
-                      D::toTile, D::toImage, run);
+            drawCells(grid, *floating, quadsOf(g, floating->width, floating->height), param, ox, oy, run);
         } else {
             // (The first place is never taken: bits have no levels.)
             const auto* mip = pickEditedDepth<TImage>(t.mip8, t.mip8, t.mip32, t.mip64);
             const auto& source = reducedSource(*floating, mip, g, f);
-            drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, D::toTile,
-                      D::toImage, run);
+            drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, run);
         }
         const CApplyTiming fit(kApplySlotFit);
         grid.compact();
@@ -548,8 +423,7 @@ void transformSelection(CMangaSelect& selection, const TTransformGeometry& g, TC
     CImageTile8 moved(selection.mask.width, selection.mask.height);
     TTexMapParam param;
     param.sampling = run.sampling;
-    drawCells(moved, floating, quadsOf(g, r.width, r.height), param, 0, 0,
-              mapTextureTile8ToTile8, mapTextureTile8ToImage8, run);
+    drawCells(moved, floating, quadsOf(g, r.width, r.height), param, 0, 0, run);
     if (run.cancelled)
         return;
     moved.compact();

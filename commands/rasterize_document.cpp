@@ -198,6 +198,13 @@ void copyDocumentSettings(const CMangaDoc& source, CMangaDoc& target)
     target.comicGuide().visible = 0;
 }
 
+void copyDocumentSettings(CMangaEvent* controller, CMangaDoc& target)
+{
+    const TEditContext c(controller);
+    if (c.doc && c.doc != &target)
+        copyDocumentSettings(*c.doc, target);
+}
+
 bool initDocumentFromTiles(CCanvasCore& canvas, const CImageTile64& image)
 {
     return initFrom(canvas, image, kLayerType64Bit);

@@ -52,6 +52,8 @@ bool rasterizeDocument(CMangaEvent* controller, TRasterizeOptions& options);
 // The target takes the source's resolution and comic page guide, the guide
 // hidden. Not recorded: the target is a document just made.
 void copyDocumentSettings(const CMangaDoc& source, CMangaDoc& target);
+// The same from the controller's document.
+void copyDocumentSettings(CMangaEvent* controller, CMangaDoc& target);
 
 // The canvas's document emptied to the image's size with one layer of the
 // image's depth holding its pixels, its history emptied. False when the

@@ -212,6 +212,12 @@ TUpdateFlags fillSelection(CMangaEvent* controller, uint32_t colour)
     return paintCurrent(controller, paint);
 }
 
+TUpdateFlags fillSelectionWithForeColor(CMangaEvent* controller)
+{
+    const CPaintState* paint = controller ? controller->paintState() : nullptr;
+    return paint ? fillSelection(controller, paint->foreColorValue) : TUpdateFlags(0);
+}
+
 TUpdateFlags clearSelected(CMangaEvent* controller)
 {
     return paintCurrent(controller, clearPaint("Clear (Selected)", kBlendEraseProportionalValue));

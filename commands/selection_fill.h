@@ -28,6 +28,8 @@ class CMangaLayer;
 // 8 bits and in a mask, bits set at 1 bit. 545; 0 when refused (hidden or
 // locked layer, pointer down, kind without pixels, record not stored).
 TUpdateFlags fillSelection(CMangaEvent* controller, uint32_t colour);
+// fillSelection with the paint state's foreground colour as it is stored.
+TUpdateFlags fillSelectionWithForeColor(CMangaEvent* controller);
 
 // "Clear (Selected)": the selected part of the current edit target erased,
 // the whole of it without a selection. 545; 0 when refused as the fill.

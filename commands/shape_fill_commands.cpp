@@ -428,6 +428,13 @@ bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, u
     return fillPolygonCopies(controller, points, colour, opacity, antialias, true);
 }
 
+bool fillPolygonWithMode(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                         int opacity)
+{
+    const CPaintState* paint = controller ? controller->paintState() : nullptr;
+    return fillPolygonCommand(controller, points, colour, opacity, paint && paint->fillAA);
+}
+
 bool fillPolygonOnce(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                      int opacity, bool antialias)
 {

@@ -56,6 +56,9 @@ bool fillRectFrameCommand(CMangaEvent* controller, double x, double y, double w,
 // equal to the first is dropped. Filled by the non-zero winding rule.
 bool fillPolygonCommand(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                         int opacity, bool antialias);
+// fillPolygonCommand with the paint state's fill anti-aliasing option.
+bool fillPolygonWithMode(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
+                         int opacity);
 // The same without symmetry copies (the fill lasso's outline).
 bool fillPolygonOnce(CMangaEvent* controller, std::vector<TPointD>& points, uint32_t colour,
                      int opacity, bool antialias);

@@ -74,11 +74,8 @@ bool commitLasso(CMangaEvent* controller, const TLassoRequest& request)
     }
     // The fills empty the list they are given.
     std::vector<TPointD> points = request.points;
-    if (request.polygon) {
-        const CPaintState* paint = controller->paintState();
-        return fillPolygonCommand(controller, points, request.colour, request.opacity,
-                                  paint && paint->fillAA);
-    }
+    if (request.polygon)
+        return fillPolygonWithMode(controller, points, request.colour, request.opacity);
     return fillShapeFromTool(controller, points, request.colour, request.opacity);
 }
 

@@ -274,7 +274,7 @@ bool closeGapsOn(int x, int y, const TRect* limit, const CImageTile8& barrier,
     if (!prepareClosing(x, y, barrier, allowed, bank, g, firstFits, rejected))
         return false;
     TFloodFillStats stats;
-    return floodFillMultiRef(barrier, region, bank, allowed, x, y, 255, limit, &stats);
+    return floodFillMultiRefAt(x, y, limit, barrier, allowed, bank, region, stats);
 }
 
 bool closeGapsWhole(int x, int y, const TRect* limit, const CImageTile8& barrier,
@@ -492,6 +492,13 @@ bool closedRegionImage32(const CImageTile32& ref, int x, int y, CImageTile8& reg
 bool closedRegionImage1(const CImageTile1& ref, int x, int y, CImageTile8& region, int g)
 {
     return closedRegionOf(ref, x, y, region, g, differs1());
+}
+
+bool floodFillMultiRefAt(int x, int y, const TRect* limit, const CImageTile8& barrier,
+                         const CImageTile8& allowed, const CImageTile8& bank, CImageTile8& region,
+                         TFloodFillStats& stats)
+{
+    return floodFillMultiRef(barrier, region, bank, allowed, x, y, 255, limit, &stats);
 }
 
 } // namespace vemo

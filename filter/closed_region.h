@@ -34,6 +34,7 @@
 #pragma once
 
 #include "core/rect.h"
+#include "draw/flood_fill.h"
 #include "image/tile_image.h"
 
 namespace vemo {
@@ -62,6 +63,12 @@ void markSeedMismatch64(const CImageTile64& ref, CImageTile8& barrier, int x, in
 // shrunk by the radius, minus the barrier.
 [[nodiscard]] bool buildBankMask(const CImageTile8& barrier, CImageTile8& firstRegion,
                                  CImageTile8& bank, int radius);
+
+// Stage 3: the flood of the barrier from (x, y) held inside the allowed
+// mask and spreading on into the bank, marking the region with 255.
+[[nodiscard]] bool floodFillMultiRefAt(int x, int y, const TRect* limit, const CImageTile8& barrier,
+                                       const CImageTile8& allowed, const CImageTile8& bank,
+                                       CImageTile8& region, TFloodFillStats& stats);
 
 // Stages 2 and 3: the region (an empty mask of the barrier's size) marked
 // with 255, runs held inside the limit rectangle when one is given. The

@@ -11,8 +11,6 @@
 #include "image/image32.h"
 #include "image/image8.h"
 #include "image/tile_image.h"
-#include "render/flatten.h"
-#include "render/layer_compositor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,24 +98,41 @@ double presetInk(int preset, int x, int y, int n, int grain)
     }
 }
 
-// The preset as a document of one layer: black with the ink as its alpha,
-// which flattens to the ink again.
+// The preset as a document of one 8-bit layer holding the ink, as
+// texture documents hold their texture.
 bool writeTexturePreset(int preset, const std::wstring& path)
 {
     CImage8 ink;
-    CImage32 picture;
-    if (!drawTexturePreset(preset, ink) || !picture.resize(ink.width, ink.height))
+    if (!drawTexturePreset(preset, ink))
         return false;
-    for (int y = 0; y < ink.height; ++y)
-        for (int x = 0; x < ink.width; ++x)
-            picture.setPixelUnchecked(x, y, uint32_t(ink.getPixel(x, y)) << 24);
     auto parts = std::make_unique<TPartsBundle>();
     CMangaDoc doc(parts.get());
     TKvpSaveParam param;
-    if (!doc.initFromLayerImages({&picture}, false) || doc.layerCount() != 1)
+    doc.initNew(ink.width, ink.height, kLayerType8Bit);
+    CMangaLayer* layer = doc.layerAt(0);
+    if (doc.layerCount() != 1 || !layer || !layer->is8bpp() || layer->grid8.width != ink.width ||
+        layer->grid8.height != ink.height)
         return false;
-    doc.layerAt(0)->setName(kPresetTitles[preset]);
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            layer->grid8.setPixel(x, y, ink.getPixel(x, y));
+    layer->setName(kPresetTitles[preset]);
     return saveKvpFile(doc, path, param);
+}
+
+// Whether the file is a preset as earlier builds wrote it: one 32-bit layer
+// under the preset's title at the preset's size. Such a file is the
+// program's own, not a user's, and takes the 8-bit form a texture needs.
+bool isOlderPreset(int preset, const std::wstring& path)
+{
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    if (!openDocument(doc, path, false) || doc.layerCount() != 1)
+        return false;
+    const CMangaLayer* layer = doc.layerAt(0);
+    const int side = preset == kCloth ? 746 : 512;
+    return layer && layer->type() == kLayerType32Bit && layer->name() == kPresetTitles[preset] &&
+           doc.width() == side && doc.height() == side;
 }
 
 } // namespace
@@ -135,43 +150,63 @@ bool readKvpDocumentSize(const std::wstring& path, int* width, int* height)
     return true;
 }
 
+bool loadKvpFirstLayer8(const std::wstring& path, CImage8& image)
+{
+    auto parts = std::make_unique<TPartsBundle>();
+    CMangaDoc doc(parts.get());
+    if (!openDocument(doc, path, true) || doc.layerCount() < 1)
+        return false;
+    const CMangaLayer* layer = doc.layerAt(0);
+    if (!layer || !layer->is8bpp())
+        return false;
+    const CImageTile8& grid = layer->grid8;
+    CImage8 copy;
+    if (!copy.resize(grid.width, grid.height))
+        return false;
+    // getPixel reads a missing tile as its uniform value.
+    for (int y = 0; y < grid.height; ++y)
+        for (int x = 0; x < grid.width; ++x)
+            copy.setPixelUnchecked(x, y, grid.getPixel(x, y));
+    return image.copyFrom(copy);
+}
+
 bool readKvpTexture(const std::wstring& path, CImage8& out)
 {
     int width = 0;
     int height = 0;
     if (!readKvpDocumentSize(path, &width, &height) || width > kMaxTextureSide || height > kMaxTextureSide)
         return false;
-    auto parts = std::make_unique<TPartsBundle>();
-    CMangaDoc doc(parts.get());
-    if (!openDocument(doc, path, true) || doc.width() != width || doc.height() != height)
-        return false;
-    CImageTile8 ink;
     CImage8 texture;
-    if (!ink.resize(width, height) || !texture.resize(width, height))
+    if (!loadKvpFirstLayer8(path, texture) || texture.width > kMaxTextureSide ||
+        texture.height > kMaxTextureSide)
         return false;
-    TRenderOptions options;
-    options.background = 0;
-    composeLayerParallel(nullptr, &ink, doc, options, nullptr);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            texture.setPixelUnchecked(x, y, ink.getPixel(x, y));
     return out.copyFrom(texture);
+}
+
+void loadStrokeTexture(CBrushInfo& brush, int strokeIndex, CImage8& texture, CImage8& work,
+                       const std::wstring& folder)
+{
+    if (strokeIndex < 0 || strokeIndex >= CBrushUnified::kStrokeCount)
+        return;
+    CBrushStroke& stroke = brush.unified.stroke[strokeIndex];
+    stroke.setTexture(nullptr, nullptr);
+    const std::wstring& name = stroke.textureFile();
+    if (!brush.supportsTexture() || name.empty())
+        return;
+    if (readKvpTexture(folder + name, texture))
+        stroke.setTexture(&texture, &work);
 }
 
 int loadBrushTexturesWithDocuments(CBrushInfo& brush, TBrushImageSet& set, const std::wstring& folder)
 {
     const int found = loadBrushTextures(brush, set, folder);
     for (int i = 0; i < CBrushUnified::kStrokeCount; ++i) {
-        CBrushStroke& stroke = brush.unified.stroke[i];
-        const std::wstring& name = stroke.textureFile();
+        const std::wstring& name = brush.unified.stroke[i].textureFile();
         // The name is one file name (the brush keeps no other), so the
         // document is looked for in the folder only.
         if (name.empty() || !hasKvpSuffix(name) || !fileExists(folder + name))
             continue;
-        CImage8& source = set.textures[i];
-        CImage8& work = set.textures[i + CBrushUnified::kStrokeCount];
-        if (readKvpTexture(folder + name, source))
-            stroke.setTexture(&source, &work);
+        loadStrokeTexture(brush, i, set.textures[i], set.textures[i + CBrushUnified::kStrokeCount], folder);
     }
     return found;
 }
@@ -204,7 +239,7 @@ int installTexturePresets(const std::wstring& folder)
     int count = 0;
     for (int preset = 0; preset < kTexturePresetCount; ++preset) {
         const std::wstring path = folder + texturePresetName(preset);
-        if (fileExists(path))
+        if (fileExists(path) && !isOlderPreset(preset, path))
             continue;
         std::wstring& earlier = written[size_t(preset)];
         if (!earlier.empty() && fileSize(earlier) == writtenSize[preset] && copyFile(earlier, path) &&

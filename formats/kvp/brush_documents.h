@@ -19,11 +19,20 @@ struct TBrushImageSet;
 // a file that is no sound document.
 [[nodiscard]] bool readKvpDocumentSize(const std::wstring& path, int* width, int* height);
 
-// The document flattened over a transparent background into texture values
-// (the ink of each pixel: alpha times darkness, as textureValue gives).
-// False, out unchanged, for a file that is no sound document or wider or
-// taller than kMaxTextureSide.
+// The first layer's 8-bit pixels of a document (a texture document holds
+// its texture there; the layers after it only carry titles). False, image
+// unchanged, for a file that is no sound document or whose first layer is
+// of another kind.
+[[nodiscard]] bool loadKvpFirstLayer8(const std::wstring& path, CImage8& image);
+// loadKvpFirstLayer8 that also refuses a texture wider or taller than
+// kMaxTextureSide before its pixels are read.
 [[nodiscard]] bool readKvpTexture(const std::wstring& path, CImage8& out);
+
+// The stroke's texture cleared and, when the brush's kind takes a texture
+// and the stroke names a file, loaded from folder + name into texture (work
+// the stroke's working copy); a load that fails leaves it untextured.
+void loadStrokeTexture(CBrushInfo& brush, int strokeIndex, CImage8& texture, CImage8& work,
+                       const std::wstring& folder);
 
 // loadBrushTextures, with the strokes that name a native document bound to
 // its flattened texture; a document that does not read leaves its stroke
@@ -40,7 +49,9 @@ const wchar_t* texturePresetName(int preset);
 [[nodiscard]] bool drawTexturePreset(int preset, CImage8& out);
 
 // Writes every preset that is missing from the folder (ending with a
-// separator); a file of that name already there is the user's and stays.
+// separator); a file of that name already there is the user's and stays,
+// unless it is a preset as earlier builds wrote it (one 32-bit layer under
+// the preset's title at its size), which is written again as a texture.
 // Returns how many were written. One thread at a time (the GUI thread): a
 // run keeps the files it wrote to copy them the next time.
 int installTexturePresets(const std::wstring& folder);

@@ -163,6 +163,19 @@ bool readKvpThumbnailFromBuffer(CImage32& image, const std::vector<char>& xmlByt
     return image.copyFrom(read);
 }
 
+bool readKvpThumbnailFromXmlFile(CImage32& image, const std::wstring& xmlPath, const std::wstring& path,
+                                 int64_t binStart, int64_t binEnd, int& widthOut, int& heightOut)
+{
+    // The extraction's end must still be the file's: a file changed since
+    // would put the chunks elsewhere.
+    if (fileSize(path) != binEnd)
+        return false;
+    std::vector<char> bytes;
+    if (!summaryFileBytes(xmlPath, bytes))
+        return false;
+    return readKvpThumbnailFromBuffer(image, bytes, path, binStart, binEnd, widthOut, heightOut);
+}
+
 bool readKvpThumbnail(CImage32& image, const std::wstring& path, int& widthOut, int& heightOut)
 {
     std::vector<char> bytes;

@@ -56,6 +56,12 @@ struct TKvpInfo {
                                               const std::wstring& path, int64_t binStart,
                                               int64_t binEnd, int& widthOut, int& heightOut);
 
+// The same from an extracted XML part file; false also when the kvp file's
+// size is no longer binEnd.
+[[nodiscard]] bool readKvpThumbnailFromXmlFile(CImage32& image, const std::wstring& xmlPath,
+                                               const std::wstring& path, int64_t binStart,
+                                               int64_t binEnd, int& widthOut, int& heightOut);
+
 // The title of a document from its layer names: the text after prefix (the
 // interface language code and ":") in the last name carrying it, else the
 // text after fallbackPrefix in the last name carrying that, else the first

@@ -38,16 +38,9 @@ int indexOf(const char* const (&words)[N], const std::string& word, int fallback
     return fallback;
 }
 
-struct TProps {
-    std::wstring name;
-    int type = 0;
-    int spread = 0;
-    bool antialias = true;
-    int hue = 0;
-    int repeat = 1;
-};
+} // namespace
 
-void writeProps(const TProps& p, TiXmlElement* e)
+void writeGradientProps(const TGradientProps& p, TiXmlElement* e)
 {
     xmlSetAttrW(e, "name", p.name);
     if (const char* w = wordFor(kTypeWords, p.type))
@@ -59,7 +52,7 @@ void writeProps(const TProps& p, TiXmlElement* e)
     e->SetAttribute("repeat", intToString(p.repeat));
 }
 
-bool readProps(const TiXmlElement* e, TProps& p)
+bool readGradientProps(const TiXmlElement* e, TGradientProps& p)
 {
     p.name = xmlAttrW(e, "name");
     p.type = indexOf(kTypeWords, xmlAttr(e, "type"), 0);
@@ -68,7 +61,7 @@ bool readProps(const TiXmlElement* e, TProps& p)
     return readKvpInt(e, "hue", 0, p.hue) && readKvpInt(e, "repeat", 1, p.repeat);
 }
 
-void writeStops(const std::vector<TGradientStop>& stops, TiXmlElement* parent)
+void writeGradientStops(const std::vector<TGradientStop>& stops, TiXmlElement* parent)
 {
     for (const TGradientStop& s : stops) {
         TiXmlElement c("Control");
@@ -87,6 +80,8 @@ void writeStops(const std::vector<TGradientStop>& stops, TiXmlElement* parent)
     }
 }
 
+namespace {
+
 int readInterp(const std::string& word)
 {
     if (word == "cosine")
@@ -96,7 +91,9 @@ int readInterp(const std::string& word)
     return indexOf(kInterpWords, word, kGradientLinear);
 }
 
-bool readStops(const TiXmlElement* parent, std::vector<TGradientStop>& stops)
+} // namespace
+
+bool readGradientStops(const TiXmlElement* parent, std::vector<TGradientStop>& stops)
 {
     stops.clear();
     for (const TiXmlElement* c = parent->FirstChildElement("Control"); c;
@@ -114,6 +111,8 @@ bool readStops(const TiXmlElement* parent, std::vector<TGradientStop>& stops)
     }
     return true;
 }
+
+namespace {
 
 // The copy a file stores: a gradient never saved takes its state as source.
 CGradient storedForm(const CGradient& g)
@@ -152,27 +151,27 @@ void writeGradientElement(const CGradient& g, TiXmlElement* element)
     if (!g.importFileName().empty())
         xmlSetAttrW(element, "importFileName", g.importFileName());
     TiXmlElement prop("Prop");
-    writeProps(TProps{g.name(), g.type(), g.spread(), g.antialias(), g.hue(), g.repeat()}, &prop);
+    writeGradientProps(TGradientProps{g.name(), g.type(), g.spread(), g.antialias(), g.hue(), g.repeat()}, &prop);
     element->InsertEndChild(prop);
     TiXmlElement propSrc("PropSrc");
-    writeProps(TProps{g.sourceName(), g.sourceType(), g.sourceSpread(), g.sourceAntialias(),
+    writeGradientProps(TGradientProps{g.sourceName(), g.sourceType(), g.sourceSpread(), g.sourceAntialias(),
                       g.sourceHue(), g.sourceRepeat()},
                &propSrc);
     element->InsertEndChild(propSrc);
     TiXmlElement controls("Controls");
-    writeStops(g.stops(), &controls);
+    writeGradientStops(g.stops(), &controls);
     element->InsertEndChild(controls);
     TiXmlElement controlsSrc("ControlsSrc");
-    writeStops(g.sourceStops(), &controlsSrc);
+    writeGradientStops(g.sourceStops(), &controlsSrc);
     element->InsertEndChild(controlsSrc);
 }
 
 bool readGradientElement(const TiXmlElement* element, CGradient& g)
 {
     g = CGradient();
-    TProps p;
+    TGradientProps p;
     if (const TiXmlElement* e = element->FirstChildElement("Prop")) {
-        if (!readProps(e, p))
+        if (!readGradientProps(e, p))
             return false;
         g.setName(p.name);
         g.setType(p.type);
@@ -182,18 +181,18 @@ bool readGradientElement(const TiXmlElement* element, CGradient& g)
         g.setRepeat(p.repeat);
     }
     if (const TiXmlElement* e = element->FirstChildElement("PropSrc")) {
-        TProps s;
-        if (!readProps(e, s))
+        TGradientProps s;
+        if (!readGradientProps(e, s))
             return false;
         g.setSource(s.name, s.type, s.spread, s.antialias, s.hue, s.repeat);
     }
     if (const TiXmlElement* e = element->FirstChildElement("Controls")) {
-        if (!readStops(e, g.stops()))
+        if (!readGradientStops(e, g.stops()))
             return false;
         g.finishStops(g.stops(), false);
     }
     if (const TiXmlElement* e = element->FirstChildElement("ControlsSrc")) {
-        if (!readStops(e, g.sourceStops()))
+        if (!readGradientStops(e, g.sourceStops()))
             return false;
         g.finishStops(g.sourceStops(), false);
     }

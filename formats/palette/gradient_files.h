@@ -35,6 +35,26 @@ enum TGradientFileResult : int {
     kGradientFileDamaged, // unreadable, not XML, or not a gradient file
 };
 
+// The name and five properties of a "Prop" or "PropSrc" element.
+struct TGradientProps {
+    std::wstring name;
+    int type = 0;
+    int spread = 0;
+    bool antialias = true;
+    int hue = 0;
+    int repeat = 1;
+};
+
+// The six attributes of "Prop" or "PropSrc" set from p; read back, a
+// keyword outside its list gives 0 and a missing number its default.
+// False when a number is no number.
+void writeGradientProps(const TGradientProps& p, TiXmlElement* e);
+[[nodiscard]] bool readGradientProps(const TiXmlElement* e, TGradientProps& p);
+// One "Control" child per stop appended to "Controls" or "ControlsSrc";
+// read back, the vector is emptied first and filled in document order.
+void writeGradientStops(const std::vector<TGradientStop>& stops, TiXmlElement* parent);
+[[nodiscard]] bool readGradientStops(const TiXmlElement* parent, std::vector<TGradientStop>& stops);
+
 // Appends the "Gradient" element's children for g.
 void writeGradientElement(const CGradient& g, TiXmlElement* element);
 // A fresh gradient from the element. False when it is not usable.

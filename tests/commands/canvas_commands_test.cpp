@@ -5,6 +5,7 @@
 
 #include "_manga/manga_select.h"
 #include "commands/canvas_commands.h"
+#include "image/tile_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,50 @@ TEST(CanvasCommandsTest, TrimCutsTheCanvasToTheSelection)
     }
     TCommandBench empty({{k32, kTopLevel, kCurrent | kContent}});
     expectRefused(empty, [&] { return trimToSelection(&empty.controller, true, nullptr); }, "nothing selected");
+}
+
+TEST(CanvasCommandsTest, ResolutionRescalesEveryLayerUnderOneRecord)
+{
+    TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 100);
+    ASSERT_TRUE(fillRect(b.doc.layer(0).grid32, 0, 0, 20, 20, 0xFF112233u));
+    int pushMs = -1, resizeMs = -1;
+    expectRecordedAndReversible(
+        b, [&] { return setResolutionCommand(&b.controller, 100, 50, 300, pushMs, resizeMs, nullptr); },
+        {"Resolution", kUndoDocument}, "resolution");
+    EXPECT_EQ(b->width(), 100);
+    EXPECT_EQ(b->height(), 50);
+    EXPECT_EQ(b->dpi(), 300);
+    EXPECT_GE(pushMs, 0);
+    EXPECT_GE(resizeMs, 0);
+    EXPECT_EQ(b.doc.layer(0).grid32.getPixel(5, 5), 0xFF112233u);
+    EXPECT_EQ(b.doc.layer(0).grid32.getPixel(15, 15), 0u) << "the square shrank to half";
+}
+
+TEST(CanvasCommandsTest, CanvasResizePlacesTheOldCanvasByItsAnchor)
+{
+    const struct {
+        int anchor;
+        int x, y; // where the pixel at (0, 0) of a 200 by 100 canvas lands in 300 by 200
+    } rows[] = {{0, 0, 0}, {4, 50, 50}, {8, 100, 100}};
+    for (const auto& row : rows) {
+        TCommandBench b({{k32, kTopLevel, kCurrent}}, 200, 100);
+        b.doc.layer(0).grid32.setPixel(0, 0, 0xFF445566u);
+        expectRecordedAndReversible(
+            b, [&] { return resizeCanvasCommand(&b.controller, row.anchor, 300, 200, true, nullptr); },
+            {"Resize", kUndoDocument}, "anchored");
+        const CMangaLayer& l = b.doc.layer(0);
+        EXPECT_EQ(b->width(), 300);
+        EXPECT_EQ(l.grid32.getPixel(row.x - l.offsetX(), row.y - l.offsetY()), 0xFF445566u) << row.anchor;
+    }
+    TCommandBench r({{k32, kTopLevel, kCurrent}}, 200, 100);
+    expectRecordedAndReversible(
+        r, [&] { return resizeCanvasToRectCommand(&r.controller, TRect(10, 10, 50, 40), true, nullptr); },
+        {"Resize", kUndoDocument}, "to a rectangle");
+    EXPECT_EQ(r->width(), 50);
+    EXPECT_EQ(r->height(), 40);
+    expectRefused(r, [&] { return resizeCanvasCommand(&r.controller, 9, 300, 200, true, nullptr); }, "no such anchor");
+    expectRefused(r, [&] { return resizeCanvasToRectCommand(&r.controller, TRect(0, 0, 0, 5), true, nullptr); },
+                  "no area");
 }
 
 } // namespace

@@ -61,6 +61,20 @@ TEST(LayerConversionTest, PixelRulesOfEachTarget)
     }
 }
 
+TEST(LayerConversionTest, GreyModeCarriesTheDotColourIntoTheValues)
+{
+    for (int mode : {0, 1}) {
+        TCommandBench b({{k1, kTopLevel, kCurrent}});
+        CMangaLayer& l = b.doc.layer(0);
+        l.setColor(0xFF808080u);
+        l.grid1.setPixel(5, 5, 1);
+        expectRecordedAndReversible(b, [&] { return convertLayersTo8bpp(&b.controller, mode); },
+                                    {"Layer (to 8bpp)", kUndoLayers}, "grey mode");
+        EXPECT_EQ(l.grid8.getPixel(5, 5), mode ? 255 - luma32(0xFF808080u) : 255) << mode;
+        EXPECT_EQ(l.color(), mode ? 0xFF000000u : 0xFF808080u) << mode;
+    }
+}
+
 TEST(LayerConversionTest, KindsWithoutARuleAreNeverOffered)
 {
     for (int kind : {k16, kVector, kPen, kAdjust}) {

@@ -3,8 +3,13 @@
 // and bound to the strokes that name them; a damaged document is skipped.
 #include "formats/kvp/brush_documents.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "_manga/parts_bundle.h"
 #include "brush/brush_info.h"
 #include "brush/paint_state.h"
+#include "formats/kvp/kvp_document.h"
+#include "formats/kvp/kvp_options.h"
 #include "formats/kvp/kvp_summary.h"
 #include "image/image8.h"
 
@@ -104,4 +109,91 @@ TEST(KvpBrushDocuments, StrokesGetTheirDocumentTextureAndADamagedOneIsSkipped)
     EXPECT_EQ(set.textures[0].width, 512);
     EXPECT_EQ(brush.unified.stroke[1].textureSource(), nullptr);
     EXPECT_EQ(brush.unified.stroke[2].textureSource(), nullptr);
+}
+
+namespace {
+
+// A 64 by 32 document whose first layer is of the kind, a second 8-bit
+// layer above it holding 200 everywhere.
+void writeTwoLayers(const std::wstring& path, int firstKind)
+{
+    TPartsBundle parts;
+    CMangaDoc doc(&parts);
+    doc.initNew(64, 32, firstKind);
+    int pos = 0;
+    CMangaLayer* second = doc.addLayer8(pos, false, 0);
+    ASSERT_NE(second, nullptr);
+    second->grid8.setPixel(3, 4, 200);
+    if (firstKind == kLayerType8Bit)
+        doc.layerAt(0)->grid8.setPixel(5, 6, 77);
+    TKvpSaveParam param;
+    ASSERT_TRUE(saveKvpFile(doc, path, param));
+}
+
+} // namespace
+
+TEST(KvpBrushDocuments, OnlyAnEightBitFirstLayerIsATexture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    writeTwoLayers(folder + L"grey.kvp", kLayerType8Bit);
+    writeTwoLayers(folder + L"bits.kvp", kLayerType1Bit);
+    CImage8 image;
+    ASSERT_TRUE(loadKvpFirstLayer8(folder + L"grey.kvp", image));
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 32);
+    EXPECT_EQ(image.getPixel(5, 6), 77);
+    EXPECT_EQ(image.getPixel(3, 4), 0) << "the second layer is not the texture";
+    CImage8 untouched;
+    const int widthBefore = untouched.width;
+    EXPECT_FALSE(loadKvpFirstLayer8(folder + L"bits.kvp", untouched)) << "the 8-bit layer is second";
+    EXPECT_EQ(untouched.width, widthBefore);
+
+    // The stroke loses a texture it had whenever it is loaded again, and
+    // takes one only when its kind takes textures.
+    const struct {
+        int kind;
+        const wchar_t* file;
+        bool textured;
+    } rows[] = {
+        {kBrushKindPen, L"grey.kvp", true},
+        {kBrushKindPen, L"bits.kvp", false},
+        {kBrushKindPen, L"", false},
+        {kBrushKindBlur, L"grey.kvp", false},
+    };
+    for (const auto& row : rows) {
+        CBrushInfo brush;
+        brush.type = row.kind;
+        CImage8 texture, work, old, oldWork;
+        brush.unified.stroke[1].setTexture(&old, &oldWork);
+        brush.unified.stroke[1].setTextureFile(row.file);
+        loadStrokeTexture(brush, 1, texture, work, folder);
+        EXPECT_EQ(brush.unified.stroke[1].textureSource(), row.textured ? &texture : nullptr)
+            << row.kind << " " << QString::fromWCharArray(row.file).toStdString();
+    }
+}
+
+TEST(KvpBrushDocuments, AnEarlierBuildsPresetIsWrittenAgainAsATexture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::wstring folder = folderOf(dir);
+    // Earlier builds wrote one 32-bit layer under the preset's title; a
+    // user's document of a preset's name has its own layer name.
+    const auto write32 = [&](const wchar_t* file, int side, const wchar_t* layerName) {
+        TPartsBundle parts;
+        CMangaDoc doc(&parts);
+        doc.initNew(side, side, kLayerType32Bit);
+        doc.layerAt(0)->setName(layerName);
+        TKvpSaveParam param;
+        ASSERT_TRUE(saveKvpFile(doc, folder + file, param));
+    };
+    write32(L"preset_noise.kvp", 512, L"en:Noise");
+    write32(L"preset_canvas.kvp", 512, L"mine");
+    const QByteArray users = readBytes(folder + L"preset_canvas.kvp");
+    EXPECT_EQ(installTexturePresets(folder), kTexturePresetCount - 1);
+    CImage8 texture;
+    EXPECT_TRUE(loadKvpFirstLayer8(folder + L"preset_noise.kvp", texture));
+    EXPECT_EQ(readBytes(folder + L"preset_canvas.kvp"), users);
 }

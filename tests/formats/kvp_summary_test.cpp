@@ -6,7 +6,9 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "core/pac_container.h"
+#include "core/file_system.h"
 #include "formats/kvp/document_xml.h"
+#include "formats/kvp/kvp_document.h"
 #include "image/image32.h"
 #include "kvp_test_files.h"
 
@@ -62,6 +64,34 @@ TEST_F(KvpSummary, ASavedDocumentGivesItsSizeCountsThumbnailAndTitle)
 
     EXPECT_EQ(readKvpTitle(file, L"ja:", L"en:"), L"\u7D19");
     EXPECT_EQ(readKvpTitle(file, L"fr:", L"en:"), L"Paper");
+}
+
+TEST_F(KvpSummary, TheThumbnailReadsFromAnExtractedXmlPartWhileTheFileKeepsItsSize)
+{
+    TOwnDoc doc;
+    doc->initNew(120, 80, kLayerType32Bit);
+    TKvpSaveParam param;
+    const std::wstring file = path("doc.kvp");
+    ASSERT_TRUE(saveKvpFile(*doc, file, param));
+    std::wstring xmlPath;
+    int64_t binStart = 0, binEnd = 0;
+    ASSERT_TRUE(extractKvpXml(file, xmlPath, binStart, binEnd));
+    CImage32 fromBuffer, fromFile;
+    int w = 0, h = 0;
+    ASSERT_TRUE(readKvpThumbnail(fromBuffer, file, w, h));
+    w = h = 0;
+    ASSERT_TRUE(readKvpThumbnailFromXmlFile(fromFile, xmlPath, file, binStart, binEnd, w, h));
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 80);
+    ASSERT_EQ(fromFile.width, fromBuffer.width);
+    ASSERT_EQ(fromFile.height, fromBuffer.height);
+    EXPECT_EQ(fromFile.getPixel(3, 3), fromBuffer.getPixel(3, 3));
+    CImage32 untouched;
+    const int widthBefore = untouched.width;
+    EXPECT_FALSE(readKvpThumbnailFromXmlFile(untouched, xmlPath, file, binStart, binEnd + 1, w, h))
+        << "the file is no longer the one extracted";
+    EXPECT_EQ(untouched.width, widthBefore);
+    removeFile(xmlPath);
 }
 
 TEST_F(KvpSummary, CountsComicFramesOnVectorLayersAndReadsAMissingDpiAsZero)
