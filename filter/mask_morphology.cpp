@@ -375,6 +375,70 @@ bool morphMask8(const CImageTile8& source, CImageTile8& result, const TMaskEleme
     return std::none_of(bands.begin(), bands.end(), [](const TMorphBand& b) { return b.failed; });
 }
 
+namespace {
+
+// One row (|dx| <= r) or one column (|dy| <= r) of the square.
+TMaskElement passElement(int r, bool alongRows)
+{
+    TMaskElement e;
+    if (alongRows) {
+        e.halfWidths.assign(1, std::max(r, 0));
+    } else {
+        e.reach = std::max(r, 0);
+        e.halfWidths.assign(size_t(2 * e.reach + 1), 0);
+    }
+    return e;
+}
+
+bool morphPass(const CImageTile8& source, CImageTile8& destination, int r, bool alongRows,
+               bool grow, TMaskEdge edge, TProgressFunc progress)
+{
+    if (&source == &destination)
+        return false;
+    if (!morphMask8(source, destination, passElement(r, alongRows), grow, edge, progress))
+        return false;
+    destination.compact();
+    return true;
+}
+
+} // namespace
+
+bool shrinkMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, false, TMaskEdge::kEdgeEmpty, progress);
+}
+
+bool shrinkMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, false, TMaskEdge::kEdgeEmpty, progress);
+}
+
+bool erodeMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                    TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, false, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool erodeMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                    TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, false, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool expandMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, true, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool expandMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, true, TMaskEdge::kEdgeIgnored, progress);
+}
+
 bool extendMaskTile8(CImageTile8& mask, int r, TProgressFunc progress)
 {
     return r <= 0 || morphInPlace(mask, squareMaskElement(r), true, TMaskEdge::kEdgeIgnored,
