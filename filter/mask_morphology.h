@@ -102,6 +102,22 @@ enum class TMaskEdge {
 [[nodiscard]] bool expandMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
                                    TProgressFunc progress);
 
+// The same for 1-bit masks (set pixels count as full), and the cross grow
+// of a 1-bit mask in place. Same results and failures as the 8-bit forms.
+[[nodiscard]] bool shrinkMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool shrinkMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool expandMask(CImageTile1& mask, int r, TProgressFunc progress);
+
 // ---- The border band of a selection
 
 enum class TBorderPlace {

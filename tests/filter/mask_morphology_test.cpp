@@ -394,6 +394,32 @@ TEST(MaskMorphologyTest, WorkedExamples)
     }
 }
 
+TEST(MaskMorphologyTest, OneBitMasksTakeTheSameShapes)
+{
+    // A 3 by 3 block in an 8 by 8 1-bit mask, grown by 1: the row and column
+    // passes give the 5 by 5 block, the cross grow the same without corners;
+    // the shrink passes of the block leave its centre.
+    CImageTile1 block;
+    ASSERT_TRUE(block.resize(8, 8));
+    for (int y = 3; y < 6; ++y)
+        for (int x = 3; x < 6; ++x)
+            block.setPixel(x, y, 1);
+    CImageTile1 rows, square, cross(block), shrunk;
+    ASSERT_TRUE(expandMaskPass1(block, rows, 1, nullptr));
+    ASSERT_TRUE(expandMaskPass2(rows, square, 1, nullptr));
+    ASSERT_TRUE(expandMask(cross, 1, nullptr));
+    ASSERT_TRUE(shrinkMaskPass1(block, rows, 1, nullptr));
+    ASSERT_TRUE(shrinkMaskPass2(rows, shrunk, 1, nullptr));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool in5 = x >= 2 && x < 7 && y >= 2 && y < 7;
+            const bool corner = (x == 2 || x == 6) && (y == 2 || y == 6);
+            EXPECT_EQ(square.getPixel(x, y), in5 ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(cross.getPixel(x, y), in5 && !corner ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(shrunk.getPixel(x, y), x == 4 && y == 4 ? 1 : 0) << x << ", " << y;
+        }
+}
+
 TEST(MaskMorphologyTest, RefusedProgressLeavesTheMaskAsItWas)
 {
     const TPlain source = drawing();
