@@ -103,6 +103,18 @@ TEST(RotatedDraw, BilinearMixesAreOpaqueAndOnePixelSourcesGiveNothing)
             EXPECT_EQ(cleared.getPixel(x, y), 0u);
 }
 
+TEST(RotatedDraw, FarPositionsAtASmallScaleDrawNoGhosts)
+{
+    // At scale 0.01 a step is 100 source pixels, so the positions along a
+    // 4000-pixel row leave 32 bits many times over; only destination pixel
+    // 2000 lies over the source (at source x 60).
+    const CImage32 source = filled(64, 64, 0xFF00FF00u);
+    CImage32 row = filled(4000, 1, kUnset);
+    drawImageRotatedFull(row, source, 0.0, 0.01, false, nullptr, 10, 20);
+    for (int x = 0; x < 4000; ++x)
+        ASSERT_EQ(row.getPixel(x, 0), x == 2000 ? 0xFF00FF00u : kUnset) << x;
+}
+
 TEST(RotatedDraw, BandsGiveTheSinglePassPixels)
 {
     const CImage32 source = numbered(37, 29);
