@@ -1,10 +1,14 @@
 #include "image/matrix3.h"
 
+#include "support/unity_id.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 // (x, y, 1) through the matrix.
@@ -46,4 +50,5 @@ TEST(Matrix3, ProductsApplyTheRightFactorFirst)
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo

@@ -2,12 +2,16 @@
 #include "image/image32.h"
 #include "image/rotated_draw.h"
 
+#include "support/unity_id.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
 namespace vemo {
+// Its own namespace, so that its names do not meet its unity batch mates'.
+namespace MARROWLARK_UNITY_ID {
 namespace {
 
 constexpr uint32_t kUnset = 0x12345678u;
@@ -137,4 +141,5 @@ TEST(RotatedDraw, BandsGiveTheSinglePassPixels)
 }
 
 } // namespace
+} // namespace MARROWLARK_UNITY_ID
 } // namespace vemo
