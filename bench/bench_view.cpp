@@ -21,6 +21,7 @@
 #include "core/parallel_items.h"
 #include "core/rect.h"
 #include "image/image32.h"
+#include "image/rotated_draw.h"
 #include "image/tile_image.h"
 #include "tests/support/srgb_profile.h"
 
@@ -383,17 +384,25 @@ void BM_DrawImageRotated(benchmark::State& state)
     vemo::setMultiThreadEnabled(true);
     vemo::setThreadCount(int(state.range(1)));
     const double angle = 30.0 * 3.14159265358979323846 / 180.0;
+    // fixed 1: the image layer's 16.16 stepping with one band per worker,
+    // beside the view's own floating-point draw.
+    const bool fixed = state.range(2) != 0;
     for (auto _ : state) {
-        vemo::drawImageRotatedParallelFull(screen, source, angle, 0.4, smooth, 1.0, 1.0, 2500.0,
-                                           2500.0);
+        if (fixed)
+            vemo::drawImageRotatedParallelFull(screen, source, angle, 0.4, smooth, nullptr, 2500,
+                                               2500);
+        else
+            vemo::drawImageRotatedParallelFull(screen, source, angle, 0.4, smooth, 1.0, 1.0,
+                                               2500.0, 2500.0);
         benchmark::DoNotOptimize(screen.data);
     }
     vemo::setThreadCount(0);
     state.SetItemsProcessed(state.iterations() * int64_t(screen.width) * screen.height);
 }
 BENCHMARK(BM_DrawImageRotated)
-    ->ArgNames({"bilinear", "threads"})
-    ->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})
+    ->ArgNames({"bilinear", "threads", "fixed"})
+    ->Args({0, 1, 0})->Args({1, 1, 0})->Args({0, 0, 0})->Args({1, 0, 0})
+    ->Args({0, 1, 1})->Args({1, 1, 1})->Args({0, 0, 1})->Args({1, 0, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "canvas/image_view.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -139,6 +140,31 @@ void CImageViewWin32::draw(QPainter& painter, int x, int y, int sx, int sy, int 
 void CImageViewWin32::draw(QPainter& painter, const TRect& rect) const
 {
     draw(painter, rect.x, rect.y, rect.x, rect.y, rect.width, rect.height);
+}
+
+void CImageViewWin32::drawToWindow(QPaintDevice* window) const
+{
+    drawToWindow(window, 0, 0, 0, 0, width, height);
+}
+
+void CImageViewWin32::drawToWindow(QPaintDevice* window, int x, int y) const
+{
+    drawToWindow(window, x, y, 0, 0, width, height);
+}
+
+void CImageViewWin32::drawToWindow(QPaintDevice* window, const TRect& rect) const
+{
+    drawToWindow(window, rect.x, rect.y, rect.x, rect.y, rect.width, rect.height);
+}
+
+void CImageViewWin32::drawToWindow(QPaintDevice* window, int x, int y, int sx, int sy, int w,
+                                   int h) const
+{
+    if (!window || window->paintingActive())
+        return;
+    QPainter painter(window);
+    if (painter.isActive())
+        draw(painter, x, y, sx, sy, w, h);
 }
 
 // ---- Filling images from pictures

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+class QPaintDevice;
 class QPainter;
 class QRect;
 class QString;
@@ -72,6 +73,12 @@ public:
     void draw(QPainter& painter, int x, int y) const;
     void draw(QPainter& painter, int x, int y, int sx, int sy, int w, int h) const;
     void draw(QPainter& painter, const TRect& rect) const;
+    // The same straight onto a window (any paint device): a painter is
+    // opened on it for the one copy. A widget takes it only while it paints.
+    void drawToWindow(QPaintDevice* window) const;
+    void drawToWindow(QPaintDevice* window, int x, int y) const;
+    void drawToWindow(QPaintDevice* window, const TRect& rect) const;
+    void drawToWindow(QPaintDevice* window, int x, int y, int sx, int sy, int w, int h) const;
 
 private:
     void wrapSurface();

@@ -232,6 +232,21 @@ void TPlotPaint32::plotOther(uint32_t& d) const
     pixelBlend32Plot(d, colour, opacity);
 }
 
+void drawLine2px(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour,
+                 int opacity)
+{
+    (void)drawDoubleLine(target, x1, y1, x2, y2, colour, colour, opacity);
+}
+
+void drawLine2px(CImageTile32& target, double x1, double y1, double x2, double y2,
+                 uint32_t colour, int opacity)
+{
+    double dx = 0.0, dy = 0.0;
+    besideShift(x1, y1, x2, y2, dx, dy);
+    (void)drawLine(target, x1, y1, x2, y2, colour, opacity);
+    (void)drawLine(target, x1 + dx, y1 + dy, x2 + dx, y2 + dy, colour, opacity);
+}
+
 bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour1,
                     uint32_t colour2, int opacity)
 {

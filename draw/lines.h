@@ -75,6 +75,13 @@ bool drawLineAA(CImage32& target, double x1, double y1, int opacity1, double x2,
 // line (|x1 - x2| > |y1 - y2|), else to the right. The plain pair takes a
 // colour for each (a dark line beside a light one); the antialiased pair one
 // colour at one opacity. True when either line was drawn.
+// A line two pixels thick: the line and the same line one pixel further on
+// (down for an x-major line, else to the right), both in one colour.
+void drawLine2px(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour,
+                 int opacity);
+void drawLine2px(CImageTile32& target, double x1, double y1, double x2, double y2,
+                 uint32_t colour, int opacity);
+
 bool drawDoubleLine(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour1,
                     uint32_t colour2, int opacity);
 bool drawDoubleLineAA(CImage32& target, double x1, double y1, double x2, double y2, uint32_t colour,

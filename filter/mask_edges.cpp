@@ -121,18 +121,41 @@ private:
 
 } // namespace
 
+void buildEdgeRampsRows(const TRect& rect, const CImageTile8& mask, CImageTile8& ramps)
+{
+    CEdgeScan rows(mask, ramps, false);
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        rows.scanLine(y, rect.x, rect.x + rect.width);
+}
+
+void buildEdgeRampsColumns(const TRect& rect, const CImageTile8& mask, CImageTile8& ramps)
+{
+    CEdgeScan columns(mask, ramps, true);
+    for (int x = rect.x; x < rect.x + rect.width; ++x)
+        columns.scanLine(x, rect.y, rect.y + rect.height);
+}
+
+void writeEdgeRampRow(CImageTile8& ramps, int kind, int& position, int row, int n)
+{
+    // The scan reads no mask while it writes; the ramp image stands in.
+    CEdgeScan(ramps, ramps, false).writeRamp(kind, position, row, n);
+    position += n;
+}
+
+void writeEdgeRampColumn(CImageTile8& ramps, int kind, int column, int& position, int n)
+{
+    CEdgeScan(ramps, ramps, true).writeRamp(kind, position, column, n);
+    position += n;
+}
+
 bool smoothMaskEdges(CImageTile8& mask, const TRect& rect)
 {
     CImageTile8 ramps;
     if (!ramps.resize(mask.width, mask.height) || ramps.width != mask.width)
         return mask.width == 0 || mask.height == 0;
     mask.compact();
-    CEdgeScan rows(mask, ramps, false);
-    for (int y = rect.y; y < rect.y + rect.height; ++y)
-        rows.scanLine(y, rect.x, rect.x + rect.width);
-    CEdgeScan columns(mask, ramps, true);
-    for (int x = rect.x; x < rect.x + rect.width; ++x)
-        columns.scanLine(x, rect.y, rect.y + rect.height);
+    buildEdgeRampsRows(rect, mask, ramps);
+    buildEdgeRampsColumns(rect, mask, ramps);
     TBlendParam8 orParam;
     orParam.op = kBlendOr;
     orParam.color = 255;

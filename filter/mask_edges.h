@@ -29,4 +29,13 @@ namespace vemo {
 // False only when the ramp image cannot be had (the mask unchanged).
 [[nodiscard]] bool smoothMaskEdges(CImageTile8& mask, const TRect& rect);
 
+// Its steps: the row scan and the column scan of the rectangle over the mask,
+// writing ramps into the ramp image (of the mask's size).
+void buildEdgeRampsRows(const TRect& rect, const CImageTile8& mask, CImageTile8& ramps);
+void buildEdgeRampsColumns(const TRect& rect, const CImageTile8& mask, CImageTile8& ramps);
+// One ramp of a kind (0..3) and length n from position along a row or down
+// a column of the ramp image; position then moves on by n.
+void writeEdgeRampRow(CImageTile8& ramps, int kind, int& position, int row, int n);
+void writeEdgeRampColumn(CImageTile8& ramps, int kind, int column, int& position, int n);
+
 } // namespace vemo

@@ -375,6 +375,185 @@ bool morphMask8(const CImageTile8& source, CImageTile8& result, const TMaskEleme
     return std::none_of(bands.begin(), bands.end(), [](const TMorphBand& b) { return b.failed; });
 }
 
+namespace {
+
+// One row (|dx| <= r) or one column (|dy| <= r) of the square.
+TMaskElement passElement(int r, bool alongRows)
+{
+    TMaskElement e;
+    if (alongRows) {
+        e.halfWidths.assign(1, std::max(r, 0));
+    } else {
+        e.reach = std::max(r, 0);
+        e.halfWidths.assign(size_t(2 * e.reach + 1), 0);
+    }
+    return e;
+}
+
+bool morphPass(const CImageTile8& source, CImageTile8& destination, int r, bool alongRows,
+               bool grow, TMaskEdge edge, TProgressFunc progress)
+{
+    if (&source == &destination)
+        return false;
+    if (!morphMask8(source, destination, passElement(r, alongRows), grow, edge, progress))
+        return false;
+    destination.compact();
+    return true;
+}
+
+} // namespace
+
+bool shrinkMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, false, TMaskEdge::kEdgeEmpty, progress);
+}
+
+bool shrinkMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, false, TMaskEdge::kEdgeEmpty, progress);
+}
+
+bool erodeMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                    TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, false, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool erodeMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                    TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, false, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool expandMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, true, true, TMaskEdge::kEdgeIgnored, progress);
+}
+
+bool expandMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                     TProgressFunc progress)
+{
+    return morphPass(source, destination, r, false, true, TMaskEdge::kEdgeIgnored, progress);
+}
+
+// ---- 1-bit masks through the 8-bit forms: a set pixel reads as 255 and a
+// result pixel is set where the 8-bit result is not 0. Absent tiles carry
+// over as fill values, so an empty part costs nothing.
+
+namespace {
+
+bool widenMask1(const CImageTile1& mask, CImageTile8& wide)
+{
+    if (!wide.resize(mask.width, mask.height) || wide.width != mask.width
+        || wide.height != mask.height)
+        return false;
+    constexpr int kSide = CImageTile1::kTileSize;
+    for (int r = 0; r < mask.rows; ++r)
+        for (int c = 0; c < mask.cols; ++c) {
+            if (!mask.tile(c, r)) {
+                wide.setFillValue(c, r, mask.fillValue(c, r) ? 255 : 0);
+                continue;
+            }
+            const int x1 = std::min(mask.width, (c + 1) * kSide);
+            const int y1 = std::min(mask.height, (r + 1) * kSide);
+            for (int y = r * kSide; y < y1; ++y)
+                for (int x = c * kSide; x < x1; ++x)
+                    if (mask.getPixel(x, y))
+                        wide.setPixel(x, y, 255);
+        }
+    return true;
+}
+
+bool narrowMask8(const CImageTile8& wide, CImageTile1& mask)
+{
+    CImageTile1 out;
+    if (!out.resize(wide.width, wide.height) || out.width != wide.width
+        || out.height != wide.height)
+        return false;
+    constexpr int kSide = CImageTile8::kTileSize;
+    for (int r = 0; r < wide.rows; ++r)
+        for (int c = 0; c < wide.cols; ++c) {
+            if (!wide.tile(c, r)) {
+                out.setFillValue(c, r, wide.fillValue(c, r) ? 1 : 0);
+                continue;
+            }
+            const int x1 = std::min(wide.width, (c + 1) * kSide);
+            const int y1 = std::min(wide.height, (r + 1) * kSide);
+            for (int y = r * kSide; y < y1; ++y)
+                for (int x = c * kSide; x < x1; ++x)
+                    if (wide.getPixel(x, y))
+                        out.setPixel(x, y, 1);
+        }
+    out.compact();
+    mask = std::move(out);
+    return true;
+}
+
+} // namespace
+
+bool expandMask(CImageTile1& mask, int r, TProgressFunc progress)
+{
+    if (r <= 0)
+        return true;
+    CImageTile8 wide;
+    return widenMask1(mask, wide) && expandMask(wide, r, progress) && narrowMask8(wide, mask);
+}
+
+namespace {
+
+using TPass8 = bool (*)(const CImageTile8&, CImageTile8&, int, TProgressFunc);
+
+bool pass1Bit(TPass8 pass, const CImageTile1& source, CImageTile1& destination, int r,
+              TProgressFunc progress)
+{
+    if (&source == &destination)
+        return false;
+    CImageTile8 wide, result;
+    return widenMask1(source, wide) && pass(wide, result, r, progress)
+           && narrowMask8(result, destination);
+}
+
+} // namespace
+
+bool shrinkMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                     TProgressFunc progress)
+{
+    return pass1Bit(shrinkMaskPass1, source, destination, r, progress);
+}
+
+bool shrinkMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                     TProgressFunc progress)
+{
+    return pass1Bit(shrinkMaskPass2, source, destination, r, progress);
+}
+
+bool erodeMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                    TProgressFunc progress)
+{
+    return pass1Bit(erodeMaskPass1, source, destination, r, progress);
+}
+
+bool erodeMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                    TProgressFunc progress)
+{
+    return pass1Bit(erodeMaskPass2, source, destination, r, progress);
+}
+
+bool expandMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                     TProgressFunc progress)
+{
+    return pass1Bit(expandMaskPass1, source, destination, r, progress);
+}
+
+bool expandMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                     TProgressFunc progress)
+{
+    return pass1Bit(expandMaskPass2, source, destination, r, progress);
+}
+
 bool extendMaskTile8(CImageTile8& mask, int r, TProgressFunc progress)
 {
     return r <= 0 || morphInPlace(mask, squareMaskElement(r), true, TMaskEdge::kEdgeIgnored,

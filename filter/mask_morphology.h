@@ -82,6 +82,42 @@ enum class TMaskEdge {
 // full; any other kind keeps every full pixel of the mask as it is.
 [[nodiscard]] bool shrinkMaskTile8(CImageTile8& mask, int r, int kind, TProgressFunc progress);
 
+// ---- The separable halves of the square forms: pass 1 works along rows
+// (|dx| <= r), pass 2 along columns (|dy| <= r), from source into
+// destination, which becomes an image of the source's size. Pass 1 into a
+// temporary and pass 2 from it give the square form. The shrink passes
+// count the outside as empty, the erode passes let it take no part. False
+// when cancelled or out of memory (destination then undefined) or when
+// source and destination are one image; a radius of 0 or less copies.
+[[nodiscard]] bool shrinkMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool shrinkMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass2(const CImageTile8& source, CImageTile8& destination, int r,
+                                   TProgressFunc progress);
+
+// The same for 1-bit masks (set pixels count as full), and the cross grow
+// of a 1-bit mask in place. Same results and failures as the 8-bit forms.
+[[nodiscard]] bool shrinkMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool shrinkMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool erodeMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                  TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass1(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool expandMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
+                                   TProgressFunc progress);
+[[nodiscard]] bool expandMask(CImageTile1& mask, int r, TProgressFunc progress);
+
 // ---- The border band of a selection
 
 enum class TBorderPlace {

@@ -3,6 +3,7 @@
 #include "blend/pixel_average.h"
 #include "blend/pixel_blend32.h"
 #include "blend/pixel_blend64.h"
+#include "image/matrix3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,17 @@ public:
         const double dx = g.end.x - g.start.x, dy = g.end.y - g.start.y;
         m_length2 = dx * dx + dy * dy;
         m_length = std::sqrt(m_length2);
-        // The first row of scale(1 / L) x rotation(-angle) x translation(-start).
-        const double angle = std::atan2(dy, dx), c = std::cos(angle), s = std::sin(angle);
-        m_a = int64_t(c / m_length * 65536.0);
-        m_b = int64_t(s / m_length * 65536.0);
-        m_c = int64_t((c * -g.start.x + s * -g.start.y) / m_length * 65536.0);
+        // The first row of scale(1 / L) x rotation(-angle) x translation(-start),
+        // in 16.16 fixed point.
+        TMatrix3 m, r, t;
+        m.setScale(1.0 / m_length, 1.0 / m_length);
+        r.setRotation(-std::atan2(dy, dx));
+        t.setTranslation(-g.start.x, -g.start.y);
+        m.multiply(r);
+        m.multiply(t);
+        m_a = int64_t(m.m[0][0] * 65536.0);
+        m_b = int64_t(m.m[0][1] * 65536.0);
+        m_c = int64_t(m.m[0][2] * 65536.0);
     }
 
     bool degenerate() const { return m_length2 == 0.0; }

@@ -142,6 +142,8 @@ public:
     void minMax(int& min, int& max) const;
 
     bool isAll(int v) const;
+    // Whether every byte of the image equals v.
+    bool isFilledWith(int v) const { return isAll(v); }
     bool isUniform(int& value) const;
     bool isUniform() const;
     bool isClear() const { return isAll(0); }

@@ -966,6 +966,19 @@ void CMipmap<T>::destroyLevels()
 }
 
 template <class T>
+int64_t CMipmap<T>::memoryUsage() const
+{
+    int64_t tiles = 0;
+    for (const TLevel* l : levels) {
+        if (!l)
+            continue;
+        for (size_t i = 0; i < l->tileCount; ++i)
+            tiles += l->tileAt(i) != nullptr;
+    }
+    return tiles * int64_t(TLevel::kTileSize) * TLevel::kTileSize * int64_t(sizeof(Pixel));
+}
+
+template <class T>
 typename CMipmap<T>::TLevel* CMipmap<T>::level(unsigned i) const
 {
     if (i == 0) {

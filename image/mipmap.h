@@ -142,6 +142,10 @@ public:
     // Deletes every level (tiles, arrays, scratch rows, object) and leaves
     // its pointer null. The base is not touched.
     void destroyLevels();
+    // Bytes held by the allocated tiles of the ten levels (a tile of 128 by
+    // 128 level pixels each; fill values and the base cost nothing). Counted
+    // in 64 bits: a large chain passes 2 GiB.
+    int64_t memoryUsage() const;
 
     // 0: the base when it is of the level class (null for the 1-bit
     // pyramid); 1..10: that level; null for any other index. The pyramid

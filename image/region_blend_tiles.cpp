@@ -242,7 +242,8 @@ void imageItemWork(TImageBlendItem<Pair, T, SrcImg>& item, int)
 
 template <class Pair, class T, class SrcImg>
 bool imageToTilesParallel(const typename Pair::Param& param, CImageTile<T, 128>& dst, int dstX,
-                          int dstY, const SrcImg& src, int srcX, int srcY, int width, int height)
+                          int dstY, const SrcImg& src, int srcX, int srcY, int width, int height,
+                          TParallelWorker oneItem, TParallelWorker batch)
 {
     TRect cells;
     if (!clipRequest(dst, src, srcX, srcY, width, height, dstX, dstY, cells))
@@ -265,7 +266,7 @@ bool imageToTilesParallel(const typename Pair::Param& param, CImageTile<T, 128>&
                                  TRect(b.dx, b.dy, b.width, b.height)});
         }
     const int tasks = std::clamp(int(items.size() / 16), 1, threadCount());
-    parallelForEachBatched<Item, &imageItemWork<Pair, T, SrcImg>>(items, tasks);
+    parallelForEachBatched(items, tasks, oneItem, batch);
     return true;
 }
 
@@ -290,7 +291,7 @@ void tileItemWork(TTileBlendItem<Pair, T, S>& item, int)
 template <class Pair, class T, class S, class OnePixel>
 bool tilesToTilesParallel(const typename Pair::Param& param, CImageTile<T, 128>& dst, int dx,
                           int dy, const CImageTile<S, 128>& src, const TRect& rect,
-                          OnePixel onePixel)
+                          OnePixel onePixel, TParallelWorker oneItem, TParallelWorker batch)
 {
     if (!isTileAligned(dx, dy))
         return false;
@@ -332,7 +333,7 @@ bool tilesToTilesParallel(const typename Pair::Param& param, CImageTile<T, 128>&
             items.push_back(Item{&param, source, tile, local, c * kSide, r * kSide});
         }
     const int tasks = std::clamp(int(items.size() / 32), 1, threadCount());
-    parallelForEachBatched<Item, &tileItemWork<Pair, T, S>>(items, tasks);
+    parallelForEachBatched(items, tasks, oneItem, batch);
     return true;
 }
 
@@ -396,41 +397,69 @@ bool blendImage32ToTile64PerTile(TBlendParam64& param, CImageTile64& dst, int ds
                                                 height);
 }
 
+// ---- Task bodies of the parallel forms: one item (Worker) or a batch of
+// items (WorkerBatch).
+
+#define VEMO_IMAGE_WORKERS(Name, Pair, DstImg, SrcImg)                                            \
+    void blend##Name##ParallelWorker(void* param)                                                  \
+    {                                                                                              \
+        recordWorker<TImageBlendItem<Pair, DstImg, SrcImg>,                                        \
+                     &imageItemWork<Pair, DstImg, SrcImg>>(param);                                 \
+    }                                                                                              \
+    void blend##Name##ParallelWorkerBatch(void* param)                                             \
+    {                                                                                              \
+        batchWorker<TImageBlendItem<Pair, DstImg, SrcImg>,                                         \
+                    &imageItemWork<Pair, DstImg, SrcImg>>(param);                                  \
+    }
+
+VEMO_IMAGE_WORKERS(Image32ToTile8, TPairColor32To8, CImage8, CImage32)
+VEMO_IMAGE_WORKERS(Image8ToTile8, TPairCov8To8, CImage8, CImage8)
+VEMO_IMAGE_WORKERS(Image8ToTile16, TPairCov8To16, CImage16, CImage8)
+VEMO_IMAGE_WORKERS(Image8ToTile64, TPairCov8To64, CImage64, CImage8)
+VEMO_IMAGE_WORKERS(Image32ToTile64, TPairColor32To64, CImage64, CImage32)
+
+#undef VEMO_IMAGE_WORKERS
+
 // ---- Parallel, image source.
 
 bool blendImage32ToTile8Parallel(const TBlendParam8& param, CImageTile8& dst, int dstX, int dstY,
                                  const CImage32& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairColor32To8>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                                 height);
+                                  height, &blendImage32ToTile8ParallelWorker,
+                                  &blendImage32ToTile8ParallelWorkerBatch);
 }
 
 bool blendImage8ToTile8Parallel(const TBlendParam8& param, CImageTile8& dst, int dstX, int dstY,
                                 const CImage8& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairCov8To8>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                              height);
+                                  height, &blendImage8ToTile8ParallelWorker,
+                                  &blendImage8ToTile8ParallelWorkerBatch);
 }
 
 bool blendImage8ToTile16Parallel(const TBlendParam16& param, CImageTile16& dst, int dstX, int dstY,
                                  const CImage8& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairCov8To16>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                               height);
+                                  height, &blendImage8ToTile16ParallelWorker,
+                                  &blendImage8ToTile16ParallelWorkerBatch);
 }
 
 bool blendImage8ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
                                  const CImage8& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairCov8To64>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                               height);
+                                  height, &blendImage8ToTile64ParallelWorker,
+                                  &blendImage8ToTile64ParallelWorkerBatch);
 }
 
 bool blendImage32ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dstX, int dstY,
                                   const CImage32& src, int srcX, int srcY, int width, int height)
 {
     return imageToTilesParallel<TPairColor32To64>(param, dst, dstX, dstY, src, srcX, srcY, width,
-                                                  height);
+                                  height, &blendImage32ToTile64ParallelWorker,
+                                  &blendImage32ToTile64ParallelWorkerBatch);
 }
 
 bool blendImage8ToTile64ParallelAt(const TBlendParam64& param, CImageTile64& dst, int x, int y,
@@ -447,10 +476,22 @@ bool blendImage8ToTile64ParallelAt(const TBlendParam64& param, CImageTile64& dst
     {                                                                                              \
         return tilesToTilesSerial<Pair>(param, dst, dx, dy, src, rect);                            \
     }                                                                                              \
+    void blendTile##Name##ParallelWorker(void* param)                                              \
+    {                                                                                              \
+        recordWorker<TTileBlendItem<Pair, CImage##DstT, CImage##SrcT>,                             \
+                     &tileItemWork<Pair, CImage##DstT, CImage##SrcT>>(param);                      \
+    }                                                                                              \
+    void blendTile##Name##ParallelWorkerBatch(void* param)                                         \
+    {                                                                                              \
+        batchWorker<TTileBlendItem<Pair, CImage##DstT, CImage##SrcT>,                              \
+                    &tileItemWork<Pair, CImage##DstT, CImage##SrcT>>(param);                       \
+    }                                                                                              \
     bool blendTile##Name##Parallel(const P& param, CImageTile##DstT& dst, int dx, int dy,          \
                                    const CImageTile##SrcT& src, const TRect& rect)                 \
     {                                                                                              \
-        return tilesToTilesParallel<Pair>(param, dst, dx, dy, src, rect, OnePixel);                \
+        return tilesToTilesParallel<Pair>(param, dst, dx, dy, src, rect, OnePixel,                 \
+                                          &blendTile##Name##ParallelWorker,                        \
+                                          &blendTile##Name##ParallelWorkerBatch);                  \
     }
 
 VEMO_TILE_PAIR(8ToTile1, TPairCov8To1, 8, 1, TBlendParam8, onePixelTo1(&blendPixelCov8To1))

@@ -128,4 +128,43 @@ bool blendTile16ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, 
 bool blendTile64ToTile64Parallel(const TBlendParam64& param, CImageTile64& dst, int dx, int dy,
                                  const CImageTile64& src, const TRect& rect);
 
+// Their task bodies (param: a TParallelFuncParam whose item is one work item,
+// or a TParallelBatch of them, of the form named).
+void blendImage32ToTile8ParallelWorker(void* param);
+void blendImage32ToTile8ParallelWorkerBatch(void* param);
+void blendImage8ToTile8ParallelWorker(void* param);
+void blendImage8ToTile8ParallelWorkerBatch(void* param);
+void blendImage8ToTile16ParallelWorker(void* param);
+void blendImage8ToTile16ParallelWorkerBatch(void* param);
+void blendImage8ToTile64ParallelWorker(void* param);
+void blendImage8ToTile64ParallelWorkerBatch(void* param);
+void blendImage32ToTile64ParallelWorker(void* param);
+void blendImage32ToTile64ParallelWorkerBatch(void* param);
+void blendTile8ToTile1ParallelWorker(void* param);
+void blendTile8ToTile1ParallelWorkerBatch(void* param);
+void blendTile16ToTile1ParallelWorker(void* param);
+void blendTile16ToTile1ParallelWorkerBatch(void* param);
+void blendTile16ToTile8ParallelWorker(void* param);
+void blendTile16ToTile8ParallelWorkerBatch(void* param);
+void blendTile8ToTile8ParallelWorker(void* param);
+void blendTile8ToTile8ParallelWorkerBatch(void* param);
+void blendTile8ToTile16ParallelWorker(void* param);
+void blendTile8ToTile16ParallelWorkerBatch(void* param);
+void blendTile16ToTile16ParallelWorker(void* param);
+void blendTile16ToTile16ParallelWorkerBatch(void* param);
+void blendTile8ToTile32ParallelWorker(void* param);
+void blendTile8ToTile32ParallelWorkerBatch(void* param);
+void blendTile16ToTile32ParallelWorker(void* param);
+void blendTile16ToTile32ParallelWorkerBatch(void* param);
+void blendTile64ToTile32ParallelWorker(void* param);
+void blendTile64ToTile32ParallelWorkerBatch(void* param);
+void blendTile32ToTile32ParallelWorker(void* param);
+void blendTile32ToTile32ParallelWorkerBatch(void* param);
+void blendTile8ToTile64ParallelWorker(void* param);
+void blendTile8ToTile64ParallelWorkerBatch(void* param);
+void blendTile16ToTile64ParallelWorker(void* param);
+void blendTile16ToTile64ParallelWorkerBatch(void* param);
+void blendTile64ToTile64ParallelWorker(void* param);
+void blendTile64ToTile64ParallelWorkerBatch(void* param);
+
 } // namespace vemo

@@ -4,6 +4,11 @@
 #include "core/ui_utils.h"
 #include "image/dirty_grid.h"
 #include "image/image32.h"
+#include "image/tile_image.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace vemo {
 
@@ -34,18 +39,46 @@ void drawThemeHover(CImage32& image, int x, int y, int w, int h)
 
 // ---- Frames
 
+namespace {
+
+// The outline's rows and columns, each pixel once: rows y and y + h - 1,
+// then the columns x and x + w - 1 between them.
+template <class Span>
+void outlineSpans(int x, int y, int w, int h, Span span)
+{
+    const int64_t right = int64_t(x) + std::max(w, 2) - 1;
+    const int64_t bottom = int64_t(y) + std::max(h, 2) - 1;
+    if (right > INT_MAX || bottom > INT_MAX)
+        return;
+    const int rw = int(right - x + 1), rh = int(bottom - y + 1);
+    span(x, y, rw, 1);
+    span(x, int(bottom), rw, 1);
+    if (rh > 2) {
+        span(x, y + 1, 1, rh - 2);
+        span(int(right), y + 1, 1, rh - 2);
+    }
+}
+
+} // namespace
+
 void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity)
 {
-    w = w < 2 ? 1 : w;
-    h = h < 2 ? 1 : h;
-    (void)image.blendRect(x, y, w, 1, colour, opacity);
-    if (h > 1)
-        (void)image.blendRect(x, y + h - 1, w, 1, colour, opacity);
-    if (h > 2) {
-        (void)image.blendRect(x, y + 1, 1, h - 2, colour, opacity);
-        if (w > 1)
-            (void)image.blendRect(x + w - 1, y + 1, 1, h - 2, colour, opacity);
-    }
+    outlineSpans(x, y, w, h, [&](int sx, int sy, int sw, int sh) {
+        (void)image.blendRect(sx, sy, sw, sh, colour, opacity);
+    });
+}
+
+void drawRectOutline(CImageTile32& image, int x, int y, int w, int h, uint32_t colour,
+                     int opacity)
+{
+    outlineSpans(x, y, w, h, [&](int sx, int sy, int sw, int sh) {
+        const int x0 = std::max(sx, 0), y0 = std::max(sy, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t(sx) + sw, image.width);
+        const int64_t y1 = std::min<int64_t>(int64_t(sy) + sh, image.height);
+        for (int64_t py = y0; py < y1; ++py)
+            for (int64_t px = x0; px < x1; ++px)
+                image.blendPixel(int(px), int(py), colour, opacity);
+    });
 }
 
 void drawRectOutlineThick(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity, int count)

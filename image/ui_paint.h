@@ -3,12 +3,14 @@
 // whether a dirty grid is refreshed part by part.
 #pragma once
 
+#include "image/image32.h"
+#include "image/tile_image.h"
+
 #include <cstdint>
 
 namespace vemo {
 
 class CDirtyGrid;
-class CImage32;
 
 // ---- Drop indicator
 
@@ -29,8 +31,12 @@ void drawThemeHover(CImage32& image, int x, int y, int w, int h);
 // ---- Frames
 
 // The rectangle's border as four one-pixel lines blended at the opacity,
-// clipped to the image; a width or height below 2 counts as 1.
+// clipped to the image, each pixel once; a width or height below 2 counts
+// as 2, so the smallest outline is a 2 by 2 square. On a tile image an
+// absent tile stays absent where the blend would not change it.
 void drawRectOutline(CImage32& image, int x, int y, int w, int h, uint32_t colour, int opacity);
+void drawRectOutline(CImageTile32& image, int x, int y, int w, int h, uint32_t colour,
+                     int opacity);
 // count nested outlines, ring i inset by i pixels on every side; nothing for
 // a count of 0 or less. Rings stop where the inset leaves no area, so the
 // frame never reaches outside the rectangle.

@@ -92,6 +92,20 @@ TEST(ImageViewWin32, KeepsPlainAddressingAndPaintsThroughItsSurface)
     EXPECT_EQ(target.pixel(1, 0), 0xFF0000FFu);
     EXPECT_EQ(target.pixel(2, 0), 0x80FF0000u);
     EXPECT_EQ(target.pixel(3, 0), 0xFF00FF00u);
+
+    // Straight onto a window: the whole image at a place, or a part of it at
+    // its own position.
+    QImage window(8, 5, QImage::Format_ARGB32);
+    window.fill(0xFF00FF00u);
+    view.drawToWindow(&window, 2, 1);
+    EXPECT_EQ(window.pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(window.pixel(2, 1), 0xFF0000FFu);
+    EXPECT_EQ(window.pixel(7, 4), 0x80FF0000u);
+    window.fill(0xFF00FF00u);
+    view.drawToWindow(&window, TRect(2, 0, 1, 1));
+    EXPECT_EQ(window.pixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(window.pixel(2, 0), 0x80FF0000u);
+    EXPECT_EQ(window.pixel(3, 0), 0xFF00FF00u);
 }
 
 TEST(ScreenImageFill, PicturesAndCapturesComeOutOpaque)

@@ -250,6 +250,23 @@ TEST(LinesTest, DoubleLinesRepeatOnePixelDownOrRight)
         (void)drawLineAA(expected, c.x1 + c.dx, c.y1 + c.dy, 180, c.x2 + c.dx, c.y2 + c.dy, 180,
                          0xff336699u);
         EXPECT_TRUE(sameImage(image, expected)) << c.what;
+
+        // The two-pixel line: the same pair in one colour, on a plain image
+        // and across the tiles of a tile image.
+        image.fill(0);
+        drawLine2px(image, c.x1, c.y1, c.x2, c.y2, 0xff102030u, 200);
+        CImage32 pair(12, 12);
+        pair.fill(0);
+        (void)drawLine(pair, c.x1, c.y1, c.x2, c.y2, 0xff102030u, 200);
+        (void)drawLine(pair, c.x1 + c.dx, c.y1 + c.dy, c.x2 + c.dx, c.y2 + c.dy, 0xff102030u, 200);
+        EXPECT_TRUE(sameImage(image, pair)) << c.what;
+        CImageTile32 tiles(300, 12), tilePair(300, 12);
+        drawLine2px(tiles, c.x1 + 120, c.y1, c.x2 + 120, c.y2, 0xff102030u, 200);
+        (void)drawLine(tilePair, c.x1 + 120, c.y1, c.x2 + 120, c.y2, 0xff102030u, 200);
+        (void)drawLine(tilePair, c.x1 + 120 + c.dx, c.y1 + c.dy, c.x2 + 120 + c.dx, c.y2 + c.dy,
+                       0xff102030u, 200);
+        EXPECT_TRUE(sameImage(tiles, tilePair)) << c.what;
+        EXPECT_NE(tiles.getPixel(int(c.x1) + 120, int(c.y1)), 0u) << c.what;
     }
 }
 

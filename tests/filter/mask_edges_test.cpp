@@ -39,6 +39,35 @@ TEST(MaskEdgesTest, StepsAndBumpsGetTheirRamps)
     }
 }
 
+TEST(MaskEdgesTest, RampKindsAlongARowAndDownAColumn)
+{
+    const struct {
+        int kind, n;
+        std::vector<int> values;
+    } ramps[] = {
+        {0, 3, {51, 102, 153}},       // rising
+        {1, 2, {126, 129}},           // tent
+        {2, 3, {204, 153, 102}},      // falling
+        {3, 4, {171, 85, 84, 170}},   // notch
+    };
+    for (const auto& r : ramps) {
+        SCOPED_TRACE(r.kind);
+        CImageTile8 image;
+        ASSERT_TRUE(image.resize(8, 8));
+        int x = 2, y = 1;
+        writeEdgeRampRow(image, r.kind, x, 5, r.n);
+        writeEdgeRampColumn(image, r.kind, 6, y, r.n);
+        EXPECT_EQ(x, 2 + r.n);
+        EXPECT_EQ(y, 1 + r.n);
+        for (int j = 0; j < r.n; ++j) {
+            EXPECT_EQ(image.getPixel(2 + j, 5), r.values[size_t(j)]) << j;
+            EXPECT_EQ(image.getPixel(6, 1 + j), r.values[size_t(j)]) << j;
+        }
+        EXPECT_EQ(image.getPixel(1, 5), 0);
+        EXPECT_EQ(image.getPixel(2 + r.n, 5), 0);
+    }
+}
+
 // A large disc over several tiles: the inside and the outside far from the
 // edge keep their values, and the edge gains values between.
 TEST(MaskEdgesTest, ADiscKeepsItsInsideAndGainsSoftEdges)

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vemo {
@@ -339,6 +340,41 @@ TEST(MaskMorphologyTest, WorkedExamples)
          [](int x, int y) {
              return uint8_t((x - 8) * (x - 8) + (y - 8) * (y - 8) <= 9 ? 128 : 0);
          }},
+        {"3 by 3 block through the row pass then the column pass of 1", 8, 8,
+         [&](int x, int y) { return uint8_t(inBlock(x, y, 3, 6) ? 255 : 0); },
+         [](CImageTile8& m) {
+             CImageTile8 rows;
+             return expandMaskPass1(m, rows, 1, nullptr) && expandMaskPass2(rows, m, 1, nullptr);
+         },
+         [&](int x, int y) { return uint8_t(inBlock(x, y, 2, 7) ? 255 : 0); }},
+        {"the row pass of 2 widens a pixel along its row only", 8, 8, one(4, 4, 90),
+         [](CImageTile8& m) {
+             CImageTile8 rows;
+             const bool ok = expandMaskPass1(m, rows, 2, nullptr);
+             m = std::move(rows);
+             return ok;
+         },
+         [](int x, int y) { return uint8_t(y == 4 && x >= 2 && x <= 6 ? 90 : 0); }},
+        {"full mask, shrink passes by 1 clear the border pixels", 7, 6, full,
+         [](CImageTile8& m) {
+             CImageTile8 rows;
+             return shrinkMaskPass1(m, rows, 1, nullptr) && shrinkMaskPass2(rows, m, 1, nullptr);
+         },
+         [](int x, int y) { return uint8_t(x >= 1 && y >= 1 && x < 6 && y < 5 ? 255 : 0); }},
+        {"full mask, erode passes by 3 keep it full", 7, 6, full,
+         [](CImageTile8& m) {
+             CImageTile8 rows;
+             return erodeMaskPass1(m, rows, 3, nullptr) && erodeMaskPass2(rows, m, 3, nullptr);
+         },
+         [](int, int) { return uint8_t(255); }},
+        {"a single pixel is gone after the column shrink pass of 1", 8, 8, one(3, 3, 255),
+         [](CImageTile8& m) {
+             CImageTile8 cols;
+             const bool ok = shrinkMaskPass2(m, cols, 1, nullptr);
+             m = std::move(cols);
+             return ok;
+         },
+         [](int, int) { return uint8_t(0); }},
         {"a radius of 0 changes nothing", 8, 8, one(3, 4, 77),
          [](CImageTile8& m) { return shrinkMaskTile8(m, 0, 1, nullptr); },
          [](int x, int y) { return uint8_t(x == 3 && y == 4 ? 77 : 0); }},
@@ -356,6 +392,32 @@ TEST(MaskMorphologyTest, WorkedExamples)
             for (int x = 0; x < row.w; ++x)
                 ASSERT_EQ(mask.getPixel(x, y), row.want(x, y)) << x << ", " << y;
     }
+}
+
+TEST(MaskMorphologyTest, OneBitMasksTakeTheSameShapes)
+{
+    // A 3 by 3 block in an 8 by 8 1-bit mask, grown by 1: the row and column
+    // passes give the 5 by 5 block, the cross grow the same without corners;
+    // the shrink passes of the block leave its centre.
+    CImageTile1 block;
+    ASSERT_TRUE(block.resize(8, 8));
+    for (int y = 3; y < 6; ++y)
+        for (int x = 3; x < 6; ++x)
+            block.setPixel(x, y, 1);
+    CImageTile1 rows, square, cross(block), shrunk;
+    ASSERT_TRUE(expandMaskPass1(block, rows, 1, nullptr));
+    ASSERT_TRUE(expandMaskPass2(rows, square, 1, nullptr));
+    ASSERT_TRUE(expandMask(cross, 1, nullptr));
+    ASSERT_TRUE(shrinkMaskPass1(block, rows, 1, nullptr));
+    ASSERT_TRUE(shrinkMaskPass2(rows, shrunk, 1, nullptr));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool in5 = x >= 2 && x < 7 && y >= 2 && y < 7;
+            const bool corner = (x == 2 || x == 6) && (y == 2 || y == 6);
+            EXPECT_EQ(square.getPixel(x, y), in5 ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(cross.getPixel(x, y), in5 && !corner ? 1 : 0) << x << ", " << y;
+            EXPECT_EQ(shrunk.getPixel(x, y), x == 4 && y == 4 ? 1 : 0) << x << ", " << y;
+        }
 }
 
 TEST(MaskMorphologyTest, RefusedProgressLeavesTheMaskAsItWas)

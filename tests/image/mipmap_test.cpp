@@ -1313,3 +1313,33 @@ TEST_F(Mipmap, AThinMaskOrLineKeepsItsCoverageOnEveryLevel)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Memory count
+
+template <class M>
+int64_t usageWithFourTiles()
+{
+    typename M::TBase base(1024, 1024);
+    M mip;
+    mip.base = &base;
+    if (!mip.resizeLevels())
+        return -1;
+    EXPECT_EQ(mip.memoryUsage(), 0);
+    for (const auto& [col, row] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}})
+        mip.level(1)->getOrCreateTile(col, row);
+    mip.level(2)->getOrCreateTile(0, 0);
+    return mip.memoryUsage();
+}
+
+TEST_F(Mipmap, MemoryUsageCountsTheLevelTilesAtTheirPixelWidth)
+{
+    // Tiles of 128 by 128 level pixels: a 1-bit base has 8-bit levels.
+    EXPECT_EQ(usageWithFourTiles<vemo::CMipmap1>(), 4 * 16384);
+    EXPECT_EQ(usageWithFourTiles<vemo::CMipmap16>(), 4 * 32768);
+    EXPECT_EQ(usageWithFourTiles<vemo::CMipmap32>(), 4 * 65536);
+    EXPECT_EQ(usageWithFourTiles<vemo::CMipmap64>(), 4 * 131072);
+}
+
+} // namespace

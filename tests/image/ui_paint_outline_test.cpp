@@ -12,6 +12,48 @@ namespace {
 
 using namespace vemo;
 
+// Which pixels one outline set, row by row ('#' or '.'), on a plain image
+// and at (120 + x, y) across two tiles of a tile image, which must agree.
+std::string singleOutline(int x, int y, int w, int h)
+{
+    CImage32 image;
+    EXPECT_TRUE(image.resize(8, 8));
+    image.fill(0);
+    drawRectOutline(image, x, y, w, h, 0xFF000000u, 255);
+    CImageTile32 tiles(300, 8);
+    drawRectOutline(tiles, 120 + x, y, w, h, 0xFF000000u, 255);
+    std::string out;
+    for (int py = 0; py < 8; ++py) {
+        for (int px = 0; px < 8; ++px) {
+            out += image.getPixel(px, py) >> 24 ? '#' : '.';
+            EXPECT_EQ(tiles.getPixel(120 + px, py), image.getPixel(px, py)) << px << "," << py;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(UiPaintOutline, OneRingAndTheSmallestOne)
+{
+    EXPECT_EQ(singleOutline(0, 0, 5, 4), "#####...\n"
+                                         "#...#...\n"
+                                         "#...#...\n"
+                                         "#####...\n"
+                                         "........\n"
+                                         "........\n"
+                                         "........\n"
+                                         "........\n");
+    // A width and height of 1 still give a 2 by 2 square.
+    EXPECT_EQ(singleOutline(2, 1, 1, 1), "........\n"
+                                         "..##....\n"
+                                         "..##....\n"
+                                         "........\n"
+                                         "........\n"
+                                         "........\n"
+                                         "........\n"
+                                         "........\n");
+}
+
 // Which pixels the outline set, row by row ('#' or '.').
 std::string outlinePicture(int x, int y, int w, int h, int count)
 {
