@@ -5,6 +5,7 @@
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/app/first_paint.h"
@@ -558,12 +559,14 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
         m_strokes.clear();
         m_strokesDark = vemo::isDarkTheme();
     }
-    const auto found = m_strokes.find(entry);
-    if (found != m_strokes.end())
-        return found->second.get();
     const vemo::CBrushInfo* brush = m_list->at(entry);
     if (!brush)
         return nullptr;
+    // Kept by entry, not by brush id: a copied brush keeps its id but may
+    // be changed apart from its original. A relayout forgets them all.
+    const uint32_t now = uint32_t(vemo::elapsedMs());
+    if (m_strokes.slotOf(entry) >= 0)
+        return m_strokes.get(entry, now, nullptr);
     // At the program's start the rows show their names first and their
     // strokes right after the first paint.
     if (firstPaintHeld()) {
@@ -578,12 +581,13 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
     }
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
-    auto image = std::make_unique<vemo::CImage32>();
     const QSize size = strokeSize();
-    if (!image->resize(size.width(), size.height()))
-        return nullptr;
-    (void)vemo::renderBrushListIcon(*brush, *image, 0);
-    return m_strokes.emplace(entry, std::move(image)).first->second.get();
+    return m_strokes.get(entry, now, [&](vemo::CImage32& image) {
+        if (!image.resize(size.width(), size.height()))
+            return false;
+        (void)vemo::renderBrushListIcon(*brush, image, 0);
+        return true;
+    });
 }
 
 QPixmap WidgetBrushList::entryIcon(int entry)
