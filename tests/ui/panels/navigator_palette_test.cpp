@@ -14,6 +14,7 @@
 #include "render/view_cache.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
@@ -168,6 +169,23 @@ TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
     QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     overview->redraw(true);
     EXPECT_NEAR(centre().x, 500.0, 1.0);
+}
+
+// Letting go on the overview runs the command a running filter preview
+// waits with, as letting go on the canvas does.
+TEST_F(NavigatorDock, ReleasingADragRunsTheFilterPreviewsPendingCommand)
+{
+    WidgetNaviMain* overview = navi.overview();
+    CMangaEvent* controller = core.controller();
+    ASSERT_NE(controller, nullptr);
+    int runs = 0;
+    controller->setCommandMode(1);
+    controller->setCommand([&](CMangaEvent&) { ++runs; });
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_EQ(runs, 0);
+    QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_EQ(runs, 1);
+    controller->setCommandMode(0);
 }
 
 // The idle refresh brings the overview up to an edit, but not while the

@@ -3,6 +3,7 @@
 
 #include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "canvas/transform_state.h"
 #include "render/view_cache.h"
 #include "ui/dialogs/logs/debug_log.h"
@@ -162,6 +163,11 @@ void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragButton = 0;
     m_navigator.mouseRelease(view());
+    // A filter whose preview runs applies again to the part now in view,
+    // as after a navigation on the canvas itself.
+    CCanvasCore* core = m_canvas ? m_canvas() : nullptr;
+    if (core && core->controller() && !hasPendingPenEvents(core))
+        core->controller()->runCommandCallback();
     update();
     setCursor(Qt::OpenHandCursor);
 }
