@@ -415,7 +415,7 @@ void CBrushListView::drawOptionIcon(int y, bool selected, bool hover)
     // current row and full there while the pointer is on it: the gear
     // answers the pointer without crowding every row.
     const int ix = m_width - icon.width - 4, iy = y + rowHeight() / 2 - icon.height / 2 + 1;
-    const bool over = m_pointerX >= ix;
+    const bool over = pointerOnOptionIcon();
     TBlendParam32 over27;
     over27.op = kBlendNormalOver;
     const auto draw = [&](int opacity) {

@@ -159,6 +159,12 @@ public:
     // menu opened by the press took it).
     void cancel();
 
+    // The pointer's last x lies in the option icon's column: the icon of
+    // the hovered and the current row then shows stronger.
+    bool pointerOnOptionIcon() const
+    {
+        return m_optionIcon.width > 1 && m_pointerX >= m_width - m_optionIcon.width - 4;
+    }
     int hoverRow() const { return m_hoverRow; }
     int hoverHit() const { return m_hoverHit; }
     bool hoverIsGroup() const { return m_hoverIsGroup; }

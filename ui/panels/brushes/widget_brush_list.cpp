@@ -655,13 +655,16 @@ void WidgetBrushList::mouseMoveEvent(QMouseEvent* event)
     if (held && event->buttons() == Qt::NoButton)
         m_view.cancel();
     const int hoverRow = m_view.hoverRow(), hoverHit = m_view.hoverHit();
+    const bool onGear = m_view.pointerOnOptionIcon();
     m_view.move(event->pos().x(), event->pos().y());
     // Scrolls while a dragged entry is held above or below the list; the
     // tick runs only while a drag does, so an idle list wakes nothing.
     if (m_view.dragging() && !m_autoScroll.isActive())
         m_autoScroll.start(50, Qt::CoarseTimer, this);
-    // The hovered row is tinted: a repaint when it changed.
-    if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit())
+    // The hovered row is tinted and the gear answers the pointer: a repaint
+    // when either changed.
+    if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit()
+        || onGear != m_view.pointerOnOptionIcon())
         viewport()->update();
     event->accept();
 }
