@@ -550,7 +550,9 @@ QSize WidgetBrushList::iconSize()
 
 QSize WidgetBrushList::strokeSize() const
 {
-    return m_largeRows ? QSize(vemo::scaleUi(160), vemo::scaleUi(31)) : iconSize();
+    // A large row's stroke fills it: five rows wide, one high.
+    const int h = rowHeight();
+    return m_largeRows ? QSize(5 * h, h) : iconSize();
 }
 
 const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
