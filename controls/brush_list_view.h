@@ -160,10 +160,11 @@ public:
     void cancel();
 
     // The pointer's last x lies in the option icon's column: the icon of
-    // the hovered and the current row then shows stronger.
+    // the hovered and the current row then shows stronger. A pointer that
+    // left the list (parked far right) is on no icon.
     bool pointerOnOptionIcon() const
     {
-        return m_optionIcon.width > 1 && m_pointerX >= m_width - m_optionIcon.width - 4;
+        return m_optionIcon.width > 1 && m_pointerX >= m_width - m_optionIcon.width - 4 && m_pointerX < m_width;
     }
     int hoverRow() const { return m_hoverRow; }
     int hoverHit() const { return m_hoverHit; }

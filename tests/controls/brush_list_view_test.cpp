@@ -548,6 +548,7 @@ TEST(BrushListView, TheGearAnswersThePointerOnTheCurrentAndTheHoveredRow)
     const Case cases[] = {
         {50, CBrushListView::kOptionRestOpacity, 0, 0},
         {gearX + 2, 255, CBrushListView::kOptionHoverOpacity, 0},
+        {99999, CBrushListView::kOptionRestOpacity, 0, 0}, // the pointer left the list
     };
     for (const Case& c : cases) {
         bench.view.move(c.pointerX, bench.y(3));
