@@ -10,8 +10,54 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace vemo {
+
+CBrushThumbSlots::CBrushThumbSlots() { clear(); }
+
+void CBrushThumbSlots::clear()
+{
+    for (int i = 0; i < kSlots; ++i) {
+        m_ticks[i] = 0;
+        m_keys[i] = -1;
+    }
+}
+
+int CBrushThumbSlots::slotOf(int id) const
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (m_keys[i] == id)
+            return i;
+    return -1;
+}
+
+int CBrushThumbSlots::count() const
+{
+    return int(std::count_if(std::begin(m_keys), std::end(m_keys), [](int k) { return k != -1; }));
+}
+
+const CImage32* CBrushThumbSlots::get(int id, uint32_t now, const std::function<bool(CImage32&)>& draw)
+{
+    // A tick of 0 means never used: a real one is at least 1.
+    const uint32_t tick = std::max<uint32_t>(now, 1);
+    const int held = slotOf(id);
+    if (held >= 0) {
+        m_ticks[held] = tick;
+        return &m_images[held];
+    }
+    int slot = 0;
+    for (int i = 1; i < kSlots; ++i)
+        if (m_ticks[i] < m_ticks[slot])
+            slot = i;
+    m_keys[slot] = -1;
+    m_ticks[slot] = 0;
+    if (!draw(m_images[slot]))
+        return nullptr;
+    m_keys[slot] = id;
+    m_ticks[slot] = tick;
+    return &m_images[slot];
+}
 
 int CBrushListView::modeRowHeight(int mode)
 {
@@ -356,12 +402,30 @@ void CBrushListView::drawBrushRow(int x, int y, int brush, bool selected, bool h
             drawLabel(label, lx, ly, th, themeListText(), selected);
         }
     }
-    if ((selected || hover) && m_optionIcon.width > 1) {
-        const CImage32& icon = m_optionIcon;
-        (void)blendImage32ToImage32(over, m_image, m_image.width - icon.width - 4, y + (h - icon.height) / 2, icon, 0,
-                                    0, icon.width, icon.height);
-    }
     drawRectOutline(m_image, x, y, w, h + 1, 0xFF808080u, 255);
+    drawOptionIcon(y, selected, hover);
+}
+
+void CBrushListView::drawOptionIcon(int y, bool selected, bool hover)
+{
+    const CImage32& icon = m_optionIcon;
+    if (icon.width <= 1 || !(selected || hover))
+        return;
+    // Faint on a hovered row while the pointer is on it, plain on the
+    // current row and full there while the pointer is on it: the gear
+    // answers the pointer without crowding every row.
+    const int ix = m_width - icon.width - 4, iy = y + rowHeight() / 2 - icon.height / 2 + 1;
+    const bool over = pointerOnOptionIcon();
+    TBlendParam32 over27;
+    over27.op = kBlendNormalOver;
+    const auto draw = [&](int opacity) {
+        over27.opacity = opacity;
+        (void)blendImage32ToImage32(over27, m_image, ix, iy, icon, 0, 0, icon.width, icon.height);
+    };
+    if (hover && over)
+        draw(kOptionHoverOpacity);
+    if (selected)
+        draw(over ? 255 : kOptionRestOpacity);
 }
 
 void CBrushListView::setOptionIcon(const CImage32& icon)

@@ -12,6 +12,7 @@
 #include "objects/text_painter.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,37 @@ struct TBrushListRelease {
 
 enum TBrushListButton : int { kBrushButtonLeft = 1, kBrushButtonRight = 2 };
 
+// The stroke thumbnails of the large rows: 128 slots kept by brush id,
+// the least recently used one given to a brush not held yet, so that
+// scrolling and repainting draw no brush twice while a long list holds a
+// bounded number of pictures.
+class CBrushThumbSlots {
+public:
+    static constexpr int kSlots = 128;
+
+    CBrushThumbSlots();
+    // The picture of brush `id`, drawn into a free or the least recently
+    // used slot by `draw` when no slot holds it; `now` (milliseconds) marks
+    // the slot used. Null when draw fails (the slot stays free).
+    const CImage32* get(int id, uint32_t now, const std::function<bool(CImage32&)>& draw);
+    // The slot of `id`, or -1.
+    int slotOf(int id) const;
+    int count() const;
+    void clear();
+
+private:
+    CImage32 m_images[kSlots];
+    uint32_t m_ticks[kSlots];
+    int m_keys[kSlots];
+};
+
 class CBrushListView {
 public:
+    // The option icon's opacity on a hovered row under the pointer, and on
+    // the current row while the pointer is elsewhere.
+    static constexpr int kOptionHoverOpacity = 96;
+    static constexpr int kOptionRestOpacity = 210;
+
     // Small rows (mode 0) and large rows with a stroke thumbnail (mode 1).
     static int modeRowHeight(int mode);
     // The size as a row shows it: one decimal, or whole from 100 up.
@@ -129,6 +159,13 @@ public:
     // menu opened by the press took it).
     void cancel();
 
+    // The pointer's last x lies in the option icon's column: the icon of
+    // the hovered and the current row then shows stronger. A pointer that
+    // left the list (parked far right) is on no icon.
+    bool pointerOnOptionIcon() const
+    {
+        return m_optionIcon.width > 1 && m_pointerX >= m_width - m_optionIcon.width - 4 && m_pointerX < m_width;
+    }
     int hoverRow() const { return m_hoverRow; }
     int hoverHit() const { return m_hoverHit; }
     bool hoverIsGroup() const { return m_hoverIsGroup; }
@@ -155,6 +192,7 @@ public:
 private:
     void drawHeader(int y, int group);
     void drawBrushRow(int x, int y, int brush, bool selected, bool hover);
+    void drawOptionIcon(int y, bool selected, bool hover);
     int indentOf(int brush) const;
     // The brush rows' and headers' text painter, height and colour set per text.
     void drawLabel(const std::wstring& text, int x, int y, int height, uint32_t colour, bool bold);

@@ -1,5 +1,6 @@
 #include "formats/clipboard_image.h"
 
+#include "formats/qimage_convert.h"
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image8.h"
@@ -250,6 +251,19 @@ bool pasteClipboardImage32(CImageTile32& image32, int& depth)
             image32.setPixel(x, y, (uint32_t(v) << 24) | 0xFFFFFFu);
         }
     return true;
+}
+
+QImage clipboardImageArgb()
+{
+    CImageTile32 image;
+    int depth = 0;
+    if (!pasteClipboardImage32(image, depth) || image.width <= 0 || image.height <= 0)
+        return QImage();
+    QImage q(image.width, image.height, QImage::Format_ARGB32);
+    if (q.isNull())
+        return QImage();
+    copyTileImageToQImage(image, q, 0);
+    return q;
 }
 
 } // namespace vemo

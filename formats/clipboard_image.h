@@ -12,6 +12,8 @@
 
 #include "image/tile_image.h"
 
+#include <QtGui/QImage>
+
 namespace vemo {
 
 class CImage1;
@@ -44,5 +46,8 @@ bool pasteClipboardImage(CImageTile32& image32, CImageTile8& image8, CImageTile1
                          int& depth);
 // The same into a 32-bit image: masks are drawn in white.
 bool pasteClipboardImage32(CImageTile32& image32, int& depth);
+// pasteClipboardImage32's picture as a 32-bit ARGB QImage, no resolution
+// set; null when the clipboard holds none or it cannot be had.
+QImage clipboardImageArgb();
 
 } // namespace vemo

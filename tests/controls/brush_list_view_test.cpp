@@ -517,9 +517,10 @@ TEST_F(BrushListRender, AHeldBrushWashesTheListAndOutlinesWhereItWouldLand)
     EXPECT_EQ(at(bench.view, 10, bench.y(2)), CBrushListView::kindColor(5)) << "no wash after the drop";
 }
 
-// The gear shows at the right end of the current row and of the hovered
-// one, 4 pixels from the edge, and nowhere else.
-TEST(BrushListView, TheGearShowsOnTheCurrentAndTheHoveredRow)
+// The gear shows at the right end of the current row, 4 pixels from the
+// edge: plain while the pointer is elsewhere, full while it is over the
+// gear; a hovered row shows it faintly only while the pointer is over it.
+TEST(BrushListView, TheGearAnswersThePointerOnTheCurrentAndTheHoveredRow)
 {
     FakeBrushes brushes(brushesUngrouped(4), {});
     brushes.current = 1;
@@ -529,23 +530,73 @@ TEST(BrushListView, TheGearShowsOnTheCurrentAndTheHoveredRow)
     EXPECT_EQ(gear.getPixel(8, 8) >> 24, 0u) << "the hole";
     EXPECT_EQ(gear.getPixel(8, 3), 0xFFFF0000u) << "the body";
     bench.view.setOptionIcon(gear);
-    bench.view.move(50, bench.y(3));
-    bench.view.render(4 * kBrushRow);
-    const auto redIn = [&](int row) {
-        int n = 0;
+    const int gearX = kBrushListWidth - 16 - 4;
+    // The opacity the body pixel (8, 3) of the gear was laid with on a row,
+    // read from its green against the row's own green beside the gear; 0
+    // for no gear.
+    const auto gearOpacity = [&](int row) {
         const CImage32& image = bench.view.image();
-        for (int y = row * kBrushRow; y < (row + 1) * kBrushRow; ++y)
-            for (int x = kBrushListWidth - 16 - 4; x < kBrushListWidth - 4; ++x)
-                n += image.getPixel(x, y) == 0xFFFF0000u;
-        return n;
+        const int y = row * kBrushRow + kBrushRow / 2 - 8 + 1 + 3;
+        const double under = double((image.getPixel(gearX - 2, y) >> 8) & 0xFF);
+        const double seen = double((image.getPixel(gearX + 8, y) >> 8) & 0xFF);
+        return int(std::lround(255.0 * (under - seen) / under));
     };
-    EXPECT_GT(redIn(1), 40) << "current";
-    EXPECT_GT(redIn(3), 40) << "hovered";
-    EXPECT_EQ(redIn(0), 0);
-    EXPECT_EQ(redIn(2), 0);
+    struct Case {
+        int pointerX;
+        int current, hovered, other;
+    };
+    const Case cases[] = {
+        {50, CBrushListView::kOptionRestOpacity, 0, 0},
+        {gearX + 2, 255, CBrushListView::kOptionHoverOpacity, 0},
+        {99999, CBrushListView::kOptionRestOpacity, 0, 0}, // the pointer left the list
+    };
+    for (const Case& c : cases) {
+        bench.view.move(c.pointerX, bench.y(3));
+        bench.view.render(4 * kBrushRow);
+        EXPECT_NEAR(gearOpacity(1), c.current, 3) << "current, pointer at " << c.pointerX;
+        EXPECT_NEAR(gearOpacity(3), c.hovered, 3) << "hovered, pointer at " << c.pointerX;
+        EXPECT_EQ(gearOpacity(0), c.other);
+        EXPECT_EQ(gearOpacity(2), c.other);
+    }
     // Its width is the click zone's.
-    const TBrushListRelease r = bench.drag(2, 2, kBrushListWidth - 16 - 4);
+    const TBrushListRelease r = bench.drag(2, 2, gearX);
     EXPECT_EQ(r.code, kBrushReleaseOption);
+}
+
+} // namespace
+} // namespace vemo::test
+
+namespace vemo::test {
+namespace {
+
+// The large rows' thumbnails: a held brush is not drawn again, and a brush
+// past the 128 slots takes the least recently used one (never-used first).
+TEST(BrushThumbSlots, ABrushPastTheSlotsTakesTheLeastRecentlyUsedOne)
+{
+    CBrushThumbSlots slots;
+    int drawn = 0;
+    const auto draw = [&](CImage32& image) {
+        ++drawn;
+        return image.resize(5, 1);
+    };
+    for (int id = 0; id < CBrushThumbSlots::kSlots; ++id)
+        ASSERT_NE(slots.get(id, uint32_t(100 + id), draw), nullptr);
+    EXPECT_EQ(drawn, CBrushThumbSlots::kSlots);
+    EXPECT_EQ(slots.count(), CBrushThumbSlots::kSlots);
+    // Brush 0 is seen again: it is now the most recent, and not drawn.
+    EXPECT_NE(slots.get(0, 1000, draw), nullptr);
+    EXPECT_EQ(drawn, CBrushThumbSlots::kSlots);
+    const int slotOfOne = slots.slotOf(1);
+    EXPECT_NE(slots.get(500, 1001, draw), nullptr);
+    EXPECT_EQ(drawn, CBrushThumbSlots::kSlots + 1);
+    EXPECT_EQ(slots.slotOf(1), -1) << "brush 1 was the least recently used";
+    EXPECT_EQ(slots.slotOf(500), slotOfOne);
+    EXPECT_GE(slots.slotOf(0), 0);
+    EXPECT_EQ(slots.count(), CBrushThumbSlots::kSlots);
+    // A picture that cannot be drawn holds no slot.
+    EXPECT_EQ(slots.get(501, 1002, [](CImage32&) { return false; }), nullptr);
+    EXPECT_EQ(slots.slotOf(501), -1);
+    EXPECT_EQ(slots.count(), CBrushThumbSlots::kSlots - 1);
 }
 
 } // namespace

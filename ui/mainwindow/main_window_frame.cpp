@@ -109,7 +109,11 @@ public:
         if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
             navi->overview()->redraw(false);
     }
-    void naviRefreshMipmap() override { naviRedraw(); }
+    void naviRefreshMipmap() override
+    {
+        if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)
+            navi->overview()->refreshMipmap();
+    }
     void naviUpdateControls() override
     {
         if (vemo::WidgetNavi* navi = m_window.docks() ? m_window.docks()->naviPanel() : nullptr)

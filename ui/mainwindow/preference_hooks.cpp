@@ -56,6 +56,7 @@ void followEnvironment(MainWindow& window, WidgetReference& reference)
 {
     reference.viewer()->wheelInverted = [] { return AppState::instance()->canvasSettings()->invertZoomDirection != 0; };
     reference.viewer()->areaColour = [] { return AppState::instance()->canvasSettings()->viewBackground; };
+    reference.serviceSettings = [&window]() -> const QSettings* { return window.settings(); };
     reference.canvasMirrored = [&window] {
         if (!AppState::instance()->storedSettings().referenceSync)
             return false;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtWidgets/QScrollBar>
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -169,6 +171,29 @@ TEST_F(BrushPreviewPanel, TheListDrawsStrokesOnlyForRowsInView)
     view.viewport()->repaint();
     EXPECT_GT(view.drawnIconCount(), seen);
     EXPECT_LT(view.drawnIconCount(), 40);
+}
+
+// Large rows show a stroke five rows wide and one high; scrolling through a
+// long list keeps at most the 128 strokes last drawn.
+TEST_F(BrushPreviewPanel, LargeRowsKeepABoundedNumberOfRowHighStrokes)
+{
+    CBrushListData list;
+    for (int round = 0; round < 13; ++round)
+        addBuiltinBrushes(list); // above 500 entries
+    WidgetBrushList view(&list, &paint);
+    view.setLargeRows(true);
+    const int row = CBrushListView::modeRowHeight(1);
+    view.resize(300, 6 * row);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.entryIcon(0).size(), QSize(5 * row, row));
+    for (int step = 0; step < 40; ++step) {
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 5 * row);
+        view.viewport()->repaint();
+    }
+    EXPECT_GT(view.drawnIconCount(), 100) << "the rows scrolled past drew their strokes";
+    EXPECT_LE(view.drawnIconCount(), CBrushThumbSlots::kSlots);
 }
 
 namespace {

@@ -319,6 +319,25 @@ TEST_F(LayerPanelTest, BottomBarButtonsFollowWhatTheDocumentAllows)
     EXPECT_EQ(states(), std::vector<bool>(7, false));
 }
 
+// Beside the bar's buttons an add-mask action, on no bar and without a tip,
+// follows whether the current layer can take a mask and adds one.
+TEST_F(LayerPanelTest, TheAddMaskActionFollowsTheCurrentLayer)
+{
+    QAction* addMask = panel.addMaskAction();
+    ASSERT_NE(addMask, nullptr);
+    EXPECT_TRUE(addMask->statusTip().isEmpty());
+    EXPECT_FALSE(panel.bottomBar()->actions().contains(addMask));
+    panel.updateBottomBar();
+    EXPECT_TRUE(addMask->isEnabled());
+    EXPECT_FALSE(current().hasMask());
+    addMask->trigger();
+    EXPECT_TRUE(current().hasMask());
+    EXPECT_FALSE(addMask->isEnabled()) << "one mask a layer";
+    shown = nullptr;
+    panel.updateBottomBar();
+    EXPECT_FALSE(addMask->isEnabled());
+}
+
 // Without an icon theme (as here) every button still shows a picture, and
 // no two buttons show the same one.
 TEST_F(LayerPanelTest, BottomBarButtonsEachShowTheirOwnIcon)

@@ -8,8 +8,13 @@
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/panels/palette/widget_palette.h"
 
+#include "_manga/manga_doc.h"
+#include "_manga/manga_layer.h"
+#include "canvas/transform_state.h"
+#include "render/view_cache.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/numeric.h"
@@ -164,6 +169,60 @@ TEST_F(NavigatorDock, RightDragZoomsAndNoCanvasDoesNothing)
     QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     overview->redraw(true);
     EXPECT_NEAR(centre().x, 500.0, 1.0);
+}
+
+// Letting go on the overview runs the command a running filter preview
+// waits with, as letting go on the canvas does.
+TEST_F(NavigatorDock, ReleasingADragRunsTheFilterPreviewsPendingCommand)
+{
+    WidgetNaviMain* overview = navi.overview();
+    CMangaEvent* controller = core.controller();
+    ASSERT_NE(controller, nullptr);
+    int runs = 0;
+    controller->setCommandMode(1);
+    controller->setCommand([&](CMangaEvent&) { ++runs; });
+    QTest::mousePress(overview, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_EQ(runs, 0);
+    QTest::mouseRelease(overview, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    EXPECT_EQ(runs, 1);
+    controller->setCommandMode(0);
+}
+
+// The idle refresh brings the overview up to an edit, but not while the
+// document is busy or a transform floats; the change waits for it.
+TEST_F(NavigatorDock, TheIdleRefreshWaitsForABusyDocumentOrAFloatingTransform)
+{
+    WidgetNaviMain* overview = navi.overview();
+    CMangaDoc* doc = core.document();
+    CMangaLayer* layer = doc->layerAt(0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(doc->viewCache(), nullptr);
+    const TRect block(600, 500, 40, 40);
+    for (int y = block.y; y < block.y + block.height; ++y)
+        for (int x = block.x; x < block.x + block.width; ++x)
+            layer->grid32.setPixel(x, y, 0xFFFF0000u);
+    layer->mip32.updateRect(block);
+    core.view()->invalidateRect(block);
+    ASSERT_FALSE(doc->viewCache()->changeRect().isNull());
+    const auto shownRed = [&] {
+        const uint32_t p = overview->navigator().thumbnail().image().getPixel(124, 104); // canvas (620, 520)
+        return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x40;
+    };
+    ASSERT_FALSE(shownRed());
+    struct TCase {
+        const char* what;
+        bool busy, floating, refreshed;
+    };
+    const TCase cases[] = {{"busy", true, false, false}, {"floating", false, true, false}, {"idle", false, false, true}};
+    for (const TCase& c : cases) {
+        doc->setBusy(c.busy);
+        core.view()->transformState()->active.store(c.floating);
+        overview->refreshMipmap();
+        EXPECT_EQ(shownRed(), c.refreshed) << c.what;
+        EXPECT_EQ(doc->viewCache()->changeRect().isNull(), c.refreshed) << c.what;
+    }
+    doc->setBusy(false);
+    core.view()->transformState()->active.store(false);
 }
 
 // The overview's hand opens over it, closes while it drags, and every

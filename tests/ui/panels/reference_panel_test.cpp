@@ -5,6 +5,7 @@
 #include "ui/panels/reference/widget_reference.h"
 
 #include "brush/paint_state.h"
+#include "formats/clipboard_image.h"
 #include "support/file_size_limit.h"
 #include "ui/app/ini_settings.h"
 #include "ui/texts/dialog_texts.h"
@@ -106,6 +107,40 @@ TEST_F(ReferenceDock, APictureShowsEnablesTheBarAndIsKeptForTheNextStart)
     // Qt wrote above is the same size, and Qt's copy of it would be taken for
     // the new one within the same millisecond.
     EXPECT_EQ(readIniSettingsValues(settings).value(QStringLiteral("path2")).toString(), QStringLiteral("/elsewhere.png"));
+}
+
+// The random picture sits after add, enabled with or without a picture;
+// it forms the picture service's address and leaves the viewer as it was.
+TEST_F(ReferenceDock, TheRandomPictureFormsTheServicesAddressAndChangesNothing)
+{
+    QAction* random = panel->action(WidgetReference::kRandomAction);
+    ASSERT_NE(random, nullptr);
+    EXPECT_TRUE(random->isEnabled());
+    EXPECT_TRUE(panel->lastRandomAddress().isEmpty());
+    random->trigger();
+    EXPECT_FALSE(panel->viewer()->hasPicture());
+    EXPECT_TRUE(panel->lastRandomAddress().toString().endsWith(QStringLiteral("/ml_function/reference_image")))
+        << panel->lastRandomAddress().toString().toStdString();
+    EXPECT_EQ(panel->lastRandomAddress(), panel->randomPictureAddress());
+    EXPECT_EQ(enabledActions(), std::vector<int>{0});
+    ASSERT_TRUE(panel->viewer()->openAndFit(picture("blue.png")));
+    EXPECT_TRUE(random->isEnabled());
+}
+
+// A mask the canvas copied pastes into the viewer as the canvas pastes it:
+// white where it covers, clear where not (not the grey picture beside it).
+TEST_F(ReferenceDock, AMaskFromTheClipboardComesAsWhiteWithItsCoverage)
+{
+    CImageTile8 mask;
+    ASSERT_TRUE(mask.resize(4, 4));
+    mask.setPixel(1, 1, 255);
+    ASSERT_TRUE(copyTileImage8ToClipboard(mask));
+    ASSERT_TRUE(panel->importClipboard(folder.path()));
+    const QImage kept(folder.filePath(QStringLiteral("reference_clipboard.png")));
+    ASSERT_EQ(kept.size(), QSize(4, 4));
+    EXPECT_EQ(kept.pixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(qAlpha(kept.pixel(0, 0)), 0);
+    EXPECT_TRUE(panel->viewer()->hasPicture());
 }
 
 // The clock the viewer of the next test reads.

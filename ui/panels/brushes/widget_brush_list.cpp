@@ -5,6 +5,7 @@
 #include "brush/paint_state.h"
 #include "canvas/brush_preview.h"
 #include "canvas/canvas_view.h"
+#include "core/timer.h"
 #include "core/ui_utils.h"
 #include "ui/app/app_state.h"
 #include "ui/app/first_paint.h"
@@ -549,7 +550,9 @@ QSize WidgetBrushList::iconSize()
 
 QSize WidgetBrushList::strokeSize() const
 {
-    return m_largeRows ? QSize(vemo::scaleUi(160), vemo::scaleUi(31)) : iconSize();
+    // A large row's stroke fills it: five rows wide, one high.
+    const int h = rowHeight();
+    return m_largeRows ? QSize(5 * h, h) : iconSize();
 }
 
 const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
@@ -558,12 +561,14 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
         m_strokes.clear();
         m_strokesDark = vemo::isDarkTheme();
     }
-    const auto found = m_strokes.find(entry);
-    if (found != m_strokes.end())
-        return found->second.get();
     const vemo::CBrushInfo* brush = m_list->at(entry);
     if (!brush)
         return nullptr;
+    // Kept by entry, not by brush id: a copied brush keeps its id but may
+    // be changed apart from its original. A relayout forgets them all.
+    const uint32_t now = uint32_t(vemo::elapsedMs());
+    if (m_strokes.slotOf(entry) >= 0)
+        return m_strokes.get(entry, now, nullptr);
     // At the program's start the rows show their names first and their
     // strokes right after the first paint.
     if (firstPaintHeld()) {
@@ -578,12 +583,13 @@ const vemo::CImage32* WidgetBrushList::entryStroke(int entry)
     }
     // The icon keeps its transparency, so it needs a straight-alpha image
     // rather than the opaque screen image.
-    auto image = std::make_unique<vemo::CImage32>();
     const QSize size = strokeSize();
-    if (!image->resize(size.width(), size.height()))
-        return nullptr;
-    (void)vemo::renderBrushListIcon(*brush, *image, 0);
-    return m_strokes.emplace(entry, std::move(image)).first->second.get();
+    return m_strokes.get(entry, now, [&](vemo::CImage32& image) {
+        if (!image.resize(size.width(), size.height()))
+            return false;
+        (void)vemo::renderBrushListIcon(*brush, image, 0);
+        return true;
+    });
 }
 
 QPixmap WidgetBrushList::entryIcon(int entry)
@@ -651,13 +657,16 @@ void WidgetBrushList::mouseMoveEvent(QMouseEvent* event)
     if (held && event->buttons() == Qt::NoButton)
         m_view.cancel();
     const int hoverRow = m_view.hoverRow(), hoverHit = m_view.hoverHit();
+    const bool onGear = m_view.pointerOnOptionIcon();
     m_view.move(event->pos().x(), event->pos().y());
     // Scrolls while a dragged entry is held above or below the list; the
     // tick runs only while a drag does, so an idle list wakes nothing.
     if (m_view.dragging() && !m_autoScroll.isActive())
         m_autoScroll.start(50, Qt::CoarseTimer, this);
-    // The hovered row is tinted: a repaint when it changed.
-    if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit())
+    // The hovered row is tinted and the gear answers the pointer: a repaint
+    // when either changed.
+    if (held || hoverRow != m_view.hoverRow() || hoverHit != m_view.hoverHit()
+        || onGear != m_view.pointerOnOptionIcon())
         viewport()->update();
     event->accept();
 }

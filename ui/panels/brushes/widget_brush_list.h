@@ -157,7 +157,7 @@ public:
     // longer and taller stroke under the large rows' labels.
     QSize strokeSize() const;
     // How many entries have their icon drawn (the rows seen so far).
-    int drawnIconCount() const { return int(m_strokes.size()); }
+    int drawnIconCount() const { return m_strokes.count(); }
 
     // The brush editor, made on first use with this list as its parent. It
     // edits the current entry in place, never an entry that left the list.
@@ -232,7 +232,7 @@ private:
     bool m_filling = false;
     bool m_largeRows = false;
     std::function<bool()> m_busy;
-    std::unordered_map<int, std::unique_ptr<vemo::CImage32>> m_strokes;
+    vemo::CBrushThumbSlots m_strokes;
     // The theme the strokes were drawn in: a stroke is drawn in the theme's
     // colours, so a change of theme draws them afresh.
     bool m_strokesDark = vemo::isDarkTheme();

@@ -166,6 +166,11 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
             m_bottom->addSeparator();
     }
 
+    m_addMask = UIIconManager::instance().createAction(QStringLiteral(":/images/layer_add"), QString(), this,
+                                                        QStringLiteral("list-add"));
+    m_addMask->setObjectName(QStringLiteral("action_LayerAddMask"));
+    connect(m_addMask, &QAction::triggered, this, [this] { run(onLayerAddLM); });
+
     // Names for the scenarios' widget dump.
     setObjectName(QStringLiteral("LayerPanel"));
     m_blend->setObjectName(QStringLiteral("LayerBlend"));
@@ -215,6 +220,8 @@ void LayerPanel::updateBottomBar()
     const CMangaDoc* doc = canvas ? canvas->document() : nullptr;
     for (std::size_t i = 0; i < m_bottomActions.size() && i < std::size(kBottomButtons); ++i)
         m_bottomActions[i]->setEnabled(doc && kBottomButtons[i].allowed(*doc));
+    if (m_addMask)
+        m_addMask->setEnabled(doc && canAddMask(*doc));
 }
 
 void LayerPanel::run(uint32_t (*command)(CCanvasCore*))

@@ -64,6 +64,9 @@ public:
     // The bar's actions in their order (add, add 8-bit, add 1-bit, add
     // folder, duplicate, merge down, delete), the two off the bar included.
     const std::vector<QAction*>& bottomActions() const { return m_bottomActions; }
+    // Add a mask to the current layer: an action beside the bar's, on no
+    // bar and without a tip, enabled while the current layer has no mask.
+    QAction* addMaskAction() const { return m_addMask; }
 
     // The opacity presets a click on the percentage opens: 10 % to 100 %,
     // the custom percentage, and "Custom..." (the opacity dialog, whose
@@ -109,6 +112,7 @@ private:
     LayerListWidget* m_list = nullptr;
     QToolBar* m_bottom = nullptr;
     std::vector<QAction*> m_bottomActions;
+    QAction* m_addMask = nullptr;
     bool m_blendFolder = false; // the kind the box was last filled for
     QString m_tracedLayers;     // the list's last traced count and current row
     CThumbnailWatch m_thumbnails;

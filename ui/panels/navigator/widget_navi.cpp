@@ -1,7 +1,12 @@
 #include "ui/panels/navigator/widget_navi.h"
 #include "ui/widgets/paint_memory_edge.h"
 
+#include "_manga/manga_doc.h"
 #include "canvas/canvas_core.h"
+#include "canvas/manga_event.h"
+#include "canvas/transform_state.h"
+#include "render/view_cache.h"
+#include "ui/dialogs/logs/debug_log.h"
 #include "canvas/view_navigator.h"
 #include "core/key_state.h"
 #include "core/numeric.h"
@@ -84,6 +89,25 @@ void WidgetNaviMain::redraw(bool force)
     update();
 }
 
+void WidgetNaviMain::refreshMipmap()
+{
+    // After the drawing went idle: nothing while the document is busy or a
+    // transform floats (its pixels are not where they will land), and
+    // nothing when the edits left no change to show.
+    CCanvasView* v = view();
+    const CMangaDoc* doc = v ? v->document() : nullptr;
+    if (!doc || doc->isBusy() || (v->transformState() && v->transformState()->isActive()))
+        return;
+    if (const CViewCache* cache = doc->viewCache())
+        if (cache->changeRect().isNull())
+            return;
+    const int64_t started = elapsedMs();
+    redraw(false);
+    const int64_t spent = elapsedMs() - started;
+    if (spent > kSlowOverviewMs)
+        debugLog(QStringLiteral("Navi DrawMipmap (Slow): ") + QString::number(spent) + QStringLiteral(" [ms]"));
+}
+
 void WidgetNaviMain::viewChanged()
 {
     if (m_changed)
@@ -139,6 +163,11 @@ void WidgetNaviMain::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragButton = 0;
     m_navigator.mouseRelease(view());
+    // A filter whose preview runs applies again to the part now in view,
+    // as after a navigation on the canvas itself.
+    CCanvasCore* core = m_canvas ? m_canvas() : nullptr;
+    if (core && core->controller() && !hasPendingPenEvents(core))
+        core->controller()->runCommandCallback();
     update();
     setCursor(Qt::OpenHandCursor);
 }

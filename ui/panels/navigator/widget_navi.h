@@ -34,6 +34,11 @@ public:
     // The thumbnail refreshed (all of it with force) and repainted.
     void redraw(bool force);
     void repaintNow() { repaint(); }
+    // The thumbnail brought up to the edits once the drawing rested: not
+    // while the document is busy or a transform floats, nor when the view
+    // cache reports no change. A refresh slower than this is logged.
+    static constexpr int64_t kSlowOverviewMs = 100;
+    void refreshMipmap();
     CNavigator& navigator() { return m_navigator; }
     QSize sizeHint() const override;
     // Told after every pointer move over the overview with a canvas, so the

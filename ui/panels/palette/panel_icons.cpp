@@ -40,6 +40,20 @@ void drawShape(QPainter& painter, TPanelIcon shape, int side)
         painter.drawLine(x, c, x + (left ? 3 : -3), c - 3);
         break;
     }
+    case TPanelIcon::Dice: {
+        // A die's face showing three: a wider box than the other shapes, so
+        // the pips have room inside the pen's line.
+        const double a = side / 8.0, b = side - a;
+        painter.drawRoundedRect(QRectF(a, a, b - a, b - a), side / 8.0, side / 8.0);
+        painter.save();
+        painter.setBrush(painter.pen().color());
+        painter.setPen(Qt::NoPen);
+        const double r = std::max(1.0, side / 14.0), step = (b - a) / 4.0;
+        for (const int k : {-1, 0, 1})
+            painter.drawEllipse(QPointF(side / 2.0 + k * step, side / 2.0 + k * step), r, r);
+        painter.restore();
+        break;
+    }
     case TPanelIcon::Flip:
         painter.drawLine(c, m, c, e);
         painter.drawLine(m, c, c - 2, m + 1);

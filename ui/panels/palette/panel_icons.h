@@ -9,7 +9,7 @@ class QToolBar;
 
 namespace vemo {
 
-enum class TPanelIcon { Plus, Minus, Cross, Square, Left, Right, Ring, Flip };
+enum class TPanelIcon { Plus, Minus, Cross, Square, Left, Right, Ring, Flip, Dice };
 
 // The theme's icon of that name, else ours; drawn anew at each paint in
 // the palette's button text, so it follows a change of window style.

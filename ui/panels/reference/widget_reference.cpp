@@ -8,6 +8,7 @@
 #include "core/ini_text.h"
 #include "core/timer.h"
 #include "core/ui_utils.h"
+#include "formats/clipboard_image.h"
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "ui/app/program_title.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets/dropped_files.h"
 #include "ui/widgets/dialog_glue.h"
 #include "ui/widgets/icon_manager.h"
+#include "web/web_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -473,11 +475,11 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
         const char* themeIcon;
         TPanelIcon fallback;
     };
-    // Add, remove; zoom in, zoom out, fit; the eyedropper; rotate left,
-    // reset, rotate right; flip. No random picture: that needs a service
-    // this program does not reach.
+    // Add, random, remove; zoom in, zoom out, fit; the eyedropper; rotate
+    // left, reset, rotate right; flip.
     const TRow rows[] = {
-        {0, "document-open", TPanelIcon::Plus},       {1, "edit-delete", TPanelIcon::Cross},
+        {0, "document-open", TPanelIcon::Plus},       {kRandomAction, "media-playlist-shuffle", TPanelIcon::Dice},
+        {1, "edit-delete", TPanelIcon::Cross},
         {-1, nullptr, TPanelIcon::Plus},              {2, "zoom-in", TPanelIcon::Plus},
         {3, "zoom-out", TPanelIcon::Minus},           {4, "zoom-fit-best", TPanelIcon::Square},
         {-1, nullptr, TPanelIcon::Plus},              {5, "color-picker", TPanelIcon::Ring},
@@ -510,9 +512,11 @@ WidgetReference::WidgetReference(CPaintState& paint, const QString& settingsFile
             colourPicked();
     };
 
+    m_actions[kRandomAction]->setObjectName(QStringLiteral("action_ReferenceRandom"));
+    connect(m_actions[kRandomAction], &QAction::triggered, this, [this] { onAddRandom(); });
     connect(m_actions[0], &QAction::triggered, this, [this] {
-        m_fromClipboard->setEnabled(QGuiApplication::clipboard()->mimeData() &&
-                                    QGuiApplication::clipboard()->mimeData()->hasImage());
+        // A mask the program copied counts too: it pastes as a picture.
+        m_fromClipboard->setEnabled(clipboardHasImage());
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("ReferenceAdd"));
         menu.addAction(m_fromFile);
@@ -569,15 +573,31 @@ void WidgetReference::updatePanel()
             m_actions[i]->setEnabled(m_viewer->slotState(i));
 }
 
+QUrl WidgetReference::randomPictureAddress() const
+{
+    return QUrl(serviceBaseUrl(serviceSettings ? serviceSettings() : nullptr).toString()
+                + QStringLiteral("ml_function/reference_image"));
+}
+
+void WidgetReference::onAddRandom()
+{
+    // The picture service's address only: no request goes out, nothing
+    // changes in the viewer.
+    m_randomAddress = randomPictureAddress();
+    updatePanel();
+}
+
 bool WidgetReference::importClipboard(const QString& folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("reference_clipboard.png"));
     {
         CWaitCursorScope wait;
-        const QImage image = QGuiApplication::clipboard()->image();
+        // Read as the canvas pastes it: a copied mask comes as white with
+        // its coverage for alpha, not as the grey picture beside it.
+        const QImage image = clipboardImageArgb();
         if (image.isNull())
             return false;
-        if (!QDir().mkpath(folder) || !image.convertToFormat(QImage::Format_ARGB32).save(path, "PNG"))
+        if (!QDir().mkpath(folder) || !image.save(path, "PNG"))
             return false;
     }
     return m_viewer->openAndFit(path);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -17,6 +18,7 @@
 #include <functional>
 
 class QAction;
+class QSettings;
 class QToolBar;
 
 namespace vemo {
@@ -129,8 +131,16 @@ public:
     WidgetReference(CPaintState& paint, const QString& settingsFile, QWidget* parent = nullptr);
 
     WidgetReferenceMain* viewer() const { return m_viewer; }
-    // Tool bar action i as slotState numbers it; 10 random.
+    // Tool bar action i as slotState numbers it; kRandomAction the random
+    // picture, which the viewer's state never disables.
+    static constexpr int kRandomAction = 10;
     QAction* action(int i) const { return i >= 0 && i < 11 ? m_actions[i] : nullptr; }
+    // The random picture's address: the web service's base and its
+    // reference-image endpoint. The action forms it and sends nothing.
+    QUrl randomPictureAddress() const;
+    QUrl lastRandomAddress() const { return m_randomAddress; }
+    // The settings naming the web service's base address; unset: none.
+    std::function<const QSettings*()> serviceSettings;
     QAction* importFromFile() const { return m_fromFile; }
     QAction* importFromClipboard() const { return m_fromClipboard; }
     // Each action enabled by the viewer's slotState.
@@ -152,6 +162,7 @@ protected:
 
 private:
     void traceLayout() const;
+    void onAddRandom();
 
     WidgetReferenceMain* m_viewer;
     QToolBar* m_bar;
@@ -159,6 +170,7 @@ private:
     QAction* m_fromFile;
     QAction* m_fromClipboard;
     QString m_dataFolder;
+    QUrl m_randomAddress;
 };
 
 } // namespace vemo
