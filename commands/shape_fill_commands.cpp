@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
+#include "canvas/manga_event.h"
 #include "canvas/view_transform.h"
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
