@@ -3,6 +3,10 @@
 
 #include "text_test_support.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using texttest::kStates;
@@ -38,6 +42,44 @@ TEST_F(DialogFilterTexts, RowsInTheirLanguages)
         {"ja", 103, "色相・彩度・明度"},
     };
     for (const Text& t : filter) {
+        use(t.lang);
+        EXPECT_EQ(vemo::filterTexts(t.id), QString::fromUtf8(t.text)) << t.lang << " " << t.id;
+    }
+}
+
+// Japanese and Korean word every filter row, both Chinese all but 1017; the
+// European languages only the levels, hue, Gaussian blur and mosaic rows
+// (French keeps "Saturation"); the others show English.
+TEST_F(DialogFilterTexts, EachLanguageWordsTheFilterRowsItCovers)
+{
+    const int european[] = {0, 1, 2, 3, 100, 101, 102, 103, 600, 601, 900, 901};
+    int rows = 0;
+    for (int id = 0; id < 1900; ++id) {
+        use("en");
+        const QString english = vemo::filterTexts(id);
+        if (english.isEmpty())
+            continue;
+        ++rows;
+        std::string mask = id == 1017 ? "100100000" : "111100000";
+        if (std::find(std::begin(european), std::end(european), id) != std::end(european))
+            mask = id == 101 ? "111111101" : "111111111";
+        for (const auto& s : kStates) {
+            use(s);
+            const QString text = vemo::filterTexts(id);
+            if (s.column >= 0 && mask[size_t(s.column)] == '1')
+                EXPECT_NE(text, english) << s.name << " " << id;
+            else
+                EXPECT_EQ(text, english) << s.name << " " << id;
+        }
+    }
+    EXPECT_EQ(rows, 110);
+    const Text named[] = {
+        {"pt", 600, "Desfoque Gaussiano"}, {"pt", 601, "Valor"}, {"pt", 602, "Preview"},
+        {"fr", 101, "Saturation"},         {"es", 101, "Saturación"}, {"ja_hira", 1000, "Sea (Seigaiha)"},
+        {"hi", 1, "Output"},               {"zh_Hans", 1017, "Vertical Stripes"},
+        {"zh_Hans", 1018, "横线"},          {"zh_Hant", 1018, "橫線"},
+    };
+    for (const Text& t : named) {
         use(t.lang);
         EXPECT_EQ(vemo::filterTexts(t.id), QString::fromUtf8(t.text)) << t.lang << " " << t.id;
     }
