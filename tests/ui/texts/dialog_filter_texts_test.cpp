@@ -24,7 +24,7 @@ TEST_F(DialogFilterTexts, RowsInTheirLanguages)
 {
     const Text dialog[] = {
         {"en", 2200, "(Global)"}, {"de", 2200, "(Globale)"}, {"en", 2300, "Copy"},
-        {"ja", 2300, "Copy"},     {"ru", 2301, "Paste"},
+        {"ja", 2300, "コピー"}, {"pl", 2300, "Copy"},     {"ru", 2301, "Paste"},
         // The gradient editor's rows in the languages that have them.
         {"zh_Hans", 3042, "平滑阶梯函数 (50%)"}, {"ja", 3042, "Smooth Step (50%)"},
         {"ko", 3038, "제어점 위치:"}, {"ja", 3038, "制御点の位置: "}, {"zh_Hant", 3037, "漸層"},
@@ -44,6 +44,47 @@ TEST_F(DialogFilterTexts, RowsInTheirLanguages)
     for (const Text& t : filter) {
         use(t.lang);
         EXPECT_EQ(vemo::filterTexts(t.id), QString::fromUtf8(t.text)) << t.lang << " " << t.id;
+    }
+}
+
+// The four Asian languages word every shared dialog row but the few that
+// only Japanese or only the Chinese word, and "Quint"; the European
+// languages only the two rows of the global settings.
+TEST_F(DialogFilterTexts, EachLanguageWordsTheDialogRowsItCovers)
+{
+    int rows = 0;
+    for (int id = 0; id < 4000; ++id) {
+        use("en");
+        const QString english = vemo::dialogTexts(id);
+        if (english.isEmpty())
+            continue;
+        ++rows;
+        std::string mask = "111100000";
+        if (id == 2200 || id == 2201)
+            mask = "111111111";
+        else if (id == 2110 || (id >= 3500 && id <= 3502))
+            mask = "100000000";
+        else if (id >= 3042 && id <= 3044)
+            mask = "011000000";
+        else if (id == 3045)
+            mask = "000000000";
+        for (const auto& s : kStates) {
+            use(s);
+            const QString text = vemo::dialogTexts(id);
+            if (s.column >= 0 && mask[size_t(s.column)] == '1')
+                EXPECT_NE(text, english) << s.name << " " << id;
+            else
+                EXPECT_EQ(text, english) << s.name << " " << id;
+        }
+    }
+    EXPECT_GT(rows, 200);
+    // A brush-script sample keeps its number in every language.
+    for (const auto& s : kStates) {
+        use(s);
+        for (int id : {2010, 2011, 2012, 2013, 2025, 2026, 2027}) {
+            const int sample = id < 2020 ? id - 2009 : id - 2020;
+            EXPECT_TRUE(vemo::dialogTexts(id).contains(QString::number(sample))) << s.name << " " << id;
+        }
     }
 }
 
