@@ -50,7 +50,12 @@ pid=
 source "$(dirname "$0")/lib/trace_steps.sh"
 # shellcheck source=lib/screen_steps.sh
 source "$(dirname "$0")/lib/screen_steps.sh"
-expect_message '^: In order to update the language setting, the program will be closed\.'
+# The notice comes in the language the program shows: English, then
+# Japanese on the way back.
+english_notice='In order to update the language setting, the program will be closed\.'
+japanese_notice='言語設定を反映するため、プログラムを終了します。'
+expect_message "^: $english_notice"
+expect_message "^: $japanese_notice"
 
 # The trace's docks, each as "NAME visible=V WxH+X+Y" with X and Y taken
 # from the main window's corner as traced just before (the window manager's
@@ -144,15 +149,15 @@ same_docks() {
   diff "$out/docks-$1.txt" "$out/docks-$2.txt" >"$out/moved-$2.txt" ||
     fail "$3 the docks are not where they were: $(cat "$out/moved-$2.txt")"
 }
-# Help > Language > the row $1, the program's notice answered: the program
-# closes by itself.
+# Help > Language > the row $1, the program's notice $2 answered: the
+# program closes by itself.
 choose_language() {
   local seen
-  seen=$(trace_count '^marrowlark: message : In order to update the language')
+  seen=$(trace_count "^marrowlark: message : $2")
   open_menu menu_Help
   open_menu menu_HelpLanguage
   pick_menu_item "$1"
-  wait_trace '^marrowlark: message : In order to update the language' $((seen + 1))
+  wait_trace "^marrowlark: message : $2" $((seen + 1))
   xdotool key --clearmodifiers Return
   await_end
 }
@@ -218,13 +223,13 @@ diff -q "$out/docks-before-drag.txt" "$out/docks-dragged.txt" >/dev/null &&
 finish
 start kept
 same_docks dragged kept "after a restart that shows the window small before it is maximised"
-choose_language action_HelpJapanese
+choose_language action_HelpJapanese "$english_notice"
 start japanese
 same_docks dragged japanese "after the language change to Japanese"
 finish
 start japanese-again
 same_docks dragged japanese-again "after a restart in Japanese"
-choose_language action_HelpEnglish
+choose_language action_HelpEnglish "$japanese_notice"
 start english
 same_docks dragged english "after the change back to English"
 finish

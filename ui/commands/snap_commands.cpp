@@ -209,6 +209,14 @@ TUpdateFlags onSnapParaShortcut(TCommandContext& context)
 
 TUpdateFlags onSavedSnapRow(TCommandContext& context) { return savedSnap(context, context.parameter); }
 
+QString snapRecordMenuText(const TSnapRecord& record)
+{
+    QString kind;
+    if (record.type >= TSnapRecord::kParallel && record.type <= TSnapRecord::kFourPoint)
+        kind = generalTexts(kGeneralTextSnapParallel + record.type);
+    return kind + QStringLiteral(": ") + QString::fromStdWString(record.name);
+}
+
 void refreshSnapMenu(ActionRegistry& registry)
 {
     CCanvasCore* canvas = currentCanvasCore();
@@ -216,7 +224,7 @@ void refreshSnapMenu(ActionRegistry& registry)
     const int count = doc ? int(doc->snaps().size()) : 0;
     for (int i = 0; i < count && i < kKvpMaxSnaps; ++i)
         if (QAction* row = registry.action(QStringLiteral("action_Snap%1").arg(i)))
-            row->setText(QString::fromStdWString(doc->snaps()[size_t(i)].name));
+            row->setText(snapRecordMenuText(doc->snaps()[size_t(i)]));
     TRuleContext context = programRuleContext();
     context.snapRecordCount = count;
     registry.refresh(context);

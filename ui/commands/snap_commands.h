@@ -4,6 +4,8 @@
 
 #include "history/update_flags.h"
 
+#include <QtCore/QString>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,10 @@ TUpdateFlags onSavedSnapRow(TCommandContext& context);
 // document, outside the settings mode and for a kind that has settings.
 // Light enough to run after every edit and every pen release.
 void refreshSnapRows(ActionRegistry& registry);
+// A saved ruler's row in the Snap menu: its kind's word, ": " and its name;
+// a record of no known kind shows ": " and the name.
+QString snapRecordMenuText(const TSnapRecord& record);
+
 // The Snap menu before it opens: its checks, and the saved rulers' rows
 // named after the current document's rulers.
 void refreshSnapMenu(ActionRegistry& registry);

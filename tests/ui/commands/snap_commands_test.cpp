@@ -1,6 +1,7 @@
 // The snap commands: the kind is set; a guide that lacks its points is
 // placed at once when a document is open; placing starts from no points.
 #include "_manga/snap_state.h"
+#include "core/ui_language.h"
 #include "ui/commands/snap_commands.h"
 
 #include <string>
@@ -137,3 +138,37 @@ TEST(SnapCommands, SavedRecordsKeepTheTenNewestAndChoosingOneMovesItFirst)
     EXPECT_FALSE(other.settingPoints);
     EXPECT_FALSE(vemo::chooseSnapRecord(records, other, 10));
 }
+
+namespace {
+
+// A saved ruler's Snap menu row names its kind before its name, in the
+// interface's language; a kind the table does not know shows only ": ".
+TEST(SnapCommands, SavedRulerRowsNameTheirKind)
+{
+    vemo::UiLanguage* language = vemo::UiLanguage::instance();
+    const int savedIndex = language->language();
+    const struct {
+        int type;
+        int language;
+        const char* text;
+    } cases[] = {
+        {vemo::TSnapRecord::kParallel, 0, "Parallel: ruler"},
+        {vemo::TSnapRecord::kRadial, 0, "Radial: ruler"},
+        {vemo::TSnapRecord::kCircle, 0, "Circle: ruler"},
+        {vemo::TSnapRecord::kCurve, 0, "Curve: ruler"},
+        {vemo::TSnapRecord::kFourPoint, 0, "Vanishing Point: ruler"},
+        {7, 0, ": ruler"},
+        {-1, 0, ": ruler"},
+        {vemo::TSnapRecord::kCurve, 1, "曲線: ruler"},
+    };
+    for (const auto& c : cases) {
+        language->setLanguage(c.language);
+        vemo::TSnapRecord record;
+        record.type = c.type;
+        record.name = L"ruler";
+        EXPECT_EQ(vemo::snapRecordMenuText(record), QString::fromUtf8(c.text)) << c.type;
+    }
+    language->setLanguage(savedIndex);
+}
+
+} // namespace

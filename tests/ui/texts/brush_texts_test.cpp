@@ -41,6 +41,25 @@ TEST_F(BrushTexts, IdsOutsideTheTablesAreEmptyInEveryLanguage)
     }
 }
 
+// The preset brushes' names: Japanese and Korean word them, every other
+// language shows the English name; the program's own name stands alone.
+TEST_F(BrushTexts, PresetNamesAreJapaneseAndKoreanOnly)
+{
+    for (int id = 1001; id <= 1100; ++id) {
+        use(kStates[0]);
+        const QString english = brushPresetTexts(id);
+        ASSERT_FALSE(english.isEmpty()) << id;
+        for (const auto& state : kStates) {
+            use(state);
+            const bool own = id < 1100 && (state.column == 0 || state.column == 3);
+            if (own)
+                EXPECT_NE(brushPresetTexts(id), english) << state.name << " " << id;
+            else
+                EXPECT_EQ(brushPresetTexts(id), english) << state.name << " " << id;
+        }
+    }
+}
+
 TEST_F(BrushTexts, TellingRows)
 {
     struct TCase {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
@@ -13,9 +15,6 @@ namespace MARROWLARK_UNITY_ID {
 
 namespace {
 
-using texttest::kAll;
-using texttest::kCjk;
-using texttest::kCjkRu;
 using texttest::kStates;
 using texttest::use;
 using vemo::generalTexts;
@@ -54,11 +53,27 @@ std::vector<int> allIds()
     return ids;
 }
 
-// The rows with texts in other languages; every other row is English only.
-const std::map<int, const char*> kOwn = {
-    {52, kAll},   {91, kCjkRu}, {92, kCjkRu}, {94, kCjkRu}, {121, kCjk},
-    {132, kCjk},  {182, kCjk},  {183, kCjk},  {185, kCjk},  {200, kCjk},
-    {203, kCjk},  {206, kCjk},  {310, kCjk},  {311, kCjk}};
+// Which languages (ja..ru, see text_test_support.h) word a row themselves:
+// Japanese and Korean every row, both Chinese all but 39, the European
+// languages the rows up to their last one but those they leave in English.
+std::string ownMask(int id)
+{
+    struct European {
+        int last;
+        std::set<int> english;
+    };
+    static const European european[] = {
+        {86, {30, 39, 47, 48, 49, 57, 58, 76, 84}},
+        {90, {40, 47, 48, 49, 76, 82, 84}},
+        {86, {35, 36, 38, 39, 43, 46, 47, 48, 49, 57, 58, 75, 76, 84}},
+        {86, {29, 34, 35, 38, 39, 46, 47, 48, 49, 57, 58, 71, 76, 84}},
+        {94, {39, 48, 49, 57, 58, 84}},
+    };
+    std::string mask = id == 39 ? "1001" : "1111";
+    for (const European& e : european)
+        mask += id <= e.last && e.english.count(id) == 0 ? '1' : '0';
+    return mask;
+}
 
 struct Text {
     int id;
@@ -150,8 +165,7 @@ TEST_F(GeneralTexts, EveryRowInEveryLanguageFollowsTheLookupRule)
         use(s);
         for (int id : ids) {
             const QString text = generalTexts(id);
-            const auto own = kOwn.find(id);
-            if (s.column >= 0 && own != kOwn.end() && own->second[s.column] == '1') {
+            if (s.column >= 0 && ownMask(id)[size_t(s.column)] == '1') {
                 EXPECT_FALSE(text.isEmpty()) << s.name << " " << id;
                 EXPECT_NE(text, english[id]) << s.name << " " << id;
             } else {
@@ -277,8 +291,11 @@ TEST_F(GeneralTexts, TranslatorReplacesTheLiteralOfTheCurrentLanguage)
     QCoreApplication::installTranslator(&translator);
     use("en");
     EXPECT_EQ(generalTexts(1), QStringLiteral("Pinceau"));
-    use("ko");
+    use("hi");
     EXPECT_EQ(generalTexts(1), QStringLiteral("Pinceau"));
+    // Korean has a literal of its own, which the translator does not know.
+    use("ko");
+    EXPECT_EQ(generalTexts(1), QString::fromUtf8("브러시 도구"));
     // An empty translation stands: only the engine's table falls back then.
     EXPECT_EQ(generalTexts(200), QString());
     QCoreApplication::removeTranslator(&translator);

@@ -6,6 +6,7 @@
 #include "text_test_support.h"
 
 #include <cstring>
+#include <initializer_list>
 
 // Its own namespace, so that its names do not meet its unity batch mates'.
 namespace MARROWLARK_UNITY_ID {
@@ -22,6 +23,67 @@ struct Text {
     int id;
     const char* text;
 };
+
+// Which languages (ja..ru, see text_test_support.h) word a row themselves;
+// the others show its English text. A '0' also stands for a language whose
+// word is the English one.
+struct Coverage {
+    int from, to;
+    const char* mask;
+};
+
+template <class Lookup>
+void expectCoverage(Lookup lookup, int last, std::initializer_list<Coverage> runs, const char* rest)
+{
+    for (int id = 0; id <= last; ++id) {
+        use("en");
+        const QString english = lookup(id);
+        if (english.isEmpty())
+            continue;
+        const char* mask = rest;
+        for (const Coverage& c : runs) {
+            if (id >= c.from && id <= c.to) {
+                mask = c.mask;
+                break;
+            }
+        }
+        for (const auto& s : kStates) {
+            use(s);
+            const QString text = lookup(id);
+            if (s.column >= 0 && mask[s.column] == '1')
+                EXPECT_NE(text, english) << s.name << " " << id;
+            else
+                EXPECT_EQ(text, english) << s.name << " " << id;
+        }
+    }
+}
+
+TEST_F(LayerTexts, EachLanguageWordsTheRowsItCovers)
+{
+    // Blend-mode rows whose word is the English one: "Normal" in German,
+    // French and Spanish, and the like.
+    expectCoverage(vemo::layerTexts, 499,
+                   {{7, 7, "101100000"},
+                    {310, 310, "111100001"},
+                    {311, 320, "111111111"},
+                    {0, 6, "111111111"},
+                    {300, 304, "111111111"},
+                    {331, 331, "111111111"},
+                    {400, 400, "111111011"},
+                    {401, 402, "111111111"},
+                    {403, 403, "111110111"},
+                    {332, 333, "100000000"},
+                    {428, 428, "100000000"}},
+                   "111100000");
+    expectCoverage(vemo::menuLayerTexts, 103,
+                   {{53, 53, "110100000"},
+                    {24, 24, "111100011"},
+                    {32, 32, "111111011"},
+                    {33, 33, "111111001"},
+                    {34, 34, "111111011"},
+                    {0, 31, "111111111"}},
+                   "111100000");
+}
 
 TEST_F(LayerTexts, RowsInTheirLanguages)
 {

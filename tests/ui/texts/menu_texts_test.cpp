@@ -26,7 +26,6 @@ using texttest::use;
 class MenuTexts : public texttest::TextTableTest { };
 
 // Which of ja..ru have texts of their own in a row (see text_test_support.h).
-const char* const kJa = "100000000";
 const char* const kCjkEs = "111101000";
 
 struct Menu {
@@ -112,7 +111,7 @@ const std::vector<Menu>& menus()
          [] { return vemo::menuTextEntries(vemo::kTextTableMenuSelect); },
          span({{0, 12}}),
          {},
-         {{6, 6, kJa}},
+         {{0, 9, kAll}, {10, 12, kCjk}},
          false,
          "menu_Select",
          "action_SelectFore"},
@@ -121,7 +120,7 @@ const std::vector<Menu>& menus()
          [] { return vemo::menuTextEntries(vemo::kTextTableMenuSnap); },
          span({{0, 10}, {12, 15}}),
          {},
-         {},
+         {{0, 8, kAll}, {9, 15, kCjk}},
          false,
          "menu_Snap",
          "action_SnapGrid"},
@@ -130,7 +129,8 @@ const std::vector<Menu>& menus()
          [] { return vemo::menuTextEntries(vemo::kTextTableMenuTool); },
          span({{0, 19}}),
          {},
-         {},
+         // German keeps "Tool(&T)", "Hand" and "Text", French "Lasso".
+         {{0, 0, "111111011"}, {13, 14, "111111011"}, {16, 16, "111111101"}, {0, 16, kAll}, {17, 19, kCjk}},
          false,
          "menu_Tool",
          "action_ToolLiquify"},
@@ -139,7 +139,8 @@ const std::vector<Menu>& menus()
          [] { return vemo::menuTextEntries(vemo::kTextTableMenuView); },
          span({{0, 14}, {21, 24}, {27, 31}}),
          {},
-         {},
+         // "100%" and "200%" read alike everywhere.
+         {{0, 14, kAll}, {28, 29, kNone}, {21, 31, kCjk}},
          false,
          "menu_View",
          "action_ViewCheckerDark"},
@@ -148,7 +149,7 @@ const std::vector<Menu>& menus()
          [] { return vemo::menuTextEntries(vemo::kTextTableMenuWindow); },
          span({{0, 11}, {13, 14}, {18, 18}}),
          span({{19, 21}}), // the Style submenu's title and rows
-         {{14, 14, kJa}},
+         {{0, 10, kAll}, {11, 11, "111110001"}, {13, 14, "111110000"}, {18, 18, kAll}},
          false,
          "menu_Window",
          "action_WindowColorHistory"},
@@ -301,7 +302,8 @@ const Text kTexts[] = {
     {"Help", 200, "zh_Hans", "官方网站"},
     {"Help", 200, "ru", "Official Website..."},
     {"Select", 1, "en", "Add(&A)"},
-    {"Select", 1, "ja", "Add(&A)"},
+    {"Select", 1, "ja_hira", "Add(&A)"},
+    {"Select", 1, "ja", "追加(&A)"},
     {"Select", 6, "en", "Create Selection from Layer (&Opacity)"},
     {"Select", 6, "ja", "レイヤーを元に作成 / 不透明度(&O)"},
     {"Select", 10, "de", "Mesh Transform(&M)"},
@@ -310,7 +312,13 @@ const Text kTexts[] = {
     {"Snap", 8, "en", "Save Snap(&S)..."},
     {"Snap", 9, "pt", "Draw Curve"},
     {"Snap", vemo::kMenuSnap3DPerspective, "ru", "3D Perspective"},
-    {"Snap", 15, "ja", "Grid(&G)"},
+    {"Snap", 15, "ja_hira", "Grid(&G)"},
+    {"Snap", 15, "ja", "グリッド(&G)"},
+    {"Snap", 6, "es", "Círculo(&E)"},
+    {"Snap", 6, "de", "Kreis"},
+    {"Tool", 13, "de", "Hand"},
+    {"Tool", 16, "fr", "Lasso"},
+    {"Window", 11, "ru", "Референс"},
     {"Tool", 0, "en", "Tool(&T)"},
     {"Tool", 9, "en", "MagicWand"},
     {"Tool", 17, "pt", "Panel Divide"},
@@ -396,9 +404,15 @@ TEST_F(MenuTexts, MenusComeOutInTheirTablesOrder)
                    "Brush Control", "Brush", "Navigator", "Layer", "Palette", "Status Bar",
                    "Reference", "Brush Size", "New View of Canvas", "Color History"})},
         {"Window", "ja",
-         utf8List({"Window(&W)", "Initialize(&I)...", "Show/Hide(&S)", "Color", "Brush Preview",
-                   "Brush Control", "Brush", "Navigator", "Layer", "Palette", "Status Bar",
-                   "Reference", "Brush Size", "キャンバスの新規ビュー...", "Color History"})},
+         utf8List({"ウィンドウ(&W)", "初期化(&I)...", "表示/非表示(&S)", "カラー", "ブラシプレビュー",
+                   "ブラシコントロール", "ブラシ", "ナビゲーター", "レイヤー", "パレット",
+                   "ステータスバー", "参考画像", "ブラシサイズ", "キャンバスの新規ビュー...",
+                   "カラー履歴"})},
+        {"Window", "es",
+         utf8List({"Ventana(&W)", "Inicializar(&I)...", "Mostrar/Ocultar(&S)", "Selector de color",
+                   "Vista previa del pincel", "Control del pincel", "Pincel", "Navegador", "Capa",
+                   "Paleta", "Barra de estado", "Reference", "Brush Size", "New View of Canvas",
+                   "Historial de colores"})},
         {"Snap", "en",
          utf8List({"Snap(&N)", "Off(&O)", "Parallel(&P)", "Crisscross(&C)", "Vanishing Point(&V)",
                    "Radial(&R)", "Circle(&E)", "Curve(&K)", "Save Snap(&S)...", "Draw Curve",
@@ -432,7 +446,8 @@ TEST_F(MenuTexts, LongMenusStartAndEndWithTheirTablesRows)
         {"Color", "ja", "カラー(&C)", "選択範囲内の色をパレットに追加"},
         {"Select", "en", "Select(&S)", "Select Foreground Color Range"},
         {"View", "en", "View(&V)", "Dark Checkered Pattern"},
-        {"View", "ja", "View(&V)", "Dark Checkered Pattern"},
+        {"View", "ja", "表示(&V)", "暗い市松模様"},
+        {"View", "fr", "Affichage(&V)", "Dark Checkered Pattern"},
     };
     for (const auto& c : cases) {
         use(c.lang);

@@ -43,16 +43,15 @@ const Row kColorBalanceRows[] = {
     {204, "Cyan"},          {205, "Mazenda"}, {206, "Yellow"}, {207, "Reset"},
 };
 
-// The tables hold English only so far: every language shows it.
-TEST_F(TransformTexts, EveryRowShowsItsEnglishTextInEveryLanguage)
+// The other languages follow the coverage checked in
+// dialog_language_texts_test.cpp.
+TEST_F(TransformTexts, EveryRowHoldsItsEnglishText)
 {
-    for (const auto& s : kStates) {
-        use(s);
-        for (const Row& row : kTransformRows)
-            EXPECT_EQ(transformTexts(row.id), QString::fromUtf8(row.en)) << s.name << " " << row.id;
-        for (const Row& row : kColorBalanceRows)
-            EXPECT_EQ(colorBalanceTexts(row.id), QString::fromUtf8(row.en)) << s.name << " " << row.id;
-    }
+    use("en");
+    for (const Row& row : kTransformRows)
+        EXPECT_EQ(transformTexts(row.id), QString::fromUtf8(row.en)) << row.id;
+    for (const Row& row : kColorBalanceRows)
+        EXPECT_EQ(colorBalanceTexts(row.id), QString::fromUtf8(row.en)) << row.id;
 }
 
 TEST_F(TransformTexts, IdsWithoutRowsAreEmptyInEveryLanguage)
