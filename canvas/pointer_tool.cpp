@@ -700,6 +700,17 @@ TUpdateFlags CPointerTool::release(int kind, const TPenInput& pen)
         selectionMove = false;
     }
 
+    // The right-button eyedropper picks at the release, unless the press
+    // or the release found polygon corners waiting or a stroke runs.
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    if (settings && settings->rightButtonEyedropper && kind == kButtonSecondary && !polylineAtPress
+        && m_controller->polylinePoints.empty() && !(stroke && stroke->strokeActive)) {
+        const CCanvasView* view = m_controller->view();
+        const TPointD p = view ? view->screenToCanvas(x, y) : TPointD(x, y);
+        flags |= spoitAt(*m_controller, int(std::trunc(p.x)), int(std::trunc(p.y)),
+                         modifiers.shift);
+    }
+
     if (!m_pointerDown) {
         m_controller->resetState(false);
         refreshGuides(kButtonNone, modifiers);
