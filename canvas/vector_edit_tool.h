@@ -115,6 +115,7 @@ private:
     int m_layer = -1;
     int m_object = -1;
     TPointD m_press;
+    TPointD m_pressSnapped; // on the grid, as the anchors take it
     TPointD m_last;
     TToolModifiers m_pressModifiers;
 };

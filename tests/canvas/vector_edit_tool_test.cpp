@@ -225,6 +225,29 @@ TEST(VectorEditAnchors, RectangleHandles)
     }
 }
 
+// With the shape tools' grid snapping on and the grid shown, a dragged
+// point and a box handle land on the grid as the pointer passes near it.
+TEST(VectorEditAnchors, PointsAndHandlesLandOnTheGridWhileItSnaps)
+{
+    TVectorRig rig;
+    TGridSettings& grid = rig.doc->canvasSettings()->grid;
+    grid.setVisible(true);
+    grid.setUnit(TGridSettings::kPixels);
+    grid.setPixelSize(10, 10);
+    rig.doc->snapState()->setGridSnapMode(1);
+    CVectorObject* p = rig.polygon(kTriangle);
+    rig.drag({150, 60}, {173.6, 88.2});
+    EXPECT_TRUE(samePoints({p->points[1]}, {{170, 90}}));
+
+    TVectorRig boxRig;
+    boxRig.doc->canvasSettings()->grid = grid;
+    boxRig.doc->snapState()->setGridSnapMode(1);
+    CVectorObject* o = boxRig.add();
+    o->setRect(100, 100, 60, 40);
+    boxRig.drag(objectHandlePoint(*o, 4), {187.2, 163.9});
+    EXPECT_EQ(o->rect, TRect(100, 100, 90, 60));
+}
+
 TEST(VectorEditAnchors, RemovingVerticesKeepsWhatTheKindNeeds)
 {
     struct TCase {
