@@ -157,6 +157,10 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_fillPolygon.get();
     if (tools.isWand())
         return m_wand.get();
+    // The text tool drags the text under the press as the path tools drag
+    // objects; a click elsewhere is the canvas window's new text.
+    if (tools.isText())
+        return m_vectorEdit.get();
     if (tools.isPathGroup()) {
         if (isPenLayerCurrent(*m_controller))
             return m_penStrokeEdit.get();

@@ -5,6 +5,7 @@
 #include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
@@ -388,6 +389,8 @@ TUpdateFlags CVectorEditTool::begin(const TToolEvent& event)
     m_last = event.canvas;
     m_pressModifiers = event.modifiers;
     TVectorHit& hit = m_controller->vectorHit;
+    if (const CToolState* t = m_controller->toolState(); t && t->isText())
+        return beginTextMove(event);
     hit.reset();
     hitTestVectorObjects(*m_controller, int(event.screen.x), int(event.screen.y), hit);
     const CToolState* tools = m_controller->toolState();
@@ -490,6 +493,41 @@ TUpdateFlags CVectorEditTool::begin(const TToolEvent& event)
         return 0;
     }
     m_boxSelect = true;
+    return 0;
+}
+
+TUpdateFlags CVectorEditTool::beginTextMove(const TToolEvent& event)
+{
+    TVectorHit& hit = m_controller->vectorHit;
+    hit.reset();
+    CMangaDoc* doc = m_controller->document();
+    const CPaintState* paint = m_controller->paintState();
+    int layer = -1;
+    int object = -1;
+    m_dragging = false;
+    if (!doc || !m_controller->canEditSelection())
+        return 0;
+    // A text layer under the press first, then a text object of a vector
+    // layer; either is dragged as a layer move, committed at the release.
+    if (m_controller->findTextLayerAtPointer(layer)) {
+        doc->setAxisLock(event.modifiers.shift || (paint && paint->pointerOptionAxisLock));
+        doc->setCurrentLayer(layer);
+        m_layer = layer;
+        m_object = -1;
+        hit.objectMove = true;
+        m_dragging = true;
+        return update_flag::CHILD | update_flag::OBJECT | update_flag::LAYER;
+    }
+    if (m_controller->findObjectAtPointer(layer, object, true) && object >= 0) {
+        TPtrArray<CVectorObject>& objects = doc->layerAt(layer)->vectorObjects().objects();
+        objects.setActive(object);
+        doc->layerAt(layer)->vectorObjects().select({object});
+        m_layer = layer;
+        m_object = object;
+        hit.objectMove = true;
+        m_dragging = true;
+        return update_flag::OBJECT_R | update_flag::CHILD | update_flag::LAYER_R;
+    }
     return 0;
 }
 

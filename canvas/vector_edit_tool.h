@@ -100,6 +100,9 @@ private:
     // The object's record before its first change; false when it could not
     // be stored (the edit then does nothing).
     bool recordOnce(const char* name);
+    // The text tool's press: a text layer or text object under it starts
+    // a move of its layer.
+    TUpdateFlags beginTextMove(const TToolEvent& event);
     void dragAnchor(const TToolEvent& event);
     // The layer drawn again; whole also rebuilds its caches and marks it
     // changed.

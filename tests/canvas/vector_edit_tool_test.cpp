@@ -401,6 +401,43 @@ TEST(VectorEditSelection, BodyDragMovesThroughTheLayerMoveHooks)
     EXPECT_DOUBLE_EQ(rig.layer().moveDx(), 0.0);
 }
 
+// The text tool drags the text under its press: a text layer, wherever it
+// stands in the stack, becomes current and moves as a layer move; a press
+// over no text moves nothing.
+TEST(VectorEditSelection, TheTextToolDragsATextLayerAsALayerMove)
+{
+    for (bool overText : {true, false}) {
+        TToolRig rig({{kText, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+        if (!overText)
+            rig.doc.layer(0).setVisible(false);
+        rig.tools().setText();
+        int commits = 0, current = -1;
+        double dx = 0.0, dy = 0.0;
+        rig.pointer().setLayerMoveHooks({[](CMangaEvent*, double, double) {},
+                                         [&](CMangaEvent* c) {
+                                             ++commits;
+                                             current = c->document()->currentLayerIndex();
+                                             const CMangaLayer* layer = c->document()->currentLayer();
+                                             dx = layer->moveDx();
+                                             dy = layer->moveDy();
+                                             return update_flag::LAYER;
+                                         }});
+        const TToolModifiers m;
+        rig.pointer().hover(30, 30, false, m);
+        const TUpdateFlags pressed = rig.pointer().press(kButtonPrimary, TPenInput(30, 30, 1.0, m));
+        rig.pointer().hover(50, 45, false, m);
+        rig.pointer().drag(kButtonPrimary, TPenInput(50, 45, 1.0, m));
+        rig.pointer().release(kButtonPrimary, TPenInput(50, 45, 0.0, m));
+        EXPECT_EQ(commits, overText ? 1 : 0) << overText;
+        if (!overText)
+            continue;
+        EXPECT_NE(pressed & update_flag::CHILD, 0u);
+        EXPECT_EQ(current, 0);
+        EXPECT_DOUBLE_EQ(dx, 20.0);
+        EXPECT_DOUBLE_EQ(dy, 15.0);
+    }
+}
+
 TEST(VectorEditCursor, CodesFollowTheHitAndTheKeys)
 {
     TVectorRig rig;
