@@ -154,8 +154,9 @@ TEST(Controller, RightButtonEyedropperPicksAtTheRelease)
         const TUpdateFlags flags = rig.ctl->pointerRelease(kButtonSecondary, TPenInput(20.4, 20.6, 0.0));
         EXPECT_EQ(rig.paint().foreColor(), cornersWaiting ? 0xFF000000u : 0xFF3366CCu) << cornersWaiting;
         EXPECT_EQ((flags & update_flag::COLOR_CHANGE) != 0, !cornersWaiting) << cornersWaiting;
-        if (!cornersWaiting)
+        if (!cornersWaiting) {
             EXPECT_EQ(rig.history.count(), 0); // a pick, no stroke
+        }
     }
 }
 
