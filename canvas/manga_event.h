@@ -163,6 +163,14 @@ public:
     // 8 straight brush line, 10 brush-size drag, 12 pick a layer, 13 Ctrl),
     // and the pointer tool's temporary hand and rotation flags with it.
     void updateHeldKeyMode();
+    // The next (in) or previous (out) zoom step about a window point of
+    // the view, or about the pointer's last window position; a navigator
+    // drag then takes the point again. The scroll-bar, navigator and
+    // brush-control refresh.
+    TUpdateFlags zoomInAt(int x, int y);
+    TUpdateFlags zoomOutAt(int x, int y);
+    TUpdateFlags zoomInAtPointer();
+    TUpdateFlags zoomOutAtPointer();
     // The end of a navigation: below zoom 1 the scroll goes to whole
     // pixels, then the view is drawn again.
     void finishNavigation();
@@ -342,6 +350,7 @@ public:
     TUpdateFlags onTimer(bool& stepped, bool& rendered);
 
 private:
+    TUpdateFlags zoomStepAt(int x, int y, bool in);
     // Whether a key changes what the canvas shows now, and that redraw.
     bool keysRedrawView() const;
     void updateViewForKeys();
