@@ -66,6 +66,7 @@ CBrushPlaceTool::TMode CBrushPlaceTool::modeFor(int heldKeyMode, const CToolStat
 TUpdateFlags CBrushPlaceTool::begin(const TToolEvent& event)
 {
     CDragTool::begin(event);
+    m_pressSnapped = event.snapped;
     m_mode = kNoPlacing;
     const CToolState* tools = m_controller->toolState();
     const CPaintState* paint = m_controller->paintState();
@@ -140,6 +141,32 @@ std::vector<TPointD> CBrushPlaceTool::dragShapePath(int shape, TPointD press, TP
     return path;
 }
 
+void CBrushPlaceTool::brushShapeBox(const CCanvasView& view, TPointD press, TPointD pointer,
+                                    bool square, TPointD& from, TPointD& to)
+{
+    TPointD a = view.canvasToScreen(press.x, press.y);
+    const TPointD b = view.canvasToScreen(pointer.x, pointer.y);
+    double d = b.x - a.x, e = b.y - a.y;
+    if (square) {
+        const double side = std::max(std::fabs(d), std::fabs(e));
+        d = d < 0.0 ? -side : side;
+        e = e < 0.0 ? -side : side;
+    }
+    if (d < 0.0) {
+        a.x += d;
+        d = -d;
+    }
+    if (e < 0.0) {
+        a.y += e;
+        e = -e;
+    }
+    const TPointD c = view.screenToCanvas(a.x + d / 2.0, a.y + e / 2.0);
+    const double zoom = view.transform()->zoom() > 0.0 ? view.transform()->zoom() : 1.0;
+    const double w = d / zoom, h = e / zoom;
+    from = TPointD(c.x - w / 2.0, c.y - h / 2.0);
+    to = TPointD(from.x + w, from.y + h);
+}
+
 TUpdateFlags CBrushPlaceTool::strokeDragShape(const TToolEvent& event)
 {
     const CPaintState* paint = m_controller->paintState();
@@ -148,13 +175,25 @@ TUpdateFlags CBrushPlaceTool::strokeDragShape(const TToolEvent& event)
         return 0;
     const int shape = paint->brushShapeMode;
     const bool shift = event.modifiers.shift && !event.modifiers.ctrl;
+    bool square = shift || paint->brushShapeFlag;
+    TPointD from = m_press;
     TPointD end = event.canvas;
-    // Shift turns a line to the nearest 45 degrees on the screen.
-    if (shape == CPaintState::kShapeLine && shift && view)
-        view->snapAngleOnScreen(m_press, end);
+    const double rotation = view ? view->transform()->rotation() : 0.0;
+    if (shape == CPaintState::kShapeLine) {
+        // Shift turns a line to the nearest 45 degrees on the screen.
+        if (shift && view)
+            view->snapAngleOnScreen(m_press, end);
+    } else if (rotation != 0.0 && view) {
+        // The box the user dragged is the screen's: its corners stay under
+        // the press and the release whatever the view's turn.
+        brushShapeBox(*view, m_press, event.canvas, square, from, end);
+        square = false;
+    } else {
+        from = m_pressSnapped;
+        end = event.snapped;
+    }
     const std::vector<TPointD> path =
-        dragShapePath(shape, m_press, end, shift || paint->brushShapeFlag,
-                      view ? view->transform()->rotation() : 0.0, dotPenSize(*m_controller));
+        dragShapePath(shape, from, end, square, rotation, dotPenSize(*m_controller));
     // A line keeps its smoothing (its dabs follow the pen's spacing); the
     // outlines are stroked as drawn.
     const bool smooth = shape == CPaintState::kShapeLine;

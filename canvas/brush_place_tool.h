@@ -17,6 +17,7 @@
 
 namespace vemo {
 
+class CCanvasView;
 class CMangaEvent;
 class CPaintState;
 class CToolState;
@@ -61,6 +62,14 @@ public:
     static std::vector<TPointD> dragShapePath(int shape, TPointD press, TPointD pointer,
                                               bool square, double viewRotation, int dotSize = 0);
 
+    // The rectangle of a dragged shape in a turned view, from the press and
+    // the pointer in document pixels: the box between their screen
+    // positions (squared on the screen when asked), as the corners `from`
+    // and `to` of an upright box about its centre in document pixels, which
+    // dragShapePath then turns with the view.
+    static void brushShapeBox(const CCanvasView& view, TPointD press, TPointD pointer, bool square,
+                              TPointD& from, TPointD& to);
+
     // The corners collected so far stroked with the brush as the draw mode
     // asks (open, closed back to the first corner, or a curve through
     // them) and emptied. 0 when there were fewer than two or nothing was
@@ -73,6 +82,7 @@ private:
     TUpdateFlags strokeDragShape(const TToolEvent& event);
 
     TMode m_mode = kNoPlacing; // of the press
+    TPointD m_pressSnapped;    // the press on the grid, for the unturned box
 
     CMangaEvent* m_controller;       // not owned
     const TBrushShapeCommit* m_commit; // not owned

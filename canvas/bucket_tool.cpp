@@ -44,7 +44,7 @@ TUpdateFlags CBucketTool::fillAt(int x, int y)
 TUpdateFlags CBucketTool::begin(const TToolEvent& event)
 {
     // Any held key belongs to another mode (Space pans, Alt picks).
-    m_active = event.button == kButtonPrimary && event.modifiers.none();
+    m_active = event.button == kButtonPrimary && event.modifiers.none() && !suppressed();
     if (!m_active)
         return 0;
     CMangaDoc* doc = m_controller->document();
@@ -63,9 +63,17 @@ TUpdateFlags CBucketTool::begin(const TToolEvent& event)
     return 0;
 }
 
+bool CBucketTool::suppressed() const
+{
+    const CPointerTool* pointer = m_controller->pointerTool();
+    return pointer && pointer->bucketSuppressed;
+}
+
 TUpdateFlags CBucketTool::motion(const TToolEvent& event)
 {
-    if (!m_active)
+    // A second finger on the screen makes the touch a gesture: nothing
+    // fills until it is lifted.
+    if (!m_active || suppressed())
         return 0;
     int x = 0;
     int y = 0;
@@ -98,7 +106,7 @@ TUpdateFlags CBucketTool::end(const TToolEvent& /*event*/)
     if (!m_active)
         return 0;
     TUpdateFlags flags = 0;
-    if (m_pressInside && !(m_dragFillOption && m_dragFilling))
+    if (m_pressInside && !(m_dragFillOption && m_dragFilling) && !suppressed())
         flags = fillAt(m_pressX, m_pressY);
     finish();
     return flags;

@@ -42,6 +42,8 @@ public:
     bool isDragging() const override { return m_active; }
 
 private:
+    // A second touch point is down (the pointer tool's flag).
+    bool suppressed() const;
     // The document pixel under a canvas position, false off the document.
     bool documentPixel(TPointD canvas, int& x, int& y) const;
     TUpdateFlags fillAt(int x, int y);

@@ -98,6 +98,45 @@ void CMangaEvent::hideCrosshair()
     crosshairShown = false;
 }
 
+TUpdateFlags CMangaEvent::zoomInAt(int x, int y)
+{
+    return zoomStepAt(x, y, true);
+}
+
+TUpdateFlags CMangaEvent::zoomOutAt(int x, int y)
+{
+    return zoomStepAt(x, y, false);
+}
+
+TUpdateFlags CMangaEvent::zoomInAtPointer()
+{
+    const TPointD& p = m_pointerTool->pointerScreen;
+    return zoomInAt(int(p.x), int(p.y));
+}
+
+TUpdateFlags CMangaEvent::zoomOutAtPointer()
+{
+    const TPointD& p = m_pointerTool->pointerScreen;
+    return zoomOutAt(int(p.x), int(p.y));
+}
+
+TUpdateFlags CMangaEvent::zoomStepAt(int x, int y, bool in)
+{
+    if (!m_view)
+        return 0;
+    CViewNavigator* navigator = m_view->navigator();
+    if (in)
+        navigator->zoomInAt(x, y);
+    else
+        navigator->zoomOutAt(x, y);
+    // A zoom in the middle of a navigator drag goes on from the new view:
+    // the drag takes the point again as if the pointer had moved there.
+    if (navigator->isDragging())
+        (void)m_pointerTool->drag(kButtonPrimary, TPenInput(x, y, 0.0, heldModifiers()));
+    // The scroll bars, the navigator and the brush outline's size follow the zoom.
+    return update_flag::CHILD_SCROLL | update_flag::NAVI | update_flag::BRUSHCONTROL;
+}
+
 void CMangaEvent::finishNavigation()
 {
     if (!m_view)

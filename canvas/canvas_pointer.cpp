@@ -459,12 +459,10 @@ uint32_t CCanvasCore::zoomStepAt(double x, double y, bool zoomIn)
 {
     // The wait cursor does nothing off the GUI thread.
     const TCursorHandle cursor = beginWaitCursor();
-    if (zoomIn)
-        m_view->navigator()->zoomInAt(int(x), int(y));
-    else
-        m_view->navigator()->zoomOutAt(int(x), int(y));
+    const uint32_t flags = zoomIn ? m_controller->zoomInAt(int(x), int(y))
+                                  : m_controller->zoomOutAt(int(x), int(y));
     restoreCursor(cursor);
-    return update_flag::NAVI;
+    return flags;
 }
 
 uint32_t CCanvasCore::wheelSteps(int delta, double x, double y)

@@ -163,6 +163,14 @@ public:
     // 8 straight brush line, 10 brush-size drag, 12 pick a layer, 13 Ctrl),
     // and the pointer tool's temporary hand and rotation flags with it.
     void updateHeldKeyMode();
+    // The next (in) or previous (out) zoom step about a window point of
+    // the view, or about the pointer's last window position; a navigator
+    // drag then takes the point again. The scroll-bar, navigator and
+    // brush-control refresh.
+    TUpdateFlags zoomInAt(int x, int y);
+    TUpdateFlags zoomOutAt(int x, int y);
+    TUpdateFlags zoomInAtPointer();
+    TUpdateFlags zoomOutAtPointer();
     // The end of a navigation: below zoom 1 the scroll goes to whole
     // pixels, then the view is drawn again.
     void finishNavigation();
@@ -290,6 +298,31 @@ public:
     // The selection holds something and the pixel under the pointer is
     // selected.
     bool isPointerOnSelection() const;
+    // -1 when the selection mask stores no tile (every tile uniform), 0 for
+    // a pointer outside the mask, else the mask's value under the pointer.
+    int selectionValueAtPointer() const;
+    // The pointer lies on a pixel of the document.
+    bool isPointerInDocument() const;
+    // The topmost material of the current layer whose frame holds the
+    // pointer, -1 none.
+    int materialUnderPointer() const;
+    // Whether the eyedropper could pick at the pointer's pixel.
+    bool pickColorUnderPointer(bool invert) const;
+    // The text tool's hits at the pointer (cursor_choice.h): a text object
+    // of a vector layer (with select, its layer becomes current) and a text
+    // layer.
+    bool findObjectAtPointer(int& layer, int& object, bool select);
+    bool findTextLayerAtPointer(int& layer) const;
+    // Whether a text-tool click at document pixel (x, y) lands on no text,
+    // so a new text starts there: only with the text tool, no key held in
+    // the key history, no transform and an editable current layer.
+    bool clickTextObject(int x, int y) const;
+    // The curve ruler's point under the pointer, -1 none.
+    int curveSnapHover() const;
+    // The curve ruler becomes the ellipse in the box from the press to the
+    // pointer; with checkSize a box whose radii multiply to 9 or less makes
+    // none and gives false.
+    bool beginEllipseSnapEdit(bool checkSize);
     // The points of the polyline being clicked together committed by the
     // tool chosen (a polygon fill or selection, or the brush stroked along
     // them) and emptied; the view is drawn again. 0 with no point.
@@ -317,6 +350,7 @@ public:
     TUpdateFlags onTimer(bool& stepped, bool& rendered);
 
 private:
+    TUpdateFlags zoomStepAt(int x, int y, bool in);
     // Whether a key changes what the canvas shows now, and that redraw.
     bool keysRedrawView() const;
     void updateViewForKeys();

@@ -49,20 +49,6 @@ void redraw(CCanvasView* view)
         view->updateView();
 }
 
-// The curve point within a handle's reach of the pointer (screen), -1 none.
-int curvePointNear(const CSnapState& snap, const CCanvasView* view, const TPointD& screen)
-{
-    if (!view)
-        return -1;
-    const double reach = view->settings().handleMarkSize * 1.5;
-    for (size_t i = 0; i < snap.curvePoints.size(); ++i) {
-        const TPointD p = view->canvasToScreen(snap.curvePoints[i].x, snap.curvePoints[i].y);
-        if (std::hypot(p.x - screen.x, p.y - screen.y) <= reach)
-            return int(i);
-    }
-    return -1;
-}
-
 // The curve becomes the ellipse in the box from the press to the pointer;
 // false for a box too small to hold one. The release asks for more than a
 // flick of the pointer (checkSize: the radii's product above 9) before the
@@ -179,7 +165,9 @@ void CPointerTool::snapPress(int kind, TUpdateFlags& flags, bool& taken, const T
     const TPointD sp = view->canvasToScreen(p.x, p.y);
     const int sx = int(sp.x), sy = int(sp.y);
     if (exactlyCtrl(keys)) {
-        const int near = curvePointNear(*snap, view, sp);
+        // The point the cursor shows as grabbable: the nearest within reach
+        // of an open curve (an ellipse has no point handles).
+        const int near = m_controller->curveSnapHover();
         if (near >= 0) {
             snap->pointDrag = true;
             snap->dragPoint = near;

@@ -157,6 +157,10 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
         return m_fillPolygon.get();
     if (tools.isWand())
         return m_wand.get();
+    // The text tool drags the text under the press as the path tools drag
+    // objects; a click elsewhere is the canvas window's new text.
+    if (tools.isText())
+        return m_vectorEdit.get();
     if (tools.isPathGroup()) {
         if (isPenLayerCurrent(*m_controller))
             return m_penStrokeEdit.get();
@@ -698,6 +702,17 @@ TUpdateFlags CPointerTool::release(int kind, const TPenInput& pen)
         m_activeTool = nullptr;
         m_activeOwner = nullptr;
         selectionMove = false;
+    }
+
+    // The right-button eyedropper picks at the release, unless the press
+    // or the release found polygon corners waiting or a stroke runs.
+    const CCanvasSettings* settings = m_controller->canvasSettings();
+    if (settings && settings->rightButtonEyedropper && kind == kButtonSecondary && !polylineAtPress
+        && m_controller->polylinePoints.empty() && !(stroke && stroke->strokeActive)) {
+        const CCanvasView* view = m_controller->view();
+        const TPointD p = view ? view->screenToCanvas(x, y) : TPointD(x, y);
+        flags |= spoitAt(*m_controller, int(std::trunc(p.x)), int(std::trunc(p.y)),
+                         modifiers.shift);
     }
 
     if (!m_pointerDown) {

@@ -3,7 +3,9 @@
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
+#include "_manga/snap_state.h"
 #include "_manga/tool_state.h"
+#include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/command_frame.h"
 #include "canvas/manga_event.h"
@@ -64,6 +66,14 @@ bool samePoints(const std::vector<TPointD>& a, const std::vector<TPointD>& b)
         if (a[i].x != b[i].x || a[i].y != b[i].y)
             return false;
     return true;
+}
+
+// The shape tools' grid snapping is on (the grid may still be hidden, when
+// the snapped point is only the whole pixel).
+bool gridSnaps(const CMangaEvent& controller)
+{
+    const CSnapState* snap = controller.snapState();
+    return snap && !snap->isGridSnapOff();
 }
 
 bool isBoxKind(int kind) { return isRectShapeKind(kind) || kind == kVector3D; }
@@ -375,9 +385,12 @@ TUpdateFlags CVectorEditTool::begin(const TToolEvent& event)
     m_boxSelect = false;
     m_changed = false;
     m_press = event.canvas;
+    m_pressSnapped = event.snapped;
     m_last = event.canvas;
     m_pressModifiers = event.modifiers;
     TVectorHit& hit = m_controller->vectorHit;
+    if (const CToolState* t = m_controller->toolState(); t && t->isText())
+        return beginTextMove(event);
     hit.reset();
     hitTestVectorObjects(*m_controller, int(event.screen.x), int(event.screen.y), hit);
     const CToolState* tools = m_controller->toolState();
@@ -483,15 +496,53 @@ TUpdateFlags CVectorEditTool::begin(const TToolEvent& event)
     return 0;
 }
 
+TUpdateFlags CVectorEditTool::beginTextMove(const TToolEvent& event)
+{
+    TVectorHit& hit = m_controller->vectorHit;
+    hit.reset();
+    CMangaDoc* doc = m_controller->document();
+    const CPaintState* paint = m_controller->paintState();
+    int layer = -1;
+    int object = -1;
+    m_dragging = false;
+    if (!doc || !m_controller->canEditSelection())
+        return 0;
+    // A text layer under the press first, then a text object of a vector
+    // layer; either is dragged as a layer move, committed at the release.
+    if (m_controller->findTextLayerAtPointer(layer)) {
+        doc->setAxisLock(event.modifiers.shift || (paint && paint->pointerOptionAxisLock));
+        doc->setCurrentLayer(layer);
+        m_layer = layer;
+        m_object = -1;
+        hit.objectMove = true;
+        m_dragging = true;
+        return update_flag::CHILD | update_flag::OBJECT | update_flag::LAYER;
+    }
+    if (m_controller->findObjectAtPointer(layer, object, true) && object >= 0) {
+        TPtrArray<CVectorObject>& objects = doc->layerAt(layer)->vectorObjects().objects();
+        objects.setActive(object);
+        doc->layerAt(layer)->vectorObjects().select({object});
+        m_layer = layer;
+        m_object = object;
+        hit.objectMove = true;
+        m_dragging = true;
+        return update_flag::OBJECT_R | update_flag::CHILD | update_flag::LAYER_R;
+    }
+    return 0;
+}
+
 void CVectorEditTool::dragAnchor(const TToolEvent& event)
 {
     CVectorObject* object = editedObject();
     const TVectorHit& hit = m_controller->vectorHit;
     if (!object)
         return;
-    const TPointD p = event.canvas;
-    int dx = int(std::trunc(p.x - m_press.x));
-    int dy = int(std::trunc(p.y - m_press.y));
+    // Handles and points go to the pointer as the shape tools place it
+    // (whole pixels, the grid while grid snapping is on); a curve's point
+    // follows the pointer itself unless the grid snaps.
+    const TPointD p = event.snapped;
+    int dx = int(std::trunc(p.x - m_pressSnapped.x));
+    int dy = int(std::trunc(p.y - m_pressSnapped.y));
     if (event.modifiers.shift) {
         if (std::abs(dx) > std::abs(dy))
             dy = 0;
@@ -560,6 +611,8 @@ void CVectorEditTool::dragAnchor(const TToolEvent& event)
     const int* a = m_controller->pressAnchor;
     if (hit.point < n) {
         TPointD to = p;
+        if (kind == kVectorCurve && !gridSnaps(*m_controller))
+            to = event.canvas;
         if (kind != kVectorCurve && event.modifiers.shift)
             to = TPointD(a[0] + dx, a[1] + dy);
         points[size_t(hit.point)] = to;
@@ -591,8 +644,8 @@ TUpdateFlags CVectorEditTool::motion(const TToolEvent& event)
         CVectorObject* object = editedObject();
         if (!object || event.modifiers.shift || event.modifiers.ctrl || event.modifiers.alt)
             return 0;
-        const std::vector<TPointD> next =
-            transformStrokePoints(hit.savedPoints, hit.point, event.canvas);
+        const std::vector<TPointD> next = transformStrokePoints(
+            hit.savedPoints, hit.point, gridSnaps(*m_controller) ? event.snapped : event.canvas);
         if (samePoints(next, editPoints(*object)) || !recordOnce(m_undoName))
             return 0;
         setEditPoints(*object, next);

@@ -100,6 +100,9 @@ private:
     // The object's record before its first change; false when it could not
     // be stored (the edit then does nothing).
     bool recordOnce(const char* name);
+    // The text tool's press: a text layer or text object under it starts
+    // a move of its layer.
+    TUpdateFlags beginTextMove(const TToolEvent& event);
     void dragAnchor(const TToolEvent& event);
     // The layer drawn again; whole also rebuilds its caches and marks it
     // changed.
@@ -115,6 +118,7 @@ private:
     int m_layer = -1;
     int m_object = -1;
     TPointD m_press;
+    TPointD m_pressSnapped; // on the grid, as the anchors take it
     TPointD m_last;
     TToolModifiers m_pressModifiers;
 };

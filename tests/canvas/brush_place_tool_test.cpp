@@ -8,6 +8,7 @@
 #include "_manga/manga_layer.h"
 #include "canvas/stroke_tool.h"
 #include "canvas/tool_rig.h"
+#include "canvas/view_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -242,3 +243,39 @@ TEST(BrushPlace, HeldAPicksTheLayerUnderTheClick)
 }
 
 } // namespace
+
+// In a turned view the dragged box is the screen's: the rectangle's corners
+// come back under the press, the release and the box's other two corners,
+// and the ellipse fills that box on the screen.
+TEST(BrushPlace, ATurnedViewKeepsTheDraggedBoxUprightOnTheScreen)
+{
+    TPlaceRig rig;
+    rig.view.transform()->setRotation(0.5);
+    const TPointD a(60, 40), b(140, 100);
+    const auto drag = [&](int shape) {
+        rig.paint().brushShapeMode = shape;
+        rig.calls.clear();
+        const TToolModifiers m;
+        rig.pointer().hover(a.x, a.y, false, m);
+        rig.pointer().press(kButtonPrimary, TPenInput(a.x, a.y, 1.0, m));
+        rig.pointer().hover(b.x, b.y, false, m);
+        rig.pointer().drag(kButtonPrimary, TPenInput(b.x, b.y, 1.0, m));
+        rig.pointer().release(kButtonPrimary, TPenInput(b.x, b.y, 0.0, m));
+        EXPECT_EQ(rig.calls.size(), 1u);
+        std::vector<TPointD> screen;
+        for (const TPointD& p : rig.calls.empty() ? std::vector<TPointD>() : rig.calls[0].points)
+            screen.push_back(rig.view.canvasToScreen(p.x, p.y));
+        return screen;
+    };
+    const std::vector<TPointD> rect = drag(CPaintState::kShapeRect);
+    const std::vector<TPointD> corners{{60, 40}, {140, 40}, {140, 100}, {60, 100}, {60, 40}};
+    ASSERT_EQ(rect.size(), corners.size());
+    for (size_t i = 0; i < rect.size(); ++i) {
+        EXPECT_NEAR(rect[i].x, corners[i].x, 1e-6) << i;
+        EXPECT_NEAR(rect[i].y, corners[i].y, 1e-6) << i;
+    }
+    for (const TPointD& p : drag(CPaintState::kShapeEllipse)) {
+        const double u = (p.x - 100.0) / 39.5, v = (p.y - 70.0) / 29.5;
+        EXPECT_NEAR(u * u + v * v, 1.0, 1e-6);
+    }
+}

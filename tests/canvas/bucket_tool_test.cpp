@@ -106,6 +106,20 @@ TEST(Bucket, HeldKeysAndOtherButtonsFillNothing)
     }
 }
 
+// While a second touch point is down the touch is a gesture: neither the
+// drag nor the release fills; once it is lifted a click fills again.
+TEST(Bucket, ASecondTouchPointFillsNothing)
+{
+    TBucketRig rig;
+    rig.bucket().setDragFill(true);
+    rig.ctl->pointerTool()->bucketSuppressed = true;
+    EXPECT_EQ(rig.dragThrough({{20, 30}, {40, 30}}), 0u);
+    EXPECT_TRUE(rig.fills.empty());
+    rig.ctl->pointerTool()->bucketSuppressed = false;
+    rig.dragThrough({{20, 30}});
+    EXPECT_EQ(rig.fills, (TFills{{20, 30}}));
+}
+
 TEST(Bucket, TheMaskIsEmptiedAfterEveryDrag)
 {
     TBucketRig rig;

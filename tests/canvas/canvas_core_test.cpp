@@ -773,6 +773,22 @@ TEST(CanvasCoreWheelTest, WheelStepsOncePerCrossing)
     }
 }
 
+// A wheel step tells the window to follow the new zoom with its scroll
+// bars, the navigator and the brush control; a crossing not yet reached
+// tells nothing.
+TEST(CanvasCoreWheelTest, AStepAsksForTheScrollBarsNavigatorAndBrushControl)
+{
+    test::CCanvasServices app;
+    CCanvasCore core(&app);
+    ASSERT_TRUE(core.initDocument32(256, 256, 0));
+    core.setViewSize(400, 300);
+    EXPECT_EQ(core.wheelZoomAt(200, 150, 60), 0u);
+    EXPECT_EQ(core.wheelZoomAt(200, 150, 60),
+              update_flag::CHILD_SCROLL | update_flag::NAVI | update_flag::BRUSHCONTROL);
+    EXPECT_EQ(core.wheelZoom(-120),
+              update_flag::CHILD_SCROLL | update_flag::NAVI | update_flag::BRUSHCONTROL);
+}
+
 TEST(CanvasCoreSettingsTest, TouchOptionsRoundTripWithTheirDefaults)
 {
     QTemporaryDir dir;

@@ -625,6 +625,52 @@ TEST(CursorChoice, TheTextToolOverATextLayerWhereverItStands)
     EXPECT_EQ(rig.at(30, 30), 6);
 }
 
+// A text-tool click starts a new text only over no text, with no key held
+// and on a layer that may be edited.
+TEST(CursorChoice, ATextClickStartsANewTextOnlyWhereNothingStopsIt)
+{
+    const struct {
+        const char* name;
+        std::vector<TLayerSpec> layers;
+        void (*setUp)(TCursorRig&);
+        bool starts;
+    } cases[] = {
+        {"empty canvas", {{k32, kTopLevel, kCurrent}}, [](TCursorRig&) {}, true},
+        {"not the text tool", {{k32, kTopLevel, kCurrent}},
+         [](TCursorRig& r) { r.tools().setBrush(); }, false},
+        {"a key held", {{k32, kTopLevel, kCurrent}}, [](TCursorRig& r) { r.down('A'); }, false},
+        {"a locked vector layer", {{kVector, kTopLevel, kCurrent}},
+         [](TCursorRig& r) { r.doc.layer(0).setLocked(true); }, false},
+        {"over a text layer", {{kText, kTopLevel, 0}, {k32, kTopLevel, kCurrent}},
+         [](TCursorRig&) {}, false},
+    };
+    for (const auto& c : cases) {
+        TCursorRig rig(c.layers);
+        rig.tools().setText();
+        c.setUp(rig);
+        rig.pointer().hover(30, 30, false, TToolModifiers());
+        EXPECT_EQ(rig.ctl->clickTextObject(30, 30), c.starts) << c.name;
+    }
+}
+
+// The mask value under the pointer: -1 while every tile is uniform, 0
+// outside the mask.
+TEST(CursorChoice, TheSelectionValueUnderThePointer)
+{
+    TCursorRig rig;
+    rig.doc->currentSelection()->mask.fill(255); // everything selected, no tile stored
+    rig.pointer().hover(30, 30, false, TToolModifiers());
+    EXPECT_EQ(rig.ctl->selectionValueAtPointer(), -1);
+    rig.doc->currentSelection()->mask.clear();
+    rig.doc.select(TRect(20, 20, 40, 40));
+    EXPECT_EQ(rig.ctl->selectionValueAtPointer(), 255);
+    rig.pointer().hover(100, 30, false, TToolModifiers());
+    EXPECT_EQ(rig.ctl->selectionValueAtPointer(), 0);
+    rig.pointer().hover(-5, 30, false, TToolModifiers());
+    EXPECT_EQ(rig.ctl->selectionValueAtPointer(), 0);
+    EXPECT_FALSE(rig.ctl->isPointerInDocument());
+}
+
 TEST(CursorChoice, TheTransformBoxHandlesChooseTheCursorAsThePointerHovers)
 {
     TCursorRig rig;

@@ -49,7 +49,8 @@ TEST(Eyedropper, APressPicksTheColourUnderIt)
         {"on the painted patch", 11.5, 12.5, kButtonPrimary, false, kPainted, true},
         {"on the other patch", 41.0, 10.0, kButtonPrimary, false, kOther, true},
         {"with the secondary button", 11.5, 12.5, kButtonSecondary, false, kStart, false},
-        {"Shift inverts the source to the layer", 11.5, 12.5, kButtonPrimary, true, kStart, false},
+        {"Shift inverts the source to the layer", 11.5, 12.5, kButtonPrimary, true, kPainted, true},
+        {"Shift, nothing drawn on the layer", 30.0, 30.0, kButtonPrimary, true, kStart, false},
         {"off the document", -3.0, 12.0, kButtonPrimary, false, kStart, false},
     };
     for (const auto& c : cases) {
@@ -61,6 +62,47 @@ TEST(Eyedropper, APressPicksTheColourUnderIt)
         EXPECT_EQ(rig.paint().foreColor(), c.colour) << c.name;
         EXPECT_EQ((flags & update_flag::COLOR_CHANGE) != 0, c.changed) << c.name;
         EXPECT_EQ(rig.history.count(), 0) << c.name;
+    }
+}
+
+// The pick sources: 0 the merged image (inverted, the current layer), 1
+// the reverse, 2 nothing unless inverted and then both, the layer winning
+// where it has a drawn pixel within the averaging reach.
+TEST(Eyedropper, TheSourceChoosesTheMergedImageOrTheCurrentLayer)
+{
+    const struct {
+        const char* name;
+        int source;
+        int radius;
+        int x;
+        bool invert;
+        uint32_t colour; // kStart: nothing picked
+    } cases[] = {
+        {"merged", 0, 0, 11, false, kOther},
+        {"merged inverted, layer bare here", 0, 0, 11, true, kStart},
+        {"merged inverted, layer drawn here", 0, 0, 21, true, kPainted},
+        {"layer bare here", 1, 0, 11, false, kStart},
+        {"layer drawn here", 1, 0, 21, false, kPainted},
+        {"layer inverted", 1, 0, 11, true, kOther},
+        {"layer within the reach", 1, 1, 19, false, kPainted},
+        {"neither", 2, 0, 21, false, kStart},
+        {"both, the layer bare", 2, 0, 11, true, kOther},
+        {"both, the layer wins", 2, 0, 21, true, kPainted},
+    };
+    for (const auto& c : cases) {
+        TToolRig rig({{k32, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+        for (int y = 10; y < 14; ++y)
+            for (int x = 0; x < 4; ++x) {
+                rig.doc.layer(0).grid32.setPixel(10 + x, y, kOther);
+                rig.doc.layer(1).grid32.setPixel(20 + x, y, kPainted);
+            }
+        rig.doc->clearMergedCache();
+        rig.paint().setForeColor(kStart);
+        rig.paint().spoitSource = c.source;
+        rig.paint().spoitMode = c.radius;
+        const TUpdateFlags flags = spoitAt(*rig.ctl, c.x, 11, c.invert);
+        EXPECT_EQ(rig.paint().foreColor(), c.colour) << c.name;
+        EXPECT_EQ(flags != 0, c.colour != kStart) << c.name;
     }
 }
 

@@ -137,6 +137,29 @@ TEST(Controller, SecondaryButtonStrokeErasesUnlessItPicksColours)
     EXPECT_FALSE(picking.stroke().strokeActive);
 }
 
+// With the right-button eyedropper the secondary button's release picks
+// the colour under it, unless polygon corners wait for their double click.
+TEST(Controller, RightButtonEyedropperPicksAtTheRelease)
+{
+    for (bool cornersWaiting : {false, true}) {
+        TRig rig;
+        rig.tools().setBrush();
+        rig.settings().rightButtonEyedropper = 1;
+        rig.doc.layer(0).grid32.setPixel(20, 20, 0xFF3366CCu);
+        rig.doc->clearMergedCache();
+        rig.paint().setForeColor(0xFF000000u);
+        if (cornersWaiting)
+            rig.ctl->polylinePoints.push_back(TPointD(5, 5));
+        rig.ctl->pointerPress(kButtonSecondary, TPenInput(20.4, 20.6, 0.8));
+        const TUpdateFlags flags = rig.ctl->pointerRelease(kButtonSecondary, TPenInput(20.4, 20.6, 0.0));
+        EXPECT_EQ(rig.paint().foreColor(), cornersWaiting ? 0xFF000000u : 0xFF3366CCu) << cornersWaiting;
+        EXPECT_EQ((flags & update_flag::COLOR_CHANGE) != 0, !cornersWaiting) << cornersWaiting;
+        if (!cornersWaiting) {
+            EXPECT_EQ(rig.history.count(), 0); // a pick, no stroke
+        }
+    }
+}
+
 TEST(Controller, PressOutsideTheViewOnlyMovesThePointer)
 {
     TRig rig;

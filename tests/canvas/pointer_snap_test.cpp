@@ -126,6 +126,36 @@ TEST(PointerSnap, RadialCentreFollowsThePointerWhileSet)
 
 // Rotating by the panel's button: without Ctrl, the pointer at twice the
 // press distance from the centroid doubles the curve.
+// A Ctrl press grabs the curve point the cursor shows as grabbable: the
+// nearest closer than 8 window pixels, and only on an open curve.
+TEST(PointerSnap, ACtrlPressGrabsTheNearestPointOfAnOpenCurve)
+{
+    const struct {
+        const char* name;
+        double x;
+        bool closed;
+        int point; // -1: no point grabbed
+    } cases[] = {
+        {"the nearer of two within reach", 107, false, 1},
+        {"9 pixels off", 209, false, -1},
+        {"an ellipse has no point handles", 100, true, -1},
+    };
+    for (const auto& c : cases) {
+        TSnapRig rig;
+        CSnapState& s = rig.snap();
+        s.kind = CSnapState::kCurve;
+        s.curvePoints = {{100, 100}, {104, 100}, {200, 100}};
+        s.curveBackup = s.curvePoints;
+        s.curveClosed = c.closed;
+        TToolModifiers ctrl;
+        ctrl.ctrl = true;
+        rig.systemKeys.press(VK_CONTROL);
+        rig.ctl->pointerPress(kButtonPrimary, TPenInput(c.x, 100, 1.0, ctrl));
+        EXPECT_EQ(s.pointDrag, c.point >= 0) << c.name;
+        EXPECT_EQ(s.dragPoint, c.point) << c.name;
+    }
+}
+
 TEST(PointerSnap, RotateDragScalesFromTheBackup)
 {
     TSnapRig rig;

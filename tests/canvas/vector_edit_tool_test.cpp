@@ -225,6 +225,29 @@ TEST(VectorEditAnchors, RectangleHandles)
     }
 }
 
+// With the shape tools' grid snapping on and the grid shown, a dragged
+// point and a box handle land on the grid as the pointer passes near it.
+TEST(VectorEditAnchors, PointsAndHandlesLandOnTheGridWhileItSnaps)
+{
+    TVectorRig rig;
+    TGridSettings& grid = rig.doc->canvasSettings()->grid;
+    grid.setVisible(true);
+    grid.setUnit(TGridSettings::kPixels);
+    grid.setPixelSize(10, 10);
+    rig.doc->snapState()->setGridSnapMode(1);
+    CVectorObject* p = rig.polygon(kTriangle);
+    rig.drag({150, 60}, {173.6, 88.2});
+    EXPECT_TRUE(samePoints({p->points[1]}, {{170, 90}}));
+
+    TVectorRig boxRig;
+    boxRig.doc->canvasSettings()->grid = grid;
+    boxRig.doc->snapState()->setGridSnapMode(1);
+    CVectorObject* o = boxRig.add();
+    o->setRect(100, 100, 60, 40);
+    boxRig.drag(objectHandlePoint(*o, 4), {187.2, 163.9});
+    EXPECT_EQ(o->rect, TRect(100, 100, 90, 60));
+}
+
 TEST(VectorEditAnchors, RemovingVerticesKeepsWhatTheKindNeeds)
 {
     struct TCase {
@@ -376,6 +399,43 @@ TEST(VectorEditSelection, BodyDragMovesThroughTheLayerMoveHooks)
     rig.pointer().drag(kButtonPrimary, TPenInput(120, 90, 1.0, TToolModifiers()));
     rig.pointer().cancelDrag();
     EXPECT_DOUBLE_EQ(rig.layer().moveDx(), 0.0);
+}
+
+// The text tool drags the text under its press: a text layer, wherever it
+// stands in the stack, becomes current and moves as a layer move; a press
+// over no text moves nothing.
+TEST(VectorEditSelection, TheTextToolDragsATextLayerAsALayerMove)
+{
+    for (bool overText : {true, false}) {
+        TToolRig rig({{kText, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+        if (!overText)
+            rig.doc.layer(0).setVisible(false);
+        rig.tools().setText();
+        int commits = 0, current = -1;
+        double dx = 0.0, dy = 0.0;
+        rig.pointer().setLayerMoveHooks({[](CMangaEvent*, double, double) {},
+                                         [&](CMangaEvent* c) {
+                                             ++commits;
+                                             current = c->document()->currentLayerIndex();
+                                             const CMangaLayer* layer = c->document()->currentLayer();
+                                             dx = layer->moveDx();
+                                             dy = layer->moveDy();
+                                             return update_flag::LAYER;
+                                         }});
+        const TToolModifiers m;
+        rig.pointer().hover(30, 30, false, m);
+        const TUpdateFlags pressed = rig.pointer().press(kButtonPrimary, TPenInput(30, 30, 1.0, m));
+        rig.pointer().hover(50, 45, false, m);
+        rig.pointer().drag(kButtonPrimary, TPenInput(50, 45, 1.0, m));
+        rig.pointer().release(kButtonPrimary, TPenInput(50, 45, 0.0, m));
+        EXPECT_EQ(commits, overText ? 1 : 0) << overText;
+        if (!overText)
+            continue;
+        EXPECT_NE(pressed & update_flag::CHILD, 0u);
+        EXPECT_EQ(current, 0);
+        EXPECT_DOUBLE_EQ(dx, 20.0);
+        EXPECT_DOUBLE_EQ(dy, 15.0);
+    }
 }
 
 TEST(VectorEditCursor, CodesFollowTheHitAndTheKeys)

@@ -183,6 +183,29 @@ TEST(ToolCommits, TheMoveToolDragsTheLayerAsOneMove)
     EXPECT_EQ(layer.moveDx(), 0);
 }
 
+// The text tool's drag on a text layer's letters moves the text as one
+// "Move Text" record, which undo takes back.
+TEST(ToolCommits, TheTextToolDragsATextLayerAsOneMove)
+{
+    TToolRig rig({{kText, kTopLevel, 0}, {k32, kTopLevel, kCurrent}});
+    TBucketChoice bucket;
+    connectToolCommits(rig.ctl.get(), &bucket);
+    rig.tools().setText();
+    CMangaLayer& text = rig.doc.layer(0);
+    const int x0 = text.textData().x(), y0 = text.textData().y();
+    const TRect r = text.textData().rect(text.grid32);
+    const double px = r.x + 2.0, py = r.y + 2.0;
+    const uint32_t serial = rig.history.serial();
+    rig.pointer().press(kButtonPrimary, TPenInput(px, py, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(px + 12, py + 7, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(px + 12, py + 7, 1.0));
+    ASSERT_EQ(rig.history.serial(), serial + 1);
+    EXPECT_EQ(rig.history.lastEntry()->name, std::string("Move Text"));
+    EXPECT_EQ(rig.doc->currentLayerIndex(), 0);
+    EXPECT_EQ(text.textData().x() + text.offsetX(), x0 + 12);
+    EXPECT_EQ(text.textData().y() + text.offsetY(), y0 + 7);
+}
+
 TEST(ToolCommits, TheBucketTakesItsEraseAndReferenceChoice)
 {
     const struct {

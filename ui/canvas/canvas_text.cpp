@@ -51,8 +51,11 @@ void WidgetCanvas::placeTextOnRelease(double x, double y)
     const int rx = int(std::lround(at.x));
     const int ry = int(std::lround(at.y));
     vemo::CMangaEvent* controller = m_core->controller();
+    // The controller says whether the click lands on no text and may start
+    // one (no key held, an editable layer); the press must have been off
+    // any text too.
     if (!vemo::isFreeOfText(controller, m_textPressX, m_textPressY)
-        || !vemo::isFreeOfText(controller, rx, ry))
+        || !controller->clickTextObject(rx, ry))
         return;
     const vemo::CPaintState* paint = m_services->paintState();
     vemo::TUpdateFlags flags = 0;
