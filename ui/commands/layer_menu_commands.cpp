@@ -5,6 +5,8 @@
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
@@ -139,6 +141,10 @@ bool hasLayer(const TActionRow&, const CCanvasCore& c) { return layerMenuCommand
 // The row's parameter is the kind.
 bool canConvert(const TActionRow& row, const CCanvasCore& c)
 {
+    // Not under an open transform box: its pixels are not the layer's yet.
+    const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
+    if (box && box->isActive())
+        return false;
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), row.parameter).empty();
 }

@@ -58,12 +58,13 @@ bool layerGivesSelection(const TActionRow&, const CCanvasCore& c)
     const CMangaLayer* layer = current(c);
     return layer && (layer->isFolder() || (layer->isRaster() && layer->hasContent()));
 }
-// A box already running, or a current layer with something to move.
-bool canTransform(const TActionRow&, const CCanvasCore& c)
+// Selected layers with something to move: what a transform box takes.
+bool selectedHaveContent(const TActionRow&, const CCanvasCore& c) { return selectedPenLayersHaveContent(doc(c)); }
+// A box already running (the row then commits it), or something to move.
+bool canTransform(const TActionRow& row, const CCanvasCore& c)
 {
     const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
-    const CMangaLayer* layer = current(c);
-    return (box && box->isActive()) || (layer && layer->hasContent());
+    return (box && box->isActive()) || selectedHaveContent(row, c);
 }
 bool rasterWithSelection(const TActionRow&, const CCanvasCore& c)
 {
@@ -103,7 +104,7 @@ constexpr TActionRow kRows[] = {
     selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).separatorBefore().guardedBy(kGuardMenuFirst).key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
     // They start the box on the canvas window (or commit it).
     selectMenuRow("action_SelectTransform", "&Transform", 8).separatorBefore().guardedBy(kGuardMenuFirst).key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
-    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).guardedBy(kGuardMenuFirst).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(canTransform),
+    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).guardedBy(kGuardMenuFirst).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(selectedHaveContent),
 };
 
 TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)

@@ -8,6 +8,8 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "_manga/snap_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "core/ui_utils.h"
@@ -101,6 +103,41 @@ TEST_F(MenuRules, OpeningAMenuComputesItsRowsOverTheCurrentDocument)
             c.states);
         EXPECT_FALSE(action("action_FileExportMP4")->isVisible());
     }
+}
+
+// The transform rows ask for selected layers with something to move, and an
+// open box keeps the conversions away from the pixels it holds.
+TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversions)
+{
+    WidgetCanvas* canvas = addCanvas();
+    CTransformState* box = canvas->core()->view()->transformState();
+    ASSERT_NE(box, nullptr);
+    const struct {
+        const char* state;
+        std::function<void()> set;
+        TStates states;
+    } cases[] = {
+        {"an empty layer", [] {}, {{"action_SelectTransform", false}, {"action_SelectMesh", false}}},
+        {"a drawn pixel",
+         [&] {
+             canvas->document()->layerAt(0)->grid32.setPixel(5, 5, 0xFF102030u);
+             canvas->document()->layerAt(0)->updateContentBounds();
+         },
+         {{"action_SelectTransform", true}, {"action_SelectMesh", true}, {"action_LayerConvert8", true}}},
+        {"a box open", [&] { ASSERT_TRUE(box->beginTransform()); },
+         {{"action_SelectTransform", true}, {"action_LayerConvert8", false}, {"action_LayerConvert1", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.set();
+        expectEnabledAfter(
+            [&] {
+                openMenu("menu_Layer");
+                openMenu("menu_Select");
+            },
+            c.states);
+    }
+    box->cancel();
 }
 
 TEST_F(MenuRules, HighlightOutsideStartsCheckedAndSaveSnapNeedsARulerADocumentKeeps)
