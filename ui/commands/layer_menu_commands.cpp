@@ -169,6 +169,16 @@ bool canFlip(const TActionRow&, const CCanvasCore& c)
     return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
                      || layer->is32bpp() || layer->is64bpp());
 }
+// A raster layer turns alone and whole (one layer chosen, nothing selected);
+// a text layer turns its text.
+bool canRotateByDegree(const TActionRow&, const CCanvasCore& c)
+{
+    const CMangaDoc& doc = layerMenuCommandsDoc(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
+    if (layer && layer->isText())
+        return true;
+    return layer && layer->isRaster() && doc.flaggedCount() <= 1 && !hasSelection(doc);
+}
 bool canFill(const TActionRow&, const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
 bool canClear(const TActionRow&, const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
 bool layerMenuCommandsSelected(const TActionRow&, const CCanvasCore& c) { return hasSelection(layerMenuCommandsDoc(c)); }
@@ -242,7 +252,7 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     layerMenuRow("action_LayerVertically").inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically", 43).onCanvas(menuCommandRow<flipLayerVertical>).allowedOn(canFlip),
     layerMenuRow("action_LayerHorizontally").inMenu(kMenuLayerRotate).text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally", 42).onCanvas(menuCommandRow<flipLayerHorizontal>).allowedOn(canFlip),
     // Its handler asks the angle, then turns the layer.
-    layerMenuRow("action_LayerRotateDeg").guardedBy(kGuardSelect).inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(hasLayer),
+    layerMenuRow("action_LayerRotateDeg").guardedBy(kGuardSelect).inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(canRotateByDegree),
     layerMenuRow("action_LayerAlign0").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(alignOfRow).parameter(0).allowedOn(canAlign),
     layerMenuRow("action_LayerAlign1").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(alignOfRow).parameter(1).allowedOn(canAlign),
     layerMenuRow("action_LayerAlign2").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(alignOfRow).parameter(2).allowedOn(canAlign),

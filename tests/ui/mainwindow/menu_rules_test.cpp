@@ -105,8 +105,9 @@ TEST_F(MenuRules, OpeningAMenuComputesItsRowsOverTheCurrentDocument)
     }
 }
 
-// The transform rows ask for selected layers with something to move, and an
-// open box keeps the conversions away from the pixels it holds.
+// The transform rows ask for selected layers with something to move, an
+// open box keeps the conversions away from the pixels it holds, and a turn
+// by degrees takes a raster layer whole.
 TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversions)
 {
     WidgetCanvas* canvas = addCanvas();
@@ -117,7 +118,8 @@ TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversio
         std::function<void()> set;
         TStates states;
     } cases[] = {
-        {"an empty layer", [] {}, {{"action_SelectTransform", false}, {"action_SelectMesh", false}}},
+        {"an empty layer", [] {},
+         {{"action_SelectTransform", false}, {"action_SelectMesh", false}, {"action_LayerRotateDeg", true}}},
         {"a drawn pixel",
          [&] {
              canvas->document()->layerAt(0)->grid32.setPixel(5, 5, 0xFF102030u);
@@ -126,6 +128,15 @@ TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversio
          {{"action_SelectTransform", true}, {"action_SelectMesh", true}, {"action_LayerConvert8", true}}},
         {"a box open", [&] { ASSERT_TRUE(box->beginTransform()); },
          {{"action_SelectTransform", true}, {"action_LayerConvert8", false}, {"action_LayerConvert1", false}}},
+        {"a selection, the box closed",
+         [&] {
+             box->cancel();
+             CMangaDoc& doc = *canvas->document();
+             if (!doc.currentSelection())
+                 doc.addSizedSelection(doc.width(), doc.height());
+             doc.currentSelection()->mask.setPixel(4, 4, 255);
+         },
+         {{"action_LayerRotateDeg", false}, {"action_LayerConvert8", true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -137,7 +148,6 @@ TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversio
             },
             c.states);
     }
-    box->cancel();
 }
 
 TEST_F(MenuRules, HighlightOutsideStartsCheckedAndSaveSnapNeedsARulerADocumentKeeps)
