@@ -10,6 +10,7 @@
 #include "_manga/snap_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "core/ui_utils.h"
@@ -147,6 +148,27 @@ TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversio
                 openMenu("menu_Select");
             },
             c.states);
+    }
+}
+
+// 100% and 200% are offered at every zoom but exactly their own.
+TEST_F(MenuRules, TheFixedZoomsAreOfferedAtEveryOtherZoom)
+{
+    openMenu("menu_View");
+    EXPECT_FALSE(action("action_ViewZoom100")->isEnabled());
+    EXPECT_FALSE(action("action_ViewZoom200")->isEnabled());
+    WidgetCanvas* canvas = addCanvas();
+    CViewTransform& view = *canvas->core()->view()->transform();
+    const struct {
+        double zoom;
+        bool at100, at200;
+    } cases[] = {{1.0, false, true}, {2.0, true, false}, {1.0 + 1e-9, true, true}, {0.5, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        view.setZoom(c.zoom);
+        ASSERT_EQ(view.zoom(), c.zoom);
+        expectEnabledAfter([&] { openMenu("menu_View"); },
+                           {{"action_ViewZoom100", c.at100}, {"action_ViewZoom200", c.at200}});
     }
 }
 
