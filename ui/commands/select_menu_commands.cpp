@@ -135,7 +135,7 @@ TUpdateFlags selectMenuContract(CCanvasCore* canvas, int pixels, bool round)
     return selectionMorph(canvas, pixels, round, false);
 }
 
-TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round)
+TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round, TProgressFunc progress)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -143,7 +143,7 @@ TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool
     if (!paint)
         return committed;
     return committed
-           | fillSelectionBorder(controller, paint->drawColor(), position, width, round ? 1 : 0, nullptr);
+           | fillSelectionBorder(controller, paint->foreColor(), position, width, round ? 1 : 0, progress);
 }
 
 void selectMenuHighlight(CCanvasSettings& settings, bool checked)
