@@ -63,6 +63,15 @@ TUpdateFlags onLayerMergeAll(TCommandContext& context)
     return layerMergeAll(context.canvas, dialog.options());
 }
 
+TUpdateFlags onLayerFill(TCommandContext& context)
+{
+    const TCursorHandle cursor = beginWaitCursor();
+    const TUpdateFlags flags = canvasCommandRow(context);
+    restoreCursor(cursor);
+    context.host.pushColorHistory();
+    return flags;
+}
+
 TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
 {
     return materialDialog(c, execMaterialPropDialog);
