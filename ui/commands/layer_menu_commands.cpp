@@ -1,5 +1,6 @@
 #include "ui/commands/layer_menu_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
@@ -59,6 +60,15 @@ TUpdateFlags visibleToggle(CMangaEvent* controller)
         return 0;
     return setLayerVisibleCommand(controller, c.doc->currentLayerIndex(),
                                   !c.currentLayer()->isVisible());
+}
+
+// A folder of the kind the preferences choose: pass through, or blending
+// normally (which a layer can clip to).
+TUpdateFlags addFolderOfSetting(CMangaEvent* controller)
+{
+    const CMangaDoc* doc = controller->document();
+    const CCanvasSettings* settings = doc ? doc->canvasSettings() : nullptr;
+    return addLayerCommand(controller, settings && settings->newFolderType != 0 ? kAddFolderNormal : kAddFolder);
 }
 
 TUpdateFlags fillWithForeColour(CMangaEvent* controller)
@@ -215,7 +225,7 @@ constexpr TActionRow kLayerMenuCommandsRows[] = {
     layerMenuRow("action_LayerAdd32").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32", 28).onCanvas(addOfRow).parameter(kAddLayer32).allowedOn(canAdd),
     layerMenuRow("action_LayerAdd8").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8", 29).onCanvas(addOfRow).parameter(kAddLayer8).allowedOn(canAdd),
     layerMenuRow("action_LayerAdd1").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1", 30).onCanvas(addOfRow).parameter(kAddLayer1).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddFolder").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder", 33).onCanvas(addOfRow).parameter(kAddFolder).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddFolder").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder", 33).onCanvas(menuCommandRow<addFolderOfSetting>).allowedOn(canAdd),
     layerMenuRow("action_LayerAddMask").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask", 31).onCanvas(addOfRow).parameter(kAddMaskLayer).allowedOn(canAdd),
     layerMenuRow("action_LayerAddStencil").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil", 32).onCanvas(addOfRow).parameter(kAddStencilLayer).allowedOn(canAdd),
     layerMenuRow("action_LayerAddLM").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(menuCommandRow<addLayerMaskCommand>).allowedOn(canAddMask).hidden(),
@@ -273,7 +283,7 @@ std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
 TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer32>>(canvas); }
 TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer8>>(canvas); }
 TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer1>>(canvas); }
-TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return runMenuCommand<addFolderOfSetting>(canvas); }
 TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer64>>(canvas); }
 TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddColorLayer>>(canvas); }
 TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddGrayLayer>>(canvas); }
