@@ -20,6 +20,7 @@
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/app/command_guards.h"
+#include "ui/panels/layers/layer_panel.h"
 #include "ui/commands/command_context.h"
 
 #include <QtWidgets/QAction>
@@ -126,6 +127,29 @@ TEST_F(CommandFrame, ARowsGuardClosesAnOpenTransformBoxOrLeavesItAndRefusesABusy
     EXPECT_EQ(doc.layerCount(), 1);
     (void)runCommandRow(*window, *findActionRow("action_SelectAll"), false);
     EXPECT_TRUE(hasSelection(doc));
+}
+
+// The layer panel's add button passes the Layer menu's adding guard: an
+// open transform box goes back first, and a busy document refuses it.
+TEST_F(CommandFrame, TheLayerPanelsAddButtonPassesTheAddingGuard)
+{
+    ASSERT_NE(window->commandDocks(), nullptr);
+    LayerPanel* panel = window->commandDocks()->layerPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->bottomActions().empty());
+    QAction* add = panel->bottomActions().front(); // the bar's first: add a layer
+    WidgetCanvas* canvas = addCanvas();
+    CMangaDoc& doc = *canvas->core()->document();
+    CTransformState* box = canvas->core()->view()->transformState();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->beginTransform());
+    add->trigger();
+    EXPECT_FALSE(box->isActive());
+    EXPECT_EQ(doc.layerCount(), 2);
+    doc.setBusy(true);
+    add->trigger();
+    doc.setBusy(false);
+    EXPECT_EQ(doc.layerCount(), 2);
 }
 
 TEST_F(CommandFrame, TheWheelStaysWithSelectionFillMoveAndShapeBrushesDuringAStroke)
