@@ -73,27 +73,6 @@ bool morphInto(CImageTile8& mask, int pixels, bool round, bool grow, TProgressFu
     return round ? shrinkMaskTile8(mask, pixels, 1, progress) : shrinkMask(mask, pixels, progress);
 }
 
-// A 1-bit grid as 0/255 coverage and back (a bit where the value is 128 or
-// more).
-bool bitsToCoverage(const CImageTile1& bits, CImageTile8& coverage)
-{
-    if (!coverage.resize(bits.width, bits.height) || coverage.width != bits.width)
-        return false;
-    for (int y = 0; y < bits.height; ++y)
-        for (int x = 0; x < bits.width; ++x)
-            if (bits.getPixel(x, y) & 1)
-                coverage.setPixel(x, y, 255);
-    coverage.compact();
-    return true;
-}
-
-void coverageToBits(const CImageTile8& coverage, CImageTile1& bits)
-{
-    for (int y = 0; y < bits.height; ++y)
-        for (int x = 0; x < bits.width; ++x)
-            bits.setPixel(x, y, coverage.getPixel(x, y) >= 128 ? 1 : 0);
-}
-
 bool morphLayer(CMangaEvent* controller, const char* name, int pixels, bool round, bool grow,
                 TProgressFunc progress)
 {
@@ -115,7 +94,7 @@ bool morphLayer(CMangaEvent* controller, const char* name, int pixels, bool roun
     // The grown or shrunk ink, worked out on 0/255 coverage first.
     CImageTile8 work;
     if (oneBit) {
-        if (!bitsToCoverage(layer->grid1, work))
+        if (!maskBitsToCoverage(layer->grid1, work))
             return false;
     } else {
         work = layer->grid8;
@@ -139,7 +118,7 @@ bool morphLayer(CMangaEvent* controller, const char* name, int pixels, bool roun
         CImageTile1 grown;
         if (!grown.resize(layer->grid1.width, layer->grid1.height))
             return false;
-        coverageToBits(work, grown);
+        maskCoverageToBits(work, grown);
         if (limited)
             restoreSelected1(region, grown, layer->grid1, selection->mask, ox, oy);
         else

@@ -403,6 +403,46 @@ bool morphPass(const CImageTile8& source, CImageTile8& destination, int r, bool 
 
 } // namespace
 
+bool maskBitsToCoverage(const CImageTile1& bits, CImageTile8& coverage)
+{
+    if (!coverage.resize(bits.width, bits.height) || coverage.width != bits.width)
+        return false;
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x)
+            if (bits.getPixel(x, y) & 1)
+                coverage.setPixel(x, y, 255);
+    coverage.compact();
+    return true;
+}
+
+void maskCoverageToBits(const CImageTile8& coverage, CImageTile1& bits)
+{
+    for (int y = 0; y < bits.height; ++y)
+        for (int x = 0; x < bits.width; ++x)
+            bits.setPixel(x, y, coverage.getPixel(x, y) >= 128 ? 1 : 0);
+}
+
+namespace {
+
+// The 8-bit form on the bits as coverage; the mask takes the result only
+// once all of it is there.
+template <typename TMorph>
+bool morphBits(CImageTile1& mask, TMorph morph)
+{
+    CImageTile8 work;
+    if (!maskBitsToCoverage(mask, work) || !morph(work))
+        return false;
+    CImageTile1 bits;
+    if (!bits.resize(mask.width, mask.height) || bits.width != mask.width)
+        return false;
+    maskCoverageToBits(work, bits);
+    bits.compact();
+    mask = std::move(bits);
+    return true;
+}
+
+} // namespace
+
 bool shrinkMaskPass1(const CImageTile8& source, CImageTile8& destination, int r,
                      TProgressFunc progress)
 {
@@ -552,6 +592,21 @@ bool expandMaskPass2(const CImageTile1& source, CImageTile1& destination, int r,
                      TProgressFunc progress)
 {
     return pass1Bit(expandMaskPass2, source, destination, r, progress);
+}
+
+bool extendMaskTile1(CImageTile1& mask, int r, TProgressFunc progress)
+{
+    return r <= 0 || morphBits(mask, [&](CImageTile8& m) { return extendMaskTile8(m, r, progress); });
+}
+
+bool extendMaskRoundTile1(CImageTile1& mask, int r, TProgressFunc progress)
+{
+    return r <= 0 || morphBits(mask, [&](CImageTile8& m) { return extendMaskRoundTile8(m, r, progress); });
+}
+
+bool shrinkMaskTile1(CImageTile1& mask, int r, int kind, TProgressFunc progress)
+{
+    return r <= 0 || morphBits(mask, [&](CImageTile8& m) { return shrinkMaskTile8(m, r, kind, progress); });
 }
 
 bool extendMaskTile8(CImageTile8& mask, int r, TProgressFunc progress)

@@ -118,6 +118,19 @@ enum class TMaskEdge {
                                    TProgressFunc progress);
 [[nodiscard]] bool expandMask(CImageTile1& mask, int r, TProgressFunc progress);
 
+// ---- 1-bit masks (0 clear, 1 set), through 0/255 coverage: the same forms,
+// with the same results for a mask read as full and empty pixels; false,
+// mask unchanged, when cancelled or out of memory.
+
+[[nodiscard]] bool extendMaskTile1(CImageTile1& mask, int r, TProgressFunc progress);
+[[nodiscard]] bool extendMaskRoundTile1(CImageTile1& mask, int r, TProgressFunc progress);
+[[nodiscard]] bool shrinkMaskTile1(CImageTile1& mask, int r, int kind, TProgressFunc progress);
+
+// A 1-bit mask as 0/255 coverage (false when out of memory), and coverage
+// back into bits of an image of the same size (a bit where it is 128 or more).
+[[nodiscard]] bool maskBitsToCoverage(const CImageTile1& bits, CImageTile8& coverage);
+void maskCoverageToBits(const CImageTile8& coverage, CImageTile1& bits);
+
 // ---- The border band of a selection
 
 enum class TBorderPlace {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -418,6 +419,59 @@ TEST(MaskMorphologyTest, OneBitMasksTakeTheSameShapes)
             EXPECT_EQ(cross.getPixel(x, y), in5 && !corner ? 1 : 0) << x << ", " << y;
             EXPECT_EQ(shrunk.getPixel(x, y), x == 4 && y == 4 ? 1 : 0) << x << ", " << y;
         }
+}
+
+// The 1-bit forms: a set pixel grows to the disc or the square, a full mask
+// loses a border band to the round shrink of kind 1 and nothing to kind 2
+// or to a kind without a pre-erosion, and a refused progress keeps the bits.
+TEST(MaskMorphologyTest, OneBitMasksGrowAndShrinkByTheSameForms)
+{
+    struct TRow {
+        const char* name;
+        bool full;
+        std::function<bool(CImageTile1&)> run;
+        std::function<bool(int, int)> want;
+    };
+    const auto disc2 = [](int x, int y) { return (x - 6) * (x - 6) + (y - 6) * (y - 6) <= 4; };
+    const TRow rows[] = {
+        {"a set pixel grown round by 2 is the disc of 13", false,
+         [](CImageTile1& m) { return extendMaskRoundTile1(m, 2, nullptr); }, disc2},
+        {"grown square by 2 it is a 5 by 5 block", false,
+         [](CImageTile1& m) { return extendMaskTile1(m, 2, nullptr); },
+         [](int x, int y) { return std::abs(x - 6) <= 2 && std::abs(y - 6) <= 2; }},
+        {"a full mask shrunk round by 2, kind 1, loses its border band", true,
+         [](CImageTile1& m) { return shrinkMaskTile1(m, 2, 1, nullptr); },
+         [](int x, int y) { return x >= 2 && y >= 2 && x < 11 && y < 10; }},
+        {"kind 2 keeps it whole", true, [](CImageTile1& m) { return shrinkMaskTile1(m, 2, 2, nullptr); },
+         [](int, int) { return true; }},
+        {"kind 0 keeps every set pixel", true, [](CImageTile1& m) { return shrinkMaskTile1(m, 3, 0, nullptr); },
+         [](int, int) { return true; }},
+    };
+    int ones = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 13; ++x)
+            ones += disc2(x, y);
+    EXPECT_EQ(ones, 13);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CImageTile1 mask;
+        ASSERT_TRUE(mask.resize(13, 12));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 13; ++x)
+                if (row.full || (x == 6 && y == 6))
+                    mask.setPixel(x, y, 1);
+        ASSERT_TRUE(row.run(mask));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(mask.getPixel(x, y), row.want(x, y) ? 1 : 0) << x << ", " << y;
+    }
+    CImageTile1 mask;
+    ASSERT_TRUE(mask.resize(40, 40));
+    mask.setPixel(20, 20, 1);
+    resetProgressThrottleForTest();
+    EXPECT_FALSE(extendMaskRoundTile1(mask, 4, refuse));
+    EXPECT_EQ(mask.getPixel(20, 20), 1);
+    EXPECT_EQ(mask.getPixel(21, 20), 0);
 }
 
 TEST(MaskMorphologyTest, RefusedProgressLeavesTheMaskAsItWas)

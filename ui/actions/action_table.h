@@ -77,6 +77,24 @@ enum TTextUse : int {
     kTextIsToolTip,
 };
 
+// What a row's command passes before its handler runs, in this order of
+// steps; a step that refuses ends the command silently. "Put back" ends a
+// transform in progress without applying it; "floating committed" commits a
+// floating paste, move or liquify; "refused while busy" is the window's menu
+// refusal (a stroke, a pressed pointer, a busy document, a command running).
+enum TCommandGuard : int {
+    kGuardNone,           // the handler needs nothing, or guards itself
+    kGuardEdit,           // put back, refused while busy, floating committed, a canvas
+    kGuardHistory,        // the transform applied (or ended unchanged), refused while busy, a canvas
+    kGuardSelect,         // floating committed, put back, refused while busy, a canvas
+    kGuardMenuFirst,      // refused while busy, floating committed
+    kGuardFloating,       // floating committed; nothing refuses
+    kGuardCanvasFloating, // a canvas, floating committed
+    kGuardPen,            // a canvas, no pen events waiting, then as kGuardEdit
+    kGuardAddLayer,       // a canvas with room for a layer, then as kGuardPen
+    kGuardCanvas,         // a canvas
+};
+
 class CCanvasCore;
 struct TCommandContext;
 
@@ -132,6 +150,7 @@ struct TActionRow {
     TVisibleRule visible = kVisibleAlways;
     int parameter = 0;               // of the check or visible rule and of the handler
     TCommandRun run = nullptr;       // null for a row without a command
+    TCommandGuard guard = kGuardNone; // passed before run
     // The rows that follow the document's contents (the Layer, Filter and
     // Select menus): the canvas command their handler runs, and the rules
     // that enable and tick them on the current canvas. A row with an
@@ -257,6 +276,12 @@ struct TActionRowBuilder {
     {
         TActionRowBuilder b = *this;
         b.r.run = handler;
+        return b;
+    }
+    constexpr TActionRowBuilder guardedBy(TCommandGuard g) const
+    {
+        TActionRowBuilder b = *this;
+        b.r.guard = g;
         return b;
     }
     // The canvas command a document row's handler runs.

@@ -312,6 +312,20 @@ bool brushStepAllowed(const TActionRow& row, const TRuleContext& context)
 
 bool brushToolCurrent(const TActionRow&, const TRuleContext& context) { return context.currentTool == kToolBrush; }
 
+bool brushSizeStepAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    CommandDocks* docks = ruleDocks(context);
+    WidgetBrush* dock = docks ? docks->brushPanel() : nullptr;
+    const WidgetBrushSize* panel = dock ? dock->brushSize() : nullptr;
+    AppState* app = ruleApp(context);
+    if (!panel || !app || panel->sizes().empty())
+        return false;
+    // A step that would leave the size where it is, past an end of the list,
+    // is not offered.
+    const double size = app->paintState()->currentBrush().curR;
+    return row.parameter != 0 ? size < panel->sizes().back() : size > panel->sizes().front();
+}
+
 bool brushTipFromCanvasAllowed(const TActionRow& row, const TRuleContext& context)
 {
     return brushToolCurrent(row, context) && context.doc;

@@ -96,6 +96,10 @@ TUpdateFlags onBrushEdit(TCommandContext& context);
 // the large ones).
 bool brushStepAllowed(const TActionRow& row, const TRuleContext& context);
 bool brushToolCurrent(const TActionRow& row, const TRuleContext& context);
+// Previous Size (parameter 0) while the brush is wider than the size list's
+// first entry, Next Size (1) while narrower than its last; neither without a
+// list.
+bool brushSizeStepAllowed(const TActionRow& row, const TRuleContext& context);
 bool brushTipFromCanvasAllowed(const TActionRow& row, const TRuleContext& context);
 bool brushTipFromLayersAllowed(const TActionRow& row, const TRuleContext& context);
 bool brushBasePointUsed(const TActionRow& row, const TRuleContext& context);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "history/update_flags.h"
+#include "ui/actions/action_table.h"
 
 class AppState;
 class QWidget;
@@ -38,8 +39,12 @@ struct TCommandContext {
 TCommandContext commandContext(CommandHost& host, int parameter = 0, bool checked = false,
                                const TActionRow* row = nullptr);
 
-// Runs the row's handler in host, then refreshes by the flags it returns.
-// A row without a handler does nothing.
+// Runs the steps of the guard in host; false when one refused, and the
+// command must not run.
+bool passCommandGuard(CommandHost& host, TCommandGuard guard);
+
+// Runs the row's handler in host once its guard passed, then refreshes by
+// the flags it returns. A row without a handler does nothing.
 TUpdateFlags runCommandRow(CommandHost& host, const TActionRow& row, bool checked);
 // The same for a handler that serves a row outside the action table (the
 // option bars' buttons).

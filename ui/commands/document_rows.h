@@ -15,10 +15,11 @@ TUpdateFlags canvasCommandRow(TCommandContext& context);
 // A row of group, enabled on a current document where its canvas rule
 // (allowedOn) holds, and ticked where its tick rule (tickedOn) holds. Its
 // handler runs its canvas command (onCanvas), unless the row names a handler
-// of its own (run: one that asks first).
+// of its own (run: one that asks first), once the edit guard passed (a row
+// names another where its command needs less or more).
 constexpr TActionRowBuilder documentRow(TActionGroup group, const char* id)
 {
-    return actionRow(group, id).enable(kEnableDocument).run(canvasCommandRow);
+    return actionRow(group, id).enable(kEnableDocument).guardedBy(kGuardEdit).run(canvasCommandRow);
 }
 
 } // namespace vemo

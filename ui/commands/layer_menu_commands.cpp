@@ -1,10 +1,13 @@
 #include "ui/commands/layer_menu_commands.h"
 
+#include "_manga/canvas_settings.h"
 #include "_manga/command_rules.h"
 #include "_manga/layer_property.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "canvas/canvas_core.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
 #include "commands/layer_transform.h"
@@ -57,6 +60,15 @@ TUpdateFlags visibleToggle(CMangaEvent* controller)
         return 0;
     return setLayerVisibleCommand(controller, c.doc->currentLayerIndex(),
                                   !c.currentLayer()->isVisible());
+}
+
+// A folder of the kind the preferences choose: pass through, or blending
+// normally (which a layer can clip to).
+TUpdateFlags addFolderOfSetting(CMangaEvent* controller)
+{
+    const CMangaDoc* doc = controller->document();
+    const CCanvasSettings* settings = doc ? doc->canvasSettings() : nullptr;
+    return addLayerCommand(controller, settings && settings->newFolderType != 0 ? kAddFolderNormal : kAddFolder);
 }
 
 TUpdateFlags fillWithForeColour(CMangaEvent* controller)
@@ -139,6 +151,10 @@ bool hasLayer(const TActionRow&, const CCanvasCore& c) { return layerMenuCommand
 // The row's parameter is the kind.
 bool canConvert(const TActionRow& row, const CCanvasCore& c)
 {
+    // Not under an open transform box: its pixels are not the layer's yet.
+    const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
+    if (box && box->isActive())
+        return false;
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && !layer->isMasking() && !layersToConvert(layerMenuCommandsDoc(c), row.parameter).empty();
 }
@@ -162,6 +178,16 @@ bool canFlip(const TActionRow&, const CCanvasCore& c)
     const CMangaLayer* layer = layerMenuCommandsCurrent(c);
     return layer && (layer->isFolder() || layer->isVector() || layer->is1bpp() || layer->is8bpp()
                      || layer->is32bpp() || layer->is64bpp());
+}
+// A raster layer turns alone and whole (one layer chosen, nothing selected);
+// a text layer turns its text.
+bool canRotateByDegree(const TActionRow&, const CCanvasCore& c)
+{
+    const CMangaDoc& doc = layerMenuCommandsDoc(c);
+    const CMangaLayer* layer = layerMenuCommandsCurrent(c);
+    if (layer && layer->isText())
+        return true;
+    return layer && layer->isRaster() && doc.flaggedCount() <= 1 && !hasSelection(doc);
 }
 bool canFill(const TActionRow&, const CCanvasCore& c) { return isSingleEditableRaster(layerMenuCommandsDoc(c)); }
 bool canClear(const TActionRow&, const CCanvasCore& c) { return currentLayerAcceptsPixelOp(layerMenuCommandsDoc(c)); }
@@ -193,59 +219,59 @@ constexpr TActionRowBuilder layerMenuRow(const char* id) { return documentRow(kG
 
 // The rows in menu order; the menu layout places them.
 constexpr TActionRow kLayerMenuCommandsRows[] = {
-    layerMenuRow("action_LayerAddPen").inMenu(kMenuLayer).text("Add Pen").onCanvas(addOfRow).parameter(kAddPenLayer).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAddAdjust").inMenu(kMenuLayer).text("Add Adjust").onCanvas(addOfRow).parameter(kAddAdjustLayer).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAdd64").inMenu(kMenuLayer).text("Add 64").onCanvas(addOfRow).parameter(kAddLayer64).allowedOn(canAdd).hidden(),
-    layerMenuRow("action_LayerAdd32").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32", 28).onCanvas(addOfRow).parameter(kAddLayer32).allowedOn(canAdd),
-    layerMenuRow("action_LayerAdd8").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8", 29).onCanvas(addOfRow).parameter(kAddLayer8).allowedOn(canAdd),
-    layerMenuRow("action_LayerAdd1").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1", 30).onCanvas(addOfRow).parameter(kAddLayer1).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder", 33).onCanvas(addOfRow).parameter(kAddFolder).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddMask").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask", 31).onCanvas(addOfRow).parameter(kAddMaskLayer).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddStencil").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil", 32).onCanvas(addOfRow).parameter(kAddStencilLayer).allowedOn(canAdd),
-    layerMenuRow("action_LayerAddLM").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(menuCommandRow<addLayerMaskCommand>).allowedOn(canAddMask).hidden(),
-    layerMenuRow("action_LayerRemoveLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 101, "Remove Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
-    layerMenuRow("action_LayerApplyLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 102, "Apply Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
-    layerMenuRow("action_LayerEnableLM").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 103, "Enable Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).checkable().hidden(),
-    layerMenuRow("action_LayerDuplicate").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate", 34).defaultKey("J", kKeyCtrl).onCanvas(menuCommandRow<duplicateLayersCommand>).allowedOn(canDuplicate),
-    layerMenuRow("action_LayerMerge").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge", 35).defaultKey("E", kKeyCtrl).onCanvas(menuCommandRow<mergeDownCommand>).allowedOn(canMerge),
-    layerMenuRow("action_LayerMergeFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder", 36).onCanvas(menuCommandRow<mergeFolderCommand>).allowedOn(canMergeFolder),
-    layerMenuRow("action_LayerCombineInFolder").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder", 37).onCanvas(menuCommandRow<combineInFolder>).allowedOn(canCombine),
-    layerMenuRow("action_LayerRemove").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove", 41).onCanvas(menuCommandRow<deleteLayersCommand>).allowedOn(canDelete),
+    layerMenuRow("action_LayerAddPen").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text("Add Pen").onCanvas(addOfRow).parameter(kAddPenLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAddAdjust").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text("Add Adjust").onCanvas(addOfRow).parameter(kAddAdjustLayer).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd64").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text("Add 64").onCanvas(addOfRow).parameter(kAddLayer64).allowedOn(canAdd).hidden(),
+    layerMenuRow("action_LayerAdd32").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 1, "&Add").key("LayerAdd32", 28).onCanvas(addOfRow).parameter(kAddLayer32).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd8").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 15, "Add / &8 bit").key("LayerAdd8", 29).onCanvas(addOfRow).parameter(kAddLayer8).allowedOn(canAdd),
+    layerMenuRow("action_LayerAdd1").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 16, "Add / &1 bit").key("LayerAdd1", 30).onCanvas(addOfRow).parameter(kAddLayer1).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddFolder").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 20, "Add Folder").key("LayerAddFolder", 33).onCanvas(menuCommandRow<addFolderOfSetting>).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddMask").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 47, "Add Mask (8 bit)").key("LayerAddMask", 31).onCanvas(addOfRow).parameter(kAddMaskLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddStencil").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 48, "Add Stencil (8 bit)").key("LayerAddStencil", 32).onCanvas(addOfRow).parameter(kAddStencilLayer).allowedOn(canAdd),
+    layerMenuRow("action_LayerAddLM").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 100, "Add Layer Mask").onCanvas(menuCommandRow<addLayerMaskCommand>).allowedOn(canAddMask).hidden(),
+    layerMenuRow("action_LayerRemoveLM").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 101, "Remove Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerApplyLM").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 102, "Apply Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).hidden(),
+    layerMenuRow("action_LayerEnableLM").guardedBy(kGuardAddLayer).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 103, "Enable Layer Mask").run(nullptr).allowedOn(layerMenuCommandsNever).checkable().hidden(),
+    layerMenuRow("action_LayerDuplicate").guardedBy(kGuardPen).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 2, "Dupli&cate").key("LayerDuplicate", 34).defaultKey("J", kKeyCtrl).onCanvas(menuCommandRow<duplicateLayersCommand>).allowedOn(canDuplicate),
+    layerMenuRow("action_LayerMerge").guardedBy(kGuardPen).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 3, "&Merge Down").key("LayerMerge", 35).defaultKey("E", kKeyCtrl).onCanvas(menuCommandRow<mergeDownCommand>).allowedOn(canMerge),
+    layerMenuRow("action_LayerMergeFolder").guardedBy(kGuardPen).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 21, "Merge F&older").key("LayerMergeFolder", 36).onCanvas(menuCommandRow<mergeFolderCommand>).allowedOn(canMergeFolder),
+    layerMenuRow("action_LayerCombineInFolder").guardedBy(kGuardPen).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 53, "Combine &In Folder").key("LayerCombineInFolder", 37).onCanvas(menuCommandRow<combineInFolder>).allowedOn(canCombine),
+    layerMenuRow("action_LayerRemove").guardedBy(kGuardPen).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 4, "&Delete").key("LayerRemove", 41).onCanvas(menuCommandRow<deleteLayersCommand>).allowedOn(canDelete),
     // Its handler asks the merge options, then calls layerMergeAll.
-    layerMenuRow("action_LayerMergeAll").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 30, "Merge All...").key("LayerMergeAll", 38).run(onLayerMergeAll).allowedOn(severalLayers),
-    layerMenuRow("action_LayerVisible").inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible", 44).onCanvas(menuCommandRow<visibleToggle>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
-    layerMenuRow("action_LayerProtectAlpha").inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect", 45).onCanvas(menuCommandRow<toggleProtectAlphaCommand>).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
-    layerMenuRow("action_LayerClipping").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping", 46).onCanvas(menuCommandRow<toggleClippingCommand>).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
-    layerMenuRow("action_LayerLock").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock", 47).onCanvas(menuCommandRow<toggleLockCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
-    layerMenuRow("action_LayerDraft").inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft", 48).onCanvas(menuCommandRow<toggleDraftCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
-    layerMenuRow("action_LayerConvert64").inMenu(kMenuLayerConvert).text("Convert to &64 bit Layer").onCanvas(convertOfRow).parameter(kLayerType64Bit).allowedOn(canConvert).hidden(),
-    layerMenuRow("action_LayerConvert32").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(convertOfRow).parameter(kLayerType32Bit).allowedOn(canConvert),
-    layerMenuRow("action_LayerConvert8").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(convertOfRow).parameter(kLayerType8Bit).allowedOn(canConvert),
-    layerMenuRow("action_LayerConvert1").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(convertOfRow).parameter(kLayerType1Bit).allowedOn(canConvert),
-    layerMenuRow("action_LayerConvertMask").inMenu(kMenuLayerConvert).separatorBefore().text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(maskingKindOfRow).parameter(kMaskingMask).allowedOn(isEightBit).tickedOn(isMaskingKind),
-    layerMenuRow("action_LayerConvertStencil").inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(maskingKindOfRow).parameter(kMaskingStencil).allowedOn(isEightBit).tickedOn(isMaskingKind),
+    layerMenuRow("action_LayerMergeAll").guardedBy(kGuardPen).inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 30, "Merge All...").key("LayerMergeAll", 38).run(onLayerMergeAll).allowedOn(severalLayers),
+    layerMenuRow("action_LayerVisible").guardedBy(kGuardCanvas).inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextVisible, "Visible").key("LayerVisible", 44).onCanvas(menuCommandRow<visibleToggle>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isVisible>),
+    layerMenuRow("action_LayerProtectAlpha").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerProperty).separatorBefore().text(kLayerMenuCommandsLayer, kLayerTextProtectAlpha, "Protect Alpha").key("LayerPropProtect", 45).onCanvas(menuCommandRow<toggleProtectAlphaCommand>).allowedOn(isColourLayer).tickedOn(currentFlag<&CMangaLayer::isProtectAlpha>),
+    layerMenuRow("action_LayerClipping").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextClipping, "Clipping").key("LayerPropClipping", 46).onCanvas(menuCommandRow<toggleClippingCommand>).allowedOn(canClip).tickedOn(currentFlag<&CMangaLayer::isClipping>),
+    layerMenuRow("action_LayerLock").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextLock, "Lock").key("LayerPropLock", 47).onCanvas(menuCommandRow<toggleLockCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isLocked>),
+    layerMenuRow("action_LayerDraft").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerProperty).text(kLayerMenuCommandsLayer, kLayerTextDraft, "Draft").key("LayerPropDraft", 48).onCanvas(menuCommandRow<toggleDraftCommand>).allowedOn(hasLayer).tickedOn(currentFlag<&CMangaLayer::isDraft>),
+    layerMenuRow("action_LayerConvert64").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).text("Convert to &64 bit Layer").onCanvas(convertOfRow).parameter(kLayerType64Bit).allowedOn(canConvert).hidden(),
+    layerMenuRow("action_LayerConvert32").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 18, "Convert to Color Layer").onCanvas(convertOfRow).parameter(kLayerType32Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert8").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 19, "Convert to &8 bit Layer").onCanvas(convertOfRow).parameter(kLayerType8Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvert1").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 23, "Convert to 1 bit Layer").onCanvas(convertOfRow).parameter(kLayerType1Bit).allowedOn(canConvert),
+    layerMenuRow("action_LayerConvertMask").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).separatorBefore().text(kLayerMenuCommandsMenu, 50, "&Mask Layer").onCanvas(maskingKindOfRow).parameter(kMaskingMask).allowedOn(isEightBit).tickedOn(isMaskingKind),
+    layerMenuRow("action_LayerConvertStencil").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerConvert).text(kLayerMenuCommandsMenu, 51, "&Stencil Layer").onCanvas(maskingKindOfRow).parameter(kMaskingStencil).allowedOn(isEightBit).tickedOn(isMaskingKind),
     // The three material rows' handlers ask their dialogs first, then call
     // layerMaterialProperty, layerMaterialDivide and layerAddPanelMaterial.
     layerMenuRow("action_LayerMaterialProperty").inMenu(kMenuLayerMaterial).separatorBefore().text(kLayerMenuCommandsMenu, 27, "Property...").run(onLayerMaterialProperty).allowedOn(canEditFrame),
-    layerMenuRow("action_LayerMaterialDivide").inMenu(kMenuLayerMaterial).separatorBefore().text(kLayerMenuCommandsMenu, 28, "Divide...").run(onLayerMaterialDivide).allowedOn(canDivideFrame),
-    layerMenuRow("action_LayerAddKoma").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 25, "Add Panel Material...").key("LayerAddKoma", 39).run(onLayerMaterialAddKoma).allowedOn(canAddPanel),
-    layerMenuRow("action_LayerRasterizeMaterial").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial", 40).onCanvas(menuCommandRow<mergeMaterials>).allowedOn(canRasterize),
-    layerMenuRow("action_LayerFill").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill", 49).defaultKey("Insert").onCanvas(menuCommandRow<fillWithForeColour>).allowedOn(canFill),
+    layerMenuRow("action_LayerMaterialDivide").guardedBy(kGuardSelect).inMenu(kMenuLayerMaterial).separatorBefore().text(kLayerMenuCommandsMenu, 28, "Divide...").run(onLayerMaterialDivide).allowedOn(canDivideFrame),
+    layerMenuRow("action_LayerAddKoma").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 25, "Add Panel Material...").key("LayerAddKoma", 39).run(onLayerMaterialAddKoma).allowedOn(canAddPanel),
+    layerMenuRow("action_LayerRasterizeMaterial").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 26, "Rasterize Material").key("LayerRasterMaterial", 40).onCanvas(menuCommandRow<mergeMaterials>).allowedOn(canRasterize),
+    layerMenuRow("action_LayerFill").inMenu(kMenuLayer).separatorBefore().text(kLayerMenuCommandsMenu, 5, "&Fill").key("LayerFill", 49).defaultKey("Insert").run(onLayerFill).onCanvas(menuCommandRow<fillWithForeColour>).allowedOn(canFill),
     layerMenuRow("action_LayerClear").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 6, "Cl&ear").key("LayerClear", 50).defaultKey("Delete").onCanvas(menuCommandRow<clearCommand>).allowedOn(canClear),
     layerMenuRow("action_LayerClearThrough").inMenu(kMenuLayer).text(kLayerMenuCommandsMenu, 72, "Cl&ear Through").key("LayerClearThrough", 51).defaultKey("Delete", kKeyShift).onCanvas(menuCommandRow<clearThrough>).allowedOn(layerMenuCommandsSelected),
     layerMenuRow("action_LayerVertically").inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 8, "Flip &Vertically").key("LayerVertically", 43).onCanvas(menuCommandRow<flipLayerVertical>).allowedOn(canFlip),
     layerMenuRow("action_LayerHorizontally").inMenu(kMenuLayerRotate).text(kLayerMenuCommandsMenu, 9, "Flip &Horizontally").key("LayerHorizontally", 42).onCanvas(menuCommandRow<flipLayerHorizontal>).allowedOn(canFlip),
     // Its handler asks the angle, then turns the layer.
-    layerMenuRow("action_LayerRotateDeg").inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(hasLayer),
-    layerMenuRow("action_LayerAlign0").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(alignOfRow).parameter(0).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign1").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(alignOfRow).parameter(1).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign2").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(alignOfRow).parameter(2).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign3").inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(alignOfRow).parameter(3).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign4").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(alignOfRow).parameter(4).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign5").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(alignOfRow).parameter(5).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign6").inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(alignOfRow).parameter(6).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign7").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(alignOfRow).parameter(7).allowedOn(canAlign),
-    layerMenuRow("action_LayerAlign8").inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(alignOfRow).parameter(8).allowedOn(canAlign),
+    layerMenuRow("action_LayerRotateDeg").guardedBy(kGuardSelect).inMenu(kMenuLayerRotate).separatorBefore().text(kLayerMenuCommandsMenu, 14, "&Designate Rotate Degree...").run(onLayerRotateDegree).allowedOn(canRotateByDegree),
+    layerMenuRow("action_LayerAlign0").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 63, "Top Left").onCanvas(alignOfRow).parameter(0).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign1").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 64, "Top Center").onCanvas(alignOfRow).parameter(1).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign2").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 65, "Top Right").onCanvas(alignOfRow).parameter(2).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign3").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 66, "Center Left").onCanvas(alignOfRow).parameter(3).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign4").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 67, "Center").onCanvas(alignOfRow).parameter(4).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign5").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 68, "Center Right").onCanvas(alignOfRow).parameter(5).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign6").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).separatorBefore().text(kLayerMenuCommandsMenu, 69, "Bottom Left").onCanvas(alignOfRow).parameter(6).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign7").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 70, "Bottom Center").onCanvas(alignOfRow).parameter(7).allowedOn(canAlign),
+    layerMenuRow("action_LayerAlign8").guardedBy(kGuardCanvasFloating).inMenu(kMenuLayerMove).text(kLayerMenuCommandsMenu, 71, "Bottom Right").onCanvas(alignOfRow).parameter(8).allowedOn(canAlign),
 };
 
 } // namespace
@@ -257,7 +283,7 @@ std::size_t layerMenuRowCount() { return std::size(kLayerMenuCommandsRows); }
 TUpdateFlags onLayerAdd32(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer32>>(canvas); }
 TUpdateFlags onLayerAdd8(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer8>>(canvas); }
 TUpdateFlags onLayerAdd1(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer1>>(canvas); }
-TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddFolder>>(canvas); }
+TUpdateFlags onLayerAddFolder(CCanvasCore* canvas) { return runMenuCommand<addFolderOfSetting>(canvas); }
 TUpdateFlags onLayerAdd64(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddLayer64>>(canvas); }
 TUpdateFlags onLayerAddARGB(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddColorLayer>>(canvas); }
 TUpdateFlags onLayerAddDensity(CCanvasCore* canvas) { return runMenuCommand<addOfKind<kAddGrayLayer>>(canvas); }

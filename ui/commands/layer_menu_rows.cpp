@@ -20,6 +20,8 @@
 #include "ui/dialogs/selection/dialog_selection_amounts.h"
 #include "ui/panels/tool_options/select_option_bar.h"
 #include "ui/texts/general_texts.h"
+#include "ui/widgets/widget_processing.h"
+#include "core/wait_cursor.h"
 
 namespace vemo {
 
@@ -61,6 +63,15 @@ TUpdateFlags onLayerMergeAll(TCommandContext& context)
     return layerMergeAll(context.canvas, dialog.options());
 }
 
+TUpdateFlags onLayerFill(TCommandContext& context)
+{
+    const TCursorHandle cursor = beginWaitCursor();
+    const TUpdateFlags flags = canvasCommandRow(context);
+    restoreCursor(cursor);
+    context.host.pushColorHistory();
+    return flags;
+}
+
 TUpdateFlags onLayerMaterialProperty(TCommandContext& c)
 {
     return materialDialog(c, execMaterialPropDialog);
@@ -99,8 +110,11 @@ TUpdateFlags selectAmount(TCommandContext& context, bool grow)
     dialog.setWindowTitle(generalTexts(grow ? kGeneralTextExpand : kGeneralTextContract));
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    return grow ? selectMenuExpand(context.canvas, dialog.amount(), dialog.roundCorner())
-                : selectMenuContract(context.canvas, dialog.amount(), dialog.roundCorner());
+    const TCursorHandle cursor = beginWaitCursor();
+    const TUpdateFlags flags = grow ? selectMenuExpand(context.canvas, dialog.amount(), dialog.roundCorner())
+                                    : selectMenuContract(context.canvas, dialog.amount(), dialog.roundCorner());
+    restoreCursor(cursor);
+    return flags;
 }
 
 } // namespace
@@ -114,9 +128,12 @@ TUpdateFlags onSelectBorder(TCommandContext& context)
     DialogBorder dialog;
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    const TUpdateFlags flags = selectMenuBorder(context.canvas, dialog.position(),
-                                                dialog.borderWidth(), dialog.roundCorner());
+    // A wide band on a large selection takes a while: busy, with progress.
+    beginBusy();
+    const TUpdateFlags flags = selectMenuBorder(context.canvas, dialog.position(), dialog.borderWidth(),
+                                                dialog.roundCorner(), progressCallback);
     DialogBorder::rememberValues(dialog.position(), dialog.borderWidth(), dialog.roundCorner());
+    endBusy();
     return flags;
 }
 

@@ -12,6 +12,9 @@ struct TCommandContext;
 
 // The options asked, then the merge under the wait cursor.
 TUpdateFlags onLayerMergeAll(TCommandContext& context);
+// The fill's canvas command under the wait cursor; its colour then joins
+// the colour history.
+TUpdateFlags onLayerFill(TCommandContext& context);
 // A material row's dialog and command once a transform in progress is put
 // back, refused while commands are.
 TUpdateFlags onLayerMaterialProperty(TCommandContext& context);

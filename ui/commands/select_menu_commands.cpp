@@ -58,12 +58,13 @@ bool layerGivesSelection(const TActionRow&, const CCanvasCore& c)
     const CMangaLayer* layer = current(c);
     return layer && (layer->isFolder() || (layer->isRaster() && layer->hasContent()));
 }
-// A box already running, or a current layer with something to move.
-bool canTransform(const TActionRow&, const CCanvasCore& c)
+// Selected layers with something to move: what a transform box takes.
+bool selectedHaveContent(const TActionRow&, const CCanvasCore& c) { return selectedPenLayersHaveContent(doc(c)); }
+// A box already running (the row then commits it), or something to move.
+bool canTransform(const TActionRow& row, const CCanvasCore& c)
 {
     const CTransformState* box = c.view() ? c.view()->transformState() : nullptr;
-    const CMangaLayer* layer = current(c);
-    return (box && box->isActive()) || (layer && layer->hasContent());
+    return (box && box->isActive()) || selectedHaveContent(row, c);
 }
 bool rasterWithSelection(const TActionRow&, const CCanvasCore& c)
 {
@@ -85,9 +86,9 @@ constexpr TActionRowBuilder selectMenuRow(const char* id, const char* english, i
 // contract and border rows open their dialog first, then call the command
 // with the answer.
 constexpr TActionRow kRows[] = {
-    selectMenuRow("action_SelectAll", "&All", 1).key("SelectAll", 53).defaultKey("A", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectAll>>).allowedOn(always),
-    selectMenuRow("action_SelectDeselect", "&Deselect", 2).key("SelectDeselect", 54).defaultKey("D", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectClear>>).allowedOn(selected),
-    selectMenuRow("action_SelectInverse", "&Inverse", 3).key("SelectInverse", 55).defaultKey("I", kKeyCtrl | kKeyShift).onCanvas(menuCommandRow<onSelect<selectInverse>>).allowedOn(selected),
+    selectMenuRow("action_SelectAll", "&All", 1).guardedBy(kGuardSelect).key("SelectAll", 53).defaultKey("A", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectAll>>).allowedOn(always),
+    selectMenuRow("action_SelectDeselect", "&Deselect", 2).guardedBy(kGuardSelect).key("SelectDeselect", 54).defaultKey("D", kKeyCtrl).onCanvas(menuCommandRow<onSelect<selectClear>>).allowedOn(selected),
+    selectMenuRow("action_SelectInverse", "&Inverse", 3).guardedBy(kGuardSelect).key("SelectInverse", 55).defaultKey("I", kKeyCtrl | kKeyShift).onCanvas(menuCommandRow<onSelect<selectInverse>>).allowedOn(selected),
     selectMenuRow("action_SelectExpand", "&Expand...", 4).separatorBefore().key("SelectExpand", 56).run(onSelectAmountRow).parameter(1).allowedOn(selected),
     selectMenuRow("action_SelectContract", "&Contract...", 5).key("SelectContract", 57).run(onSelectAmountRow).allowedOn(selected),
     selectMenuRow("action_SelectFromOpacity", "Create Selection from Layer / &Opacity", 6).separatorBefore().key("SelectFromOpacity", 62).onCanvas(menuCommandRow<onSelectFromLayer<0>>).allowedOn(layerGivesSelection),
@@ -95,15 +96,15 @@ constexpr TActionRow kRows[] = {
     selectMenuRow("action_SelectFore", "Select &Foreground Color Range", 12).onCanvas(menuCommandRow<onSelect<selectByForeColor>>).allowedOn(always),
     // "&Highlight Outside" needs no document: it is ticked while the selection
     // shows as outline and tint.
-    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11).separatorBefore().key("SelectHighlight", 61)
+    selectMenuRow("action_SelectHighlight", "&Highlight Outside", 11).separatorBefore().guardedBy(kGuardNone).key("SelectHighlight", 61)
         .run(onSelectHighlight)
         .enable(kEnableAlways)
         .checkable(kCheckSelectionDisplay)
         .parameter(kSelectionDisplayTint),
-    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).separatorBefore().key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
+    selectMenuRow("action_SelectBorder", "Draw Selection &Border...", 9).separatorBefore().guardedBy(kGuardMenuFirst).key("SelectBorder", 60).defaultKey("B", kKeyCtrl).run(onSelectBorder).allowedOn(rasterWithSelection),
     // They start the box on the canvas window (or commit it).
-    selectMenuRow("action_SelectTransform", "&Transform", 8).separatorBefore().key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
-    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(canTransform),
+    selectMenuRow("action_SelectTransform", "&Transform", 8).separatorBefore().guardedBy(kGuardMenuFirst).key("SelectTransform", 58).defaultKey("T", kKeyCtrl).run(onSelectTransform).parameter(kSelectTransformPlain).allowedOn(canTransform),
+    selectMenuRow("action_SelectMesh", "&Mesh Transform", 10).guardedBy(kGuardMenuFirst).key("SelectMesh", 59).run(onSelectMesh).parameter(kSelectTransformMesh).allowedOn(selectedHaveContent),
 };
 
 TUpdateFlags selectionMorph(CCanvasCore* canvas, int pixels, bool round, bool grow)
@@ -134,7 +135,7 @@ TUpdateFlags selectMenuContract(CCanvasCore* canvas, int pixels, bool round)
     return selectionMorph(canvas, pixels, round, false);
 }
 
-TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round)
+TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round, TProgressFunc progress)
 {
     uint32_t committed = 0;
     CMangaEvent* controller = menuCommandController(canvas, committed);
@@ -142,7 +143,7 @@ TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool
     if (!paint)
         return committed;
     return committed
-           | fillSelectionBorder(controller, paint->drawColor(), position, width, round ? 1 : 0, nullptr);
+           | fillSelectionBorder(controller, paint->foreColor(), position, width, round ? 1 : 0, progress);
 }
 
 void selectMenuHighlight(CCanvasSettings& settings, bool checked)

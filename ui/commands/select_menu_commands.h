@@ -8,6 +8,8 @@
 // it flips the selection display of the canvas settings, and is ticked by it.
 #pragma once
 
+#include "core/progress.h"
+
 #include "history/update_flags.h"
 
 #include "ui/actions/action_table.h"
@@ -30,8 +32,10 @@ std::size_t selectMenuRowCount();
 TUpdateFlags selectMenuExpand(CCanvasCore* canvas, int pixels, bool round);
 TUpdateFlags selectMenuContract(CCanvasCore* canvas, int pixels, bool round);
 // The border dialog's answer: a band of width pixels at position (0 inside,
-// 1 outside, 2 centred) in the drawing colour.
-TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round);
+// 1 outside, 2 centred) in the foreground colour, opaque (the transparent
+// colour draws no border).
+TUpdateFlags selectMenuBorder(CCanvasCore* canvas, int position, int width, bool round,
+                              TProgressFunc progress = nullptr);
 // The display mode 3 (outline and tint) when checked, else 1 (outline).
 void selectMenuHighlight(CCanvasSettings& settings, bool checked);
 

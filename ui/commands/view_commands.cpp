@@ -257,6 +257,16 @@ bool viewTransformed(const TActionRow&, const TRuleContext& context)
     return transform && transform->isTransformed();
 }
 
+bool viewZoomStepAllowed(const TActionRow& row, const TRuleContext& context)
+{
+    const CViewTransform* transform = ruleTransform(context);
+    if (!transform)
+        return false;
+    // Exactly the zoom it sets: any other, however close, is a step.
+    const double target = row.parameter == kViewZoom200 ? 2.0 : 1.0;
+    return transform->zoom() != target;
+}
+
 bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context)
 {
     AppState* app = ruleApp(context);

@@ -83,6 +83,8 @@ TUpdateFlags onViewBG(TCommandContext& context);
 // proof the profile in use and a CMYK profile.
 bool viewCommandTicked(const TActionRow& row, const TRuleContext& context);
 bool viewTransformed(const TActionRow& row, const TRuleContext& context);
+// 100% and 200% (the row's parameter) while the zoom is not already that.
+bool viewZoomStepAllowed(const TActionRow& row, const TRuleContext& context);
 bool viewDisplayTicked(const TActionRow& row, const TRuleContext& context);
 bool viewDisplayAllowed(const TActionRow& row, const TRuleContext& context);
 bool viewBackgroundAllowed(const TActionRow& row, const TRuleContext& context);

@@ -53,7 +53,16 @@
 #include "ui/mainwindow/main_window_docks.h"
 #include "ui/mainwindow/menu_builder.h"
 #include "ui/mainwindow/menu_layout.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_control.h"
+#include "ui/panels/brushes/widget_brush_preview.h"
+#include "ui/panels/brushes/widget_brush_size.h"
+#include "ui/panels/color/widget_color.h"
+#include "ui/panels/history/widget_color_history.h"
 #include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/reference/widget_reference.h"
 #include "ui/mainwindow/tool_bar_icons.h"
 #include "ui/mainwindow/transform_strip_link.h"
 #include "ui/mainwindow/window_layout.h"
@@ -160,6 +169,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     installChrome();
     m_docks = std::make_unique<MainWindowDocks>(*this);
+    registerPanels();
     // Once the memory warning is closed the screen and the panels are drawn
     // again: what was drawn while memory was short may have come out blank.
     vemo::setAfterMemoryWarning([self = QPointer<MainWindow>(this)] {
@@ -198,10 +208,25 @@ MainWindow::~MainWindow()
     delete m_central;
     m_central = nullptr;
     if (g_instance == this) {
+        // The registry's panels go with the window.
+        vemo::UIRegistry::instance()->setPanels(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
         g_instance = nullptr;
         vemo::setCurrentCanvasCoreSource(nullptr);
         vemo::setProgramRuleHost(nullptr);
     }
+}
+
+void MainWindow::registerPanels()
+{
+    // Dialogs and panels find each other through the registry.
+    WidgetBrush* brush = m_docks->brushPanel();
+    vemo::UIRegistry::instance()->setPanels(this, m_docks->naviPanel(), m_docks->layerPanel(), brush,
+                                            brush ? brush->brushControl() : nullptr,
+                                            brush ? brush->preview() : nullptr,
+                                            brush ? brush->brushSize() : nullptr, m_docks->colorPanel(),
+                                            m_docks->historyPanel(), m_docks->palettePanel(), m_central,
+                                            m_docks->referencePanel());
 }
 
 MainWindow* MainWindow::instance()

@@ -246,6 +246,7 @@ private:
     // Menus, tool bars and option bars from the action table; every row's
     // action runs its handler through the command rows.
     void installChrome();
+    void registerPanels();
     // Shortcut.ini's bindings into the shortcut store, then onto the actions.
     void loadShortcuts();
     void loadSettings();

@@ -162,6 +162,8 @@ void MainWindowDocks::buildLayerDock()
     m_layerPanel = new vemo::LayerPanel([&window] { return window.currentCanvasCore(); },
                                         [&window](uint32_t flags) { window.mangaUpdate(flags); });
     m_layerDock = newDock(m_layerPanel, vemo::TDockId::layer);
+    // The bottom buttons are the Layer menu's commands, behind its guards.
+    m_layerPanel->setCommandGuard([&window](vemo::TCommandGuard guard) { return vemo::passCommandGuard(window, guard); });
     // On a screen of a laptop's height or more, five rows at least,
     // whatever else the column shows: the list is what the dock is for. A
     // smaller screen could not hold the column.

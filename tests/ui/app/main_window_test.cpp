@@ -8,6 +8,11 @@
 #include "brush/paint_state.h"
 #include "formats/palette/gradient_files.h"
 #include "ui/app/app_state.h"
+#include "ui/panels/palette/widget_palette.h"
+#include "ui/panels/navigator/widget_navi.h"
+#include "ui/panels/layers/layer_panel.h"
+#include "ui/panels/brushes/widget_brush.h"
+#include "ui/actions/ui_registry.h"
 #include "ui/app/data_paths.h"
 #include "ui/app/first_paint.h"
 #include "ui/panels/brushes/widget_brush_list.h"
@@ -283,6 +288,30 @@ TEST_F(MainWindowTest, ShellHoldsTheMenusAndBarsOfTheActionTable)
     EXPECT_EQ(window.centralWidget(), window.widgetCentral());
     EXPECT_FALSE(window.testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(vemo::premultipliedAdd());
+}
+
+// The registry names the window and its panels while the window stands,
+// and nothing once it is gone.
+TEST_F(MainWindowTest, TheRegistryNamesTheWindowAndItsPanelsWhileItStands)
+{
+    vemo::UIRegistry& registry = *vemo::UIRegistry::instance();
+    {
+        MainWindow window;
+        EXPECT_EQ(registry.mainWindow, &window);
+        EXPECT_EQ(registry.central, window.widgetCentral());
+        const auto* docks = window.commandDocks();
+        ASSERT_NE(docks, nullptr);
+        EXPECT_EQ(registry.layer, static_cast<QWidget*>(docks->layerPanel()));
+        EXPECT_EQ(registry.navi, static_cast<QWidget*>(docks->naviPanel()));
+        EXPECT_EQ(registry.palette, static_cast<QWidget*>(docks->palettePanel()));
+        EXPECT_EQ(registry.brush, static_cast<QWidget*>(docks->brushPanel()));
+        for (QWidget* panel : {registry.brushControl, registry.brushPreview, registry.brushSize, registry.color,
+                               registry.colorHistory, registry.reference})
+            EXPECT_NE(panel, nullptr);
+    }
+    EXPECT_EQ(registry.mainWindow, nullptr);
+    EXPECT_EQ(registry.layer, nullptr);
+    EXPECT_EQ(registry.central, nullptr);
 }
 
 // The program's windows ask for no GL surface, so their first show loads no

@@ -9,6 +9,7 @@
 #include "canvas/canvas_thread.h"
 #include "history/undo_history.h"
 #include "support/wait_until.h"
+#include "ui/actions/action_table.h"
 #include "ui/app/app_state.h"
 #include "ui/commands/layer_menu_commands.h"
 #include "ui/commands/program_context.h"
@@ -250,6 +251,28 @@ TEST(LayerMenu, HiddenAddsMakeTheirKind)
     EXPECT_NE(onLayerAddLM(&masked.core), 0u);
     EXPECT_TRUE(masked.doc().currentLayer()->hasMask());
     EXPECT_EQ(masked.doc().layerCount(), 1);
+}
+
+// Add Folder makes the folder kind the preferences choose: pass through
+// (blend 0) or normal (blend 1), from the menu's row and the panel's button.
+TEST(LayerMenu, AddFolderMakesTheFolderKindThePreferencesChoose)
+{
+    CCanvasSettings& settings = *AppState::instance()->canvasSettings();
+    const int kept = settings.newFolderType;
+    const TActionRow* row = findActionRow("action_LayerAddFolder");
+    ASSERT_TRUE(row && row->canvasCommand);
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        settings.newFolderType = type;
+        Canvas fromPanel;
+        EXPECT_NE(onLayerAddFolder(&fromPanel.core), 0u);
+        EXPECT_TRUE(fromPanel.doc().currentLayer()->isFolder());
+        EXPECT_EQ(fromPanel.doc().currentLayer()->blendMode(), type);
+        Canvas fromMenu;
+        EXPECT_NE(row->canvasCommand(*row, &fromMenu.core), 0u);
+        EXPECT_EQ(fromMenu.doc().currentLayer()->blendMode(), type);
+    }
+    settings.newFolderType = kept;
 }
 
 TEST(LayerMenu, MaskAndStencilRowsCycleThroughTheKinds)

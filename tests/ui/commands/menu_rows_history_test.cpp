@@ -568,9 +568,18 @@ TEST(MenuRowsHistory, DialogAnswersGrowShrinkAndOutlineTheSelection)
     EXPECT_EQ(selectMenuExpand(&canvas.core, 0, false), 0u) << "no size: nothing";
     const int records = canvas.core.history()->count();
     canvas.current(kLayerType32Bit, false);
+    // The band takes the foreground colour, opaque, also while the
+    // transparent colour is the one painting.
+    CPaintState& paint = *canvas.core.controller()->paintState();
+    const bool transparent = paint.foreTransparent;
+    const uint32_t fore = paint.foreColorValue;
+    paint.foreTransparent = true;
+    paint.foreColorValue = 0x803366CCu;
     EXPECT_NE(selectMenuBorder(&canvas.core, 1, 2, false), 0u);
+    EXPECT_EQ(cur(canvas).grid32.getPixel(19, 25), 0xFF3366CCu);
+    paint.foreTransparent = transparent;
+    paint.foreColorValue = fore;
     EXPECT_EQ(canvas.core.history()->count(), records + 1);
-    EXPECT_EQ(cur(canvas).grid32.getPixel(19, 25), canvas.core.controller()->paintState()->drawColor());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // floating work and the undo and redo buttons.
 #include "main_window_fixture.h"
 
+#include "_manga/command_rules.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
 #include "_manga/snap_state.h"
@@ -11,12 +12,16 @@
 #include "canvas/manga_event.h"
 #include "canvas/pointer_tool.h"
 #include "canvas/stroke_tool.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "ui/app/app_state.h"
 #include "ui/dialogs/logs/debug_log.h"
 #include "ui/dialogs/logs/dialog_debug.h"
 #include "ui/app/command_guards.h"
+#include "ui/panels/layers/layer_panel.h"
+#include "ui/commands/command_context.h"
 
 #include <QtWidgets/QAction>
 #include <QtWidgets/QCheckBox>
@@ -83,6 +88,68 @@ TEST_F(CommandFrame, CommandsAreRefusedWhileTheCanvasIsBusyAndTheStrokeWinsOverT
     }
     EXPECT_EQ(menuRefusalLogText(kRefusedMouseDown), std::string("isMenuForbidden MouseDown"));
     EXPECT_EQ(menuRefusalLogText(kMenuAllowed), nullptr);
+}
+
+// A menu row passes its guard before its command: the edit and selection
+// rows take an open transform box off the canvas first (undo applies it),
+// the property rows and the display switch leave it, and a busy document
+// refuses the guarded rows.
+TEST_F(CommandFrame, ARowsGuardClosesAnOpenTransformBoxOrLeavesItAndRefusesABusyDocument)
+{
+    const struct {
+        const char* row;
+        bool boxStays;
+    } cases[] = {
+        {"action_SelectAll", false},    {"action_SelectFore", false}, {"action_LayerClear", false},
+        {"action_EditCopy", false},     {"action_EditUndo", false},   {"action_LayerDuplicate", false},
+        {"action_LayerAdd32", false},   {"action_LayerLock", true},   {"action_SelectHighlight", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        WidgetCanvas* canvas = addCanvas();
+        CTransformState* box = canvas->core()->view()->transformState();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->beginTransform());
+        const TActionRow* row = findActionRow(c.row);
+        ASSERT_NE(row, nullptr);
+        (void)runCommandRow(*window, *row, false);
+        EXPECT_EQ(box->isActive(), c.boxStays);
+        box->cancel();
+    }
+
+    WidgetCanvas* canvas = addCanvas();
+    CMangaDoc& doc = *canvas->core()->document();
+    doc.setBusy(true);
+    (void)runCommandRow(*window, *findActionRow("action_SelectAll"), false);
+    (void)runCommandRow(*window, *findActionRow("action_LayerAdd32"), false);
+    doc.setBusy(false);
+    EXPECT_FALSE(hasSelection(doc));
+    EXPECT_EQ(doc.layerCount(), 1);
+    (void)runCommandRow(*window, *findActionRow("action_SelectAll"), false);
+    EXPECT_TRUE(hasSelection(doc));
+}
+
+// The layer panel's add button passes the Layer menu's adding guard: an
+// open transform box goes back first, and a busy document refuses it.
+TEST_F(CommandFrame, TheLayerPanelsAddButtonPassesTheAddingGuard)
+{
+    ASSERT_NE(window->commandDocks(), nullptr);
+    LayerPanel* panel = window->commandDocks()->layerPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->bottomActions().empty());
+    QAction* add = panel->bottomActions().front(); // the bar's first: add a layer
+    WidgetCanvas* canvas = addCanvas();
+    CMangaDoc& doc = *canvas->core()->document();
+    CTransformState* box = canvas->core()->view()->transformState();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->beginTransform());
+    add->trigger();
+    EXPECT_FALSE(box->isActive());
+    EXPECT_EQ(doc.layerCount(), 2);
+    doc.setBusy(true);
+    add->trigger();
+    doc.setBusy(false);
+    EXPECT_EQ(doc.layerCount(), 2);
 }
 
 TEST_F(CommandFrame, TheWheelStaysWithSelectionFillMoveAndShapeBrushesDuringAStroke)

@@ -41,8 +41,14 @@ public:
         ++refreshes;
         MainWindow::mangaUpdate(flags);
     }
+    void pushColorHistory() override
+    {
+        ++colourPushes;
+        MainWindow::pushColorHistory();
+    }
     uint32_t refreshed = 0;
     int refreshes = 0;
+    int colourPushes = 0;
 };
 
 // Takes the addresses handed to the system's browser, so no row reaches out.
@@ -219,6 +225,20 @@ TEST_F(CommandRows, TheRowsThatAddALayerDrawOrSwitchColourManagementRefreshOnceT
         EXPECT_EQ(window->refreshes, 1);
         EXPECT_EQ(window->refreshed, flags);
     }
+}
+
+// Layer > Fill puts the colour it filled with into the colour history, as a
+// stroke does; Clear paints no colour and puts none.
+TEST_F(CommandRows, LayerFillPutsItsColourIntoTheColourHistory)
+{
+    (void)documentWindow();
+    const vemo::TActionRow* fill = vemo::findActionRow("action_LayerFill");
+    const vemo::TActionRow* clear = vemo::findActionRow("action_LayerClear");
+    ASSERT_TRUE(fill && clear);
+    EXPECT_NE(vemo::runCommandRow(*window, *fill, false), 0u);
+    EXPECT_EQ(window->colourPushes, 1);
+    EXPECT_NE(vemo::runCommandRow(*window, *clear, false), 0u);
+    EXPECT_EQ(window->colourPushes, 1);
 }
 
 } // namespace

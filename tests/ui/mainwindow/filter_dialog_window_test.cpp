@@ -4,6 +4,8 @@
 // progress strip a long filter shows.
 #include "main_window_fixture.h"
 
+#include "core/progress.h"
+
 #include "canvas/canvas_core.h"
 #include "canvas/manga_event.h"
 #include "ui/actions/action_registry.h"
@@ -59,6 +61,9 @@ TEST_F(FilterDialogWindow, TheBlurDialogStandsOverTheWindowAndAppliesWhileBusy)
         QTimer::singleShot(0, [&] { busyInApply = isInterfaceBusy(); });
         dialog->accept();
     });
+    // The apply's first progress report lets events through, as in a program
+    // that has run longer than one throttle interval.
+    vemo::resetProgressThrottleForTest();
     action("action_FilterGauss")->trigger();
 
     ASSERT_TRUE(seen);

@@ -53,6 +53,7 @@
 #include "color/color_manager.h"
 #include "ui/panels/brushes/brush_list_data.h"
 #include "ui/panels/brushes/widget_brush.h"
+#include "ui/panels/brushes/widget_brush_size.h"
 #include "ui/panels/brushes/widget_brush_bottom.h"
 #include "ui/panels/brushes/widget_brush_list.h"
 #include "ui/panels/brushes/widget_brush_preview.h"
@@ -90,6 +91,7 @@
 #include <QtWidgets/QStatusBar>
 
 #include <functional>
+#include <vector>
 
 using namespace vemo;
 
@@ -473,6 +475,36 @@ TEST_F(MenuCommands, BrushEditRowShowsAndHidesTheEditor)
     EXPECT_FALSE(editor->isVisible());
     refresh(vemo::kMenuBrush);
     EXPECT_FALSE(action("action_BrushEdit")->isChecked());
+}
+
+// Previous and Next Size are offered while the brush's size can move
+// along the size list, and neither without a list.
+TEST_F(MenuCommands, BrushSizeStepsAreOfferedWhileTheSizeCanMoveAlongTheList)
+{
+    WidgetBrush* dock = window->findChild<WidgetBrush*>();
+    ASSERT_TRUE(dock && dock->brushSize());
+    WidgetBrushSize& sizes = *dock->brushSize();
+    const std::vector<double> kept = sizes.sizes();
+    vemo::CBrushInfo& brush = AppState::instance()->paintState()->currentBrush();
+    const double keptSize = brush.curR;
+    const struct {
+        std::vector<double> list;
+        double size;
+        bool previous, next;
+    } cases[] = {
+        {{5, 10, 20}, 5, false, true},  {{5, 10, 20}, 20, true, false}, {{5, 10, 20}, 12, true, true},
+        {{5, 10, 20}, 3, false, true},  {{5, 10, 20}, 30, true, false}, {{}, 10, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        sizes.setSizes(c.list);
+        brush.curR = c.size;
+        refresh(vemo::kMenuBrush);
+        EXPECT_EQ(action("action_BrushPrevSize")->isEnabled(), c.previous);
+        EXPECT_EQ(action("action_BrushNextSize")->isEnabled(), c.next);
+    }
+    sizes.setSizes(kept);
+    brush.curR = keptSize;
 }
 
 // The brush rows step through the dock's list and run its bottom bar: the

@@ -8,6 +8,9 @@
 #include "_manga/manga_layer.h"
 #include "_manga/manga_select.h"
 #include "_manga/snap_state.h"
+#include "canvas/canvas_view.h"
+#include "canvas/transform_state.h"
+#include "canvas/view_transform.h"
 #include "history/undo_history.h"
 #include "ui/actions/action_registry.h"
 #include "core/ui_utils.h"
@@ -100,6 +103,72 @@ TEST_F(MenuRules, OpeningAMenuComputesItsRowsOverTheCurrentDocument)
             },
             c.states);
         EXPECT_FALSE(action("action_FileExportMP4")->isVisible());
+    }
+}
+
+// The transform rows ask for selected layers with something to move, an
+// open box keeps the conversions away from the pixels it holds, and a turn
+// by degrees takes a raster layer whole.
+TEST_F(MenuRules, TransformRowsFollowTheSelectedLayersAndAnOpenBoxStopsConversions)
+{
+    WidgetCanvas* canvas = addCanvas();
+    CTransformState* box = canvas->core()->view()->transformState();
+    ASSERT_NE(box, nullptr);
+    const struct {
+        const char* state;
+        std::function<void()> set;
+        TStates states;
+    } cases[] = {
+        {"an empty layer", [] {},
+         {{"action_SelectTransform", false}, {"action_SelectMesh", false}, {"action_LayerRotateDeg", true}}},
+        {"a drawn pixel",
+         [&] {
+             canvas->document()->layerAt(0)->grid32.setPixel(5, 5, 0xFF102030u);
+             canvas->document()->layerAt(0)->updateContentBounds();
+         },
+         {{"action_SelectTransform", true}, {"action_SelectMesh", true}, {"action_LayerConvert8", true}}},
+        {"a box open", [&] { ASSERT_TRUE(box->beginTransform()); },
+         {{"action_SelectTransform", true}, {"action_LayerConvert8", false}, {"action_LayerConvert1", false}}},
+        {"a selection, the box closed",
+         [&] {
+             box->cancel();
+             CMangaDoc& doc = *canvas->document();
+             if (!doc.currentSelection())
+                 doc.addSizedSelection(doc.width(), doc.height());
+             doc.currentSelection()->mask.setPixel(4, 4, 255);
+         },
+         {{"action_LayerRotateDeg", false}, {"action_LayerConvert8", true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.set();
+        expectEnabledAfter(
+            [&] {
+                openMenu("menu_Layer");
+                openMenu("menu_Select");
+            },
+            c.states);
+    }
+}
+
+// 100% and 200% are offered at every zoom but exactly their own.
+TEST_F(MenuRules, TheFixedZoomsAreOfferedAtEveryOtherZoom)
+{
+    openMenu("menu_View");
+    EXPECT_FALSE(action("action_ViewZoom100")->isEnabled());
+    EXPECT_FALSE(action("action_ViewZoom200")->isEnabled());
+    WidgetCanvas* canvas = addCanvas();
+    CViewTransform& view = *canvas->core()->view()->transform();
+    const struct {
+        double zoom;
+        bool at100, at200;
+    } cases[] = {{1.0, false, true}, {2.0, true, false}, {1.0 + 1e-9, true, true}, {0.5, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        view.setZoom(c.zoom);
+        ASSERT_EQ(view.zoom(), c.zoom);
+        expectEnabledAfter([&] { openMenu("menu_View"); },
+                           {{"action_ViewZoom100", c.at100}, {"action_ViewZoom200", c.at200}});
     }
 }
 

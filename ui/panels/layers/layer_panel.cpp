@@ -91,18 +91,19 @@ struct TBottomButton {
     bool (*allowed)(const CMangaDoc&); // the document lets it run now
     bool shown;          // the 8-bit and 1-bit adds stay off the bar (the Layer menu has them)
     bool separatorAfter; // the bar groups adding, copying and merging, and deleting
+    TCommandGuard guard; // what the window checks before the command
 };
 
 // The bottom bar in its order: add, add 8-bit, add 1-bit, add folder,
 // duplicate, merge down, delete.
 const TBottomButton kBottomButtons[] = {
-    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAddARGB, mayAdd, true, false},
-    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", onLayerAdd8, mayAdd, false, false},
-    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", onLayerAdd1, mayAdd, false, false},
-    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", onLayerAddFolder, mayAdd, true, true},
-    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", onLayerDuplicate, mayDuplicate, true, false},
-    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", onLayerMerge, mayMergeDown, true, true},
-    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", onLayerRemove, mayDelete, true, false},
+    {kLayerTextAdd, "list-add", ":/images/layer_add", onLayerAddARGB, mayAdd, true, false, kGuardAddLayer},
+    {kLayerTextAdd8, "insert-image", ":/images/layer_add8", onLayerAdd8, mayAdd, false, false, kGuardAddLayer},
+    {kLayerTextAdd1, "insert-object", ":/images/layer_add1", onLayerAdd1, mayAdd, false, false, kGuardAddLayer},
+    {kLayerTextAddFolder, "folder-new", ":/images/layer_folder", onLayerAddFolder, mayAdd, true, true, kGuardAddLayer},
+    {kLayerTextDuplicate, "edit-copy", ":/images/layer_duplicate", onLayerDuplicate, mayDuplicate, true, false, kGuardPen},
+    {kLayerTextMergeDown, "go-down", ":/images/layer_merge", onLayerMerge, mayMergeDown, true, true, kGuardPen},
+    {kLayerTextDelete, "edit-delete", ":/images/layer_delete", onLayerRemove, mayDelete, true, false, kGuardPen},
 };
 
 } // namespace
@@ -142,9 +143,9 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_protect = checkBox(kLayerTextProtectAlpha, this);
     m_clip = checkBox(kLayerTextClipping, this);
     m_lock = checkBox(kLayerTextLock, this);
-    connect(m_protect, &QCheckBox::clicked, this, [this] { run(onLayerProtectAlpha); });
-    connect(m_clip, &QCheckBox::clicked, this, [this] { run(onLayerClipping); });
-    connect(m_lock, &QCheckBox::clicked, this, [this] { run(onLayerLock); });
+    connect(m_protect, &QCheckBox::clicked, this, [this] { run(onLayerProtectAlpha, kGuardCanvasFloating); });
+    connect(m_clip, &QCheckBox::clicked, this, [this] { run(onLayerClipping, kGuardCanvasFloating); });
+    connect(m_lock, &QCheckBox::clicked, this, [this] { run(onLayerLock, kGuardCanvasFloating); });
     m_showActive = checkBox(kLayerTextActiveOnly, this);
     connect(m_showActive, &QCheckBox::clicked, this, [this] { onShowActive(); });
 
@@ -158,7 +159,8 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
         action->setStatusTip(layerTexts(button.tipId));
         action->setToolTip(layerTexts(button.tipId));
         const auto command = button.command;
-        connect(action, &QAction::triggered, this, [this, command] { run(command); });
+        const TCommandGuard guard = button.guard;
+        connect(action, &QAction::triggered, this, [this, command, guard] { run(command, guard); });
         m_bottomActions.push_back(action);
         if (button.shown)
             m_bottom->addAction(action);
@@ -169,7 +171,7 @@ LayerPanel::LayerPanel(TCanvasSource canvas, TUpdateSink changed, QWidget* paren
     m_addMask = UIIconManager::instance().createAction(QStringLiteral(":/images/layer_add"), QString(), this,
                                                         QStringLiteral("list-add"));
     m_addMask->setObjectName(QStringLiteral("action_LayerAddMask"));
-    connect(m_addMask, &QAction::triggered, this, [this] { run(onLayerAddLM); });
+    connect(m_addMask, &QAction::triggered, this, [this] { run(onLayerAddLM, kGuardAddLayer); });
 
     // Names for the scenarios' widget dump.
     setObjectName(QStringLiteral("LayerPanel"));
@@ -224,12 +226,16 @@ void LayerPanel::updateBottomBar()
         m_addMask->setEnabled(doc && canAddMask(*doc));
 }
 
-void LayerPanel::run(uint32_t (*command)(CCanvasCore*))
+void LayerPanel::run(uint32_t (*command)(CCanvasCore*), TCommandGuard guard)
 {
     // A button's command that runs out of memory ends here, not in Qt's
     // slot call, and the panel shows what the document holds after it.
     const auto canvas = [this] { return m_canvas ? m_canvas() : nullptr; };
-    report(runAtMemoryEdge(canvas, this, [&] { return command(canvas()); }));
+    report(runAtMemoryEdge(canvas, this, [&]() -> uint32_t {
+        if (m_guard && !m_guard(guard))
+            return 0;
+        return command(canvas());
+    }));
     updateControls(); // a refused toggle puts the box back
 }
 

@@ -6,6 +6,8 @@
 // update flags of every change go to the sink the main window gives.
 #pragma once
 
+#include "ui/actions/action_table.h"
+
 #include "_manga/layer_thumbnails.h"
 
 #include <QtWidgets/QWidget>
@@ -88,6 +90,10 @@ public:
         m_setCustomPercent = std::move(set);
     }
     void setOpacityDialogRunner(std::function<bool(DialogLayerOpacity&)> run) { m_runOpacityDialog = std::move(run); }
+    // The window's guard a bottom button passes first (the add buttons the
+    // adding guard, the others the pen guard); false refuses the button.
+    // Without one the buttons run at once.
+    void setCommandGuard(std::function<bool(TCommandGuard)> guard) { m_guard = std::move(guard); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,7 +101,7 @@ protected:
 private:
     void buildOpacityMenu();
     void traceLayers();
-    void run(uint32_t (*command)(CCanvasCore*));
+    void run(uint32_t (*command)(CCanvasCore*), TCommandGuard guard);
     void report(uint32_t flags);
     void blendChosen(int index);
     void opacityReleased();
@@ -121,6 +127,7 @@ private:
     std::function<int()> m_customPercent;
     std::function<void(int)> m_setCustomPercent;
     std::function<bool(DialogLayerOpacity&)> m_runOpacityDialog;
+    std::function<bool(TCommandGuard)> m_guard;
 };
 
 } // namespace vemo
