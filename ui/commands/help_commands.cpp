@@ -293,7 +293,7 @@ TUpdateFlags onHelpDebugDialog(TCommandContext& context)
     if (!dialog) {
         CommandHost* host = &window;
         dialog = new DialogDebug2([host] { return host->currentCanvas() != nullptr; },
-                                  window.paths().debugFolder, &window.frame());
+                                  window.paths().dataFolder + QStringLiteral("debug"), &window.frame());
         dialog->setDocumentSource([host]() -> CMangaDoc* {
             CCanvasCore* canvas = host->currentCanvasCore();
             return canvas ? canvas->document() : nullptr;
