@@ -23,6 +23,7 @@
 #include "transform/quad.h"
 #include "transform/quad_subdivide.h"
 #include "transform/texture_map.h"
+#include "transform/tile_job_list.h"
 
 #include <algorithm>
 #include <array>
@@ -200,82 +201,24 @@ void eraseSource(Grid& grid, const CImageTile8* selection, const TRect& local, i
     (void)fillRect(grid, local.x, local.y, local.width, local.height, 0);
 }
 
-// One destination tile's share of a commit: the cells whose bounds touch
-// it, drawn into that tile alone, so tiles can be drawn side by side.
-template <class T>
-struct TCellTileJob {
-    using Grid = CImageTile<T, 128>;
-    using Map = int (*)(const TTexMapParam*, T&, const Grid&, const CImageTile8*, const TTexQuad*);
-    T* tile = nullptr;
-    int x = 0, y = 0; // the tile's origin in the grid
-    const Grid* floating = nullptr;
-    const std::vector<TTexQuad>* cells = nullptr;
-    std::vector<uint32_t> touching;
-    const TTexMapParam* param = nullptr;
-    Map map = nullptr;
-};
-
-template <class T>
-void drawCellTile(TCellTileJob<T>& job, int /*slot*/)
-{
-    for (uint32_t i : job.touching) {
-        TTexQuad q = (*job.cells)[i];
-        q.scaleOffset(1.0, -double(job.x), -double(job.y));
-        (void)job.map(job.param, *job.tile, *job.floating, nullptr, &q);
-    }
-}
-
 // The cells, already in the grid's coordinates, drawn tile by tile on the
-// parallel-for. The tiles are made before the run, so no worker touches
-// the grid's tile table.
+// parallel-for: one texture-map job per cell on a tile job list, so each
+// tile draws the cells touching it in their order. The tiles are made
+// before the run, so no worker touches the grid's tile table.
 // False when the progress callback refused to go on.
 template <class T>
 bool drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
-                     const std::vector<TTexQuad>& cells, const TTexMapParam& param,
-                     typename TCellTileJob<T>::Map map, TProgressFunc progress)
+                     const std::vector<TTexQuad>& cells, const TTexMapParam& param, TProgressFunc progress)
 {
-    constexpr int kSide = CImageTile<T, 128>::kTileSize;
-    std::vector<int> jobAt(grid.tileCount, -1);
-    std::vector<TCellTileJob<T>> jobs;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const TTexQuad& q = cells[i];
+    CTileJobList list(&grid);
+    for (const TTexQuad& q : cells) {
         if (q.size() < 3)
             continue;
-        double x0 = q.vertices[0].x, y0 = q.vertices[0].y, x1 = x0, y1 = y0;
-        for (int k = 1; k < q.size(); ++k) {
-            x0 = std::min(x0, q.vertices[k].x);
-            x1 = std::max(x1, q.vertices[k].x);
-            y0 = std::min(y0, q.vertices[k].y);
-            y1 = std::max(y1, q.vertices[k].y);
-        }
-        const int c0 = std::max(0, int(std::floor(x0)) / kSide);
-        const int r0 = std::max(0, int(std::floor(y0)) / kSide);
-        const int c1 = std::min(grid.cols - 1, int(std::ceil(x1)) / kSide);
-        const int r1 = std::min(grid.rows - 1, int(std::ceil(y1)) / kSide);
-        if (x1 < 0 || y1 < 0)
-            continue;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                const size_t cell = size_t(r) * size_t(grid.cols) + size_t(c);
-                if (jobAt[cell] < 0) {
-                    T* tile = grid.getOrCreateTile(c, r);
-                    if (!tile)
-                        continue;
-                    jobAt[cell] = int(jobs.size());
-                    TCellTileJob<T> job;
-                    job.tile = tile;
-                    job.x = c * kSide;
-                    job.y = r * kSide;
-                    job.floating = &floating;
-                    job.cells = &cells;
-                    job.param = &param;
-                    job.map = map;
-                    jobs.push_back(std::move(job));
-                }
-                jobs[size_t(jobAt[cell])].touching.push_back(uint32_t(i));
-            }
+        TTileJob* job = list.newJob();
+        job->initTransform(param, q, &floating);
+        list.addJobRegion(job);
     }
-    return parallelForEach<TCellTileJob<T>, drawCellTile<T>>(jobs, progress);
+    return list.run(progress);
 }
 
 // The cells drawn into the layer's grid: tile by tile on the parallel-for
@@ -284,7 +227,7 @@ bool drawCellsByTile(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floatin
 template <class T, class Map>
 void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
                std::vector<TTexQuad> cells, const TTexMapParam& param, int offsetX, int offsetY,
-               Map map, typename TCellTileJob<T>::Map tileMap, TCommitRun& run)
+               Map map, TCommitRun& run)
 {
     if (run.cancelled)
         return;
@@ -292,7 +235,7 @@ void drawCells(CImageTile<T, 128>& grid, const CImageTile<T, 128>& floating,
     for (TTexQuad& q : cells)
         q.scaleOffset(1.0, -double(offsetX), -double(offsetY));
     if (isMultiThreadEnabled()) {
-        run.cancelled = !drawCellsByTile(grid, floating, cells, param, tileMap, run.progress);
+        run.cancelled = !drawCellsByTile(grid, floating, cells, param, run.progress);
         return;
     }
     for (const TTexQuad& q : cells)
@@ -334,7 +277,7 @@ bool transformMask(CMangaLayer& layer, const TTransformTarget& t, const TTransfo
     double f = 1.0;
     const CImageTile16& source = reducedSource(*t.floatingMask, t.mipMask, g, f);
     drawCells(m.image, source, quadsOf(g, source.width, source.height, f), param, mx, my,
-              mapTextureTile16ToTile16, mapTextureTile16ToImage16, run);
+              mapTextureTile16ToTile16, run);
     m.image.compact();
     return true;
 }
@@ -350,7 +293,6 @@ struct TCommitDepth<CImage64> {
     static constexpr TBlendOp kErase = kBlendErase;
     static constexpr auto erase = blendTile8ToTile64At;
     static constexpr auto toTile = mapTextureTile64ToTile64;
-    static constexpr auto toImage = mapTextureTile64ToImage64;
 };
 template <>
 struct TCommitDepth<CImage32> {
@@ -358,7 +300,6 @@ struct TCommitDepth<CImage32> {
     static constexpr TBlendOp kErase = kBlendErase;
     static constexpr auto erase = blendTile8ToTile32At;
     static constexpr auto toTile = mapTextureTile32ToTile32;
-    static constexpr auto toImage = mapTextureTile32ToImage32;
 };
 template <>
 struct TCommitDepth<CImage8> {
@@ -366,7 +307,6 @@ struct TCommitDepth<CImage8> {
     static constexpr TBlendOp kErase = kBlendSub;
     static constexpr auto erase = blendTile8ToTile8At;
     static constexpr auto toTile = mapTextureTile8ToTile8;
-    static constexpr auto toImage = mapTextureTile8ToImage8;
 };
 template <>
 struct TCommitDepth<CImage1> {
@@ -374,7 +314,6 @@ struct TCommitDepth<CImage1> {
     static constexpr TBlendOp kErase = kBlendSub;
     static constexpr auto erase = blendTile8ToTile1At;
     static constexpr auto toTile = mapTextureTile1ToTile1;
-    static constexpr auto toImage = mapTextureTile1ToImage1;
 };
 
 // Draws one target's pixels; false when nothing was drawn into its layer.
@@ -400,13 +339,13 @@ bool transformPixels(CMangaLayer& layer, const TTransformTarget& t, const TTrans
             // Bits take no reduced source and no filter.
             param.sampling = 0;
             drawCells(grid, *floating, quadsOf(g, floating->width, floating->height), param, ox, oy,
-                      D::toTile, D::toImage, run);
+                      D::toTile, run);
         } else {
             // (The first place is never taken: bits have no levels.)
             const auto* mip = pickEditedDepth<TImage>(t.mip8, t.mip8, t.mip32, t.mip64);
             const auto& source = reducedSource(*floating, mip, g, f);
             drawCells(grid, source, quadsOf(g, source.width, source.height, f), param, ox, oy, D::toTile,
-                      D::toImage, run);
+                      run);
         }
         const CApplyTiming fit(kApplySlotFit);
         grid.compact();
@@ -549,7 +488,7 @@ void transformSelection(CMangaSelect& selection, const TTransformGeometry& g, TC
     TTexMapParam param;
     param.sampling = run.sampling;
     drawCells(moved, floating, quadsOf(g, r.width, r.height), param, 0, 0,
-              mapTextureTile8ToTile8, mapTextureTile8ToImage8, run);
+              mapTextureTile8ToTile8, run);
     if (run.cancelled)
         return;
     moved.compact();
