@@ -4,6 +4,7 @@
 #include "_manga/manga_layer.h"
 #include "brush/paint_state.h"
 #include "canvas/filter_preview.h"
+#include "core/long_operation.h"
 #include "commands/filter_rows.h"
 #include "filter/cloud_sand.h"
 #include "filter/motion_blur.h"
@@ -184,6 +185,7 @@ bool applyMotionBlurFilter(TFilterCore& core, double distance, double angle, TPr
 {
     if (!core.document || !std::isfinite(distance) || distance < 1.0 || !std::isfinite(angle))
         return false;
+    const CLongOperationScope busy(0);
     const TMotionBlurRow row{distance, angle};
     return applyToTargets(core, rowTargets<TMotionBlurRow>(*core.document), "Filter (Motion Blur)", progress,
                           [&](const TFilterScope& scope, CMangaLayer& layer) {

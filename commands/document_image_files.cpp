@@ -334,7 +334,7 @@ bool savePsdDocument(CMangaDoc& doc, const std::wstring& path, const TPsdWriteOp
     const bool haveThumbnail = thumbnail.resize(std::max(1, box.width), std::max(1, box.height));
     if (haveThumbnail)
         renderDocumentThumbnail(doc, thumbnail);
-    return writePsd(path, doc, options, haveThumbnail ? &thumbnail : nullptr, encodePsdThumbnailJpeg, progress);
+    return writePsd(path, doc, options, haveThumbnail ? &thumbnail : nullptr, encodeJpegInMemory, progress);
 }
 
 } // namespace vemo

@@ -1,5 +1,6 @@
 #include "commands/gradient_commands.h"
 
+#include "core/long_operation.h"
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
 #include "_manga/manga_layer.h"
@@ -176,7 +177,7 @@ bool gradationCommand(CMangaEvent* controller, double x1, double y1, double x2, 
         return false;
     CCommandRunningScope running(controller);
     // A long operation: progress reports may let events in meanwhile.
-    const CWaitCursorScope cursor;
+    const CLongOperationScope busy(1);
 
     const uint32_t a = paint->foreColor(), b = paint->backColor();
     const uint8_t va = uint8_t(255 - luma32(a)), vb = uint8_t(255 - luma32(b));

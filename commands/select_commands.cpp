@@ -1,5 +1,6 @@
 #include "commands/select_commands.h"
 
+#include "core/long_operation.h"
 #include "_manga/layer_edit_grid.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
@@ -731,7 +732,7 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
     if (name.empty() || !beginSelectCommand(controller, true, t))
         return false;
     CCommandRunningScope running(controller);
-    const CWaitCursorScope cursor;
+    const CLongOperationScope busy(1);
     CImageTile8 region;
     int ox = 0, oy = 0;
     if (!findWandRegion(controller, t, x, y, region, ox, oy))

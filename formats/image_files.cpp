@@ -6,6 +6,8 @@
 #include "image/image1.h"
 #include "image/image32.h"
 #include "image/image8.h"
+#include "core/ui_utils.h"
+#include "transform/resample.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
@@ -77,6 +79,17 @@ bool loadImageFileByPath(CImage32& image, const std::wstring& path, int& dpi, in
             c = wchar_t(std::towlower(c));
     }
     return loadImageFile(image, path, extension, dpi, bits);
+}
+
+void scaleImageToUi(CImage32* image)
+{
+    if (!image || uiScale() == 1.0)
+        return;
+    CImage32 scaled;
+    if (!scaled.resize(scaleUi(image->width), scaleUi(image->height)))
+        return;
+    if (resampleRegion(scaled, *image, 0, 0, scaled.width, scaled.height, kResampleArea, nullptr))
+        (void)image->copyFrom(scaled);
 }
 
 } // namespace vemo

@@ -28,4 +28,9 @@ constexpr int kMaxImageFileSide = 32760;
 [[nodiscard]] bool loadImageFileByPath(CImage32& image, const std::wstring& path, int& dpi,
                                        int& bits);
 
+// An interface picture brought to the interface scale: each side times the
+// scale, rounded up (scaleUi), by area averaging. Nothing for null or at a
+// scale of exactly 1; a picture that cannot be scaled stays as it was.
+void scaleImageToUi(CImage32* image);
+
 } // namespace vemo

@@ -1,5 +1,6 @@
 #include "history/history_apply.h"
 
+#include "core/long_operation.h"
 #include "_manga/document_reshape.h"
 #include "_manga/layer_mask.h"
 #include "_manga/layer_materials.h"
@@ -1035,7 +1036,7 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
     if (!entry)
         return 0;
 
-    const TCursorHandle cursor = beginWaitCursor();
+    beginLongOperation(0);
     TApply a{*document, view, *entry, direction == 1, document->width(), document->height(),
              direction == 1 ? history->lastEntry() : nullptr};
     const TOutcome outcome = dispatch(a);
@@ -1043,7 +1044,7 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
         // Nothing was put back: the step is taken back so that it can be
         // tried again once memory allows.
         history->cancelStep(direction);
-        restoreCursor(cursor);
+        endLongOperation();
         return 0;
     }
     if (direction == 0 && history->twinLost())
@@ -1065,7 +1066,7 @@ TUpdateFlags applyHistory(int direction, CMangaDoc* document, CHistoryView* view
             view->updateView();
         }
     }
-    restoreCursor(cursor);
+    endLongOperation();
     return outcome == TOutcome::applied ? historyUpdateFlags(type) : 0;
 }
 

@@ -175,7 +175,7 @@ bool appendPsdThumbnail(CByteArray& array, const CImage32& image, bool swap,
     return true;
 }
 
-bool encodePsdThumbnailJpeg(const CImage32& image, uint8_t** data, size_t* size)
+bool encodeJpegInMemory(const CImage32& image, uint8_t** data, size_t* size)
 {
     if (!data || !size || image.width < 1 || image.height < 1)
         return false;

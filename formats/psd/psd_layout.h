@@ -108,7 +108,7 @@ bool appendPsdThumbnail(CByteArray& array, const CImage32& image, bool swap,
                         TPsdJpegEncoder encoder);
 // Qt's JPEG writer at its default quality into memory; the block is the
 // caller's (free()).
-bool encodePsdThumbnailJpeg(const CImage32& image, uint8_t** data, size_t* size);
+bool encodeJpegInMemory(const CImage32& image, uint8_t** data, size_t* size);
 // Longest side a thumbnail may have: the format's own are 160 pixels at most.
 constexpr int kPsdMaxThumbnailSide = 4096;
 // JPEG file bytes into the image (resized to the picture) through Qt's

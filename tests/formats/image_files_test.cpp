@@ -4,6 +4,7 @@
 // the image alone.
 #include "formats/image_files.h"
 
+#include "core/ui_utils.h"
 #include "image/image32.h"
 #include "support/temp_folder.h"
 
@@ -86,6 +87,27 @@ TEST_F(ImageFiles, APsdGivesItsMergedImageAndBadFilesLeaveTheImageAlone)
         EXPECT_EQ(kept.width, 4) << name;
         EXPECT_EQ(kept.getPixel(3, 3), 0xFF123456u) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageFilesUiScale, InterfacePicturesFollowTheInterfaceScaleRoundedUp)
+{
+    const double before = vemo::uiScale();
+    vemo::CImage32 picture(10, 10);
+    picture.fill(0xFF336699u);
+    vemo::setUiScale(1.0);
+    vemo::scaleImageToUi(&picture);
+    EXPECT_EQ(picture.width, 10);
+    vemo::setUiScale(1.25);
+    vemo::scaleImageToUi(&picture);
+    vemo::scaleImageToUi(nullptr);
+    vemo::setUiScale(before);
+    EXPECT_EQ(picture.width, 13);
+    EXPECT_EQ(picture.height, 13);
+    EXPECT_EQ(picture.getPixel(12, 12), 0xFF336699u); // an average of equal pixels
 }
 
 } // namespace

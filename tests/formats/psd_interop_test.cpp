@@ -397,7 +397,7 @@ TEST_F(PsdInterop, ResourcesAndLayerFlagsReadInPsdToolsAsWeReadThem)
     ASSERT_TRUE(doc->colorManager()->setRgbProfileData(icc.data(), icc.size()));
     CImage32 thumbnail(30, 20);
     thumbnail.fill(0xFF2060C0u);
-    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), &thumbnail, encodePsdThumbnailJpeg, nullptr));
+    ASSERT_TRUE(writePsd(path("ours.psd"), *doc, TPsdWriteOption(), &thumbnail, encodeJpegInMemory, nullptr));
 
     const TRun dump = run(m_python, {dataFolder() + QStringLiteral("/psd_tools_resources.py"), file("ours.psd")});
     ASSERT_TRUE(dump.started);

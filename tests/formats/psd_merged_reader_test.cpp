@@ -231,7 +231,7 @@ TEST(PsdThumbnail, AJpegThumbnailAsTheWriterStoresItComesBackThroughTheDecoder)
         for (int x = 12; x < 24; ++x)
             picture.setPixel(x, y, 0xFFF0E010u);
     CByteArray block;
-    ASSERT_TRUE(appendPsdThumbnail(block, picture, psdHostNeedsSwap, encodePsdThumbnailJpeg));
+    ASSERT_TRUE(appendPsdThumbnail(block, picture, psdHostNeedsSwap, encodeJpegInMemory));
     const TBytes file = withThumbnail(TBytes(block.data(), block.data() + block.size()));
     CImage32 image;
     int width = 0, height = 0;

@@ -428,7 +428,7 @@ TEST_F(PsdWriter, ResourcesCarryThumbnailAndProfile)
     ASSERT_TRUE(doc->colorManager()->setRgbProfileData(srgb.data(), srgb.size()));
     CImage32 thumb(3, 2);
     thumb.fill(0xFF00FF00u);
-    ASSERT_TRUE(writePsd(path("out.psd"), *doc, TPsdWriteOption(), &thumb, encodePsdThumbnailJpeg, nullptr));
+    ASSERT_TRUE(writePsd(path("out.psd"), *doc, TPsdWriteOption(), &thumb, encodeJpegInMemory, nullptr));
     const Listing l = listing();
     std::vector<int> ids;
     for (const auto& [id, data] : l.resources) {

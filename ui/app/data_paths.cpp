@@ -31,6 +31,8 @@ DataPaths makeDataPaths(const QString& dataFolder)
     const QString& d = dataFolder;
     p.dataFolder = d;
     p.profileFolder = d + QStringLiteral("icc_profile");
+    p.tempFolder = d + QStringLiteral("tmp/");
+    p.debugFolder = d + QStringLiteral("debug/");
     p.initialize = d + QStringLiteral("Initialize.ini");
     p.config = d + QStringLiteral("Config.ini");
     p.brush = d + QStringLiteral("Brush.ini");
@@ -110,8 +112,8 @@ bool prepareDataFolders(const DataPaths& paths)
     // temporaries there now.
     if (!g_dataFolderShared)
         removeLeftoverTemporaries(paths);
-    for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture,
-                                  &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
+    for (const QString* folder : {&paths.brushBitmap, &paths.brushScript, &paths.brushTexture, &paths.tempFolder,
+                                  &paths.debugFolder, &paths.profileFolder, &paths.autosave, &paths.autosaveBackup})
         QDir().mkpath(*folder);
     vemo::setBrushBitmapFolder(paths.brushBitmap.toStdWString());
     vemo::setBrushScriptFolder(paths.brushScript.toStdWString());

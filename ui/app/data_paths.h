@@ -17,6 +17,8 @@
 struct DataPaths {
     QString dataFolder;    // ends with "/"
     QString profileFolder; // colour profiles: "icc_profile", no "/"
+    QString tempFolder;    // "tmp/": the program's own temporary files
+    QString debugFolder;   // "debug/": debug image dumps and logs
 
     QString initialize;   // Initialize.ini: the default window layout
     QString config;       // Config.ini: the main settings
@@ -57,7 +59,8 @@ void removeLeftoverTemporaries(const DataPaths& paths);
 
 // What the main window does with the paths at construction: removes the
 // leftover temporary files (removeLeftoverTemporaries), makes the brush
-// folders, the colour-profile folder and the autosave folders (a folder that
+// folders, the temporary and debug folders, the colour-profile folder and
+// the autosave folders (a folder that
 // cannot be made is not reported), hands the brush folders to the engine,
 // and sets the start-up marker. Returns true when a marker of an earlier run
 // was found.

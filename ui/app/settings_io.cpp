@@ -477,6 +477,14 @@ void applyCanvasStartValues(CCanvasSettings& canvas)
     setBrushDirtyDebug(true);
 }
 
+void applyEnvironmentStartValues(CCanvasSettings& canvas, CPaintState& paint)
+{
+    canvas.showBrushSize = 1;
+    setBrushDirtyDebug(true);
+    if (CBrushInfo* brush = paint.stroke().brush())
+        brush->setUnifiedKind();
+}
+
 void applyStoredGrid(const TStoredGrid& stored, TGridSettings& grid)
 {
     grid.setVisible(stored.shown);

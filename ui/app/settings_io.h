@@ -124,6 +124,12 @@ void saveSettings(QSettings& config, const TSettingsTargets& targets);
 // record.
 // The dirty-part repaint of strokes is switched on with them.
 void applyCanvasStartValues(CCanvasSettings& canvas);
+
+// What the program sets once, when its main window is made and before the
+// settings are loaded (so these are the values of a first start): the
+// brush-size outline on, the dirty-part repaint of strokes on, and the
+// current stroke's brush of the unified kind.
+void applyEnvironmentStartValues(CCanvasSettings& canvas, CPaintState& paint);
 // The stored grid into the canvas settings' grid (through its setters, so
 // stored values outside the ranges are brought into them), and back. The
 // stored copy is what the settings file receives at exit: a command that

@@ -605,7 +605,10 @@ bool WidgetCanvas::isBrushOutlineVisible() const
         return false;
     if (controller.strokeTool()->isStrokeActive())
         return false;
-    if (!settingOn("view/brushSize", false))
+    // View > Brush Size acts at once: the shared canvas settings hold it, the
+    // settings file only at the next save.
+    const vemo::CCanvasSettings* settings = m_services->canvasSettings();
+    if (!settings || !settings->showBrushSize)
         return false;
     const vemo::CToolState* tool = controller.toolState();
     if (!tool || !tool->isBrushLikeTool() || !view.isPointerInside())

@@ -17,6 +17,7 @@
 #include "formats/kvp/kvp_document.h"
 #include "formats/kvp/kvp_options.h"
 #include "formats/psd/psd_reader.h"
+#include "formats/save_memory.h"
 #include "formats/psd/psd_writer.h"
 #include "history/undo_history.h"
 #include "ui/app/program_title.h"
@@ -56,7 +57,6 @@ constexpr uint32_t kImportRefreshFlags = 0xa20;
 const QString kOpenLayerFolderKey = QStringLiteral("main/openLayerFolder");
 const QString kIoUntitled = QStringLiteral("Untitled");
 const QString kIoSaveFolderKey = QStringLiteral("main/saveFolder");
-constexpr int64_t kMinSaveMemory = int64_t(64) << 20;
 
 void ioWarn(QWidget* parent, const QString& text)
 {
@@ -164,9 +164,10 @@ bool WidgetCanvas::saveDocumentAs(const QString& path, bool forceNormalWriter, b
     if (!doc || path.isEmpty())
         return false;
     // The memory probe: a save that runs out of memory half way helps no one.
-    const int64_t needed = std::max(kMinSaveMemory, int64_t(doc->width()) * doc->height() * 4
-                                                        * std::max(1, doc->layerCount()));
-    if (vemo::availableMemoryBytes() < needed) {
+    uint64_t probed = 0;
+    const bool room = vemo::hasMemoryForSave(*doc, probed);
+    const int64_t needed = int64_t(probed);
+    if (!room) {
         ioWarn(this, vemo::memoryPressureText(needed >> 20));
         if (m_host)
             m_host->heapSecure();

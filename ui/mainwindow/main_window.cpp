@@ -144,6 +144,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // A neutral placeholder: the program has no web domain of its own yet.
     QCoreApplication::setOrganizationDomain(QStringLiteral("marrowlark.invalid"));
     QCoreApplication::setApplicationName(productName());
+    vemo::applyEnvironmentStartValues(*AppState::instance()->canvasSettings(), *AppState::instance()->paintState());
 
     m_paths = makeDataPaths(standardDataFolder());
     m_startupMarkerFound = prepareDataFolders(m_paths);
@@ -497,7 +498,8 @@ void MainWindow::openHandedOverFiles(const QStringList& files)
 void MainWindow::showPendingStatus()
 {
     QString text;
-    if (AppState::instance()->takePendingStatus(&text))
+    // A hidden status bar drops the text: it shows the next one.
+    if (AppState::instance()->takePendingStatus(&text) && statusBar()->isVisible())
         statusBar()->showMessage(text);
 }
 

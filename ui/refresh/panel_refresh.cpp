@@ -94,16 +94,21 @@ void refreshPanelsForNewCanvas(PanelRefreshTargets& t)
     t.referenceRepaint();
 }
 
+QString updateFlagNames(TUpdateFlags flags)
+{
+    QString text;
+    for (std::size_t bit = 0; bit < std::size(kFlagNames); ++bit)
+        if (flags & (1u << bit))
+            text += QLatin1String(kFlagNames[bit]) + QStringLiteral(", ");
+    return text;
+}
+
 QString updateFlagsText(TUpdateFlags flags)
 {
     QString text = QString::number(flags);
     if (flags == 0)
         return text;
-    text += QStringLiteral(" (");
-    for (std::size_t bit = 0; bit < std::size(kFlagNames); ++bit)
-        if (flags & (1u << bit))
-            text += QLatin1String(kFlagNames[bit]) + QStringLiteral(", ");
-    return text + QLatin1Char(')');
+    return text + QStringLiteral(" (") + updateFlagNames(flags) + QLatin1Char(')');
 }
 
 } // namespace vemo

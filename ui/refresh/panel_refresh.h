@@ -81,6 +81,10 @@ void refreshPanels(TUpdateFlags flags, PanelRefreshTargets& targets);
 // current (or none is).
 void refreshPanelsForNewCanvas(PanelRefreshTargets& targets);
 
+// The name of every named set bit, in bit order, each followed by ", ";
+// empty when none is set (the onion-skin bit has no name).
+QString updateFlagNames(TUpdateFlags flags);
+
 // The flags in decimal and, when any is set, " (" with the name of every
 // named set bit followed by ", ", then ")".
 QString updateFlagsText(TUpdateFlags flags);

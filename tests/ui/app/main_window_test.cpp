@@ -27,6 +27,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
@@ -119,6 +120,16 @@ TEST_F(MainWindowTest, StartAfterARunThatDiedWhileStartingShowsTheDataFolder)
     EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(dataFolder())});
     EXPECT_FALSE(QFile::exists(paths.abortMarker));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(MainWindowTest, PreparingTheDataFolderMakesItsTemporaryAndDebugFolders)
+{
+    const DataPaths paths = makeDataPaths(dataFolder());
+    EXPECT_EQ(paths.tempFolder, dataFolder() + QStringLiteral("tmp/"));
+    EXPECT_EQ(paths.debugFolder, dataFolder() + QStringLiteral("debug/"));
+    (void)prepareDataFolders(paths);
+    EXPECT_TRUE(QFileInfo(paths.tempFolder).isDir());
+    EXPECT_TRUE(QFileInfo(paths.debugFolder).isDir());
 }
 
 TEST_F(MainWindowTest, RunClosedBeforeItsStartupStepLeavesNoMarker)

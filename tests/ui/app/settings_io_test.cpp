@@ -255,6 +255,21 @@ TEST_F(SettingsIo, FirstStartKeepsTheStartValues)
     EXPECT_EQ(state.canvas.tabletMode(), 1);
 }
 
+TEST_F(SettingsIo, TheProgramStartsWithTheBrushSizeShownAndAUnifiedBrush)
+{
+    const struct {
+        const char* ini;
+        uint8_t brushSize;
+    } cases[] = {{"", 1}, {"[view]\nbrushSize=false\n", 0}};
+    for (const auto& c : cases) {
+        TState state;
+        vemo::applyEnvironmentStartValues(state.canvas, state.paint);
+        load(c.ini, state);
+        EXPECT_EQ(state.canvas.showBrushSize, c.brushSize) << c.ini;
+        EXPECT_EQ(state.paint.stroke().brush()->kind(), vemo::kBrushKindUnified);
+    }
+}
+
 TEST_F(SettingsIo, AnAbsentKeyLeavesWhatTheTargetHolds)
 {
     TState state;

@@ -499,7 +499,7 @@ TEST(WidgetCanvasTest, BrushOutlineRingsThePointerWhenAsked)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         CanvasWindow w;
-        w.host.config.setValue("view/brushSize", c.brushSize);
+        w.services.parts.canvasSettings.showBrushSize = c.brushSize ? 1 : 0;
         w.services.parts.paintState.mainBrush.curR = 10.0;
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(w.window.get(), &enter);

@@ -132,6 +132,9 @@ TEST(PanelRefresh, TheLogTextNamesTheSetBits)
         {24, "24 (COLOR, NAVI, )"},
         {ONION_CACHE, "2097152 ()"},
         {LAYER | BRUSHCONTROLFIXED, "1048577 (LAYER, BRUSHCONTROLFIXED, )"},
+        {0x1FFFFF, "2097151 (LAYER, OBJECT, BRUSHCONTROL, COLOR, NAVI, NAVI_R, ALIGN, OBJECT_R, CHILD, CHILD_R, "
+                    "BRUSHLIST, LAYER_R, COLOR_CHANGE, TOOL, TOOL_R, DISPOSE_CACHE, CONTROL, LAYERACTIVE, "
+                    "CHILD_SCROLL, CHILD_LAYERPREVIEW, BRUSHCONTROLFIXED, )"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(updateFlagsText(c.flags).toStdString(), c.text) << c.flags;
