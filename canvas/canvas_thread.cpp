@@ -70,11 +70,22 @@ bool LarkCanvasThread::isQueuing() const
     return m_canvas && m_canvas->isThreadedInput() && m_queueMode;
 }
 
-bool LarkCanvasThread::routesToQueue() const
+bool LarkCanvasThread::routesToQueue(const TPenInput& pen) const
 {
     // A pending queue keeps the road whatever the switches say now: the
-    // worker may still be running the canvas core.
-    return !queueEmpty() || isQueuing();
+    // worker may still be running the canvas core. Otherwise a contact's
+    // records take the road its beginning chose.
+    if (!queueEmpty())
+        return true;
+    if (pen.road != TPenRoad::kUnset)
+        return pen.road == TPenRoad::kQueued;
+    return isQueuing();
+}
+
+TPenRoad LarkCanvasThread::roadForContact()
+{
+    updateQueueMode();
+    return !queueEmpty() || isQueuing() ? TPenRoad::kQueued : TPenRoad::kAtOnce;
 }
 
 void LarkCanvasThread::updateQueueMode()
@@ -90,8 +101,9 @@ uint32_t LarkCanvasThread::press(const TPenInput& pen)
     if (!m_canvas)
         return 0;
     m_pointerDown = true;
-    updateQueueMode();
-    if (routesToQueue()) {
+    if (pen.road == TPenRoad::kUnset)
+        updateQueueMode();
+    if (routesToQueue(pen)) {
         enqueue(kCanvasPress, pen);
         return 0;
     }
@@ -103,7 +115,7 @@ uint32_t LarkCanvasThread::release(const TPenInput& pen)
     if (!m_canvas)
         return 0;
     m_pointerDown = false;
-    if (routesToQueue()) {
+    if (routesToQueue(pen)) {
         enqueue(kCanvasRelease, pen);
         return 0;
     }
@@ -114,7 +126,7 @@ uint32_t LarkCanvasThread::move(const TPenInput& pen)
 {
     if (!m_canvas)
         return 0;
-    if (routesToQueue()) {
+    if (routesToQueue(pen)) {
         enqueue(kCanvasMove, pen);
         return 0;
     }

@@ -141,6 +141,11 @@ public:
     bool queueMode() const { return m_queueMode; }
     // While the queue is empty, takes the queue mode from the current tool.
     void updateQueueMode();
+    // The road of a contact that begins now, for its records to carry: the
+    // queue behind pending events, or while threaded input is on and the
+    // current tool takes queued input (the queue mode taken from the tool
+    // first while the queue is empty); else at once.
+    TPenRoad roadForContact();
 
     bool drained() const { return m_drained.load(); }
     void setDrained(bool on) { m_drained.store(on); }
@@ -179,7 +184,7 @@ private:
     void enqueue(int kind, const TPenInput& pen);
     void enqueueCommand(int kind) { enqueue(kind, TPenInput()); }
     // Queue non-empty, or threaded input on with the tool's queue mode.
-    bool routesToQueue() const;
+    bool routesToQueue(const TPenInput& pen) const;
     bool queueEmpty() const;
     void run();
     // Processes the queued events on this thread, for want of the worker.

@@ -243,7 +243,9 @@ TUpdateFlags CMangaEvent::penSample(TPenSample& sample, const TToolModifiers& mo
     m_strokeTool->setEventModifiers(modifiers);
     // This road runs on the GUI thread, where the pen state is the moment's.
     m_strokeTool->setEventInProximity(isPenInProximity());
-    if (!m_paintState || !m_view || !m_strokeTool->supportsQueuedInput() || brushCursorVisible())
+    // Whether this road serves the pen was decided when its contact began
+    // (takesTabletSamplesAtOnce): a brush grown costly since keeps drawing.
+    if (!m_paintState || !m_view || !m_strokeTool->supportsQueuedInput())
         return 0;
     const double windowX = sample.x;
     const double windowY = sample.y;
@@ -302,8 +304,11 @@ void CMangaEvent::hoverSample(int kind, const TPenInput& pen)
 {
     if (kind != kButtonPrimary && kind != kButtonSecondary)
         return;
+    if (pen.road == TPenRoad::kTablet)
+        return; // the tablet's own samples draw this contact
     const CCanvasSettings* settings = canvasSettings();
-    if (settings && settings->isNonTouchMode() && pen.inProximity && isNotCostly())
+    if (pen.road == TPenRoad::kUnset && settings && settings->isNonTouchMode() && pen.inProximity
+        && isNotCostly())
         return; // the direct tablet road serves this pen
     double pressure = pen.pressure;
     if (m_paintState && !m_paintState->usePressure)
@@ -324,6 +329,11 @@ void CMangaEvent::hoverSample(int kind, const TPenInput& pen)
 TUpdateFlags CMangaEvent::strokeSample(const TPenSample& sample)
 {
     return m_strokeTool->finishStroke(sample);
+}
+
+bool CMangaEvent::takesTabletSamplesAtOnce() const
+{
+    return m_paintState && m_view && m_strokeTool->supportsQueuedInput() && !brushCursorVisible();
 }
 
 bool CMangaEvent::brushCursorVisible() const

@@ -223,6 +223,11 @@ public:
     TUpdateFlags strokeSample(const TPenSample& sample);
     // The stroke is costly, so the direct tablet road stays out of it.
     bool brushCursorVisible() const;
+    // Whether the tablet's own samples may draw a contact beginning now at
+    // once on this thread (penSample): a tool that takes queued input and a
+    // brush that is not costly. Asked once per contact; its answer holds
+    // for the whole contact.
+    bool takesTabletSamplesAtOnce() const;
     bool isNotCostly() const { return !brushCursorVisible(); }
     // Raw tablet positions are used: the pointer tool skips its smoothing.
     bool usesRawPositions() const;

@@ -15,6 +15,19 @@
 
 namespace vemo {
 
+// The road a pen contact takes, chosen once when the contact begins and
+// carried in every record of it, so that nothing that changes during the
+// contact (a brush grown costly, threaded input switched, the worker's
+// queue running empty) moves the rest of a stroke onto another road, where
+// both roads or neither would draw it.
+enum class TPenRoad : uint8_t {
+    kUnset,  // no contact chose one (a hover, a caller below the window): the receiver decides
+    kTablet, // the tablet's own samples draw at once on the interface thread; the pointer
+             // events made of them only press and release the pointer tool
+    kAtOnce, // the records go into the canvas core at once, on the interface thread
+    kQueued, // the records go through the canvas worker's queue
+};
+
 struct TPenInput {
     double x = 0.0; // widget pixels
     double y = 0.0;
@@ -32,6 +45,7 @@ struct TPenInput {
     int32_t pointerId = -1;  // -1 for mouse and tablet
     int32_t pointerType = 3; // 0 touch, 1 and 2 pen, 3 mouse left, 4 middle, 5 right
     TToolModifiers modifiers;
+    TPenRoad road = TPenRoad::kUnset;
 
     TPenInput() = default;
     TPenInput(double px, double py, double p, int32_t id, int32_t type,

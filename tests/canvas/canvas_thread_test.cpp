@@ -406,6 +406,40 @@ TEST_F(CanvasThreadTest, SwitchingThreadedInputOffMidStrokeKeepsTheStrokeOnTheWo
     worker.release(TPenInput(0, 0, 1, -1, 3));
 }
 
+// A contact's records keep the road its beginning chose: one begun at once
+// stays on this thread when threaded input is switched on half way (the
+// queue is empty then, so nothing else holds it), and the next contact
+// takes the queue.
+TEST_F(CanvasThreadTest, AContactsRecordsKeepTheRoadItsBeginningChose)
+{
+    const auto at = [](double x, TPenRoad road) {
+        TPenInput pen(x, 0, 1, -1, 3);
+        pen.road = road;
+        return pen;
+    };
+    canvas.threaded = false;
+    const TPenRoad atOnce = worker.roadForContact();
+    ASSERT_EQ(atOnce, TPenRoad::kAtOnce);
+    EXPECT_NE(worker.press(at(0, atOnce)), 0u);
+    canvas.threaded = true;
+    EXPECT_NE(worker.move(at(1, atOnce)), 0u);
+    EXPECT_NE(worker.release(at(2, atOnce)), 0u);
+    EXPECT_FALSE(worker.hasPendingEvents());
+    EXPECT_FALSE(worker.isRunning());
+
+    const TPenRoad queued = worker.roadForContact();
+    ASSERT_EQ(queued, TPenRoad::kQueued);
+    EXPECT_EQ(worker.press(at(3, queued)), 0u);
+    EXPECT_EQ(worker.release(at(4, queued)), 0u);
+    drain();
+    const std::vector<TCall> calls = canvas.snapshot();
+    ASSERT_EQ(calls.size(), 5u);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(calls[k].thread, std::this_thread::get_id()) << k;
+    for (size_t k = 3; k < 5; ++k)
+        EXPECT_NE(calls[k].thread, std::this_thread::get_id()) << k;
+}
+
 TEST(CanvasThreadLifeTest, DestroyingTheWorkerMidEventWaitsForIt)
 {
     CFakeCanvas canvas;

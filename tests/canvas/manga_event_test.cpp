@@ -490,14 +490,34 @@ TEST(Controller, CostlyStrokesStayOffTheDirectRoad)
     for (const auto& makeCostly : costly) {
         TTabletRig rig;
         EXPECT_FALSE(rig.ctl->brushCursorVisible());
+        EXPECT_TRUE(rig.ctl->takesTabletSamplesAtOnce());
         makeCostly(rig);
         EXPECT_TRUE(rig.ctl->brushCursorVisible());
-        bool ended = true;
-        EXPECT_EQ(rig.sample(30, 30, 0.5, ended), 0u);
-        EXPECT_FALSE(ended);
-        EXPECT_EQ(rig.windows.queries, 0);
-        EXPECT_EQ(rig.paint().stroke().count(), 0);
+        EXPECT_FALSE(rig.ctl->takesTabletSamplesAtOnce());
     }
+}
+
+// The road is the contact's: a stroke begun on the direct road keeps it
+// when the brush grows costly half way, and the pointer events of that
+// contact draw nothing beside it.
+TEST(Controller, ADirectContactKeepsItsRoadWhenTheBrushGrowsCostly)
+{
+    TTabletRig rig;
+    ASSERT_TRUE(rig.ctl->takesTabletSamplesAtOnce());
+    bool ended = false;
+    rig.sample(30, 30, 0.5, ended);
+    rig.sample(32, 30, 0.5, ended);
+    const int before = rig.paint().stroke().count();
+    ASSERT_GT(before, 0);
+    rig.paint().currentBrush().setRadius(150, true);
+    rig.sample(40, 30, 0.5, ended);
+    EXPECT_GT(rig.paint().stroke().count(), before);
+    const int drawn = rig.paint().stroke().count();
+    TPenInput pointer(50, 30, 0.5);
+    pointer.inProximity = true;
+    pointer.road = TPenRoad::kTablet;
+    rig.ctl->hoverSample(kButtonPrimary, pointer);
+    EXPECT_EQ(rig.paint().stroke().count(), drawn);
 }
 
 TEST(Controller, PressSamplesTakeThePenAnglesInRange)

@@ -127,6 +127,7 @@ vemo::TPenInput WidgetCanvas::penInput(double x, double y, double pressure, int 
         pen.inProximity = state->isInProximity();
     }
     pen.timeMs = int32_t(vemo::elapsedMs());
+    pen.road = m_contactRoad;
     return pen;
 }
 
@@ -307,6 +308,10 @@ void WidgetCanvas::mousePressEvent(QMouseEvent* event)
                                                          : vemo::kPointerMouseLeft;
     if (type == vemo::kPointerMouseLeft)
         notePressForText(event->localPos().x(), event->localPos().y());
+    // A contact of the mouse, or of the pointer events Qt makes of the pen
+    // (the tablet's own samples may have chosen it a moment before).
+    if (m_contactRoad == vemo::TPenRoad::kUnset && isValid())
+        m_contactRoad = m_worker->roadForContact();
     const int64_t start = vemo::elapsedMs();
     inputPress(penInput(event->localPos().x(), event->localPos().y(), mousePressure(false), -1, type,
                         event->modifiers()));
@@ -341,6 +346,8 @@ void WidgetCanvas::mouseReleaseEvent(QMouseEvent* event)
     const int64_t start = vemo::elapsedMs();
     inputRelease(penInput(event->localPos().x(), event->localPos().y(), mousePressure(true), -1, type,
                           event->modifiers()));
+    if (!m_tabletContact)
+        m_contactRoad = vemo::TPenRoad::kUnset;
     debugStatusFps(2, QStringLiteral("mouseRelease"), uint32_t(vemo::elapsedMs() - start));
     debugLog(QStringLiteral("mouseReleaseEvent"));
     writeStrokeBenchmarks();
@@ -479,29 +486,51 @@ void WidgetCanvas::tabletEvent(QTabletEvent* event)
     event->ignore();
 }
 
+vemo::TPenRoad WidgetCanvas::tabletRoad(bool contact)
+{
+    if (contact)
+        m_worker->updateQueueMode();
+    const vemo::CMangaEvent& controller = *m_core->controller();
+    const bool pending = m_worker->hasPendingEvents();
+    // Behind queued events, or with no pen Qt reports near the tablet, the
+    // samples go as pen records, queued or at once.
+    if (!controller.isPenInProximity() || pending)
+        return pending || m_worker->isQueuing() ? vemo::TPenRoad::kQueued : vemo::TPenRoad::kAtOnce;
+    if (!m_worker->queueMode())
+        return vemo::TPenRoad::kUnset; // the tool takes the mouse events alone
+    if (m_worker->isQueuing())
+        return vemo::TPenRoad::kQueued;
+    // The controller takes the samples itself, at once on this thread,
+    // unless the stroke is costly: its pointer events draw it then.
+    return controller.takesTabletSamplesAtOnce() ? vemo::TPenRoad::kTablet : vemo::TPenRoad::kUnset;
+}
+
 bool WidgetCanvas::feedTabletSample(const vemo::TPenSample& sample,
                                     const vemo::TToolModifiers& modifiers)
 {
-    if (!m_tabletContact && sample.pressure > 0.0)
-        m_worker->updateQueueMode();
     vemo::CMangaEvent& controller = *m_core->controller();
-    // While Qt reports the pen near the tablet, the controller takes the
-    // samples itself, at once on this thread; its stroke samples from the
-    // pointer tool step aside then unless the stroke is costly. A contact
-    // begun on the other road, and samples behind queued events, stay on
-    // the pen events' road.
-    if (controller.isPenInProximity() && !m_tabletContact && !m_worker->hasPendingEvents()) {
-        if (!m_worker->queueMode())
-            return false; // the tool takes the mouse events alone
-        if (!m_worker->isQueuing()) {
-            vemo::TPenSample direct = sample;
-            bool ended = false;
-            const uint32_t flags = controller.penSample(direct, modifiers, ended);
-            (void)m_core->paintToWidget(this);
-            if (flags)
-                refresh(flags);
-            return false;
-        }
+    // A contact's road is chosen once, by the sample that begins it; the
+    // contact's other samples, and the pointer events Qt makes of them,
+    // take the same road to its end.
+    vemo::TPenRoad road = m_contactRoad;
+    if (road == vemo::TPenRoad::kUnset) {
+        const bool begins = sample.pressure > 0.0;
+        road = tabletRoad(begins);
+        if (begins)
+            m_contactRoad = road;
+    } else if (!m_tabletContact && road != vemo::TPenRoad::kTablet) {
+        return false; // the pointer events carry this contact
+    }
+    if (road == vemo::TPenRoad::kUnset)
+        return false;
+    if (road == vemo::TPenRoad::kTablet) {
+        vemo::TPenSample direct = sample;
+        bool ended = false;
+        const uint32_t flags = controller.penSample(direct, modifiers, ended);
+        (void)m_core->paintToWidget(this);
+        if (flags)
+            refresh(flags);
+        return false;
     }
     // Whether the worker queues or runs the events at once, they take the
     // same road into the core; only the thread differs.
@@ -518,6 +547,7 @@ void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int poin
     pen.azimuth = sample.azimuth;
     pen.twist = sample.twist;
     pen.timeMs = sample.timeMs;
+    pen.road = m_contactRoad;
     if (const vemo::CPenState* state = m_services->penState())
         pen.inProximity = state->isInProximity();
     if (!m_tabletContact) {
@@ -533,6 +563,7 @@ void WidgetCanvas::dispatchTabletSample(const vemo::TPenSample& sample, int poin
     if (p == 0.0) {
         m_tabletContact = false;
         inputRelease(pen);
+        m_contactRoad = vemo::TPenRoad::kUnset;
     } else {
         inputMove(pen);
     }
@@ -550,6 +581,10 @@ void WidgetCanvas::tabletProximity(QTabletEvent* event)
         debugLog(QStringLiteral("QEvent::TabletEnterProximity"));
     } else if (event->type() == QEvent::TabletLeaveProximity) {
         m_rightButton = false;
+        // A contact whose pointer release never came ends with the pen's
+        // leaving.
+        if (!m_tabletContact && !(isValid() && m_core->isPointerDown()))
+            m_contactRoad = vemo::TPenRoad::kUnset;
         if (m_host)
             m_host->setEraserTail(false);
         debugLog(QStringLiteral("QEvent::TabletLeaveProximity"));

@@ -210,6 +210,10 @@ public:
     // would make of it; false when the controller's direct road took it (or
     // the tool takes no samples) and the mouse events are to come.
     bool feedTabletSample(const vemo::TPenSample& sample, const vemo::TToolModifiers& modifiers);
+    // The road of a tablet sample's contact (contact: one begins with it, and
+    // the worker's queue mode is taken from the tool first): kUnset leaves
+    // the contact to the pointer events Qt makes of the pen.
+    vemo::TPenRoad tabletRoad(bool contact);
     // Shift, Ctrl and Alt as the window system reported them with an event,
     // and Space as this window's own key events left it (forgotten when the
     // window loses the activation, which may take the release elsewhere).
@@ -518,6 +522,9 @@ private:
 
     bool m_ready = false;
     bool m_tabletContact = false;
+    // The road of the pen contact under way (chosen when it began), which
+    // every record of it carries; kUnset between contacts.
+    vemo::TPenRoad m_contactRoad = vemo::TPenRoad::kUnset;
     bool m_askToSave = false;
     bool m_fromDamagedFile = false;
     bool m_colorSettingsChanged = false;
