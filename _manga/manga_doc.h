@@ -388,6 +388,33 @@ public:
     // layers made so far kept, when the stack is full or a layer cannot be
     // filled: 1024 images fit, 512 as frames.
     [[nodiscard]] bool initFromLayerImages(const std::vector<const CImage32*>& images, bool asFrames);
+    // initNew with the colour kind the canvas settings give new layers.
+    void initNewDefault(int width, int height);
+    // One layer of the image's depth holding it, the canvas its size.
+    void initFromTileImage64(const CImageTile<CImage64, 128>& image);
+    void initFromTileImage(const CImageTile<CImage32, 128>& image);
+    void initFromTileImage8(const CImageTile<CImage8, 128>& image);
+    void initFromTileImage1(const CImageTile<CImage1, 128>& image);
+    void initFromImage32(const CImage32& image);
+    void initFromImage8(const CImage8& image);
+    void initFromImage1(const CImage1& image);
+    // A layer at index filled from the plain images given (each may be
+    // null), as insertImageLayer; null with 1024 layers.
+    CMangaLayer* insertPlainImageLayer(int index, const CImage32* image32, const CImage8* image8,
+                                       const CImage1* image1);
+    // The other's settings, depth and size, with as many empty layers and
+    // empty selections as it has; their contents come from the caller.
+    void copyStructureFrom(const CMangaDoc& other);
+    // A full copy of the other: layers (ids renumbered from 1), selections
+    // and overlay images; its current layer current.
+    void copyFrom(const CMangaDoc& other);
+    // The other's selected layers (folders with their contents), cut by its
+    // first selection and, when that holds anything, cropped to its pixel
+    // bounds; one empty 32-bit layer when none is selected.
+    void initFromSelectedLayers(const CMangaDoc& other);
+    // A freshly filled layer's caches, thumbnail and histogram rebuilt, the
+    // layer made current.
+    void refreshAfterInit(CMangaLayer& layer);
 
     // Whole-canvas changes (resizing, scaling, turning): document_reshape.h.
     // The stroke buffers sized, then the reduced levels of the grid of the
@@ -447,6 +474,30 @@ public:
     // A 1-bit layer at the bottom, every pixel set, in the colour, named BG.
     CMangaLayer* addBackgroundLayer(uint32_t colour);
 
+    // ---- Deleting and duplicating layers (manga_doc_stack.cpp)
+
+    // The layer at index removed, a folder with everything inside it; the
+    // current index keeps its number while it stays inside the stack, and
+    // the current layer is selected alone. Nothing for an index outside.
+    void deleteLayer(int index);
+    // Every selected layer and everything inside selected folders removed,
+    // top down; a link to a folder that went becomes top level. Without
+    // force nothing happens when that would be every layer.
+    void deleteSelected(bool force);
+    void deleteSelectedLayers();
+    bool hasSeveralSelected() const;
+    // A copy of the current layer directly above it, same name and parent,
+    // a new id, current; pos receives its index. A current folder with
+    // contents is copied whole above itself (the copied folder current, pos
+    // untouched) and null returned; null as well with 1024 layers.
+    CMangaLayer* duplicateLayer(int& pos);
+    // Copies of every selected layer as one block above the topmost one, in
+    // its folder (copies inside copied folders stay inside the copies); the
+    // topmost copy current. The caller makes sure there is room.
+    void duplicateSelected();
+    // The layer current without dropping a multi-selection holding it.
+    void setCurrentKeepSelection(int index);
+
     // ---- What the objects of the document's vector layers ask of it
     int hostWidth() const override { return m_width; }
     int hostHeight() const override { return m_height; }
@@ -473,6 +524,8 @@ private:
 
 private:
     // Construction steps.
+    // One empty layer at the top, owned here, current and selected alone.
+    void appendEmptyLayer();
     void initBase(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
                   CCanvasSettings* canvasSettings);
     void initParts();

@@ -90,6 +90,7 @@ public:
     void initAs(int type, int width, int height, CMangaDoc* document);
     // Sets the owner and gives every grid the size.
     void setOwnerAndSize(int width, int height, CMangaDoc* document);
+    void setOwner(CMangaDoc* document) { m_owner = document; }
     // Everything but pixels, mask and materials (see manga_layer.cpp).
     void copyProperties(const CMangaLayer& source, CMangaDoc* document);
     // A full, independent copy of source (pixels, levels, mask, materials);
@@ -246,6 +247,13 @@ public:
     bool reduceKind();
     bool reduceColorLayer();
     bool reduceGrayLayer();
+
+    // ---- Cut to a selection (layer_selection_clip.cpp)
+
+    // The pixels outside the 8-bit selection (canvas coordinates) erased,
+    // the caches and thumbnail rebuilt; 16-bit and non-raster layers, and
+    // any layer under a selection that holds nothing, left untouched.
+    void clipToSelection(const CImageTile<CImage8, 128>& selection);
 
     // ---- Property accessors
 
