@@ -255,6 +255,17 @@ public:
     // any layer under a selection that holds nothing, left untouched.
     void clipToSelection(const CImageTile<CImage8, 128>& selection);
 
+    // ---- The saved tiles of a stroke (layer_saved_tiles.cpp)
+
+    // The kind's grid and savedTiles trade every tile that savedTiles holds
+    // content in (pixels or a non-zero fill); twice gives both back. A
+    // multi-layer stroke's commit records the old pixels in between.
+    void swapSavedTiles();
+    // Every content tile of the kind's grid copied into savedTiles.
+    void copyToSavedTiles();
+    // A running liquify or erase-through touched some cell.
+    bool hasDirtyRegions() const;
+
     // ---- Property accessors
 
     CMangaDoc* owner() const { return m_owner; }
