@@ -474,6 +474,23 @@ public:
     // A 1-bit layer at the bottom, every pixel set, in the colour, named BG.
     CMangaLayer* addBackgroundLayer(uint32_t colour);
 
+    // ---- Converting layer kinds (manga_doc_convert.cpp)
+
+    // The layer rewritten in place as 1, 8, 32 or 64 bits by the pixel rule
+    // of its kind, its other grids released, the document busy meanwhile
+    // and progress reported row by row. Text, vector and pen layers become
+    // 32 bits as they show; a 16-bit layer has no rule. False, nothing
+    // changed, when the layer already is of the kind or has no rule. Mode 1
+    // of the 8-bit conversion moves a 1-bit layer's grey colour into its
+    // values (the layer turns black), mode 0 gives 255.
+    bool convertTo1bpp(CMangaLayer& layer, TProgressFunc progress);
+    bool convertTo8bpp(CMangaLayer& layer, int mode, TProgressFunc progress);
+    bool convertTo32bpp(CMangaLayer& layer, TProgressFunc progress);
+    bool convertTo64bpp(CMangaLayer& layer, TProgressFunc progress);
+    void convertAllTo32bpp();
+    void convertAllTo64bpp();
+    static bool hasConversionRule(const CMangaLayer& layer, int kind);
+
     // ---- Deleting and duplicating layers (manga_doc_stack.cpp)
 
     // The layer at index removed, a folder with everything inside it; the
@@ -524,6 +541,7 @@ private:
 
 private:
     // Construction steps.
+    bool convertLayer(CMangaLayer& layer, int kind, int mode, TProgressFunc progress);
     // One empty layer at the top, owned here, current and selected alone.
     void appendEmptyLayer();
     void initBase(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
