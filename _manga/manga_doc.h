@@ -491,6 +491,23 @@ public:
     void convertAllTo64bpp();
     static bool hasConversionRule(const CMangaLayer& layer, int kind);
 
+    // ---- Merging layers (manga_doc_merge.cpp)
+
+    // Layer i composited into the one below it by the lower layer's kind
+    // (the upper one converted to it first; its blend mode, clipping,
+    // masking and opacity as the kind keeps them) and removed, masks joined,
+    // the lower layer current. False, nothing changed, without a layer below
+    // or for a lower kind other than 1, 8, 32 or 64 bits.
+    bool mergeDown(int i);
+    bool mergeDownCurrent();
+    // The current folder replaced by one 32-bit layer of what it shows, with
+    // its name, place, clipping and masking (pass-through turned normal).
+    bool mergeFolder();
+    // The selected layers replaced by one 32-bit layer of what they show,
+    // at the lowest one's place in its folder (top level when that folder
+    // went with them).
+    bool mergeSelected();
+
     // ---- Deleting and duplicating layers (manga_doc_stack.cpp)
 
     // The layer at index removed, a folder with everything inside it; the
