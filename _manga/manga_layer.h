@@ -221,6 +221,16 @@ public:
     // rectangle, other kinds (0, 0, width, height).
     TRect tileBounds() const;
     void updateContentBounds() { contentBounds = tileBounds(); }
+    // The pixel-exact content in grid coordinates, kept in contentRectCache:
+    // the non-zero pixels of the kind's grid (the 32-bit one of a pen
+    // layer), a text layer's text rectangle, null for other kinds.
+    void updateContentRect();
+    TRect contentRect();
+    // A 1-, 8- or 32-bit layer's pixels into a plain image, 1- and 8-bit ones
+    // as black with their value as alpha: the content rectangle's part with
+    // crop, else the whole grid. False, image untouched, for other kinds or
+    // for no content to crop to.
+    bool toImage32(CImage32& image, bool crop) const;
 
     // ---- Halftone preview of an 8-bit layer (layer_cache.cpp)
     //
@@ -602,5 +612,9 @@ private:
 // larger, to close gaps). Progress goes through the callback when given.
 void scaleTile1Region(CImageTile1& dst, const CImageTile1& src, const TRect& rect,
                       TProgressFunc progress);
+
+// A layer's tile bounds on the canvas: moved by its offset for the raster
+// kinds (1..5), as they are for the others.
+TRect layerContentRect(const CMangaLayer& layer);
 
 } // namespace vemo
