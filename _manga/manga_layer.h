@@ -91,6 +91,21 @@ public:
     // Sets the owner and gives every grid the size.
     void setOwnerAndSize(int width, int height, CMangaDoc* document);
     void setOwner(CMangaDoc* document) { m_owner = document; }
+
+    // ---- Where the grid lies (layer_geometry.cpp)
+
+    // The content of the layer and of its mask, each where editTargets says,
+    // moved by (dx, dy) and their grids re-fitted: offset on multiples of 128
+    // and not positive, the grid covering canvas and content. A text layer
+    // moves its text position, a pen layer its strokes (always); 16-bit
+    // pixels stay where they are.
+    void fitExtent(int dx, int dy);
+    // fitExtent(0, 0) and a cache rebuild, unless the layer already lies at
+    // the origin with exactly that size.
+    void fitToCanvas(int w, int h);
+    // The canvas size taken as it is: extras, levels and saved tiles resized,
+    // the caches and the mask's levels rebuilt.
+    void adoptCanvasSize(int w, int h);
     // Everything but pixels, mask and materials (see manga_layer.cpp).
     void copyProperties(const CMangaLayer& source, CMangaDoc* document);
     // A full, independent copy of source (pixels, levels, mask, materials);
@@ -612,6 +627,11 @@ private:
 // larger, to close gaps). Progress goes through the callback when given.
 void scaleTile1Region(CImageTile1& dst, const CImageTile1& src, const TRect& rect,
                       TProgressFunc progress);
+
+// The extent rule along one axis: content at x of width w on a canvas side
+// of w0 gives the grid's offset, the content's position in the grid and the
+// grid's size.
+void fitRect(int x, int w, int w0, int& offset, int& paste, int& size);
 
 // A layer's tile bounds on the canvas: moved by its offset for the raster
 // kinds (1..5), as they are for the others.

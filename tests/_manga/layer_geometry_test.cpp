@@ -1,0 +1,57 @@
+#include "_manga/doc_builder.h"
+
+#include "_manga/layer_materials.h"
+
+#include <gtest/gtest.h>
+
+using namespace vemo;
+using namespace vemo::test;
+
+TEST(LayerGeometry, AMoveRefitsTheGridAroundCanvasAndContent)
+{
+    struct TCase {
+        int dx;
+        int offsetX, gridWidth;
+        int pasteX; // where the content's left edge lies in the grid
+    };
+    const TCase cases[] = {
+        {-50, -128, 1128, 88},
+        {900, 0, 1110, 910},
+    };
+    for (const TCase& c : cases) {
+        CTestDoc doc({{k32, kTopLevel, kCurrent}}, 1000, 800);
+        CMangaLayer& layer = doc.layer(0);
+        for (int y = 10; y < 110; ++y)
+            for (int x = 10; x < 210; ++x)
+                layer.grid32.setPixel(x, y, 0xFF000000u);
+        layer.fitExtent(c.dx, 0);
+        EXPECT_EQ(layer.offsetX(), c.offsetX) << c.dx;
+        EXPECT_EQ(layer.offsetY(), 0) << c.dx;
+        EXPECT_EQ(layer.width(), c.gridWidth) << c.dx;
+        EXPECT_EQ(layer.height(), 800) << c.dx;
+        EXPECT_EQ(layer.grid32.contentBounds(), TRect(c.pasteX, 10, 200, 100)) << c.dx;
+    }
+}
+
+TEST(LayerGeometry, EmptyLayersAndLayersThatFitStayCanvasSized)
+{
+    CTestDoc doc({{k8, kTopLevel, kCurrent}}, 300, 200);
+    CMangaLayer& layer = doc.layer(0);
+    layer.setOffset(-128, 0);
+    layer.fitExtent(40, 40);
+    EXPECT_EQ(layer.offsetX(), 0);
+    EXPECT_EQ(layer.width(), 300);
+    EXPECT_EQ(layer.height(), 200);
+
+    // Already at the origin with the size: nothing is rebuilt.
+    layer.grid8.setPixel(5, 5, 9);
+    layer.contentBounds = TRect();
+    layer.fitToCanvas(300, 200);
+    EXPECT_TRUE(layer.contentBounds.isNull());
+    layer.fitToCanvas(301, 200);
+    EXPECT_FALSE(layer.contentBounds.isNull());
+
+    layer.adoptCanvasSize(400, 100);
+    EXPECT_EQ(layer.canvasWidth(), 400);
+    EXPECT_EQ(layer.materials().composite.width, 400);
+}
