@@ -490,6 +490,20 @@ public:
     void convertAllTo32bpp();
     void convertAllTo64bpp();
     static bool hasConversionRule(const CMangaLayer& layer, int kind);
+    // The layers a filter acts on: the current folder alone when its mask is
+    // edited, else every shown, unlocked raster layer selected in the tree
+    // and every such folder whose mask is edited, ascending.
+    std::vector<int> filterTargets() const;
+    // Every 8-bit layer unscreened, every 1-bit layer 8 bits, every vector
+    // layer 32 bits.
+    void simplifyLayerKinds();
+    // The current 8-bit layer's screen turned into its pixels (255 where the
+    // screen is on for the value, else 0) and the screen switched off.
+    // False for another kind.
+    bool bakeHalftone(TProgressFunc progress);
+    // The name of every text object of every vector layer, once each,
+    // appended to names.
+    void collectTextObjectNames(std::vector<std::wstring>& names) const;
 
     // ---- Merging layers (manga_doc_merge.cpp)
 

@@ -11,6 +11,10 @@
 #include "blend/pixel_color.h"
 #include "draw/tone_patterns.h"
 #include "image/region_blend.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
+
+#include <algorithm>
 
 namespace vemo {
 
@@ -239,6 +243,86 @@ void CMangaDoc::convertAllTo64bpp()
     for (int i = 0; i < layerCount(); ++i)
         if (!layerAt(i)->isFolder())
             (void)convertTo64bpp(*layerAt(i), nullptr);
+}
+
+std::vector<int> CMangaDoc::filterTargets() const
+{
+    const CMangaLayer* current = currentLayer();
+    if (current && current->isFolder() && current->isEditingMask())
+        return {currentLayerIndex()};
+    std::vector<int> list;
+    for (int i = 0; i < layerCount(); ++i) {
+        const CMangaLayer* l = layerAt(i);
+        if (isSelectedInTree(i) && !l->isHiddenOrLocked() && (l->isRaster() || (l->isFolder() && l->isEditingMask())))
+            list.push_back(i);
+    }
+    return list;
+}
+
+void CMangaDoc::simplifyLayerKinds()
+{
+    for (int i = 0; i < layerCount(); ++i) {
+        CMangaLayer& l = *layerAt(i);
+        if (l.is8bpp()) {
+            l.setHalftone(kHalftoneNone, 60, true);
+            l.rebuildHalftonePreview();
+        } else if (l.type() == kLayerType1Bit) {
+            (void)convertTo8bpp(l, 0, nullptr);
+        } else if (l.isVector()) {
+            (void)convertTo32bpp(l, nullptr);
+        }
+    }
+}
+
+bool CMangaDoc::bakeHalftone(TProgressFunc progress)
+{
+    CMangaLayer* layer = currentLayer();
+    if (!layer || !layer->is8bpp())
+        return false;
+    layer->markChanged();
+    const int busyBefore = m_busy;
+    m_busy = 1;
+    const TTonePatterns& screen = layer->tonePatterns;
+    if (!screen.isEmpty()) {
+        // The screen stays fixed to the canvas when the grid starts left of
+        // or above it.
+        const int cw = screen.cellWidth() * (screen.kind() == 1 ? 2 : 1);
+        const int ch = screen.cellHeight() * (screen.kind() == 1 ? 2 : 1);
+        const auto phase = [](int offset, int cell) {
+            const int rest = offset < 0 && cell > 0 ? (-offset) % cell : 0;
+            return rest == 0 ? 0 : cell - rest;
+        };
+        const int px = phase(layer->offsetX(), cw), py = phase(layer->offsetY(), ch);
+        CImageTile8& grid = layer->grid8;
+        for (int y = 0; y < grid.height; ++y) {
+            for (int x = 0; x < grid.width; ++x)
+                if (const int v = grid.getPixel(x, y))
+                    grid.setPixel(x, y, screen.pixelOn(x + px, y + py, v) ? 255 : 0);
+            (void)reportProgressRatio(progress, y + 1, grid.height);
+        }
+        grid.compact();
+    }
+    refreshCompositeCache();
+    layer->setHalftone(kHalftoneNone, layer->halftoneLines(), true);
+    layer->rebuildHalftonePreview();
+    layer->updateCacheAndThumbnail();
+    m_busy = busyBefore;
+    return true;
+}
+
+void CMangaDoc::collectTextObjectNames(std::vector<std::wstring>& names) const
+{
+    for (int i = 0; i < layerCount(); ++i) {
+        const CMangaLayer* l = layerAt(i);
+        if (!l->isVector())
+            continue;
+        const TPtrArray<CVectorObject>& objects = l->vectorObjects().objects();
+        for (int j = 0; j < objects.count(); ++j) {
+            const CVectorObject* o = objects.at(j);
+            if (o && o->kind() == kVectorText && std::find(names.begin(), names.end(), o->name()) == names.end())
+                names.push_back(o->name());
+        }
+    }
 }
 
 } // namespace vemo
