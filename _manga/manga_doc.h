@@ -333,6 +333,12 @@ public:
     // The current layer's mask copied into the mask overlay inside the
     // rectangle (mask coordinates); nothing without a mask.
     void updateMaskOverlayRect(int x, int y, int w, int h);
+    // The current selection copied into the selection overlay inside the
+    // rectangle (canvas coordinates), after a command changed it there.
+    void updateSelectionOverlay(int x, int y, int w, int h);
+    // Every layer's thumbnail, or its caches and thumbnail, rebuilt.
+    void updateAllThumbnails();
+    void updateAllCaches();
     // refreshForLayer of the current layer, then markAncestorsActive.
     void refreshCurrent();
     // When the current layer has a mask: the mask removed (or merged into

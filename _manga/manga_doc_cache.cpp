@@ -413,6 +413,31 @@ void CMangaDoc::updateMaskOverlayRect(int x, int y, int w, int h)
     (void)pasteRect(m_maskOverlay, mask, TRect(x, y, w, h));
 }
 
+void CMangaDoc::updateSelectionOverlay(int x, int y, int w, int h)
+{
+    const CMangaSelect* selection = currentSelection();
+    if (!selection)
+        return;
+    const CImageTile8& mask = selection->mask;
+    if (x == 0 && y == 0 && w == mask.width && h == mask.height) {
+        (void)vemo::copyFrom(m_selectionOverlay, mask);
+        return;
+    }
+    (void)pasteRect(m_selectionOverlay, mask, TRect(x, y, w, h));
+}
+
+void CMangaDoc::updateAllThumbnails()
+{
+    for (int i = 0; i < layerCount(); ++i)
+        layerAt(i)->updateThumbnail();
+}
+
+void CMangaDoc::updateAllCaches()
+{
+    for (int i = 0; i < layerCount(); ++i)
+        layerAt(i)->updateCacheAndThumbnail();
+}
+
 void CMangaDoc::finishLayerStroke(const TRect& rect)
 {
     CMangaLayer* layer = currentLayer();

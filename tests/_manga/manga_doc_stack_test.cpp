@@ -114,3 +114,17 @@ TEST(MangaDocStack, CurrentWithoutDroppingTheSelection)
     doc->setCurrentKeepSelection(1);
     EXPECT_EQ(flaggedStack(*doc), "1:-1 2:-1*+ 3:-1");
 }
+
+TEST(MangaDocStack, TheSelectionOverlayFollowsARectangle)
+{
+    CTestDoc doc({{k32, kTopLevel, kCurrent}});
+    doc->refreshSelectionOverlay();
+    CMangaSelect& selection = *doc->currentSelection();
+    selection.mask.setPixel(10, 10, 255);
+    selection.mask.setPixel(200, 200, 255);
+    doc->updateSelectionOverlay(0, 0, 64, 64);
+    EXPECT_EQ(doc->selectionOverlay().getPixel(10, 10), 255);
+    EXPECT_EQ(doc->selectionOverlay().getPixel(200, 200), 0);
+    doc->updateSelectionOverlay(0, 0, 256, 256);
+    EXPECT_EQ(doc->selectionOverlay().getPixel(200, 200), 255);
+}
