@@ -55,3 +55,23 @@ TEST(LayerGeometry, EmptyLayersAndLayersThatFitStayCanvasSized)
     EXPECT_EQ(layer.canvasWidth(), 400);
     EXPECT_EQ(layer.materials().composite.width, 400);
 }
+
+TEST(LayerGeometry, AMaterialsLowestCorner)
+{
+    CTestDoc doc({{k32, kTopLevel, kCurrent}});
+    CImage32 picture(20, 10);
+    picture.fill(0xFF00FF00u);
+    TMaterialPlacement place;
+    place.setTransform(50, 60, 1, 1, 0);
+    const CMaterial* bitmap = doc.layer(0).materials().addImage(picture, place, false);
+    ASSERT_NE(bitmap, nullptr);
+    // The bottom right corner comes before the bottom left one.
+    EXPECT_EQ(bitmap->lowestCorner().x, 60.0);
+    EXPECT_EQ(bitmap->lowestCorner().y, 65.0);
+
+    CMaterial polygon;
+    polygon.kind = kMaterialFramePoly;
+    polygon.placement.points = {{0, 0}, {5, 9}, {7, 9}, {1, 3}, {2, 50}};
+    EXPECT_EQ(polygon.lowestCorner().x, 5.0);
+    EXPECT_EQ(polygon.lowestCorner().y, 9.0);
+}
