@@ -423,6 +423,9 @@ public:
     // selected ones where the pending move drag has taken them) and rebuilds
     // the 32-bit levels. Nothing for other kinds.
     void renderVectorObjects();
+    // A vector layer's 3D objects each render their scene into their own
+    // picture; other objects and kinds are left alone.
+    void render3DObjects();
     void updateVectorImage() { renderVectorObjects(); }
     void refreshVectorImage() { renderVectorObjects(); }
 

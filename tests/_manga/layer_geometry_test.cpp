@@ -1,6 +1,7 @@
 #include "_manga/doc_builder.h"
 
 #include "_manga/layer_materials.h"
+#include "objects/vector_object.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,17 @@ TEST(LayerGeometry, AMaterialsLowestCorner)
     polygon.placement.points = {{0, 0}, {5, 9}, {7, 9}, {1, 3}, {2, 50}};
     EXPECT_EQ(polygon.lowestCorner().x, 5.0);
     EXPECT_EQ(polygon.lowestCorner().y, 9.0);
+}
+
+TEST(LayerGeometry, ThreeDObjectsRenderTheirOwnPictures)
+{
+    CTestDoc doc({{kVector, kTopLevel, kCurrent}});
+    CVectorObject* scene = doc->insertVectorObject(&doc.layer(0), 0);
+    scene->set3D(L"room");
+    scene->rect = TRect(0, 0, 64, 48);
+    CVectorObject* box = doc->insertVectorObject(&doc.layer(0), 1);
+    box->setRect(0, 0, 10, 10);
+    doc.layer(0).render3DObjects();
+    EXPECT_EQ(scene->content32.width, 64);
+    EXPECT_EQ(box->content32.width, 0);
 }
