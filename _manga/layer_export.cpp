@@ -10,14 +10,28 @@ namespace vemo {
 void CMangaLayer::updateContentRect()
 {
     switch (type()) {
-    case kLayerType1Bit: contentRectCache = grid1.contentBounds(); break;
-    case kLayerType8Bit: contentRectCache = grid8.contentBounds(); break;
-    case kLayerType16Bit: contentRectCache = grid16.contentBounds(); break;
+    case kLayerType1Bit:
+        contentRectCache = grid1.contentBounds();
+        break;
+    case kLayerType8Bit:
+        contentRectCache = grid8.contentBounds();
+        break;
+    case kLayerType16Bit:
+        contentRectCache = grid16.contentBounds();
+        break;
     case kLayerType32Bit:
-    case kLayerTypePen: contentRectCache = grid32.contentBounds(); break;
-    case kLayerType64Bit: contentRectCache = grid64.contentBounds(); break;
-    case kLayerTypeText: contentRectCache = m_textData.rect(grid32); break;
-    default: contentRectCache = TRect(); break;
+    case kLayerTypePen:
+        contentRectCache = grid32.contentBounds();
+        break;
+    case kLayerType64Bit:
+        contentRectCache = grid64.contentBounds();
+        break;
+    case kLayerTypeText:
+        contentRectCache = m_textData.rect(grid32);
+        break;
+    default:
+        contentRectCache = TRect();
+        break;
     }
 }
 

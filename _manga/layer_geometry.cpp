@@ -120,7 +120,8 @@ void CMangaLayer::fitExtent(int dx, int dy)
 
     CLayerMask* layerMask = mask();
     if (layerMask && onMask) {
-        const TFit fit = planFit(layerMask->image, layerMask->offsetX(), layerMask->offsetY(), dx, dy, w0, h0);
+        const TFit fit =
+            planFit(layerMask->image, layerMask->offsetX(), layerMask->offsetY(), dx, dy, w0, h0);
         applyFit(layerMask->image, fit, [&](int w, int h) { layerMask->resize(w, h); });
         layerMask->setOffset(fit.offsetX, fit.offsetY);
         layerMask->updateMipmap();

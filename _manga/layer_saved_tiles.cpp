@@ -24,7 +24,8 @@ void CMangaLayer::copyToSavedTiles()
 {
     visitGrid(kindGrid(), [this](const auto& grid) {
         auto& saved = sameDepthGrid(savedTiles, grid);
-        if ((saved.width != grid.width || saved.height != grid.height) && !saved.resize(grid.width, grid.height))
+        if ((saved.width != grid.width || saved.height != grid.height)
+            && !saved.resize(grid.width, grid.height))
             return;
         for (int r = 0; r < grid.rows; ++r)
             for (int c = 0; c < grid.cols; ++c) {
@@ -39,9 +40,6 @@ void CMangaLayer::copyToSavedTiles()
     });
 }
 
-bool CMangaLayer::hasDirtyRegions() const
-{
-    return !dirtyCells.isClean();
-}
+bool CMangaLayer::hasDirtyRegions() const { return !dirtyCells.isClean(); }
 
 } // namespace vemo

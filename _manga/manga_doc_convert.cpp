@@ -73,20 +73,27 @@ void writeBits(CMangaLayer& l, TProgressFunc progress)
             l.rebuildHalftonePreview();
             l.grid1.compact();
         } else {
-            rewrite(l.grid1, l.grid8, [](uint8_t v) { return uint8_t(v >= 128 ? 1 : 0); }, progress);
+            rewrite(
+                l.grid1, l.grid8, [](uint8_t v) { return uint8_t(v >= 128 ? 1 : 0); }, progress);
         }
         break;
     case kLayerType32Bit:
-        rewrite(l.grid1, l.grid32, [](uint32_t c) {
-            uint32_t white = 0xFFFFFFFFu;
-            pixelBlend32NormalOver(white, c, 255);
-            return uint8_t((c >> 24) && luma32(white) < 128 ? 1 : 0);
-        }, progress);
+        rewrite(
+            l.grid1, l.grid32,
+            [](uint32_t c) {
+                uint32_t white = 0xFFFFFFFFu;
+                pixelBlend32NormalOver(white, c, 255);
+                return uint8_t((c >> 24) && luma32(white) < 128 ? 1 : 0);
+            },
+            progress);
         break;
     default:
-        rewrite(l.grid1, l.grid64, [](uint64_t c) {
-            return uint8_t((c >> 48) && luma64(over64White(c)) <= 32766 ? 1 : 0);
-        }, progress);
+        rewrite(
+            l.grid1, l.grid64,
+            [](uint64_t c) {
+                return uint8_t((c >> 48) && luma64(over64White(c)) <= 32766 ? 1 : 0);
+            },
+            progress);
         break;
     }
 }
@@ -97,23 +104,31 @@ void writeGrey(CMangaLayer& l, int mode, TProgressFunc progress)
     case kLayerType1Bit: {
         // Mode 1 moves the grey of the colour into the values.
         const uint8_t value = mode == 0 ? 255 : uint8_t(255 - luma32(l.color()));
-        rewrite(l.grid8, l.grid1, [value](uint8_t) { return value; }, progress);
+        rewrite(
+            l.grid8, l.grid1, [value](uint8_t) { return value; }, progress);
         if (mode != 0)
             l.setColor(0xFF000000u);
         break;
     }
     case kLayerType32Bit:
-        rewrite(l.grid8, l.grid32, [](uint32_t c) {
-            const int a = int(c >> 24), luma = luma32(c);
-            return uint8_t(a == 0 || luma == 255 ? 0 : (255 - luma) * a / 255);
-        }, progress);
+        rewrite(
+            l.grid8, l.grid32,
+            [](uint32_t c) {
+                const int a = int(c >> 24), luma = luma32(c);
+                return uint8_t(a == 0 || luma == 255 ? 0 : (255 - luma) * a / 255);
+            },
+            progress);
         break;
     default:
-        rewrite(l.grid8, l.grid64, [](uint64_t c) {
-            const unsigned luma = luma64(c);
-            const int a = int(c >> 48) >> 8;
-            return uint8_t((c >> 48) == 0 || luma == 0xFFFF ? 0 : (255 - int(luma >> 8)) * a / 255);
-        }, progress);
+        rewrite(
+            l.grid8, l.grid64,
+            [](uint64_t c) {
+                const unsigned luma = luma64(c);
+                const int a = int(c >> 48) >> 8;
+                return uint8_t((c >> 48) == 0 || luma == 0xFFFF ? 0
+                                                                : (255 - int(luma >> 8)) * a / 255);
+            },
+            progress);
         break;
     }
 }
@@ -123,17 +138,22 @@ void writeColour(CMangaLayer& l, TProgressFunc progress)
     const uint32_t colour = l.color();
     switch (l.type()) {
     case kLayerType1Bit:
-        rewrite(l.grid32, l.grid1, [colour](uint8_t) { return colour; }, progress);
+        rewrite(
+            l.grid32, l.grid1, [colour](uint8_t) { return colour; }, progress);
         break;
     case kLayerType8Bit:
-        rewrite(l.grid32, l.grid8, [colour](uint8_t v) {
-            uint32_t out = 0;
-            pixelBlend32NormalOver(out, colour, v);
-            return out;
-        }, progress);
+        rewrite(
+            l.grid32, l.grid8,
+            [colour](uint8_t v) {
+                uint32_t out = 0;
+                pixelBlend32NormalOver(out, colour, v);
+                return out;
+            },
+            progress);
         break;
     default:
-        rewrite(l.grid32, l.grid64, [](uint64_t c) { return color64To32(c); }, progress);
+        rewrite(
+            l.grid32, l.grid64, [](uint64_t c) { return color64To32(c); }, progress);
         break;
     }
 }
@@ -143,16 +163,22 @@ void writeDeep(CMangaLayer& l, TProgressFunc progress)
     const uint64_t colour = color32To64(l.color());
     switch (l.type()) {
     case kLayerType1Bit:
-        rewrite(l.grid64, l.grid1, [colour](uint8_t) { return colour; }, progress);
+        rewrite(
+            l.grid64, l.grid1, [colour](uint8_t) { return colour; }, progress);
         break;
     case kLayerType8Bit:
-        rewrite(l.grid64, l.grid8, [colour](uint8_t v) {
-            const uint64_t a = ((colour >> 48) * (uint64_t(v) << 8)) / 0xFFFF;
-            return a ? (colour & 0xFFFFFFFFFFFFull) | (a << 48) : uint64_t(0);
-        }, progress);
+        rewrite(
+            l.grid64, l.grid8,
+            [colour](uint8_t v) {
+                const uint64_t a = ((colour >> 48) * (uint64_t(v) << 8)) / 0xFFFF;
+                return a ? (colour & 0xFFFFFFFFFFFFull) | (a << 48) : uint64_t(0);
+            },
+            progress);
         break;
     default:
-        rewrite(l.grid64, l.grid32, [](uint32_t c) { return (c >> 24) ? color32To64(c) : uint64_t(0); }, progress);
+        rewrite(
+            l.grid64, l.grid32, [](uint32_t c) { return (c >> 24) ? color32To64(c) : uint64_t(0); },
+            progress);
         break;
     }
 }
@@ -167,8 +193,8 @@ bool CMangaDoc::hasConversionRule(const CMangaLayer& layer, int kind)
     case kLayerType64Bit:
         return hasEditedGrid(layer) && layer.type() != kLayerType16Bit;
     case kLayerType32Bit:
-        return (hasEditedGrid(layer) && layer.type() != kLayerType16Bit) || layer.isText() || layer.isVector()
-               || layer.isPen();
+        return (hasEditedGrid(layer) && layer.type() != kLayerType16Bit) || layer.isText()
+            || layer.isVector() || layer.isPen();
     default:
         return false;
     }
@@ -195,10 +221,18 @@ bool CMangaDoc::convertLayer(CMangaLayer& layer, int kind, int mode, TProgressFu
             layer.materials().render();
         }
         switch (kind) {
-        case kLayerType1Bit: writeBits(layer, progress); break;
-        case kLayerType8Bit: writeGrey(layer, mode, progress); break;
-        case kLayerType32Bit: writeColour(layer, progress); break;
-        default: writeDeep(layer, progress); break;
+        case kLayerType1Bit:
+            writeBits(layer, progress);
+            break;
+        case kLayerType8Bit:
+            writeGrey(layer, mode, progress);
+            break;
+        case kLayerType32Bit:
+            writeColour(layer, progress);
+            break;
+        default:
+            writeDeep(layer, progress);
+            break;
         }
     }
     layer.setType(kind);
@@ -253,7 +287,8 @@ std::vector<int> CMangaDoc::filterTargets() const
     std::vector<int> list;
     for (int i = 0; i < layerCount(); ++i) {
         const CMangaLayer* l = layerAt(i);
-        if (isSelectedInTree(i) && !l->isHiddenOrLocked() && (l->isRaster() || (l->isFolder() && l->isEditingMask())))
+        if (isSelectedInTree(i) && !l->isHiddenOrLocked()
+            && (l->isRaster() || (l->isFolder() && l->isEditingMask())))
             list.push_back(i);
     }
     return list;
@@ -319,7 +354,8 @@ void CMangaDoc::collectTextObjectNames(std::vector<std::wstring>& names) const
         const TPtrArray<CVectorObject>& objects = l->vectorObjects().objects();
         for (int j = 0; j < objects.count(); ++j) {
             const CVectorObject* o = objects.at(j);
-            if (o && o->kind() == kVectorText && std::find(names.begin(), names.end(), o->name()) == names.end())
+            if (o && o->kind() == kVectorText
+                && std::find(names.begin(), names.end(), o->name()) == names.end())
                 names.push_back(o->name());
         }
     }

@@ -74,10 +74,17 @@ bool CMangaDoc::mergeDown(int i)
         if (needsRaster || lowerKind == kLayerType32Bit)
             (void)convertTo32bpp(*upper, nullptr);
         switch (lowerKind) {
-        case kLayerType64Bit: (void)convertTo64bpp(*upper, nullptr); break;
-        case kLayerType8Bit: (void)convertTo8bpp(*upper, 1, nullptr); break;
-        case kLayerType1Bit: (void)convertTo1bpp(*upper, nullptr); break;
-        default: break;
+        case kLayerType64Bit:
+            (void)convertTo64bpp(*upper, nullptr);
+            break;
+        case kLayerType8Bit:
+            (void)convertTo8bpp(*upper, 1, nullptr);
+            break;
+        case kLayerType1Bit:
+            (void)convertTo1bpp(*upper, nullptr);
+            break;
+        default:
+            break;
         }
     }
     if (upper->type() != lowerKind)
@@ -100,15 +107,15 @@ bool CMangaDoc::mergeDown(int i)
         // The pixels with the watercolour edge, unless the lower layer draws
         // its own edge over the merged pixels.
         const bool edge = upper->effect().isEnabled() && !lower->effect().isEnabled()
-                          && upper->effect().output.width == upper->grid32.width;
+            && upper->effect().output.width == upper->grid32.width;
         const CImageTile32* src = edge ? &upper->effect().output : &upper->grid32;
         CImageTile32 withMaterials;
         if (upper->materials().hasMaterials() && vemo::copyFrom(withMaterials, *src)) {
             TBlendParam32 m;
             m.op = kBlendNormalOver;
             const CImageTile32& composite = upper->materials().composite;
-            (void)blendTile32ToTile32(m, withMaterials, -upper->offsetX(), -upper->offsetY(), composite, 0, 0,
-                                      composite.width, composite.height);
+            (void)blendTile32ToTile32(m, withMaterials, -upper->offsetX(), -upper->offsetY(),
+                                      composite, 0, 0, composite.width, composite.height);
             src = &withMaterials;
         }
         (void)blendTile32ToTile32(p, lower->grid32, dx, dy, *src, 0, 0, src->width, src->height);

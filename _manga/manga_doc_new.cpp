@@ -34,7 +34,8 @@ void CMangaDoc::initNew(int width, int height, int kind)
 
 void CMangaDoc::initNewDefault(int width, int height)
 {
-    initNew(width, height, m_canvasSettings ? m_canvasSettings->defaultColorLayerKind() : kLayerType32Bit);
+    initNew(width, height,
+            m_canvasSettings ? m_canvasSettings->defaultColorLayerKind() : kLayerType32Bit);
 }
 
 void CMangaDoc::refreshAfterInit(CMangaLayer& layer)
@@ -115,8 +116,8 @@ void CMangaDoc::initFromImage1(const CImage1& image)
     }
 }
 
-CMangaLayer* CMangaDoc::insertPlainImageLayer(int index, const CImage32* image32, const CImage8* image8,
-                                              const CImage1* image1)
+CMangaLayer* CMangaDoc::insertPlainImageLayer(int index, const CImage32* image32,
+                                              const CImage8* image8, const CImage1* image1)
 {
     // Temporary tile images of the plain ones, exact copies row by row.
     std::unique_ptr<CImageTile<CImage32, 128>> tiles32;
@@ -126,7 +127,8 @@ CMangaLayer* CMangaDoc::insertPlainImageLayer(int index, const CImage32* image32
         tiles32 = std::make_unique<CImageTile<CImage32, 128>>(image32->width, image32->height);
         TBlendParam32 p;
         p.op = kBlendCopy;
-        (void)blendImage32ToTile32(p, *tiles32, 0, 0, *image32, 0, 0, image32->width, image32->height);
+        (void)blendImage32ToTile32(p, *tiles32, 0, 0, *image32, 0, 0, image32->width,
+                                   image32->height);
     }
     if (image8) {
         tiles8 = std::make_unique<CImageTile<CImage8, 128>>(image8->width, image8->height);

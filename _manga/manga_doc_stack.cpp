@@ -46,15 +46,9 @@ void CMangaDoc::deleteSelected(bool force)
     setCurrentLayer(currentLayerIndex());
 }
 
-void CMangaDoc::deleteSelectedLayers()
-{
-    deleteSelected(false);
-}
+void CMangaDoc::deleteSelectedLayers() { deleteSelected(false); }
 
-bool CMangaDoc::hasSeveralSelected() const
-{
-    return selectedLayerIndices().size() >= 2;
-}
+bool CMangaDoc::hasSeveralSelected() const { return selectedLayerIndices().size() >= 2; }
 
 CMangaLayer* CMangaDoc::duplicateLayer(int& pos)
 {

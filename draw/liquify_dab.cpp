@@ -11,20 +11,11 @@ namespace vemo {
 
 namespace {
 
-uint32_t div255(uint32_t v)
-{
-    return ((v + 1) + ((v + 1) >> 8)) >> 8;
-}
+uint32_t div255(uint32_t v) { return ((v + 1) + ((v + 1) >> 8)) >> 8; }
 
-int32_t lowHalf(uint64_t p)
-{
-    return int32_t(uint32_t(p & 0xFFFFFFFFu));
-}
+int32_t lowHalf(uint64_t p) { return int32_t(uint32_t(p & 0xFFFFFFFFu)); }
 
-int32_t highHalf(uint64_t p)
-{
-    return int32_t(uint32_t(p >> 32));
-}
+int32_t highHalf(uint64_t p) { return int32_t(uint32_t(p >> 32)); }
 
 uint64_t packDisplacement(int64_t dx, int64_t dy)
 {
@@ -37,15 +28,16 @@ uint64_t packDisplacement(int64_t dx, int64_t dy)
 // The snapshot's displacement at (x, y); the identity outside it.
 uint64_t snapshotAt(const CImageTile<CImage64, 128>* snapshot, int x, int y)
 {
-    if (!snapshot || unsigned(x) >= unsigned(snapshot->width) || unsigned(y) >= unsigned(snapshot->height))
+    if (!snapshot || unsigned(x) >= unsigned(snapshot->width)
+        || unsigned(y) >= unsigned(snapshot->height))
         return 0;
     return snapshot->getPixel(x, y);
 }
 
 } // namespace
 
-bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& map, const TDabPoint& dab,
-                          const TDabTarget& context)
+bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& map,
+                          const TDabPoint& dab, const TDabTarget& context)
 {
     if (!(dab.radius > 0.0))
         return false;
@@ -64,11 +56,18 @@ bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& m
     const int64_t pushBase = (k * 10000) / std::max<int64_t>(1, int64_t(dab.radius));
     int64_t divisor = 1;
     switch (paint.liquifyMode) {
-    case 0: divisor = k * 2000; break;
-    case 1: divisor = k * 10000; break;
+    case 0:
+        divisor = k * 2000;
+        break;
+    case 1:
+        divisor = k * 10000;
+        break;
     case 3:
-    case 4: divisor = (2048 - int64_t(s) * 1792 / 100) * 2000; break;
-    default: break;
+    case 4:
+        divisor = (2048 - int64_t(s) * 1792 / 100) * 2000;
+        break;
+    default:
+        break;
     }
     const int pushX = -int((int64_t(dirX * 65536.0) * 2) >> 16);
     const int pushY = -int((int64_t(dirY * 65536.0) * 2) >> 16);
@@ -99,7 +98,8 @@ bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& m
         uint32_t w = 0;
         bool partial = tiny;
         if (paint.soft) {
-            const int64_t dx = centreX8 - (8 * int64_t(x) + 4), dy = centreY8 - (8 * int64_t(row) + 4);
+            const int64_t dx = centreX8 - (8 * int64_t(x) + 4),
+                          dy = centreY8 - (8 * int64_t(row) + 4);
             const int64_t d2 = dx * dx + dy * dy;
             if (d2 >= radius8Squared || radius8Squared < 256 || !kernel.table)
                 return 0;
@@ -186,14 +186,18 @@ bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& m
                 sx = fx + int((x - fx) * turnCos - (row - fy) * turnSin);
                 sy = fy + int((x - fx) * turnSin + (row - fy) * turnCos);
                 break;
-            default: continue;
+            default:
+                continue;
             }
             // Push never moves a pixel past its target.
-            const int64_t d = paint.liquifyMode == 2 ? std::max<int64_t>(pushBase, w) : std::max<int64_t>(1, divisor);
+            const int64_t d = paint.liquifyMode == 2 ? std::max<int64_t>(pushBase, w)
+                                                     : std::max<int64_t>(1, divisor);
             uint64_t& pixel = scratch[size_t(x - rowStart)];
             const uint64_t target = snapshotAt(paint.liquifySource, sx, sy);
-            const int64_t oldX = int64_t(x) * 65536 + lowHalf(pixel), oldY = int64_t(row) * 65536 + highHalf(pixel);
-            const int64_t toX = int64_t(sx) * 65536 + lowHalf(target), toY = int64_t(sy) * 65536 + highHalf(target);
+            const int64_t oldX = int64_t(x) * 65536 + lowHalf(pixel),
+                          oldY = int64_t(row) * 65536 + highHalf(pixel);
+            const int64_t toX = int64_t(sx) * 65536 + lowHalf(target),
+                          toY = int64_t(sy) * 65536 + highHalf(target);
             const int64_t newX = oldX + (toX - oldX) * int64_t(w) / d;
             const int64_t newY = oldY + (toY - oldY) * int64_t(w) / d;
             pixel = packDisplacement(newX - int64_t(x) * 65536, newY - int64_t(row) * 65536);

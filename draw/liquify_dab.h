@@ -22,7 +22,7 @@ namespace vemo {
 // opacity, antialias, subdivisions, steps, soft flag with its kernel kind
 // and exponent, and its liquify fields; a null snapshot reads as the
 // identity everywhere. No noise and no texture.
-bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& map, const TDabPoint& dab,
-                          const TDabTarget& context);
+bool stampKernelDabTile64(const TDabPaint64& paint, CImageTile<CImage64, 128>& map,
+                          const TDabPoint& dab, const TDabTarget& context);
 
 } // namespace vemo

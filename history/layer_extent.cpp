@@ -4,10 +4,7 @@
 
 namespace vemo {
 
-void fitLayerExtent(CMangaLayer& layer, int dx, int dy)
-{
-    layer.fitExtent(dx, dy);
-}
+void fitLayerExtent(CMangaLayer& layer, int dx, int dy) { layer.fitExtent(dx, dy); }
 
 void fitExtentAxis(int x, int w, int w0, int& offset, int& paste, int& size)
 {

@@ -9,7 +9,7 @@ TEST(LayerSavedTiles, SwappingTwiceGivesBothBack)
 {
     CTestDoc doc({{k32, kTopLevel, kCurrent}});
     CMangaLayer& layer = doc.layer(0);
-    layer.grid32.setPixel(10, 10, 0xFF0000FF); // tile (0, 0)
+    layer.grid32.setPixel(10, 10, 0xFF0000FF);  // tile (0, 0)
     layer.grid32.setPixel(200, 10, 0xFF00FF00); // tile (1, 0)
     layer.copyToSavedTiles();
     EXPECT_EQ(layer.savedTiles.grid32.getPixel(200, 10), 0xFF00FF00u);

@@ -15,7 +15,7 @@ TEST(MangaDocConvert, TheGreyOfABitLayersColourMovesIntoItsValues)
     struct TCase {
         uint32_t colour;
         int mode;
-        int value;           // at the set pixel
+        int value; // at the set pixel
         uint32_t colourAfter;
     };
     const TCase cases[] = {
@@ -65,8 +65,12 @@ TEST(MangaDocConvert, VectorAndPenLayersBecomeThePixelsTheyShow)
 
 TEST(MangaDocConvert, TheLayersAFilterActsOn)
 {
-    CTestDoc doc({{k32, kTopLevel, kSelected}, {k8, kTopLevel, kSelected | kHidden}, {k32, 4, 0},
-                  {kText, 4, 0}, {kFolder, kTopLevel, kCurrent}, {k8}});
+    CTestDoc doc({{k32, kTopLevel, kSelected},
+                  {k8, kTopLevel, kSelected | kHidden},
+                  {k32, 4, 0},
+                  {kText, 4, 0},
+                  {kFolder, kTopLevel, kCurrent},
+                  {k8}});
     // The folder is selected, so its raster member is; the hidden layer,
     // the text layer and the unselected one are not.
     EXPECT_EQ(doc->filterTargets(), (std::vector<int>{0, 2}));

@@ -17,7 +17,7 @@ std::string copiedIds(const CMangaDoc& doc)
     std::string s;
     for (int i = 0; i < doc.layerCount(); ++i)
         s += (i ? " " : "") + std::to_string(doc.layerAt(i)->id()) + ":"
-             + std::to_string(doc.layerAt(i)->parentId());
+            + std::to_string(doc.layerAt(i)->parentId());
     return s;
 }
 
@@ -55,7 +55,10 @@ TEST(MangaDocCopies, AFullCopyRenumbersFromOne)
 {
     // Ids 5, 6 and 9 with 9 the parent of 6; a fourth layer names a parent
     // that is no layer.
-    CTestDoc source({{k32, kTopLevel, 0, 5}, {k32, 2, 0, 6}, {kFolder, kTopLevel, kCurrent, 9}, {k8, kTopLevel, 0, 12}});
+    CTestDoc source({{k32, kTopLevel, 0, 5},
+                     {k32, 2, 0, 6},
+                     {kFolder, kTopLevel, kCurrent, 9},
+                     {k8, kTopLevel, 0, 12}});
     source.layer(3).setParentId(40);
     paintContent(source.layer(0), 3, 4);
     source->addSizedSelection(256, 256);

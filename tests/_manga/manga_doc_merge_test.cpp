@@ -14,10 +14,14 @@ namespace {
 uint64_t lowerPixel(CMangaLayer& l, int x, int y)
 {
     switch (l.type()) {
-    case kLayerType1Bit: return uint64_t(l.grid1.getPixel(x, y));
-    case kLayerType8Bit: return uint64_t(l.grid8.getPixel(x, y));
-    case kLayerType64Bit: return l.grid64.getPixel(x, y);
-    default: return l.grid32.getPixel(x, y);
+    case kLayerType1Bit:
+        return uint64_t(l.grid1.getPixel(x, y));
+    case kLayerType8Bit:
+        return uint64_t(l.grid8.getPixel(x, y));
+    case kLayerType64Bit:
+        return l.grid64.getPixel(x, y);
+    default:
+        return l.grid32.getPixel(x, y);
     }
 }
 
@@ -36,13 +40,48 @@ TEST(MangaDocMerge, TheLowerKindDecidesHowThePixelsJoin)
     // 200 at (10, 10); every lower 32-bit one an opaque blue field at 0..63,
     // the others their kind's pixel at (10, 10).
     const TCase cases[] = {
-        {"opaque black over blue", {k32, kTopLevel, kCurrent | kContent}, {k32}, 255, 10, 10, 0xFF000000u},
-        {"clipped onto a transparent pixel keeps it transparent", {k32, kTopLevel, kCurrent | kContent | kClipping},
-         {k32}, 255, 100, 100, 0},
-        {"a mask layer erases by its cover", {k8, kTopLevel, kCurrent | kContent | kMasking}, {k32}, 255, 10, 10, 0x370000FFu},
-        {"a stencil erases outside its cover", {k8, kTopLevel, kCurrent | kContent | kStencil}, {k32}, 255, 40, 40, 0x000000FFu},
-        {"a stencil keeps what it covers", {k8, kTopLevel, kCurrent | kContent | kStencil}, {k32}, 255, 10, 10, 0xC80000FFu},
-        {"black colour becomes a full grey value", {k32, kTopLevel, kCurrent | kContent}, {k8, kTopLevel, kContent}, 255, 10, 10, 255},
+        {"opaque black over blue",
+         {k32, kTopLevel, kCurrent | kContent},
+         {k32},
+         255,
+         10,
+         10,
+         0xFF000000u},
+        {"clipped onto a transparent pixel keeps it transparent",
+         {k32, kTopLevel, kCurrent | kContent | kClipping},
+         {k32},
+         255,
+         100,
+         100,
+         0},
+        {"a mask layer erases by its cover",
+         {k8, kTopLevel, kCurrent | kContent | kMasking},
+         {k32},
+         255,
+         10,
+         10,
+         0x370000FFu},
+        {"a stencil erases outside its cover",
+         {k8, kTopLevel, kCurrent | kContent | kStencil},
+         {k32},
+         255,
+         40,
+         40,
+         0x000000FFu},
+        {"a stencil keeps what it covers",
+         {k8, kTopLevel, kCurrent | kContent | kStencil},
+         {k32},
+         255,
+         10,
+         10,
+         0xC80000FFu},
+        {"black colour becomes a full grey value",
+         {k32, kTopLevel, kCurrent | kContent},
+         {k8, kTopLevel, kContent},
+         255,
+         10,
+         10,
+         255},
         {"a bit layer takes no opacity", {k8, kTopLevel, kCurrent | kContent}, {k1}, 10, 10, 10, 1},
     };
     for (const TCase& c : cases) {

@@ -18,7 +18,7 @@ std::string flaggedStack(CMangaDoc& doc)
     for (int i = 0; i < doc.layerCount(); ++i) {
         const CMangaLayer* l = doc.layerAt(i);
         s += (i ? " " : "") + std::to_string(l->id()) + ":" + std::to_string(l->parentId())
-             + (i == doc.currentLayerIndex() ? "*" : "") + (doc.isLayerFlagged(i) ? "+" : "");
+            + (i == doc.currentLayerIndex() ? "*" : "") + (doc.isLayerFlagged(i) ? "+" : "");
     }
     return s;
 }
@@ -34,12 +34,15 @@ TEST(MangaDocStack, DeletingKeepsTheCurrentIndexAndSelectsIt)
     };
     const TCase cases[] = {
         // The current layer at 3 of 6: the one above moves into its place.
-        {{{k32}, {k32}, {k32}, {k32, kTopLevel, kCurrent}, {k32}, {k32}}, 3, "1:-1 2:-1 3:-1 5:-1*+ 6:-1"},
+        {{{k32}, {k32}, {k32}, {k32, kTopLevel, kCurrent}, {k32}, {k32}},
+         3,
+         "1:-1 2:-1 3:-1 5:-1*+ 6:-1"},
         // The top layer while current: the new top.
         {{{k32}, {k32}, {k32, kTopLevel, kCurrent}}, 2, "1:-1 2:-1*+"},
         // A folder at 5 holding 3 and 4 takes three entries; 2 keeps its index.
         {{{k32}, {k32}, {k32}, {k32, 5}, {k32, 5}, {kFolder, kTopLevel, kCurrent}, {k32}},
-         5, "1:-1 2:-1 3:-1 7:-1*+"},
+         5,
+         "1:-1 2:-1 3:-1 7:-1*+"},
         // An index outside the stack does nothing.
         {{{k32}, {k32, kTopLevel, kCurrent}}, 2, "1:-1 2:-1*+"},
     };
@@ -54,7 +57,10 @@ TEST(MangaDocStack, DeletingTheSelection)
 {
     // A selected folder takes its unselected member with it; a link that
     // named no layer before ends at the top level.
-    CTestDoc doc({{k32, kTopLevel, 0, 50}, {k32, 2}, {kFolder, kTopLevel, kSelected}, {k32, kTopLevel, kCurrent}});
+    CTestDoc doc({{k32, kTopLevel, 0, 50},
+                  {k32, 2},
+                  {kFolder, kTopLevel, kSelected},
+                  {k32, kTopLevel, kCurrent}});
     doc.layer(0).setParentId(77);
     doc->deleteSelected(false);
     EXPECT_EQ(flaggedStack(*doc), "50:-1*+");

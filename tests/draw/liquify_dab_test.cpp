@@ -43,7 +43,8 @@ TEST(LiquifyDab, PushMovesTheSourceAgainstTheDrag)
     for (const TCase& c : cases) {
         CImageTile64 map(300, 300);
         const CImageTile64 snapshot(300, 300);
-        ASSERT_TRUE(stampKernelDabTile64(fullPaint(2, c.dirX, c.dirY, &snapshot), map, {150, 150, 50}, {}));
+        ASSERT_TRUE(
+            stampKernelDabTile64(fullPaint(2, c.dirX, c.dirY, &snapshot), map, {150, 150, 50}, {}));
         const uint64_t p = map.getPixel(140, 160);
         EXPECT_EQ(dxOf(p), c.dx * 65536) << c.dirX << "," << c.dirY;
         EXPECT_EQ(dyOf(p), c.dy * 65536) << c.dirX << "," << c.dirY;
@@ -65,7 +66,8 @@ TEST(LiquifyDab, ModesPickTheirSourceAndTheMaskHolds)
 
     // A rotation moves a pixel right of the centre up or down by its way.
     CImageTile64 turned(300, 300);
-    ASSERT_TRUE(stampKernelDabTile64(fullPaint(3, 0, 0, &snapshot), turned, {150.5, 150.5, 40}, {}));
+    ASSERT_TRUE(
+        stampKernelDabTile64(fullPaint(3, 0, 0, &snapshot), turned, {150.5, 150.5, 40}, {}));
     CImageTile64 other(300, 300);
     ASSERT_TRUE(stampKernelDabTile64(fullPaint(4, 0, 0, &snapshot), other, {150.5, 150.5, 40}, {}));
     EXPECT_LT(dyOf(turned.getPixel(170, 150)) * int64_t(dyOf(other.getPixel(170, 150))), 0);
@@ -77,7 +79,8 @@ TEST(LiquifyDab, ModesPickTheirSourceAndTheMaskHolds)
     CImageTile64 masked(300, 300);
     TDabTarget context;
     context.mask = &mask;
-    ASSERT_TRUE(stampKernelDabTile64(fullPaint(2, 1, 0, &snapshot), masked, {150, 150, 50}, context));
+    ASSERT_TRUE(
+        stampKernelDabTile64(fullPaint(2, 1, 0, &snapshot), masked, {150, 150, 50}, context));
     EXPECT_EQ(dxOf(masked.getPixel(140, 140)), -2 * 65536);
     EXPECT_EQ(masked.getPixel(160, 140), 0u);
     EXPECT_EQ(masked.getPixel(140, 141), 0u);
