@@ -6,6 +6,8 @@
 
 #include "_manga/layer_mask.h"
 #include "_manga/manga_doc.h"
+#include "objects/vector_list.h"
+#include "objects/vector_object.h"
 
 #include <cstdlib>
 #include <type_traits>
@@ -148,6 +150,15 @@ void CMangaLayer::adoptCanvasSize(int w, int h)
         layerMask->allocMipmaps();
         layerMask->updateMipmap();
     }
+}
+
+void CMangaLayer::scaleVectorObjects(double sx, double sy, bool selectedOnly, bool keepAspect)
+{
+    TPtrArray<CVectorObject>& objects = m_vectorObjects.objects();
+    for (int i = 0; i < objects.count(); ++i)
+        if (CVectorObject* o = objects.at(i); o && (!selectedOnly || objects.isSelected(i)))
+            o->scale(sx, sy, keepAspect);
+    updateCache(true);
 }
 
 } // namespace vemo

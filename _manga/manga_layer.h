@@ -106,6 +106,9 @@ public:
     // The canvas size taken as it is: extras, levels and saved tiles resized,
     // the caches and the mask's levels rebuilt.
     void adoptCanvasSize(int w, int h);
+    // Every object of the vector list, or only the selected ones, scaled by
+    // its own rule (keepAspect handed on), then the caches rebuilt.
+    void scaleVectorObjects(double sx, double sy, bool selectedOnly, bool keepAspect);
     // Everything but pixels, mask and materials (see manga_layer.cpp).
     void copyProperties(const CMangaLayer& source, CMangaDoc* document);
     // A full, independent copy of source (pixels, levels, mask, materials);

@@ -89,3 +89,19 @@ TEST(LayerGeometry, ThreeDObjectsRenderTheirOwnPictures)
     EXPECT_EQ(scene->content32.width, 64);
     EXPECT_EQ(box->content32.width, 0);
 }
+
+TEST(LayerGeometry, VectorObjectsScaleAllOrTheSelected)
+{
+    CTestDoc doc({{kVector, kTopLevel, kCurrent}});
+    CVectorObject* a = doc->insertVectorObject(&doc.layer(0), 0);
+    a->setRect(10, 10, 20, 20);
+    CVectorObject* b = doc->insertVectorObject(&doc.layer(0), 1);
+    b->setRect(50, 50, 20, 20);
+    // The last one inserted is the only one selected.
+    doc.layer(0).scaleVectorObjects(2, 2, true, false);
+    EXPECT_EQ(a->rect.width, 20);
+    EXPECT_EQ(b->rect.width, 40);
+    doc.layer(0).scaleVectorObjects(0.5, 0.5, false, false);
+    EXPECT_EQ(a->rect.width, 10);
+    EXPECT_EQ(b->rect.width, 20);
+}
