@@ -19,17 +19,14 @@ void CMangaLayer::setCanvasSize(int w, int h)
     resizeExtras(w, h);
 }
 
-void CMangaLayer::adoptCanvasSize(int w, int h)
+void CMangaLayer::adoptCanvasGrids(int w, int h)
 {
-    m_canvasWidth = w;
-    m_canvasHeight = h;
     (void)mip1.resizeLevels();
     (void)mip8.resizeLevels();
     (void)mip16.resizeLevels();
     (void)mip32.resizeLevels();
     (void)mip64.resizeLevels();
-    resizeSavedTiles();
-    resizeExtras(w, h);
+    adoptCanvasSize(w, h);
 }
 
 void CMangaLayer::resizeGrids(int w, int h)

@@ -239,6 +239,23 @@ void CMaterial::corners(TPointD& p0, TPointD& p1, TPointD& p2, TPointD& p3) cons
     p3 = at(-hw, hh);
 }
 
+TPointD CMaterial::lowestCorner() const
+{
+    std::vector<TPointD> candidates;
+    if (kind == kMaterialFramePoly) {
+        const std::vector<TPointD>& pts = placement.points;
+        candidates.assign(pts.begin(), pts.begin() + std::min<size_t>(4, pts.size()));
+    } else {
+        candidates.resize(4);
+        corners(candidates[0], candidates[1], candidates[2], candidates[3]);
+    }
+    TPointD lowest;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (i == 0 || candidates[i].y > lowest.y)
+            lowest = candidates[i];
+    return lowest;
+}
+
 TPointD CMaterial::center() const
 {
     if (kind == kMaterialFramePoly) {

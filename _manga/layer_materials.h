@@ -88,6 +88,9 @@ public:
     void corners(TPointD& p0, TPointD& p1, TPointD& p2, TPointD& p3) const;
     // The mean of the four corners, or of a polygon frame's points.
     TPointD center() const;
+    // The corner with the largest y (the first on ties), where the view puts
+    // the material's buttons; a polygon frame's from its first four points.
+    TPointD lowestCorner() const;
     // Corners and edge middles: top left, top, top right, right, bottom
     // right, bottom, bottom left, left; empty for a polygon frame.
     std::vector<TPointD> outlinePolygon() const;

@@ -39,6 +39,16 @@ bool CMangaLayer::renderText()
     return ok;
 }
 
+void CMangaLayer::render3DObjects()
+{
+    if (!isVector())
+        return;
+    TPtrArray<CVectorObject>& objects = m_vectorObjects.objects();
+    for (int i = 0; i < objects.count(); ++i)
+        if (CVectorObject* o = objects.at(i); o && o->kind() == kVector3D)
+            o->render3DImage();
+}
+
 void CMangaLayer::renderVectorObjects()
 {
     if (!isVector())

@@ -333,6 +333,12 @@ public:
     // The current layer's mask copied into the mask overlay inside the
     // rectangle (mask coordinates); nothing without a mask.
     void updateMaskOverlayRect(int x, int y, int w, int h);
+    // The current selection copied into the selection overlay inside the
+    // rectangle (canvas coordinates), after a command changed it there.
+    void updateSelectionOverlay(int x, int y, int w, int h);
+    // Every layer's thumbnail, or its caches and thumbnail, rebuilt.
+    void updateAllThumbnails();
+    void updateAllCaches();
     // refreshForLayer of the current layer, then markAncestorsActive.
     void refreshCurrent();
     // When the current layer has a mask: the mask removed (or merged into
@@ -388,6 +394,33 @@ public:
     // layers made so far kept, when the stack is full or a layer cannot be
     // filled: 1024 images fit, 512 as frames.
     [[nodiscard]] bool initFromLayerImages(const std::vector<const CImage32*>& images, bool asFrames);
+    // initNew with the colour kind the canvas settings give new layers.
+    void initNewDefault(int width, int height);
+    // One layer of the image's depth holding it, the canvas its size.
+    void initFromTileImage64(const CImageTile<CImage64, 128>& image);
+    void initFromTileImage(const CImageTile<CImage32, 128>& image);
+    void initFromTileImage8(const CImageTile<CImage8, 128>& image);
+    void initFromTileImage1(const CImageTile<CImage1, 128>& image);
+    void initFromImage32(const CImage32& image);
+    void initFromImage8(const CImage8& image);
+    void initFromImage1(const CImage1& image);
+    // A layer at index filled from the plain images given (each may be
+    // null), as insertImageLayer; null with 1024 layers.
+    CMangaLayer* insertPlainImageLayer(int index, const CImage32* image32, const CImage8* image8,
+                                       const CImage1* image1);
+    // The other's settings, depth and size, with as many empty layers and
+    // empty selections as it has; their contents come from the caller.
+    void copyStructureFrom(const CMangaDoc& other);
+    // A full copy of the other: layers (ids renumbered from 1), selections
+    // and overlay images; its current layer current.
+    void copyFrom(const CMangaDoc& other);
+    // The other's selected layers (folders with their contents), cut by its
+    // first selection and, when that holds anything, cropped to its pixel
+    // bounds; one empty 32-bit layer when none is selected.
+    void initFromSelectedLayers(const CMangaDoc& other);
+    // A freshly filled layer's caches, thumbnail and histogram rebuilt, the
+    // layer made current.
+    void refreshAfterInit(CMangaLayer& layer);
 
     // Whole-canvas changes (resizing, scaling, turning): document_reshape.h.
     // The stroke buffers sized, then the reduced levels of the grid of the
@@ -447,6 +480,78 @@ public:
     // A 1-bit layer at the bottom, every pixel set, in the colour, named BG.
     CMangaLayer* addBackgroundLayer(uint32_t colour);
 
+    // ---- Converting layer kinds (manga_doc_convert.cpp)
+
+    // The layer rewritten in place as 1, 8, 32 or 64 bits by the pixel rule
+    // of its kind, its other grids released, the document busy meanwhile
+    // and progress reported row by row. Text, vector and pen layers become
+    // 32 bits as they show; a 16-bit layer has no rule. False, nothing
+    // changed, when the layer already is of the kind or has no rule. Mode 1
+    // of the 8-bit conversion moves a 1-bit layer's grey colour into its
+    // values (the layer turns black), mode 0 gives 255.
+    bool convertTo1bpp(CMangaLayer& layer, TProgressFunc progress);
+    bool convertTo8bpp(CMangaLayer& layer, int mode, TProgressFunc progress);
+    bool convertTo32bpp(CMangaLayer& layer, TProgressFunc progress);
+    bool convertTo64bpp(CMangaLayer& layer, TProgressFunc progress);
+    void convertAllTo32bpp();
+    void convertAllTo64bpp();
+    static bool hasConversionRule(const CMangaLayer& layer, int kind);
+    // The layers a filter acts on: the current folder alone when its mask is
+    // edited, else every shown, unlocked raster layer selected in the tree
+    // and every such folder whose mask is edited, ascending.
+    std::vector<int> filterTargets() const;
+    // Every 8-bit layer unscreened, every 1-bit layer 8 bits, every vector
+    // layer 32 bits.
+    void simplifyLayerKinds();
+    // The current 8-bit layer's screen turned into its pixels (255 where the
+    // screen is on for the value, else 0) and the screen switched off.
+    // False for another kind.
+    bool bakeHalftone(TProgressFunc progress);
+    // The name of every text object of every vector layer, once each,
+    // appended to names.
+    void collectTextObjectNames(std::vector<std::wstring>& names) const;
+
+    // ---- Merging layers (manga_doc_merge.cpp)
+
+    // Layer i composited into the one below it by the lower layer's kind
+    // (the upper one converted to it first; its blend mode, clipping,
+    // masking and opacity as the kind keeps them) and removed, masks joined,
+    // the lower layer current. False, nothing changed, without a layer below
+    // or for a lower kind other than 1, 8, 32 or 64 bits.
+    bool mergeDown(int i);
+    bool mergeDownCurrent();
+    // The current folder replaced by one 32-bit layer of what it shows, with
+    // its name, place, clipping and masking (pass-through turned normal).
+    bool mergeFolder();
+    // The selected layers replaced by one 32-bit layer of what they show,
+    // at the lowest one's place in its folder (top level when that folder
+    // went with them).
+    bool mergeSelected();
+
+    // ---- Deleting and duplicating layers (manga_doc_stack.cpp)
+
+    // The layer at index removed, a folder with everything inside it; the
+    // current index keeps its number while it stays inside the stack, and
+    // the current layer is selected alone. Nothing for an index outside.
+    void deleteLayer(int index);
+    // Every selected layer and everything inside selected folders removed,
+    // top down; a link to a folder that went becomes top level. Without
+    // force nothing happens when that would be every layer.
+    void deleteSelected(bool force);
+    void deleteSelectedLayers();
+    bool hasSeveralSelected() const;
+    // A copy of the current layer directly above it, same name and parent,
+    // a new id, current; pos receives its index. A current folder with
+    // contents is copied whole above itself (the copied folder current, pos
+    // untouched) and null returned; null as well with 1024 layers.
+    CMangaLayer* duplicateLayer(int& pos);
+    // Copies of every selected layer as one block above the topmost one, in
+    // its folder (copies inside copied folders stay inside the copies); the
+    // topmost copy current. The caller makes sure there is room.
+    void duplicateSelected();
+    // The layer current without dropping a multi-selection holding it.
+    void setCurrentKeepSelection(int index);
+
     // ---- What the objects of the document's vector layers ask of it
     int hostWidth() const override { return m_width; }
     int hostHeight() const override { return m_height; }
@@ -473,6 +578,9 @@ private:
 
 private:
     // Construction steps.
+    bool convertLayer(CMangaLayer& layer, int kind, int mode, TProgressFunc progress);
+    // One empty layer at the top, owned here, current and selected alone.
+    void appendEmptyLayer();
     void initBase(CToolState* toolState, CPaintState* paintState, CSnapState* snapState,
                   CCanvasSettings* canvasSettings);
     void initParts();

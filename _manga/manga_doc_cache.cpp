@@ -54,7 +54,7 @@ void updateCopyRect(CImageTile<T, 128>& cache, const CImageTile<T, 128>& grid, i
     if (x == 0 && y == 0 && w == grid.width && h == grid.height) {
         // A failed copy leaves the cache short of tiles: the stroke then
         // re-composes over less, nothing breaks.
-        (void)copyFrom(cache, grid);
+        (void)vemo::copyFrom(cache, grid);
         return;
     }
     const TRect rect(x, y, w, h);
@@ -388,7 +388,7 @@ void CMangaDoc::refreshSelectionOverlay()
 {
     m_selectionOverlay.clear();
     if (const CMangaSelect* selection = currentSelection())
-        (void)copyFrom(m_selectionOverlay, selection->mask);
+        (void)vemo::copyFrom(m_selectionOverlay, selection->mask);
 }
 
 void CMangaDoc::refreshMaskOverlay()
@@ -396,7 +396,7 @@ void CMangaDoc::refreshMaskOverlay()
     m_maskOverlay.clear();
     const CMangaLayer* layer = currentLayer();
     if (layer && layer->hasMask())
-        (void)copyFrom(m_maskOverlay, layer->mask()->image);
+        (void)vemo::copyFrom(m_maskOverlay, layer->mask()->image);
 }
 
 void CMangaDoc::updateMaskOverlayRect(int x, int y, int w, int h)
@@ -406,11 +406,36 @@ void CMangaDoc::updateMaskOverlayRect(int x, int y, int w, int h)
         return;
     const CImageTile16& mask = layer->mask()->image;
     if (x == 0 && y == 0 && w == mask.width && h == mask.height) {
-        (void)copyFrom(m_maskOverlay, mask);
+        (void)vemo::copyFrom(m_maskOverlay, mask);
         return;
     }
     // The copying blit clips to both grids.
     (void)pasteRect(m_maskOverlay, mask, TRect(x, y, w, h));
+}
+
+void CMangaDoc::updateSelectionOverlay(int x, int y, int w, int h)
+{
+    const CMangaSelect* selection = currentSelection();
+    if (!selection)
+        return;
+    const CImageTile8& mask = selection->mask;
+    if (x == 0 && y == 0 && w == mask.width && h == mask.height) {
+        (void)vemo::copyFrom(m_selectionOverlay, mask);
+        return;
+    }
+    (void)pasteRect(m_selectionOverlay, mask, TRect(x, y, w, h));
+}
+
+void CMangaDoc::updateAllThumbnails()
+{
+    for (int i = 0; i < layerCount(); ++i)
+        layerAt(i)->updateThumbnail();
+}
+
+void CMangaDoc::updateAllCaches()
+{
+    for (int i = 0; i < layerCount(); ++i)
+        layerAt(i)->updateCacheAndThumbnail();
 }
 
 void CMangaDoc::finishLayerStroke(const TRect& rect)

@@ -362,15 +362,15 @@ CMangaLayer* CMangaDoc::insertImageLayer(int index, const CImageTile<CImage32, 1
     // The last image given sets the kind.
     if (image32) {
         layer->initAs(kLayerType32Bit, image32->width, image32->height, this);
-        (void)copyFrom(layer->grid32, *image32);
+        (void)vemo::copyFrom(layer->grid32, *image32);
     }
     if (image8) {
         layer->initAs(kLayerType8Bit, image8->width, image8->height, this);
-        (void)copyFrom(layer->grid8, *image8);
+        (void)vemo::copyFrom(layer->grid8, *image8);
     }
     if (image1) {
         layer->initAs(kLayerType1Bit, image1->width, image1->height, this);
-        (void)copyFrom(layer->grid1, *image1);
+        (void)vemo::copyFrom(layer->grid1, *image1);
     }
     resetHistograms(*layer, true);
     clearThumbnails(*layer);

@@ -347,21 +347,23 @@ void putBlankGrid(CImageTile<T, 128>& grid, const void* kept, CImageTile<T, 128>
         grid = std::move(blank);
 }
 
-// The blank grids put in and the layer given the canvas size they have.
-void putBlankGrids(CMangaLayer& layer, int w, int h, TPreparedLayer& t)
+// The blank grids put in and the layer given the canvas size they have;
+// false when there were none, and the layer's grids were sized here.
+bool putBlankGrids(CMangaLayer& layer, int w, int h, TPreparedLayer& t)
 {
     const void* kept = keptGrid(layer);
     auto& b = t.blank;
     if (!b.made) {
         setCanvasSizeKeepingPixels(layer, w, h);
-        return;
+        return false;
     }
     putBlankGrid(layer.grid64, kept, b.grid64);
     putBlankGrid(layer.grid32, kept, b.grid32);
     putBlankGrid(layer.grid16, kept, b.grid16);
     putBlankGrid(layer.grid8, kept, b.grid8);
     putBlankGrid(layer.grid1, kept, b.grid1);
-    layer.adoptCanvasSize(w, h);
+    layer.adoptCanvasGrids(w, h);
+    return true;
 }
 
 // The layer's pixels and mask laid into grids of the new canvas for a
@@ -503,7 +505,10 @@ void scaleLayer(CMangaLayer& layer, double sx, double sy, TPreparedLayer& t)
 void refitLayer(CMangaDoc& doc, CMangaLayer& layer, TPreparedLayer& t)
 {
     try {
-        putBlankGrids(layer, doc.width(), doc.height(), t);
+        // With its blank grids made the layer takes the size at once
+        // (levels, saved tiles, materials and caches with it).
+        if (putBlankGrids(layer, doc.width(), doc.height(), t))
+            return doc.markLayerChanged(&layer);
         redrawMaterials(layer);
         layer.resizeSavedTiles();
         layer.resizeLevelsOfKind();

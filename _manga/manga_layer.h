@@ -90,6 +90,25 @@ public:
     void initAs(int type, int width, int height, CMangaDoc* document);
     // Sets the owner and gives every grid the size.
     void setOwnerAndSize(int width, int height, CMangaDoc* document);
+    void setOwner(CMangaDoc* document) { m_owner = document; }
+
+    // ---- Where the grid lies (layer_geometry.cpp)
+
+    // The content of the layer and of its mask, each where editTargets says,
+    // moved by (dx, dy) and their grids re-fitted: offset on multiples of 128
+    // and not positive, the grid covering canvas and content. A text layer
+    // moves its text position, a pen layer its strokes (always); 16-bit
+    // pixels stay where they are.
+    void fitExtent(int dx, int dy);
+    // fitExtent(0, 0) and a cache rebuild, unless the layer already lies at
+    // the origin with exactly that size.
+    void fitToCanvas(int w, int h);
+    // The canvas size taken as it is: extras, levels and saved tiles resized,
+    // the caches and the mask's levels rebuilt.
+    void adoptCanvasSize(int w, int h);
+    // Every object of the vector list, or only the selected ones, scaled by
+    // its own rule (keepAspect handed on), then the caches rebuilt.
+    void scaleVectorObjects(double sx, double sy, bool selectedOnly, bool keepAspect);
     // Everything but pixels, mask and materials (see manga_layer.cpp).
     void copyProperties(const CMangaLayer& source, CMangaDoc* document);
     // A full, independent copy of source (pixels, levels, mask, materials);
@@ -118,9 +137,9 @@ public:
     // empty. The mask is not touched.
     void setCanvasSize(int w, int h);
     // setCanvasSize for grids already given that size by their owner (a
-    // resize that makes them all before it changes anything): the levels,
-    // saved tiles, dirty cells, materials and edge effect follow.
-    void adoptCanvasSize(int w, int h);
+    // resize that makes them all before it changes anything): every grid's
+    // levels, then adoptCanvasSize.
+    void adoptCanvasGrids(int w, int h);
     void resizeGrids(int w, int h);
     void resizeSavedTiles();
     void resizeExtras(int w, int h);
@@ -224,6 +243,16 @@ public:
     // rectangle, other kinds (0, 0, width, height).
     TRect tileBounds() const;
     void updateContentBounds() { contentBounds = tileBounds(); }
+    // The pixel-exact content in grid coordinates, kept in contentRectCache:
+    // the non-zero pixels of the kind's grid (the 32-bit one of a pen
+    // layer), a text layer's text rectangle, null for other kinds.
+    void updateContentRect();
+    TRect contentRect();
+    // A 1-, 8- or 32-bit layer's pixels into a plain image, 1- and 8-bit ones
+    // as black with their value as alpha: the content rectangle's part with
+    // crop, else the whole grid. False, image untouched, for other kinds or
+    // for no content to crop to.
+    bool toImage32(CImage32& image, bool crop) const;
 
     // ---- Halftone preview of an 8-bit layer (layer_cache.cpp)
     //
@@ -250,6 +279,24 @@ public:
     bool reduceKind();
     bool reduceColorLayer();
     bool reduceGrayLayer();
+
+    // ---- Cut to a selection (layer_selection_clip.cpp)
+
+    // The pixels outside the 8-bit selection (canvas coordinates) erased,
+    // the caches and thumbnail rebuilt; 16-bit and non-raster layers, and
+    // any layer under a selection that holds nothing, left untouched.
+    void clipToSelection(const CImageTile<CImage8, 128>& selection);
+
+    // ---- The saved tiles of a stroke (layer_saved_tiles.cpp)
+
+    // The kind's grid and savedTiles trade every tile that savedTiles holds
+    // content in (pixels or a non-zero fill); twice gives both back. A
+    // multi-layer stroke's commit records the old pixels in between.
+    void swapSavedTiles();
+    // Every content tile of the kind's grid copied into savedTiles.
+    void copyToSavedTiles();
+    // A running liquify or erase-through touched some cell.
+    bool hasDirtyRegions() const;
 
     // ---- Property accessors
 
@@ -383,6 +430,9 @@ public:
     // selected ones where the pending move drag has taken them) and rebuilds
     // the 32-bit levels. Nothing for other kinds.
     void renderVectorObjects();
+    // A vector layer's 3D objects each render their scene into their own
+    // picture; other objects and kinds are left alone.
+    void render3DObjects();
     void updateVectorImage() { renderVectorObjects(); }
     void refreshVectorImage() { renderVectorObjects(); }
 
@@ -597,5 +647,14 @@ private:
 // larger, to close gaps). Progress goes through the callback when given.
 void scaleTile1Region(CImageTile1& dst, const CImageTile1& src, const TRect& rect,
                       TProgressFunc progress);
+
+// The extent rule along one axis: content at x of width w on a canvas side
+// of w0 gives the grid's offset, the content's position in the grid and the
+// grid's size.
+void fitRect(int x, int w, int w0, int& offset, int& paste, int& size);
+
+// A layer's tile bounds on the canvas: moved by its offset for the raster
+// kinds (1..5), as they are for the others.
+TRect layerContentRect(const CMangaLayer& layer);
 
 } // namespace vemo

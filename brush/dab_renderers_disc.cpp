@@ -15,6 +15,7 @@
 #include "draw/dab_dispatch.h"
 #include "draw/dab_small.h"
 #include "draw/dab_soft.h"
+#include "draw/liquify_dab.h"
 #include "image/tile_copy.h"
 
 #include <cmath>
@@ -423,7 +424,7 @@ void renderDabLiquify(CStrokeEngine& engine, TStrokeDab& dab, uint8_t& drew)
     p.liquifyStrength = d.brush->options.liquifyAmount;
     p.directionX = dab.x - dab.prevX;
     p.directionY = dab.y - dab.prevY;
-    (void)drawSoftDabTile64(p, field, c, strokeMask(engine, d, dab));
+    (void)stampKernelDabTile64(p, field, c, strokeMask(engine, d, dab));
 }
 
 } // namespace vemo

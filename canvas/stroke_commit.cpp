@@ -108,25 +108,6 @@ void updateShownInside(CMangaLayer& layer, const TRect& rect)
         layer.updateHalftoneRect(intersectRects(rect, TRect(layer.width(), layer.height())));
 }
 
-// The layer's grid and its effect copy exchange, cell by cell, wherever the
-// copy holds content; twice restores both.
-template <class T>
-void exchangeWithCopy(CImageTile<T, 128>& grid, CImageTile<T, 128>& copy)
-{
-    if (grid.cols != copy.cols || grid.rows != copy.rows)
-        return;
-    for (size_t i = 0; i < grid.tileCount; ++i)
-        if (copy.hasContentAt(i))
-            grid.swapTileAt(i, copy);
-}
-
-void exchangeEffectCopy(CMangaLayer& layer)
-{
-    visitGrid(layer.kindGrid(), [&layer](auto& grid) {
-        exchangeWithCopy(grid, sameDepthGrid(layer.savedTiles, grid));
-    });
-}
-
 // Some layer keeps pixels in its effect copy.
 bool anyEffectCopy(const CMangaDoc& doc)
 {
@@ -613,14 +594,14 @@ bool CStrokeTool::commitBrushes(CMangaLayer* layer, const TRect& rect)
         // cells were saved already, and it would rebuild them from saved
         // tiles that are gone.
         for (int i : layers) {
-            exchangeEffectCopy(*doc->layerAt(i));
+            doc->layerAt(i)->swapSavedTiles();
             doc->layerAt(i)->dirtyCells.clear();
         }
         ok = history && history->pushLayersRegion(*doc, layers, r, false, "Brushes");
         for (int i : layers) {
             CMangaLayer* l = doc->layerAt(i);
             if (ok)
-                exchangeEffectCopy(*l);
+                l->swapSavedTiles();
             l->clearSavedTiles();
             if (ok && !l->isFolder())
                 l->markChanged();

@@ -3,8 +3,6 @@
 // offset, which after a fit is a multiple of 128 and not positive in each
 // axis, and the grid covers both the canvas and all content, so nothing
 // moved off the canvas is lost and moving back is exact.
-//
-// Stands in for the layer's own re-fit until the layer geometry offers it.
 #pragma once
 
 namespace vemo {
