@@ -75,6 +75,7 @@ void MainWindow::saveAtClose()
     vemo::clearLastReplaceFailure();
     note(saveSettings(), "settings");
     if (m_docks) {
+        m_docks->endBrushSaves();
         note(m_docks->writeBrushLists(), "brush lists");
         note(m_docks->saveBrushSizes(), "brush sizes");
         note(m_docks->saveColorHistory(), "colour history");

@@ -295,8 +295,17 @@ void MainWindowDocks::buildBrushDock()
 
 void MainWindowDocks::brushesChanged()
 {
-    if (m_brushSave)
+    if (m_brushSave && !m_brushSavesEnded)
         m_brushSave->start();
+}
+
+void MainWindowDocks::endBrushSaves()
+{
+    // The close writes the lists itself and tells of a failure in its one
+    // box; a save left to come would show a second box inside that one.
+    m_brushSavesEnded = true;
+    if (m_brushSave)
+        m_brushSave->stop();
 }
 
 bool MainWindowDocks::brushSavePending() const

@@ -84,6 +84,8 @@ public:
 
     // Writes both lists to their files; false when either could not be
     // written (that file keeps what it held), which is told the user.
+    // No more saves a second after an edit: the close writes the lists.
+    void endBrushSaves();
     bool saveBrushLists() const override;
     // The same without telling: the close gathers its failures into one message.
     bool writeBrushLists() const;
@@ -93,6 +95,8 @@ public:
     // The brush lists and sizes are written a moment after each change, so
     // a run that is killed keeps its brushes; a change waits to be saved.
     bool brushSavePending() const;
+    // Starts (again) the short wait before the brush lists and sizes are written.
+    void brushesChanged();
 
 private:
     // The gradient bar's button after the list or its current gradient changed.
@@ -107,8 +111,6 @@ private:
     static QWidget* scrolled(QWidget* panel, const char* name);
     void arrangeDocks();
     void buildBrushDock();
-    // Starts (again) the short wait before the brush lists and sizes are written.
-    void brushesChanged();
     // The colour, palette, colour history, navigator and reference docks.
     void buildColorDocks();
     // grad.xml, or the built-in set when it is missing, empty or damaged (a
@@ -123,6 +125,7 @@ private:
     WidgetBrush* m_brushPanel = nullptr;
     QDockWidget* m_brushDock = nullptr;
     QTimer* m_brushSave = nullptr; // single shot, a child of the brush panel
+    bool m_brushSavesEnded = false;
     vemo::WidgetColor* m_colorPanel = nullptr;
     vemo::WidgetPalette* m_palettePanel = nullptr;
     vemo::WidgetNavi* m_naviPanel = nullptr;

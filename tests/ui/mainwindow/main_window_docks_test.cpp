@@ -436,3 +436,21 @@ TEST_F(ColourFollowers, EveryRoadOfANewForegroundRepaintsTheGradientButtonAndMov
 }
 
 } // namespace
+
+namespace {
+
+// The close writes the brush lists itself: a save still to come a second
+// after an edit is dropped, and no edit during the close (its warning box
+// runs events) starts one that would show a second box inside the first.
+TEST_F(BrushDock, TheCloseLeavesNoBrushSaveToCome)
+{
+    MainWindow window;
+    window.docks()->brushesChanged();
+    ASSERT_TRUE(window.docks()->brushSavePending());
+    ASSERT_TRUE(window.close());
+    EXPECT_FALSE(window.docks()->brushSavePending());
+    window.docks()->brushesChanged();
+    EXPECT_FALSE(window.docks()->brushSavePending());
+}
+
+} // namespace
