@@ -178,10 +178,16 @@ bool fillTable(CImageTile<T, kTile>& image, const CImageTile8* mask, const TRect
 
 bool TGradientGeometry::set(const TGradientLine& line)
 {
-    const double dx = line.end.x - line.start.x, dy = line.end.y - line.start.y;
-    length = std::sqrt(dx * dx + dy * dy);
+    startX = line.start.x;
+    startY = line.start.y;
+    endX = line.end.x;
+    endY = line.end.y;
+    const double dx = endX - startX, dy = endY - startY;
+    lengthSquared = dx * dx + dy * dy;
+    length = std::sqrt(lengthSquared);
     if (!(length > 0.0) || !std::isfinite(length))
         return false;
+    inverseLength = 1.0 / length;
     angle = std::atan2(dy, dx);
     const double c = std::cos(angle), s = std::sin(angle);
     ax = c / length;

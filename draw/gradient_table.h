@@ -30,10 +30,16 @@ constexpr int kGradientTableEntries = 65536;
 // What a line gives the position rule: the linear position of (x, y) is
 // x ax + y ay + a0 (0 at the start, 1 at the end).
 struct TGradientGeometry {
-    double ax = 0.0;
+    double startX = 0.0; // the line's points
+    double startY = 0.0;
+    double endX = 0.0;
+    double endY = 0.0;
+    double ax = 0.0; // linear position x ax + y ay + a0: 0 at the start, 1 at the end
     double ay = 0.0;
     double a0 = 0.0;
+    double lengthSquared = 0.0;
     double length = 0.0;
+    double inverseLength = 0.0;
     double angle = 0.0; // direction of the line, radians
     // False for a line of length 0.
     bool set(const TGradientLine& line);

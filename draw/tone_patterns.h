@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace vemo {
@@ -65,6 +66,33 @@ public:
         m_cellWidth = 1;
         m_cellHeight = 1;
         m_kind = 0;
+    }
+
+    // Becomes a copy of another bank: its kind, its 256 patterns and its
+    // run tables. The cell size comes along with the patterns, or every
+    // read would wrap at this bank's old cell and miss the new patterns.
+    // False, leaving this bank empty, when a pattern cannot be copied.
+    bool copyFrom(const TTonePatterns& other)
+    {
+        if (&other == this)
+            return true;
+        clear();
+        m_kind = other.m_kind;
+        if (other.m_patterns.empty())
+            return true;
+        std::vector<CImage1> copies(other.m_patterns.size(), CImage1());
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (!copies[i].copyFrom(other.m_patterns[i])) {
+                m_kind = 0;
+                return false;
+            }
+        m_patterns.swap(copies);
+        std::copy(std::begin(other.m_runStart), std::end(other.m_runStart), m_runStart);
+        std::copy(std::begin(other.m_runEnd), std::end(other.m_runEnd), m_runEnd);
+        std::copy(std::begin(other.m_runWeight), std::end(other.m_runWeight), m_runWeight);
+        m_cellWidth = other.m_cellWidth;
+        m_cellHeight = other.m_cellHeight;
+        return true;
     }
 
     bool isEmpty() const { return m_patterns.empty(); }

@@ -69,3 +69,34 @@ TEST(TonePatterns, LargeDotLevelsAreStampedDiscs)
     TTonePatterns none;
     EXPECT_FALSE(none.plainPixelOn(1, 1, 128));
 }
+
+// A copied bank answers as its original at every level and position, also
+// when it held a screen of another kind and cell before; a copy of an empty
+// bank is empty.
+TEST(TonePatterns, CopyAnswersAsTheOriginal)
+{
+    const struct {
+        int kind;
+        double lines;
+    } screens[] = {{1, 60}, {1, 20}, {2, 60}, {3, 45}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.kind);
+        TTonePatterns original;
+        original.build(s.kind, s.lines, 600);
+        TTonePatterns copy;
+        copy.build(s.kind == 2 ? 3 : 2, 17, 600);
+        ASSERT_TRUE(copy.copyFrom(original));
+        EXPECT_EQ(copy.kind(), original.kind());
+        EXPECT_EQ(copy.cellWidth(), original.cellWidth());
+        for (int v = 0; v < 256; v += 3)
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x)
+                    ASSERT_EQ(copy.pixelOn(x, y, v), original.pixelOn(x, y, v))
+                        << x << "," << y << " level " << v;
+    }
+    TTonePatterns empty, copy;
+    copy.build(1, 60, 600);
+    ASSERT_TRUE(copy.copyFrom(empty));
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_FALSE(copy.pixelOn(3, 3, 128));
+}
