@@ -12,17 +12,6 @@ namespace vemo {
 
 namespace {
 
-void setPage(TComicPageSize& page, double innerW, double innerH, double outerW, double outerH)
-{
-    page.innerWidth = innerW;
-    page.innerHeight = innerH;
-    page.outerWidth = outerW;
-    page.outerHeight = outerH;
-    page.cutSize = 0.5;
-    page.open = false;
-    page.openOffset = 0.0;
-}
-
 struct TPaper {
     double width;
     double height;
@@ -166,22 +155,22 @@ void plotRectOutline(CImageTile32& target, const TRect& r, uint32_t color, int o
 
 void setB4Template2(TComicPageSize& page)
 {
-    setPage(page, 21.2, 30.0, 25.7, 36.4);
+    page.setB4Template2();
 }
 
 void setA4Template(TComicPageSize& page)
 {
-    setPage(page, 18.0, 26.8, 21.0, 29.7);
+    page.setA4Template();
 }
 
 void setA5Template(TComicPageSize& page)
 {
-    setPage(page, 12.5, 18.0, 14.8, 21.0);
+    page.setA5Template();
 }
 
 void setB5Template(TComicPageSize& page)
 {
-    setPage(page, 14.9, 21.9, 18.2, 25.7);
+    page.setB5Template();
 }
 
 void paperSizeCm(double& width, double& height, int index)

@@ -27,8 +27,9 @@ namespace vemo {
 
 class CVectorObject;
 
-// ---- Templates: each overwrites all seven fields ("open" false, offset 0).
-// TComicPageSize::setB4Template (the default) is the first of them.
+// ---- Templates: the members of TComicPageSize, as free functions for
+// tables of templates. Each overwrites all seven fields ("open" false,
+// offset 0).
 
 void setB4Template2(TComicPageSize& page); // B4, the same values as the default
 void setA4Template(TComicPageSize& page);

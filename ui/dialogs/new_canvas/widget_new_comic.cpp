@@ -180,13 +180,13 @@ void WidgetNewComic::onTemplateSelect(int index)
     vemo::TComicPageSize page;
     page.setB4Template();
     if (index == 1)
-        vemo::setA4Template(page);
+        page.setA4Template();
     else if (index == 2)
-        vemo::setA5Template(page);
+        page.setA5Template();
     else if (index == 4)
-        vemo::setB5Template(page);
+        page.setB5Template();
     else
-        vemo::setB4Template2(page);
+        page.setB4Template2();
     const double values[4] = {page.outerWidth, page.outerHeight, page.innerWidth,
                               page.innerHeight};
     for (int i = 0; i < 4; ++i) {
