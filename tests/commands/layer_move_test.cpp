@@ -158,6 +158,14 @@ TEST(LayerMove, AVectorLayersSelectedObjectMovesAndSnaps)
     EXPECT_EQ(dragAndCommit(none, 9, 9), 0u);
     EXPECT_EQ(none.history.count(), 0);
     EXPECT_EQ(compareDocuments(TDocCopy(*none).doc, before.doc), "");
+    // Nor does a comic page, the one kind no transform takes.
+    TCommandBench page({{kVector, kTopLevel, kCurrent | kContent}}, 300, 200);
+    page.doc.layer(0).vectorObjects().select({0});
+    page.doc.layer(0).vectorObjects().objects().at(0)->props.kind = kVectorComic;
+    const TDocCopy pageBefore(*page);
+    EXPECT_EQ(dragAndCommit(page, 9, 9), 0u);
+    EXPECT_EQ(page.history.count(), 0);
+    EXPECT_EQ(compareDocuments(TDocCopy(*page).doc, pageBefore.doc), "");
 }
 
 // A vector layer moving with others takes all its objects along in the
