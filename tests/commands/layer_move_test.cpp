@@ -162,6 +162,7 @@ TEST(LayerMove, AVectorLayersSelectedObjectMovesAndSnaps)
     TCommandBench page({{kVector, kTopLevel, kCurrent | kContent}}, 300, 200);
     page.doc.layer(0).vectorObjects().select({0});
     page.doc.layer(0).vectorObjects().objects().at(0)->props.kind = kVectorComic;
+    page.doc.layer(0).refreshVectorImage();
     const TDocCopy pageBefore(*page);
     EXPECT_EQ(dragAndCommit(page, 9, 9), 0u);
     EXPECT_EQ(page.history.count(), 0);
