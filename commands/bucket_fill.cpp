@@ -10,6 +10,7 @@
 #include "commands/coverage_fill.h"
 #include "commands/edit_command.h"
 #include "commands/fill_regions.h"
+#include "core/long_operation.h"
 #include "core/profiler.h"
 #include "canvas/command_frame.h"
 #include "filter/closed_region.h"
@@ -42,37 +43,81 @@ bool isRaster(const CMangaLayer& layer)
     return t >= kLayerType1Bit && t <= kLayerType64Bit;
 }
 
-bool findRegion(CMangaEvent* controller, CMangaDoc& doc, const CMangaLayer& layer,
-                const CPaintState& paint, int x, int y, int reference, const TRect* limit,
-                CImageTile8& region)
+// Unites the painted region into the drag's mask over the region's tiles,
+// so that the drag can tell what it filled already.
+void uniteIntoDragMask(const CImageTile8& region, CImageTile8* dragMask)
+{
+    if (!dragMask || dragMask->width != region.width || dragMask->height != region.height)
+        return;
+    TBlendParam8 unite;
+    unite.op = kBlendOr;
+    const TRect used = intersectRects(region.tileBounds(), TRect(region.width, region.height));
+    (void)blitFromRect(*dragMask, unite, used.x, used.y, region, used);
+}
+
+// The plain floods: the merged image (reference 0) or the current layer's
+// edit target at its exact offset (reference 1).
+bool plainRegion(CMangaDoc& doc, const CMangaLayer& layer, const CPaintState& paint, int x,
+                 int y, int reference, const TRect* limit, CImageTile8& region)
 {
     const int w = doc.width(), h = doc.height();
     if (reference == 0) {
-        if (paint.bucketLeakSize > 0)
-            return closedRegionMerged(controller, x, y, region, limit);
         if (!region.resize(w, h))
             return false;
         doc.clearMergedCache();
-        const CBucketTiming timing(kBucketFloodSlot);
-        const bool found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold,
-                                                false, limit, nullptr);
+        bool found = false;
+        {
+            const CBucketTiming timing(kBucketFloodSlot);
+            found = floodFillDocumentRef(doc, region, x, y, 255, paint.bucketThreshold, false,
+                                         limit, nullptr);
+        }
+        // The merged rows are of no more use once the region is known.
         doc.clearMergedCache();
+        idleHook();
         return found;
     }
     if (reference != 1)
         return false;
-    if (paint.bucketLeakSize > 0) {
-        CImageTile8 barrier;
-        if (!barrier.resize(w, h) || !region.resize(w, h))
-            return false;
-        buildLayerBarrierOnCanvas(layer, barrier, x, y, paint.bucketThreshold);
-        return floodFillClosingGaps(x, y, limit, barrier, region, paint.bucketLeakSize);
+    bool found = false;
+    {
+        const CBucketTiming timing(kBucketFloodSlot);
+        found = layerRegionOnCanvas(layer, w, h, x, y, paint.bucketThreshold, limit, region);
     }
-    const CBucketTiming timing(kBucketFloodSlot);
-    return layerRegionOnCanvas(layer, w, h, x, y, paint.bucketThreshold, limit, region);
+    idleHook();
+    return found;
 }
 
 } // namespace
+
+bool bucketFillMergedClosing(CMangaEvent* controller, int x, int y, uint32_t fillValue,
+                             const TRect* limit, CImageTile8* dragMask)
+{
+    CImageTile8 region;
+    if (!closedRegionMerged(controller, x, y, region, limit))
+        return false;
+    const bool painted = bucketFillCommand(controller, region, fillValue);
+    uniteIntoDragMask(region, dragMask);
+    return painted;
+}
+
+bool bucketFillLayerClosing(CMangaEvent* controller, int x, int y, uint32_t fillValue,
+                            const CMangaLayer& layer, const TRect* limit, CImageTile8* dragMask)
+{
+    const CMangaDoc* doc = TEditContext(controller).doc;
+    const CPaintState* paint = commandPaintState(controller);
+    if (!doc || !paint)
+        return false;
+    CImageTile8 barrier, region;
+    if (!barrier.resize(doc->width(), doc->height())
+        || !region.resize(doc->width(), doc->height()))
+        return false;
+    buildLayerBarrierOnCanvas(layer, barrier, x, y, paint->bucketThreshold);
+    if (!floodFillClosingGaps(x, y, limit, barrier, region, paint->bucketLeakSize))
+        return false;
+    const bool painted = bucketFillCommand(controller, region, fillValue);
+    uniteIntoDragMask(region, dragMask);
+    return painted;
+}
 
 bool bucketFillCommand(CMangaEvent* controller, CImageTile8& region, uint32_t fillValue)
 {
@@ -116,17 +161,20 @@ bool bucketFill(CMangaEvent* controller, int x, int y, uint32_t fillValue, int r
         bounds = selection->mask.contentBounds();
         limit = &bounds;
     }
-    const CWaitCursorScope cursor;
+    // Waits and the interface's hooks around the flood and the fill.
+    const CLongOperationScope busy(1);
+    if (paint->bucketLeakSize > 0) {
+        if (reference == 0)
+            return bucketFillMergedClosing(controller, x, y, fillValue, limit, dragMask);
+        if (reference == 1)
+            return bucketFillLayerClosing(controller, x, y, fillValue, *layer, limit, dragMask);
+        return false;
+    }
     CImageTile8 region;
-    if (!findRegion(controller, *context.doc, *layer, *paint, x, y, reference, limit, region))
+    if (!plainRegion(*context.doc, *layer, *paint, x, y, reference, limit, region))
         return false;
     const bool painted = bucketFillCommand(controller, region, fillValue);
-    if (dragMask && dragMask->width == region.width && dragMask->height == region.height) {
-        TBlendParam8 unite;
-        unite.op = kBlendOr;
-        const TRect used = region.tileBounds();
-        (void)blitFromRect(*dragMask, unite, used.x, used.y, region, used);
-    }
+    uniteIntoDragMask(region, dragMask);
     return painted;
 }
 

@@ -26,11 +26,23 @@ class CMangaLayer;
 // One click at canvas (x, y): false, nothing recorded, for a hidden, locked
 // or non-raster layer, a click outside a selection that holds anything,
 // a seed outside the canvas or reference, or a kind without pixels to
-// flood. fillValue 0 erases. The painted region (after growing and
+// flood; then nothing is begun. Otherwise the work is a long operation
+// (flag 1) of the interface's hooks, with the idle hook called after a
+// plain flood. fillValue 0 erases. The painted region (after growing and
 // smoothing) is ORed into dragMask when one is given (canvas-sized), so a
 // drag can tell what it filled already.
 bool bucketFill(CMangaEvent* controller, int x, int y, uint32_t fillValue, int reference,
                 CImageTile8* dragMask);
+
+// The two references with the gaps closed (commands/fill_regions.h): the
+// merged image, or the layer given as a barrier on the canvas. The region
+// is painted through bucketFillCommand and ORed into dragMask, when one is
+// given; false when no region was found or nothing was recorded. limit,
+// when given, bounds the region (the selection's bounds).
+bool bucketFillMergedClosing(CMangaEvent* controller, int x, int y, uint32_t fillValue,
+                             const TRect* limit, CImageTile8* dragMask);
+bool bucketFillLayerClosing(CMangaEvent* controller, int x, int y, uint32_t fillValue,
+                            const CMangaLayer& layer, const TRect* limit, CImageTile8* dragMask);
 
 // The edit command proper: the region (canvas-sized, changed in place by
 // the growing and smoothing) painted into the current layer's edit target.

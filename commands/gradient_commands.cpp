@@ -283,7 +283,7 @@ bool gradation2Command(CMangaEvent* controller, double x1, double y1, double x2,
     job.line.antialias = paint->gradient2Antialias;
     CCommandRunningScope running(controller);
     // A long operation: progress reports may let events in meanwhile.
-    const CWaitCursorScope cursor;
+    const CLongOperationScope busy(1);
 
     const char* const name = "Gradation2";
     CMangaUndo& history = *context.history;

@@ -29,23 +29,14 @@ bool hasArea(const TRect& r)
     return r.width > 0 && r.height > 0;
 }
 
-// Where content of the size goes on the canvas: its left and top edges.
-void alignTarget(const CMangaDoc& doc, int width, int height, int alignment, int& left, int& top)
-{
-    const int column = alignment % 3, row = alignment / 3;
-    left = column == 0 ? 0 : (column == 1 ? doc.width() / 2 - width / 2 : doc.width() - width);
-    top = row == 0 ? 0 : (row == 1 ? doc.height() / 2 - height / 2 : doc.height() - height);
-}
-
 // A folder's contents move together, the folder itself with its mask.
 TUpdateFlags alignFolder(const TEditContext& c, int alignment)
 {
     const TRect content = c.doc->currentFolderContentRect(true);
     if (!hasArea(content))
         return 0;
-    int left = 0, top = 0;
-    alignTarget(*c.doc, content.width, content.height, alignment, left, top);
-    const int dx = left - content.x, dy = top - content.y;
+    int dx = -content.x, dy = -content.y;
+    alignOffset(*c.doc, content, dx, dy, alignment);
     if (dx == 0 && dy == 0)
         return 0;
     const int folder = c.doc->currentLayerIndex();
@@ -61,6 +52,19 @@ TUpdateFlags alignFolder(const TEditContext& c, int alignment)
 }
 
 } // namespace
+
+void alignOffset(const CMangaDoc& doc, const TRect& content, int& x, int& y, int alignment)
+{
+    const int column = alignment % 3, row = alignment / 3;
+    if (column == 1)
+        x += doc.width() / 2 - content.width / 2;
+    else if (column == 2)
+        x += doc.width() - content.width;
+    if (row == 1)
+        y += doc.height() / 2 - content.height / 2;
+    else if (row == 2)
+        y += doc.height() - content.height;
+}
 
 bool canAlignLayer(const CMangaLayer& layer)
 {
@@ -91,7 +95,7 @@ TUpdateFlags alignCommand(CMangaEvent* controller, int alignment)
         return alignFolder(c, alignment);
     const TRect content = contentOf(*layer);
     int left = 0, top = 0;
-    alignTarget(*c.doc, content.width, content.height, alignment, left, top);
+    alignOffset(*c.doc, content, left, top, alignment);
     // A text layer is placed by its text's position, a raster layer by its
     // content's place in the grid and the grid's offset.
     const bool text = layer->isText();

@@ -3,6 +3,7 @@
 // of nine places of the canvas.
 #pragma once
 
+#include "core/rect.h"
 #include "history/update_flags.h"
 
 namespace vemo {
@@ -18,6 +19,11 @@ enum TAlignment : int {
     kAlignCenter = 4,
     kAlignBottomRight = 8,
 };
+
+// Adds to x and y the left and top edges that content of its size takes on
+// the document's canvas at the place (nothing for the left column or the
+// top row, whose edge is 0); halves are integer divisions.
+void alignOffset(const CMangaDoc& doc, const TRect& content, int& x, int& y, int alignment);
 
 // Whether alignCommand would move the layer: a shown, unlocked raster or
 // text layer with content.

@@ -117,9 +117,13 @@ TUpdateFlags commitSingle(const TEditContext& c, CMangaLayer& layer, int g, int 
     if (layer.isHiddenOrLocked())
         return 0;
     if (layer.isVector())
-        return commitVector(c, layer, g, h, snap);
+        return layer.isTransformable() ? commitVector(c, layer, g, h, snap) : 0;
     if (!movable(layer))
         return 0;
+    // An empty raster or pen layer has nothing to move: an offset record
+    // would only fill the history with a step that changes nothing seen.
+    if (!layer.isText() && !layer.isTransformable())
+        return kMoved;
     const int index = c.doc->currentLayerIndex();
     if (!c.history->pushLayerOffset(layer, index, g, h, layer.isText() ? "Move Text" : "Move Layer"))
         return 0;

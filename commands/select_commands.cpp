@@ -741,6 +741,7 @@ bool selectAuto(CMangaEvent* controller, int x, int y, int op, int expand,
         return false;
     if (expand < 0 && !shrinkMask(region, -expand, progress))
         return false;
+    idleHook();
     const CPaintState* paint = commandPaintState(controller);
     if (paint && paint->wandAA
         && !smoothMaskEdges(region, intersectRects(region.tileBounds(), wholeMask(region))))

@@ -35,6 +35,23 @@ TEST(LayerAlignTest, TheContentTakesEachPlace)
     }
 }
 
+// The target edges are added to what x and y hold; the left column and
+// the top row add nothing.
+TEST(LayerAlignTest, TheOffsetAddsTheTargetEdges)
+{
+    TCommandBench b({{k8, kTopLevel, kCurrent}}, 1000, 800);
+    const TRect content(10, 20, 100, 51);
+    const struct {
+        int alignment, x, y;
+    } rows[] = {{0, -3, -4}, {4, 447, 371}, {8, 897, 745}, {2, 897, -4}, {6, -3, 745}};
+    for (const auto& row : rows) {
+        int x = -3, y = -4;
+        alignOffset(*b, content, x, y, row.alignment);
+        EXPECT_EQ(x, row.x) << row.alignment;
+        EXPECT_EQ(y, row.y) << row.alignment;
+    }
+}
+
 // A text layer is placed by its text's position; a folder's contents move
 // together, each layer keeping its place among the others.
 TEST(LayerAlignTest, TextAndFolderContentTakeThePlace)

@@ -53,7 +53,7 @@ TEST(LayerMove, ADragOfOneLayerIsOneMoveRecord)
     }
 }
 
-TEST(LayerMove, NothingIsRecordedForALessThanHalfPixelDragOrAHiddenLayer)
+TEST(LayerMove, NothingIsRecordedForALessThanHalfPixelDragOrAHiddenOrEmptyLayer)
 {
     struct TCase {
         const char* what;
@@ -61,11 +61,13 @@ TEST(LayerMove, NothingIsRecordedForALessThanHalfPixelDragOrAHiddenLayer)
         double dx, dy;
         TUpdateFlags result;
     };
-    const TCase cases[] = {{"under half a pixel", 0, 0.4, -0.4, update_flag::CHILD},
-                           {"hidden", kHidden, 5.0, 3.0, 0}};
+    const TCase cases[] = {{"under half a pixel", kContent, 0.4, -0.4, update_flag::CHILD},
+                           {"hidden", kContent | kHidden, 5.0, 3.0, 0},
+                           {"empty", 0, 5.0, 3.0, update_flag::LAYER | update_flag::OBJECT
+                                                      | update_flag::NAVI_R | update_flag::CHILD}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TCommandBench b({{k32, kTopLevel, kCurrent | kContent | c.flags}}, 200, 150);
+        TCommandBench b({{k32, kTopLevel, kCurrent | c.flags}}, 200, 150);
         const TDocCopy before(*b);
         EXPECT_EQ(dragAndCommit(b, c.dx, c.dy), c.result);
         EXPECT_EQ(b.history.count(), 0);
@@ -156,6 +158,15 @@ TEST(LayerMove, AVectorLayersSelectedObjectMovesAndSnaps)
     EXPECT_EQ(dragAndCommit(none, 9, 9), 0u);
     EXPECT_EQ(none.history.count(), 0);
     EXPECT_EQ(compareDocuments(TDocCopy(*none).doc, before.doc), "");
+    // Nor does a comic page, the one kind no transform takes.
+    TCommandBench page({{kVector, kTopLevel, kCurrent | kContent}}, 300, 200);
+    page.doc.layer(0).vectorObjects().select({0});
+    page.doc.layer(0).vectorObjects().objects().at(0)->props.kind = kVectorComic;
+    page.doc.layer(0).refreshVectorImage();
+    const TDocCopy pageBefore(*page);
+    EXPECT_EQ(dragAndCommit(page, 9, 9), 0u);
+    EXPECT_EQ(page.history.count(), 0);
+    EXPECT_EQ(compareDocuments(TDocCopy(*page).doc, pageBefore.doc), "");
 }
 
 // A vector layer moving with others takes all its objects along in the
