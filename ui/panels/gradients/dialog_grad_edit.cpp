@@ -378,6 +378,10 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
                                         m_bar->update();
                                 },
                                 this, m_bar);
+    m_prop->renamed = [this] {
+        if (QListWidgetItem* item = m_list->item(m_current))
+            item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
+    };
     m_prop->paintColor = [this](int kind) { return kind == kGradientBack ? m_paint.backColor() : m_paint.foreColor(); };
     m_addStop = m_prop->addButton;
     m_removeStop = m_prop->removeButton;
