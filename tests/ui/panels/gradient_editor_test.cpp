@@ -592,9 +592,12 @@ TEST_F(GradientMap, PreviewFollowsTheStopsAndLeavesTheLayer)
     EXPECT_LT(first & 0xFF, 0x10u) << std::hex << first;
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
     EXPECT_GE(repaints, 1);
-    // A new name changes no colour: nothing previews.
+    // A new name or a reorder changes no colour: nothing previews.
     const int shown = repaints;
     QTest::keyClicks(dialog.properties()->nameEdit, QStringLiteral("x"));
+    gradients.push_back(threeStops());
+    dialog.refreshList();
+    ASSERT_TRUE(dialog.moveGradient(1, 0));
     EXPECT_EQ(repaints, shown);
     // A stop made green previews at the next completed change.
     gradients[0].stopAt(1)->color = 0xFF00FF00u;

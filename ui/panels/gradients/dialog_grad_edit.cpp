@@ -465,7 +465,7 @@ bool DialogGradEdit::moveGradient(int pressed, int dropRow)
     m_current = target;
     refreshList();
     setCurrent(target);
-    afterChange();
+    afterChange(false);
     return true;
 }
 
@@ -561,7 +561,7 @@ void DialogGradEdit::updateButtons()
     m_removeGradient->setEnabled(m_gradients.size() > 1);
 }
 
-void DialogGradEdit::afterChange()
+void DialogGradEdit::afterChange(bool preview)
 {
     updateButtons();
     m_prop->updateControls();
@@ -569,7 +569,7 @@ void DialogGradEdit::afterChange()
         item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
     m_list->invalidateRows();
     m_bar->update();
-    if (m_mapMode)
+    if (m_mapMode && preview)
         previewGradientMap();
     if (gradientChanged)
         gradientChanged();
