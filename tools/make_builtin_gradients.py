@@ -4,52 +4,123 @@ bundle that lists them, under resources/gradients/.
 
     tools/make_builtin_gradients.py [OUTPUT_FOLDER]
 
-Every theme below is a run of colours; each gives three gradients: a smooth
-blend of its colours, the same colours as hard bands, and its first colour
-fading out. The files are numbered in that order, which is the order the set
-shows them in. The output is the same on every run, so the committed files
-change only when this script does.
+Each file is named after its resource (":/grads/NAME.kvg") and holds one
+linear gradient of colour stops of their own colour, fully opaque. A family
+of several members ("Sepia1" .. "Sepia5") shares one run of colours; each
+member gives it another turn (as it stands, reversed, banded or darkened), so the
+members differ. The program lists the files in its own order and names them
+itself, so the names stored here are only for reading the files. The output
+is the same on every run, so the committed files change only when this
+script does.
 """
 import os
 import sys
 from xml.sax.saxutils import quoteattr
 
-# Name, colours as 0xRRGGBB.
-THEMES = [
-    ("Dawn", [0x1B1F4A, 0x7A3E7C, 0xE8736B, 0xFFD59A]),
-    ("Noon Sky", [0x2C7BD6, 0x7FB8F0, 0xE4F2FF]),
-    ("Dusk", [0x2B1B3F, 0x8A2D54, 0xF26B38, 0xFFC15E]),
-    ("Night", [0x02030A, 0x0E1A3C, 0x2E3F7A]),
-    ("Deep Sea", [0x021B33, 0x064D73, 0x1A9BB0, 0x8EE0D2]),
-    ("Shallows", [0x0B6E75, 0x3FBFB2, 0xC9F2E6, 0xF3E6C2]),
-    ("Forest", [0x0D2613, 0x2E5E2A, 0x6E9A3C, 0xC6D98A]),
-    ("Meadow", [0x4F8A2B, 0x9CCB4A, 0xEFF3A0]),
-    ("Autumn", [0x5A1A0B, 0xB3401A, 0xE58A2E, 0xF2C94C]),
-    ("Winter", [0x4A5A73, 0xA7B8CC, 0xF4F8FC]),
-    ("Cherry", [0xB03A5B, 0xF08FA8, 0xFDE4EC]),
-    ("Lavender", [0x4B3B73, 0x9A82C9, 0xE7DEF7]),
-    ("Flame", [0x2A0500, 0xA61B00, 0xFF6A00, 0xFFD23F, 0xFFF8D6]),
-    ("Embers", [0x1A0A05, 0x6B1E0C, 0xC44A16]),
-    ("Ice", [0x0E3D5C, 0x5FB3D9, 0xD8F3FF, 0xFFFFFF]),
-    ("Gold", [0x5C3A0A, 0xB8860B, 0xF5D76E, 0xFFF6CC, 0xB8860B]),
-    ("Silver", [0x4A4D52, 0xA8ADB3, 0xF2F4F7, 0x8C9096]),
-    ("Copper", [0x4A2212, 0xA8572E, 0xE8A273, 0x7A3A1C]),
-    ("Skin Light", [0xF9E0CF, 0xEFC1A4, 0xD99B7E]),
-    ("Skin Dark", [0x8A5A3C, 0x6B3F27, 0x3F2416]),
-    ("Blush", [0xFFFFFF, 0xF7C6C0, 0xE88C8C]),
-    ("Hair Brown", [0x2A1A10, 0x6B4426, 0xB07A48]),
-    ("Hair Blond", [0x8A6A2C, 0xD9B662, 0xFAEBB0]),
-    ("Sepia", [0x2B1D12, 0x8C6A48, 0xE9DCC3]),
-    ("Grey Ramp", [0x000000, 0x808080, 0xFFFFFF]),
-    ("Ink Wash", [0x1A1C20, 0x5A6068, 0xC9CED4, 0xF6F7F8]),
-    ("Neon", [0xFF2E97, 0x7B2FFF, 0x00E5FF]),
-    ("Candy", [0xFF9EC7, 0xFFF3A6, 0x9EE8FF, 0xC7A6FF]),
-    ("Aurora", [0x0A1A2F, 0x1FAA8A, 0x7CF29C, 0x8A5CF6]),
-    ("Desert", [0x8C4A1E, 0xD98C4A, 0xF2CF8E, 0x8FC1E3]),
-    ("Rainbow Soft", [0xF28B82, 0xFBBC70, 0xFFF176, 0xA5D6A7, 0x90CAF9, 0xCE93D8]),
+# Resource base name, member count, colours as 0xRRGGBB. A family of one
+# member is named as it stands; the others get 1 .. n appended.
+FAMILIES = [
+    ("Z0_BlueNeon", 1, None),  # given exactly below
+    ("Z0_Chamomile", 1, [0xFFF7D6, 0xF6E27A, 0xE8B83A, 0x7A9A3C]),
+    ("Z0_Citron", 1, [0xF4F9C2, 0xE2EE5A, 0xB7C92C, 0x5E7A1C]),
+    ("Z0_Fireplace", 1, [0x1A0500, 0x7A1A04, 0xD8480E, 0xFFB23F, 0xFFF2C2]),
+    ("Z0_Hibiscus", 1, [0x4A0A26, 0xB0184E, 0xF0507E, 0xFFC2D4]),
+    ("Z0_Lollipop", 1, [0xFF5C9A, 0xFFD25C, 0x6CE0C8, 0x8C7CFF]),
+    ("Z0_RedHot", 1, [0x200000, 0x8C0000, 0xFF2A00, 0xFFB000, 0xFFFFC8]),
+    ("Z0_Relax", 1, [0xDDEFE6, 0xA9D8C8, 0x7FB5C9, 0x8F8FC8]),
+    ("Z0_Retro", 1, [0x2E4A5A, 0xE0A43A, 0xD9652B, 0xF2E3C2]),
+    ("Z0_Twilight", 1, [0x0C0A2A, 0x3A2A6E, 0xA04A8A, 0xF2A07A]),
+    ("Z0_Vivid", 1, [0xFF0066, 0xFFCC00, 0x00CC66, 0x0099FF, 0x9933FF]),
+    ("Z0_Warm", 1, [0x7A2A10, 0xD8642A, 0xF5B25A, 0xFFF0C8]),
+    ("Hydrangea", 1, [0x3A3A8C, 0x6A6AD0, 0xA98AE0, 0xE0C8F0]),
+    ("Antique", 1, [0x3A2A1C, 0x8A6A42, 0xC8AE7E, 0xEFE2C4]),
+    ("Aurora", 3, [0x0A1A2F, 0x1FAA8A, 0x7CF29C, 0x8A5CF6]),
+    ("Cassis", 1, [0x2A0A2A, 0x6A1A5A, 0xA8307A, 0xE08AB0]),
+    ("Colorful", 1, [0xF25C5C, 0xF2B25C, 0xF2F25C, 0x5CF28A, 0x5CB2F2, 0xA05CF2]),
+    ("Chic", 2, [0x2A2A2E, 0x6A5A5E, 0xB0A09A, 0xE6DED6]),
+    ("Sepia", 5, None),  # member 1 given exactly below
+    ("Denim", 1, [0x0E1A33, 0x27406E, 0x5A7AAE, 0xA8BEDC]),
+    ("Noir", 1, [0x000000, 0x2A2A2A, 0x6A6A6A, 0xD0D0D0]),
+    ("Pastel", 2, [0xFFD1DC, 0xFFF1B5, 0xC8F0D0, 0xC8DCFF, 0xE6CCFF]),
+    ("Peach", 1, [0xFFE5D4, 0xFFC2A0, 0xF2966E, 0xD8704E]),
+    ("Macaroon", 1, [0xF7C8D8, 0xF7E8B0, 0xC8E8C0, 0xB8D8F0]),
+    ("Agate", 1, [0x3A1A0E, 0x8A4A2A, 0xD89A6A, 0xF2DCC2, 0x8A4A2A]),
+    ("Rose", 1, [0x4A0A1A, 0xA01E3A, 0xE0607A, 0xFFD0D8]),
+    ("Dark Forest", 1, [0x050E08, 0x12301A, 0x24502A, 0x4A7A3A]),
+    ("Summer", 3, [0x00A0E0, 0x40D0F0, 0xF0F0A0, 0xFFB040]),
+    ("Summer Forest", 1, [0x0E3A12, 0x2E7A24, 0x7AC03A, 0xE0F2A0]),
+    ("Dawn", 1, [0x1B1F4A, 0x7A3E7C, 0xE8736B, 0xFFD59A]),
+    ("Gold - Gloss", 3, [0x5C3A0A, 0xB8860B, 0xFFF6CC, 0xD8A830, 0x7A5210]),
+    ("Gold", 5, [0x5C3A0A, 0xB8860B, 0xF5D76E, 0xFFF6CC]),
+    ("Silver - Gloss", 2, [0x3A3D42, 0x9AA0A8, 0xFFFFFF, 0xB8BEC6, 0x5A5E64]),
+    ("Silver", 4, [0x4A4D52, 0xA8ADB3, 0xF2F4F7, 0x8C9096]),
+    ("Autumn Foliage", 1, [0x5A1A0B, 0xB3401A, 0xE58A2E, 0xF2C94C]),
+    ("Autumn", 3, [0x4A1E0A, 0x9A3A12, 0xD8782A, 0xE8B84A]),
+    ("Spring", 3, [0xF8D8E8, 0xF2A8C8, 0xC8E89A, 0x8AD07A]),
+    ("Blue Sky", 2, [0x2C7BD6, 0x7FB8F0, 0xE4F2FF]),
+    ("Light Color Gradient", 6, [0xFFE8E8, 0xFFF8E0, 0xE8FFE8, 0xE0F0FF, 0xF0E8FF]),
+    ("Morning Glow", 2, [0x3A2A5A, 0xC86A7A, 0xFFB07A, 0xFFF0C8]),
+    ("Winter", 3, [0x4A5A73, 0xA7B8CC, 0xF4F8FC]),
+    ("Copper - Gloss", 4, [0x3A1A0A, 0xA8572E, 0xFFD8B8, 0xC8743E, 0x5A2A12]),
+    ("Copper", 4, [0x4A2212, 0xA8572E, 0xE8A273, 0x7A3A1C]),
+    ("Dark Color Gradient", 2, [0x1A0A1A, 0x0A1A2A, 0x0A2A1A, 0x2A1A0A]),
+    ("Gemstone - Amethyst", 1, [0x1E0A3A, 0x5A2A9A, 0xA070E0, 0xE8D8FF]),
+    ("Gemstone - Fluorite", 1, [0x2A1A5A, 0x3A8AB0, 0x8AE0C0, 0xE0F8F0]),
+    ("Gemstone - Malachite", 1, [0x02261A, 0x0A5A3A, 0x1FA06A, 0x8AE8B8]),
+    ("Night Sky", 1, [0x02030A, 0x0E1A3C, 0x2E3F7A, 0x6A7AB0]),
+    ("Cherry Blossoms at Night", 1, [0x0A0A1E, 0x3A2A5A, 0xC87AA0, 0xFFE0EC]),
+    ("Dawing Sky", 1, [0x0E1A3A, 0x4A6AA0, 0xF0B0A0, 0xFFF0D8]),
+    ("Dusk", 3, [0x2B1B3F, 0x8A2D54, 0xF26B38, 0xFFC15E]),
 ]
 
-VARIANTS = ["", " (Bands)", " (Fade)"]
+# Members whose colours repeat along the line instead of holding at the end.
+REPEAT_SPREAD = {"Gold1", "Gold2", "Gold3", "Gold4", "Silver1", "Silver2", "Silver4"}
+HUE = {"Autumn Foliage": 70}
+
+# The stops given in full: (position, 0xRRGGBB, interpolation).
+EXACT = {
+    "Sepia1": [(0.0, 0x755325, "smooth50"), (1.0, 0xE6D0B1, "linear")],
+    "Z0_BlueNeon": [(0.0, 0x1A0247, "linear"), (0.135659, 0x0F2397, "linear"), (0.51938, 0x4DD4E8, "linear"),
+                    (0.713178, 0x8DF2F7, "linear"), (0.864341, 0xF5DBDB, "linear"), (1.0, 0xFFFFFF, "linear")],
+}
+SEPIA = [0x2B1D12, 0x755325, 0xB08A5A, 0xE6D0B1]
+
+INTERPS = ["linear", "smooth", "smooth50"]
+
+
+def darker(c, f):
+    return (int(((c >> 16) & 0xFF) * f) << 16) | (int(((c >> 8) & 0xFF) * f) << 8) | int((c & 0xFF) * f)
+
+
+def member_stops(colours, k):
+    """The stops of member k (0-based) of a family: each member turns the
+    family's run of colours another way."""
+    turn = k % 4
+    if turn == 1:
+        colours = list(reversed(colours))
+    elif turn == 3:
+        colours = [darker(c, 0.75) for c in colours]
+    n = len(colours)
+    if turn == 2:
+        # Hard bands: a flat stop holds its colour up to the next one.
+        return [(i / n, c, "flat") for i, c in enumerate(colours)] + [(1.0, colours[-1], "flat")]
+    interp = INTERPS[(k // 4 + (1 if turn == 3 else 0)) % len(INTERPS)]
+    return [(i / (n - 1), c, interp) for i, c in enumerate(colours)]
+
+
+def resources():
+    """(resource name, stops) of every file, in the set's order."""
+    out = []
+    for base, count, colours in FAMILIES:
+        for k in range(count):
+            name = base if count == 1 else f"{base}{k + 1}"
+            if name in EXACT:
+                stops = EXACT[name]
+            else:
+                stops = member_stops(colours if colours else SEPIA, k)
+            assert 2 <= len(stops) <= 15, name
+            out.append((name, stops))
+    return out
 
 
 def attr(**values):
@@ -62,24 +133,13 @@ def exact(x):
     return text[:-2] if text.endswith(".0") else text
 
 
-def stops_for(colours, variant):
-    n = len(colours)
-    if variant == 0:
-        return [(i / (n - 1), c, 1.0, "smooth") for i, c in enumerate(colours)]
-    if variant == 1:
-        # Equal bands; a flat stop holds its colour up to the next one, and the
-        # last stop repeats the last band's colour.
-        return [(i / n, c, 1.0, "flat") for i, c in enumerate(colours)] + [(1.0, colours[-1], 1.0, "flat")]
-    return [(0.0, colours[0], 1.0, "linear"), (1.0, colours[0], 0.0, "linear")]
-
-
-def gradient_xml(name, stops, spread):
-    props = attr(name=name, type="linear", spread=spread, hue=0, aa="true", repeat=1)
+def gradient_xml(name, stops, spread, hue):
+    props = attr(name=name, type="linear", spread=spread, hue=hue, aa="true", repeat=1)
     controls = "".join(
         "            <Control {} />\n".format(
-            attr(pos=exact(p), alpha=exact(a), interp=i, colorType="spec",
+            attr(pos=exact(p), alpha=1, interp=i, colorType="spec",
                  colorR=(c >> 16) & 0xFF, colorG=(c >> 8) & 0xFF, colorB=c & 0xFF))
-        for p, c, a, i in stops)
+        for p, c, i in stops)
     return ('<?xml version="1.0" encoding="UTF-8" ?>\n<Root>\n    <Gradient>\n'
             f"        <Prop {props} />\n        <PropSrc {props} />\n"
             f"        <Controls>\n{controls}        </Controls>\n"
@@ -91,19 +151,24 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources",
                                                              "gradients")
     os.makedirs(out, exist_ok=True)
-    names = []
-    for theme, colours in THEMES:
-        for v, suffix in enumerate(VARIANTS):
-            number = len(names) + 1
-            file = f"g{number:03d}.kvg"
-            with open(os.path.join(out, file), "w", encoding="utf-8", newline="\n") as f:
-                f.write(gradient_xml(theme + suffix, stops_for(colours, v), "pad"))
-            names.append(file)
+    for old in os.listdir(out):
+        if old.endswith(".kvg"):
+            os.remove(os.path.join(out, old))
+    files = []
+    for name, stops in resources():
+        spread = "repeat" if name in REPEAT_SPREAD else "pad"
+        base = name.rstrip("0123456789")
+        hue = HUE.get(name, HUE.get(base, 0))
+        file = name + ".kvg"
+        with open(os.path.join(out, file), "w", encoding="utf-8", newline="\n") as f:
+            f.write(gradient_xml(name, stops, spread, hue))
+        files.append(file)
+    assert len(files) == 93, len(files)
     with open(os.path.join(out, "gradients.qrc"), "w", encoding="utf-8", newline="\n") as f:
         f.write("<!DOCTYPE RCC>\n<!-- The built-in gradient set's files, made by"
                 " tools/make_builtin_gradients.py. -->\n<RCC version=\"1.0\">\n"
-                "  <qresource prefix=\"/gradients\">\n")
-        for file in names:
+                "  <qresource prefix=\"/grads\">\n")
+        for file in files:
             f.write(f"    <file>{file}</file>\n")
         f.write("  </qresource>\n</RCC>\n")
 

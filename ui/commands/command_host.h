@@ -56,6 +56,8 @@ public:
     // Hidden when it exists (another fill than the custom gradient chosen).
     virtual void hideGradientEditor() = 0;
     virtual bool isGradientEditorVisible() const = 0;
+    // The editor was made (first shown), visible or not.
+    virtual bool hasGradientEditor() const = 0;
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
     virtual void runGradientMap() = 0;

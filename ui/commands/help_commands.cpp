@@ -178,10 +178,11 @@ TUpdateFlags onHelpRestoreGrads(TCommandContext& context)
     std::vector<CGradient>& list = docks->gradients();
     list.clear();
     appendBuiltinGradientSet(list);
-    // The open editor starts the new set from its first gradient; otherwise
-    // the index stays where the new set still has it, else it is the first.
+    // Once the editor was made (shown now or before), the new set starts
+    // from its first gradient; otherwise the index stays where the new set
+    // still has it, else it is the first.
     int& current = docks->currentGradient();
-    if (docks->isGradientEditorVisible() || current < 0 || current >= int(list.size()))
+    if (docks->hasGradientEditor() || current < 0 || current >= int(list.size()))
         current = 0;
     if (docks->isGradientEditorVisible())
         docks->showGradientEditor();

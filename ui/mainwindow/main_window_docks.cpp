@@ -1,4 +1,5 @@
 #include "ui/mainwindow/main_window_docks.h"
+#include "ui/widgets/widget_processing.h"
 
 #include "_manga/canvas_settings.h"
 #include "_manga/manga_doc.h"
@@ -524,6 +525,10 @@ void MainWindowDocks::runGradientMap()
     vemo::TFilterDialogHost host;
     host.currentCore = [&window](vemo::TFilterCore& c) { return vemo::filterCoreOf(window.currentCanvasCore(), c); };
     host.requestRepaint = [&window] { window.mangaUpdate(0); };
+    // A long apply shows the progress strip after its first second.
+    host.beginBusy = beginBusy;
+    host.endBusy = endBusy;
+    host.progress = progressCallback;
     vemo::DialogGradEdit dialog(gradients(), m_currentGradient, *AppState::instance()->paintState());
     dialog.setGradientMapMode(host);
     dialog.gradientChanged = [this] { updateGradientButton(); };

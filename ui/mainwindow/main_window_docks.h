@@ -69,6 +69,7 @@ public:
     void showGradientEditor() override;
     void hideGradientEditor() override;
     bool isGradientEditorVisible() const override;
+    bool hasGradientEditor() const override { return m_gradientEditor != nullptr; }
     // The gradient map on the current canvas: the editor hidden, the map's
     // dialog run modally over a live preview, applied on OK.
     void runGradientMap() override;

@@ -1471,8 +1471,14 @@ TEST_F(MenuCommands, RestoreGradientsAsksThenPutsBackTheBuiltInSetWithTheIndexIn
     const auto again = vemo::setMessageBoxHook(
         [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     action("action_HelpRestoreGrads")->trigger();
-    vemo::setMessageBoxHook(again);
     EXPECT_EQ(current, 5);
+    // Once the editor was made, even hidden, the new set starts at its first.
+    window->docks()->showGradientEditor();
+    window->docks()->hideGradientEditor();
+    current = 5;
+    action("action_HelpRestoreGrads")->trigger();
+    vemo::setMessageBoxHook(again);
+    EXPECT_EQ(current, 0);
 }
 
 TEST_F(MenuCommands, RestorePresetBrushesAsksThenRebuildsTheListAndWritesIt)

@@ -592,6 +592,13 @@ TEST_F(GradientMap, PreviewFollowsTheStopsAndLeavesTheLayer)
     EXPECT_LT(first & 0xFF, 0x10u) << std::hex << first;
     EXPECT_EQ(layer().grid32.getPixel(10, 10), 0xFF808080u);
     EXPECT_GE(repaints, 1);
+    // A new name or a reorder changes no colour: nothing previews.
+    const int shown = repaints;
+    QTest::keyClicks(dialog.properties()->nameEdit, QStringLiteral("x"));
+    gradients.push_back(threeStops());
+    dialog.refreshList();
+    ASSERT_TRUE(dialog.moveGradient(1, 0));
+    EXPECT_EQ(repaints, shown);
     // A stop made green previews at the next completed change.
     gradients[0].stopAt(1)->color = 0xFF00FF00u;
     dialog.addStopButton()->click();
@@ -624,30 +631,60 @@ TEST_F(GradientMap, OkAppliesWithOneRecordAndCancelChangesNothing)
 
 namespace {
 
-TEST(BuiltinGradients, TheOwnFilesSitBetweenTheBlendsAndTheBarberPolesInTheirNumberedOrder)
+TEST(BuiltinGradients, TheFamiliesSitBetweenTheBlendsAndTheBarberPolesUnderTheirFamilyNames)
 {
     uitest::application();
     const std::vector<CGradient> files = builtinFileGradients();
     ASSERT_EQ(files.size(), 93u) << "every file of the bundle reads";
     std::vector<CGradient> set;
     appendBuiltinGradientSet(set);
-    ASSERT_EQ(set.size(), 16u + files.size());
-    EXPECT_EQ(set[4].name(), L"Dawn");
-    EXPECT_EQ(set[5].name(), L"Dawn (Bands)");
-    EXPECT_EQ(set[6].name(), L"Dawn (Fade)");
-    EXPECT_EQ(set[96].name(), files.back().name());
+    ASSERT_EQ(set.size(), 109u);
+    EXPECT_EQ(set[0].name(), L"Fore Color -> BG Color");
+    EXPECT_EQ(set[108].name(), L"Spectrum 2");
     EXPECT_EQ(set[97].name(), L"Barber Pole");
+    // Row, shown name, spread (1 repeats), hue.
+    const struct {
+        int row;
+        const wchar_t* name;
+        int spread;
+        int hue;
+    } rows[] = {
+        {4, L"Blue Neon", 0, 0},  {15, L"Warm", 0, 0},   {18, L"Aurora", 0, 0},   {20, L"Aurora", 0, 0},
+        {25, L"Sepia", 0, 0},      {47, L"Gold", 1, 0},   {50, L"Gold", 1, 0},     {51, L"Gold", 0, 0},
+        {54, L"Silver", 1, 0},     {56, L"Silver", 0, 0}, {57, L"Silver", 1, 0},   {58, L"Autumn Foliage", 0, 70},
+        {96, L"Dusk", 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(set[size_t(r.row)].name(), r.name);
+        EXPECT_EQ(set[size_t(r.row)].sourceName(), r.name) << "the source copy carries the shown name";
+        EXPECT_EQ(set[size_t(r.row)].spread(), r.spread);
+        EXPECT_EQ(set[size_t(r.row)].hue(), r.hue);
+    }
     for (const CGradient& g : files) {
         SCOPED_TRACE(std::string(g.name().begin(), g.name().end()));
         EXPECT_FALSE(g.isModifiedFlagged()) << "a preset shows as unmodified";
-        EXPECT_GE(g.stops().size(), 2u);
+        EXPECT_EQ(g.type(), 0);
+        EXPECT_EQ(g.repeat(), 1);
+        ASSERT_GE(g.stops().size(), 2u);
+        EXPECT_LE(g.stops().size(), 15u);
         EXPECT_EQ(g.stops().front().position, 0.0);
         EXPECT_EQ(g.stops().back().position, 1.0);
+        for (const TGradientStop& s : g.stops()) {
+            EXPECT_EQ(s.colorKind, kGradientSpecified);
+            EXPECT_EQ(s.alpha, 1.0);
+        }
     }
-    // The fade keeps its colour and loses its opacity.
-    const CGradient& fade = set[6];
-    EXPECT_EQ(fade.stops().front().color, fade.stops().back().color);
-    EXPECT_EQ(fade.stops().back().alpha, 0.0);
+    const std::vector<TGradientStop>& sepia = set[25].stops();
+    ASSERT_EQ(sepia.size(), 2u);
+    EXPECT_EQ(sepia[0].color & 0xFFFFFFu, 0x755325u);
+    EXPECT_EQ(sepia[0].interp, kGradientSmooth50);
+    EXPECT_EQ(sepia[1].color & 0xFFFFFFu, 0xE6D0B1u);
+    EXPECT_EQ(sepia[1].interp, kGradientLinear);
+
+    std::vector<CGradient> none;
+    EXPECT_FALSE(loadBuiltinGradient(QStringLiteral("No Such Gradient"), QStringLiteral("x"), none));
+    EXPECT_TRUE(none.empty());
 }
 
 } // namespace

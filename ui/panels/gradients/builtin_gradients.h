@@ -5,12 +5,20 @@
 
 #include "brush/gradient.h"
 
+#include <QtCore/QString>
+
 #include <vector>
 
 namespace vemo {
 
-// The bundle's gradients in the order of their file numbers, each showing
-// as unmodified; a file that does not read is left out.
+// Appends the gradient of the resource ":/grads/<resourceName>.kvg", named
+// displayName (its saved source name too). A missing or unreadable
+// resource appends nothing; false then.
+bool loadBuiltinGradient(const QString& resourceName, const QString& displayName, std::vector<CGradient>& list);
+
+// The bundle's gradients in the set's order, each named in the interface
+// language (every member of a family by the family's name) and showing as
+// unmodified; a missing file is left out.
 std::vector<CGradient> builtinFileGradients();
 
 // Appends the whole set in its fixed order.

@@ -378,6 +378,10 @@ DialogGradEdit::DialogGradEdit(std::vector<CGradient>& list, int& current, CPain
                                         m_bar->update();
                                 },
                                 this, m_bar);
+    m_prop->renamed = [this] {
+        if (QListWidgetItem* item = m_list->item(m_current))
+            item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
+    };
     m_prop->paintColor = [this](int kind) { return kind == kGradientBack ? m_paint.backColor() : m_paint.foreColor(); };
     m_addStop = m_prop->addButton;
     m_removeStop = m_prop->removeButton;
@@ -461,7 +465,7 @@ bool DialogGradEdit::moveGradient(int pressed, int dropRow)
     m_current = target;
     refreshList();
     setCurrent(target);
-    afterChange();
+    afterChange(false);
     return true;
 }
 
@@ -557,7 +561,7 @@ void DialogGradEdit::updateButtons()
     m_removeGradient->setEnabled(m_gradients.size() > 1);
 }
 
-void DialogGradEdit::afterChange()
+void DialogGradEdit::afterChange(bool preview)
 {
     updateButtons();
     m_prop->updateControls();
@@ -565,7 +569,7 @@ void DialogGradEdit::afterChange()
         item->setText(QString::fromStdWString(m_gradients[size_t(m_current)].displayName()));
     m_list->invalidateRows();
     m_bar->update();
-    if (m_mapMode)
+    if (m_mapMode && preview)
         previewGradientMap();
     if (gradientChanged)
         gradientChanged();

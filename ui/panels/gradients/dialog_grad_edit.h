@@ -176,7 +176,9 @@ protected:
 private:
     // Shared by every gradient dialog for the rest of the run.
     static QPoint& savedPosition(bool** saved);
-    void afterChange();
+    // preview: the gradient map previews again (a reorder changes no
+    // colour and leaves it alone).
+    void afterChange(bool preview = true);
     void previewGradientMap();
     void applyGradientMap();
     void updateButtons();

@@ -128,7 +128,13 @@ WidgetGradProp::WidgetGradProp(TGradientSource gradient, TSelectedStop selected,
         change([](CGradient&) {});
     });
     QObject::connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        change([&t](CGradient& g) { g.setName(t.toStdWString()); });
+        CGradient* g = m_gradient ? m_gradient() : nullptr;
+        if (!g || m_loading)
+            return;
+        g->setName(t.toStdWString());
+        updateControls();
+        if (renamed)
+            renamed();
     });
     QObject::connect(shapeCombo, QOverload<int>::of(&QComboBox::activated), this,
                      [this](int i) { change([i](CGradient& g) { g.setType(i); }); });
@@ -184,6 +190,8 @@ WidgetGradColor::WidgetGradColor(TShownColor shown, QWidget* parent) : QWidget(p
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
+
+QSize WidgetGradProp::sizeHint() const { return QSize(1, scaleUi(320)); }
 
 QSize WidgetGradColor::sizeHint() const { return QSize(scaleUi(24), scaleUi(24)); }
 

@@ -52,6 +52,7 @@ public:
     WidgetGradProp(TGradientSource gradient, TSelectedStop selected, std::function<void(bool)> changed,
                    QWidget* parent = nullptr, QWidget* stopBar = nullptr);
 
+    QSize sizeHint() const override;
     // Every control from the gradient and its selected stop.
     void updateControls();
     // "Position: " and the selected stop's position in whole percent.
@@ -79,6 +80,9 @@ public:
     QLabel* positionLabel = nullptr;
     WidgetGradColor* colorSwatch = nullptr;
 
+    // After a name edit, in place of changed: a new name changes no colour,
+    // so nothing that shows the colours (the map's preview) follows it.
+    std::function<void()> renamed;
     // The paint colours the foreground (0) and background (1) kinds show;
     // unset, they show black and white.
     std::function<uint32_t(int kind)> paintColor;
