@@ -55,29 +55,9 @@ void CMangaLayer::renderVectorObjects()
         return;
     const TCursorHandle cursor = beginWaitCursor();
     grid32.clear();
-    const TPtrArray<CVectorObject>& list = m_vectorObjects.objects();
-    TObjectRenderParam param;
-    param.aaMode = uint32_t(m_property.aa);
-    // The selected objects show where the pending move drag has taken them;
-    // with nothing displaced the list draws itself, row by row.
-    const int dx = moveDx(), dy = moveDy();
-    if (dx == 0 && dy == 0) {
-        (void)vemo::renderVectorObjects(m_vectorObjects, grid32, param, -1);
-    } else {
-        TObjectOutline outline;
-        for (int i = 0; i < list.count(); ++i) {
-            const CVectorObject* o = list.at(i);
-            if (!o || !o->isVisible())
-                continue;
-            param.transform = TObjectTransform();
-            if (list.isSelected(i)) {
-                param.transform.offsetX = dx;
-                param.transform.offsetY = dy;
-            }
-            o->buildOutline(outline, param.transform);
-            (void)renderObject(*o, grid32, param, outline, 0, -1);
-        }
-    }
+    // The selected objects show where the pending move drag has taken them.
+    (void)m_vectorObjects.renderBanded(m_canvasWidth, m_canvasHeight, grid32,
+                                       uint32_t(m_property.aa), moveDx(), moveDy());
     mip32.base = &grid32;
     mip32.rebuildFull();
     mip32.compactLevels(0, 0, grid32.width, grid32.height);

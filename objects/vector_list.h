@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ptr_array.h"
+#include "image/tile_image.h"
 #include "objects/vector_object.h"
 
 #include <cstdint>
@@ -37,6 +38,20 @@ public:
     // (0, 0) when none).
     int selectionCenter(double& x, double& y) const;
     bool hasTextObject() const;
+
+    // Draws every visible object, in order, into target (which the caller
+    // has cleared), the canvas scaled onto the target's size; antialias is
+    // the layer's setting (1 all, 2 none, else each object's own flag).
+    // renderBanded shows the selected objects moved by (dx, dy), as a move
+    // drag in progress has them. Outlines are built once, then bands of 128
+    // rows are drawn on the parallel-for. False for a list without objects
+    // or a canvas without size.
+    bool render(int canvasWidth, int canvasHeight, CImageTile32& target, uint32_t antialias) const
+    {
+        return renderBanded(canvasWidth, canvasHeight, target, antialias, 0, 0);
+    }
+    bool renderBanded(int canvasWidth, int canvasHeight, CImageTile32& target, uint32_t antialias,
+                      int dx, int dy) const;
 
     // Replaces the objects by deep copies of other's bound to document, with
     // their selection flags. Fails (false, the list as far as it got) when an

@@ -877,6 +877,47 @@ TEST(MangaLayerVector, ListNumbersSelectsAndCentres)
     EXPECT_EQ(text.rect(img), TRect(15, 7, 40, 12));
 }
 
+// The canvas is scaled onto the target, hidden objects draw nothing, and a
+// pending move shows only on the selected objects, in every band of rows.
+TEST(MangaLayerVector, ListDrawsScaledInBandsWithTheMoveOnTheSelection)
+{
+    CVectorList list;
+    auto add = [&](TRect r, uint32_t colour, bool visible) {
+        CVectorObject* o = list.objects().insertNew(-1);
+        ASSERT_NE(o, nullptr);
+        o->props.kind = kVectorRect;
+        o->props.color = colour;
+        o->props.visible = visible;
+        o->rect = r;
+    };
+    add(TRect(0, 0, 200, 600), 0xFFFF0000u, true); // tall: reaches the third band
+    add(TRect(400, 100, 100, 100), 0xFF0000FFu, true);
+    add(TRect(400, 400, 100, 100), 0xFF00FF00u, false);
+    list.select({1});
+
+    CImageTile32 half(300, 300); // a 600 by 600 canvas at half size
+    ASSERT_TRUE(list.render(600, 600, half, 2));
+    struct Case {
+        int x, y;
+        uint32_t expected;
+    } cases[] = {
+        {50, 10, 0xFFFF0000u},  {50, 290, 0xFFFF0000u}, {105, 150, 0},
+        {225, 75, 0xFF0000FFu}, {255, 75, 0},           {225, 225, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(half.getPixel(c.x, c.y), c.expected) << c.x << "," << c.y;
+
+    CImageTile32 moved(600, 600);
+    ASSERT_TRUE(list.renderBanded(600, 600, moved, 2, 40, 300));
+    EXPECT_EQ(moved.getPixel(450, 150), 0u);
+    EXPECT_EQ(moved.getPixel(470, 450), 0xFF0000FFu); // in the fourth band now
+    EXPECT_EQ(moved.getPixel(10, 10), 0xFFFF0000u);   // not selected: stays
+    EXPECT_EQ(moved.getPixel(210, 10), 0u);
+
+    CVectorList empty;
+    EXPECT_FALSE(empty.render(600, 600, moved, 2));
+}
+
 TEST(MangaLayerPenStrokes, WorkGridsAreFreedWithTheStrokes)
 {
     CPenLayerStrokes strokes;
