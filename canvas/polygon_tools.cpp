@@ -158,7 +158,7 @@ TUpdateFlags CSelectionMoveTool::end(const TToolEvent& event)
         // Only a click is the owner's: at a high zoom a short drag moves the
         // pointer without moving the selection, and must not replace it.
         const bool still = std::floor(event.screen.x) == std::floor(m_pressScreen.x)
-                           && std::floor(event.screen.y) == std::floor(m_pressScreen.y);
+            && std::floor(event.screen.y) == std::floor(m_pressScreen.y);
         if (still)
             return m_owner ? m_owner->end(event) : 0;
         if (m_owner)

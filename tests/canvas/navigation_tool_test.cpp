@@ -4,8 +4,8 @@
 #include "canvas/navigation_tool.h"
 
 #include "canvas/stroke_tool.h"
-#include "canvas/transform_state.h"
 #include "canvas/tool_rig.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 
@@ -152,7 +152,8 @@ TEST(ViewByPointer, APanReleasedWithSpaceStillHeldIsFinishedWhenSpaceGoesUp)
     rig.down(VK_SPACE);
     rig.pointer().press(kButtonPrimary, TPenInput(40, 40, 1.0));
     rig.pointer().drag(kButtonPrimary, TPenInput(50, 40, 1.0));
-    EXPECT_NE(rig.pointer().release(kButtonPrimary, TPenInput(50, 40, 0.0)) & update_flag::NAVI, 0u);
+    EXPECT_NE(rig.pointer().release(kButtonPrimary, TPenInput(50, 40, 0.0)) & update_flag::NAVI,
+              0u);
     EXPECT_NE(std::trunc(rig.t().scrollY()), rig.t().scrollY());
     rig.up(VK_SPACE);
     EXPECT_EQ(std::trunc(rig.t().scrollY()), rig.t().scrollY());
