@@ -44,7 +44,8 @@ TUpdateFlags CLassoTool::end(const TToolEvent& /*event*/)
     if (request.points.size() < kMinPoints)
         return 0;
     if (const CPaintState* paint = m_controller->paintState()) {
-        request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers);
+        request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers,
+                                             modifierOverrideOf(*m_controller));
         request.colour = paint->drawColor();
         request.opacity = paint->fillLassoOpacity;
     }

@@ -4,6 +4,7 @@
 #include "_manga/tool_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_navigator.h"
 #include "canvas/view_transform.h"
 #include "core/timer.h"
@@ -31,6 +32,14 @@ constexpr uint32_t kRotationResetQuietMs = 500;
 uint32_t nowMs()
 {
     return static_cast<uint32_t>(elapsedMs());
+}
+
+// A transform box is on the canvas: a view moved by keys is then redrawn
+// with the box at once, live navigation or not.
+bool viewHoldsTransform(const CCanvasView* view)
+{
+    const CTransformState* t = view ? view->transformState() : nullptr;
+    return t && t->isActive();
 }
 
 } // namespace
@@ -86,7 +95,9 @@ void CNavigationTool::redrawWhileMoving()
 {
     CCanvasView* view = m_controller->view();
     const CCanvasSettings* settings = m_controller->canvasSettings();
-    if (settings && settings->liveNavigation)
+    if (m_mode == kScroll && viewHoldsTransform(view))
+        view->updateWithOptions(viewOptionsUnfiltered());
+    else if (settings && settings->liveNavigation)
         view->updateWithOptions(viewOptionsRotation());
     view->syncScrollBars();
 }
@@ -197,7 +208,10 @@ TUpdateFlags CNavigationTool::end(const TToolEvent& event)
     if (mode == kZoomIn || mode == kZoomOut)
         flags |= zoomClick(mode, event);
     if (mode == kScroll || mode == kRotate || m_moved) {
-        m_controller->finishNavigation();
+        // While keys are still held (Space for the hand) the view is
+        // finished when they go up: the navigation may go on at once.
+        if (m_controller->isKeyTrackerBusy())
+            m_controller->finishNavigation();
         flags |= update_flag::NAVI;
     }
     return flags;

@@ -175,13 +175,14 @@ CCanvasTool* CPointerTool::toolFor(const CToolState& tools) const
 
 CCanvasTool* CPointerTool::temporaryTool(const CToolState& tools, const TToolModifiers& m) const
 {
-    // A transform's box keeps every press, keys or not.
+    // A transform's box keeps every press but those of the held navigation
+    // keys: the view can be panned, turned and zoomed around the box.
+    if (CNavigationTool::isNavigationKeyMode(m_controller->heldKeyMode))
+        return m_navigation.get();
     const CCanvasView* view = m_controller->view();
     const CTransformState* transform = view ? view->transformState() : nullptr;
     if (transform && transform->isActive())
         return nullptr;
-    if (CNavigationTool::isNavigationKeyMode(m_controller->heldKeyMode))
-        return m_navigation.get();
     if (m_controller->heldKeyMode == 12)
         return m_layerPick.get();
     if (m.alt && !m.ctrl && !m.space && !tools.isBrushSub3())

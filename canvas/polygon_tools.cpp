@@ -75,7 +75,8 @@ TUpdateFlags CPolygonTool::finish()
     if (request.points.size() < kMinCorners)
         return 0;
     if (const CPaintState* paint = m_controller->paintState()) {
-        request.selectOp = effectiveSelectOp(paint->selectOperation, m_firstModifiers);
+        request.selectOp = effectiveSelectOp(paint->selectOperation, m_firstModifiers,
+                                             modifierOverrideOf(*m_controller));
         request.colour = paint->drawColor();
         request.opacity = paint->fillOpacity;
     }
@@ -104,7 +105,8 @@ TUpdateFlags CWandTool::end(const TToolEvent& /*event*/)
         || m_press.y >= doc->height())
         return 0;
     const CPaintState* paint = m_controller->paintState();
-    const int op = effectiveSelectOp(paint ? paint->selectOperation : 0, m_pressModifiers);
+    const int op = effectiveSelectOp(paint ? paint->selectOperation : 0, m_pressModifiers,
+                                     modifierOverrideOf(*m_controller));
     if (!m_commit || !*m_commit
         || !(*m_commit)(int(std::trunc(m_press.x)), int(std::trunc(m_press.y)), op))
         return 0;
@@ -140,6 +142,7 @@ bool CSelectionMoveTool::startsAt(const TToolEvent& event) const
 TUpdateFlags CSelectionMoveTool::begin(const TToolEvent& event)
 {
     CDragTool::begin(event);
+    m_pressScreen = event.screen;
     // The owner follows the press too, for the click that does not move.
     return m_owner ? m_owner->begin(event) : 0;
 }
@@ -151,8 +154,17 @@ TUpdateFlags CSelectionMoveTool::end(const TToolEvent& event)
     m_dragging = false;
     const int dx = int(std::floor(event.canvas.x - m_press.x + 0.5));
     const int dy = int(std::floor(event.canvas.y - m_press.y + 0.5));
-    if (dx == 0 && dy == 0)
-        return m_owner ? m_owner->end(event) : 0;
+    if (dx == 0 && dy == 0) {
+        // Only a click is the owner's: at a high zoom a short drag moves the
+        // pointer without moving the selection, and must not replace it.
+        const bool still = std::floor(event.screen.x) == std::floor(m_pressScreen.x)
+            && std::floor(event.screen.y) == std::floor(m_pressScreen.y);
+        if (still)
+            return m_owner ? m_owner->end(event) : 0;
+        if (m_owner)
+            m_owner->cancel();
+        return 0;
+    }
     if (m_owner)
         m_owner->cancel();
     if (!m_commit || !*m_commit || !(*m_commit)(dx, dy))

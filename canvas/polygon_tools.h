@@ -98,8 +98,10 @@ public:
     // primary press on a selected pixel, replacing selections, no polygon
     // corners pending, and the bar's keep-selection option off.
     bool startsAt(const TToolEvent& event) const;
-    // The tool the press would otherwise have gone to: a click that does
-    // not move (less than half a pixel) is that tool's click.
+    // The tool the press would otherwise have gone to: a click that moves
+    // neither the selection (less than half a pixel) nor the pointer on
+    // screen (a whole window pixel) is that tool's click; a drag too short
+    // to move the selection does nothing.
     void setOwner(CCanvasTool* owner) { m_owner = owner; }
 
     TUpdateFlags begin(const TToolEvent& event) override;
@@ -110,6 +112,7 @@ private:
     CMangaEvent* m_controller;             // not owned
     const TSelectionMoveCommit* m_commit;  // not owned
     CCanvasTool* m_owner = nullptr;        // not owned
+    TPointD m_pressScreen;
 };
 
 } // namespace vemo

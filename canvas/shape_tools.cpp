@@ -1,5 +1,6 @@
 #include "canvas/shape_tools.h"
 
+#include "_manga/tool_state.h"
 #include "brush/paint_state.h"
 #include "canvas/canvas_view.h"
 #include "canvas/manga_event.h"
@@ -70,15 +71,21 @@ double cornerRadius(double w, double h, double rate)
     return clampUnit(rate) * std::min(std::abs(w), std::abs(h)) / 2.0;
 }
 
-int effectiveSelectOp(int toolBarOp, const TToolModifiers& modifiers)
+int effectiveSelectOp(int toolBarOp, const TToolModifiers& modifiers, int modifierOverride)
 {
-    if (modifiers.shift && modifiers.ctrl)
+    if ((modifiers.shift && modifiers.ctrl) || modifierOverride == 3)
         return 3;
-    if (modifiers.shift)
-        return 1;
-    if (modifiers.ctrl)
+    if ((modifiers.ctrl && !modifiers.shift) || modifierOverride == 2)
         return 2;
+    if ((modifiers.shift && !modifiers.ctrl) || modifierOverride == 1)
+        return 1;
     return toolBarOp;
+}
+
+int modifierOverrideOf(const CMangaEvent& controller)
+{
+    const CToolState* tools = controller.toolState();
+    return tools ? tools->modifierOverride : 0;
 }
 
 bool isFillShape(TShapeKind kind)
@@ -143,7 +150,8 @@ TUpdateFlags CShapeTool::end(const TToolEvent& event)
         return 0;
     const CPaintState* paint = m_controller->paintState();
     if (paint) {
-        request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers);
+        request.selectOp = effectiveSelectOp(paint->selectOperation, m_pressModifiers,
+                                             modifierOverrideOf(*m_controller));
         request.colour = m_button == kButtonSecondary ? paint->backColor() : paint->drawColor();
         request.opacity = paint->fillOpacity;
         // Each bar's "RoundCorner" box switches its corners on; the fill

@@ -46,8 +46,11 @@ double cornerRadius(double w, double h, double rate);
 
 // The selection operation of a drag: the tool bar's, replaced by add while
 // only Shift is held, subtract while only Ctrl is held and intersect while
-// both are.
-int effectiveSelectOp(int toolBarOp, const TToolModifiers& modifiers);
+// both are. The tool state's modifier override (1 Shift, 2 Ctrl, 3 both)
+// stands for the keys, as it does for the controller's combine mode.
+int effectiveSelectOp(int toolBarOp, const TToolModifiers& modifiers, int modifierOverride = 0);
+// The override of the controller's tool state, 0 without one.
+int modifierOverrideOf(const CMangaEvent& controller);
 
 enum TShapeKind : int32_t {
     kShapeSelectRect = 0,

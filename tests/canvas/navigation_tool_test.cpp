@@ -5,6 +5,7 @@
 
 #include "canvas/stroke_tool.h"
 #include "canvas/tool_rig.h"
+#include "canvas/transform_state.h"
 #include "canvas/view_transform.h"
 #include "core/key_state.h"
 
@@ -141,6 +142,23 @@ TEST(ViewByPointer, SpaceDragPansTheViewWithThePointerAndPaintsNothing)
     EXPECT_EQ(rig.history.serial(), records);
 }
 
+TEST(ViewByPointer, APanReleasedWithSpaceStillHeldIsFinishedWhenSpaceGoesUp)
+{
+    TKeysRig rig;
+    rig.tools().setBrush();
+    rig.t().setZoom(0.5);
+    // A scroll offset between whole pixels, which finishing the pan rounds.
+    rig.t().scrollByScreen(0.25, 0.25);
+    rig.down(VK_SPACE);
+    rig.pointer().press(kButtonPrimary, TPenInput(40, 40, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(50, 40, 1.0));
+    EXPECT_NE(rig.pointer().release(kButtonPrimary, TPenInput(50, 40, 0.0)) & update_flag::NAVI,
+              0u);
+    EXPECT_NE(std::trunc(rig.t().scrollY()), rig.t().scrollY());
+    rig.up(VK_SPACE);
+    EXPECT_EQ(std::trunc(rig.t().scrollY()), rig.t().scrollY());
+}
+
 TEST(ViewByPointer, TheHandToolPansAndWithCtrlDoesNot)
 {
     for (bool ctrl : {false, true}) {
@@ -216,6 +234,25 @@ TEST(ViewByPointer, ZoomKeysZoomByClickAndByDragButNotTwice)
     rig.pointer().release(kButtonPrimary, TPenInput(100, 100, 0.0));
     EXPECT_LT(rig.t().zoom(), z2);
     EXPECT_EQ(rig.history.serial(), records);
+}
+
+TEST(ViewByPointer, SpacePansTheViewAroundATransformBoxWithoutMovingIt)
+{
+    TKeysRig rig;
+    rig.tools().setBrush();
+    rig.doc.select(TRect(40, 40, 40, 20));
+    CTransformState& box = *rig.view.transformState();
+    ASSERT_TRUE(box.beginTransform());
+    const double sx = rig.t().scrollX(), bx = box.positionX();
+    rig.down(VK_SPACE);
+    // The press lands inside the box, where a drag would move it.
+    const TPointD at = rig.view.canvasToScreen(60, 50);
+    rig.pointer().press(kButtonPrimary, TPenInput(at.x, at.y, 1.0));
+    rig.pointer().drag(kButtonPrimary, TPenInput(at.x + 30, at.y, 1.0));
+    rig.pointer().release(kButtonPrimary, TPenInput(at.x + 30, at.y, 0.0));
+    EXPECT_NE(rig.t().scrollX(), sx);
+    EXPECT_EQ(box.positionX(), bx);
+    EXPECT_TRUE(box.isActive());
 }
 
 TEST(ViewByPointer, TheToolChosenComesBackWhenTheKeysGoUp)

@@ -198,6 +198,34 @@ TEST(SelectionMove, APressOnTheSelectionDragsItByWholePixels)
     EXPECT_EQ(rectangles, 1);
 }
 
+TEST(SelectionMove, AShortDragAtAHighZoomNeitherMovesNorReplacesTheSelection)
+{
+    int rectangles = 0;
+    TPolygonRig rig;
+    rig.pointer().setShapeCommit([&rectangles](const TShapeRequest&) {
+        ++rectangles;
+        return true;
+    });
+    rig.tools().setSelectShape0();
+    rig.view.transform()->setZoom(4.0);
+    // A selected square under the middle of the view.
+    const TPointD at(128, 128);
+    const TPointD c = rig.view.screenToCanvas(at.x, at.y);
+    CMangaSelect* selection = rig.doc->currentSelection();
+    for (int y = int(c.y) - 8; y < int(c.y) + 8; ++y)
+        for (int x = int(c.x) - 8; x < int(c.x) + 8; ++x)
+            selection->mask.setPixel(x, y, 255);
+    rig.pointer().press(kButtonPrimary, TPenInput(at.x, at.y, 1.0, TToolModifiers()));
+    ASSERT_TRUE(rig.pointer().selectionMove);
+    // A window pixel and a half is under half a document pixel: too little
+    // to move the selection, too much for a click.
+    rig.pointer().drag(kButtonPrimary, TPenInput(at.x + 1.5, at.y, 1.0, TToolModifiers()));
+    rig.pointer().release(kButtonPrimary, TPenInput(at.x + 1.5, at.y, 0.0, TToolModifiers()));
+    EXPECT_TRUE(rig.moves.empty());
+    EXPECT_EQ(rectangles, 0);
+    EXPECT_FALSE(rig.pointer().selectionMove);
+}
+
 TEST(SelectionMove, OffTheSelectionWithKeysOrTheKeepOptionTheShapeToolDrags)
 {
     TToolModifiers shift;

@@ -221,6 +221,25 @@ TEST(ShapeTools, TheModifiersOfTheEventWinOverTheKeyboard)
     EXPECT_EQ(rig.commits[0].selectOp, 1);
 }
 
+TEST(ShapeTools, TheToolStateOverrideStandsForTheKeys)
+{
+    // override, keys held, operation
+    const struct {
+        int override;
+        bool shift;
+        int op;
+    } cases[] = {{1, false, 1}, {2, false, 2}, {3, false, 3}, {2, true, 2}, {0, false, 0}};
+    for (const auto& c : cases) {
+        TShapeRig rig;
+        rig.tools().setSelectShape0();
+        rig.tools().modifierOverride = c.override;
+        rig.keys.shift = c.shift;
+        rig.dragShape(20, 20, 60, 50);
+        ASSERT_EQ(rig.commits.size(), 1u) << c.override;
+        EXPECT_EQ(rig.commits[0].selectOp, c.op) << c.override;
+    }
+}
+
 TEST(ShapeTools, FillsTakeTheColourOfTheButtonAndSkipFlatShapes)
 {
     TShapeRig rig;
