@@ -69,11 +69,17 @@ void WidgetCentral::dropEvent(QDropEvent* event)
     const QMimeData* data = event->mimeData();
     if (!m_hooks || !data || !data->hasUrls())
         return;
-    for (const QString& file : vemo::droppedLocalFiles(data)) {
+    for (const QUrl& url : data->urls()) {
+        // The log shows what the other program offered and what it became
+        // here, so a drop that opens nothing can be told apart.
+        debugLog(url.path(QUrl::FullyDecoded));
+        const QString file = vemo::droppedLocalFile(url);
+        debugLog(file);
+        if (file.isEmpty())
+            continue;
         // The first file that finds every slot in use is still handed on,
         // so that the person hears why it does not open; the rest stay.
         const bool lastSlotTaken = !m_hooks->hasFreeSlot();
-        debugLog(file);
         m_hooks->openFileByExtension(file, true);
         if (lastSlotTaken)
             break;

@@ -50,12 +50,16 @@ TUpdateFlags runTimelineSettings(TCommandContext& context, CMangaDoc& doc)
     if (!canvas || !history)
         return 0;
     TUpdateFlags flags = 0;
-    if (applyTimelineSettings(canvas, doc, *history)) {
+    const TTimelineChange change = applyTimelineSettings(canvas, doc, *history);
+    if (change == kTimelineResized) {
         if (CCanvasView* view = context.canvas->view())
             view->centerCanvas();
         flags = update_flag::LAYER_R | update_flag::NAVI_R;
     }
     canvas->relayout();
+    // The status bar names the size and the resolution.
+    if (change != kTimelineUnchanged)
+        context.host.updateStatusText();
     return flags;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 
 class QMimeData;
+class QUrl;
 
 namespace vemo {
 
@@ -13,5 +14,7 @@ namespace vemo {
 // a file of this machine (no host, no NUL); empty for no data or a list
 // without one.
 QStringList droppedLocalFiles(const QMimeData* data);
+// The absolute local path url names on this machine; empty when it names none.
+QString droppedLocalFile(const QUrl& url);
 
 } // namespace vemo

@@ -6,6 +6,8 @@
 #include "ui/canvas/widget_central.h"
 #include "ui/widgets/widget_processing.h"
 #include "ui/canvas/widget_timeline.h"
+#include "ui/dialogs/logs/debug_log.h"
+#include "ui/dialogs/logs/dialog_debug.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QScrollBar>
 
@@ -119,6 +123,24 @@ TEST_F(CentralTest, OnlyLocalFilesOfADropOpen)
                   "smb://host/share/y.psd\r\nfile://host/tmp/d.png\r\nfile:///tmp/c.png\r\n");
     drop(data);
     EXPECT_EQ(hooks.opened, QStringList{QStringLiteral("/tmp/c.png")});
+    delete data;
+}
+
+TEST_F(CentralTest, EachDroppedAddressAndTheFileItNamesGoToTheDebugLog)
+{
+    openDebugLog();
+    debugLogWindow()->addLogCheck()->setChecked(true);
+    const int first = debugLogLineCount();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), "file:///tmp/a%20b.kvp\r\nhttps://elsewhere.test/x.kvp\r\n");
+    drop(data);
+    const QString text = debugLogWindow()->log()->toPlainText();
+    for (const QString& line : {QStringLiteral("[%1] /tmp/a b.kvp").arg(first), QStringLiteral("[%1] /tmp/a b.kvp").arg(first + 1),
+                                QStringLiteral("[%1] /x.kvp").arg(first + 2)})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(debugLogLineCount(), first + 4); // the address elsewhere names no file here: an empty line
+    EXPECT_EQ(hooks.opened, QStringList{QStringLiteral("/tmp/a b.kvp")});
+    delete debugLogWindow();
     delete data;
 }
 

@@ -154,4 +154,24 @@ TEST_F(OnionPlayback, ThePlayerTicksOnlyWhileItShows)
     EXPECT_TRUE(player.timer()->isActive());
 }
 
+TEST_F(OnionPlayback, PausedThePlayerTicksOnlyUntilThePreviewHasTakenItsSize)
+{
+    DialogOnionPlay player(source, nullptr);
+    player.show();
+    player.playBox()->setChecked(false);
+    ASSERT_TRUE(player.preview()->needsResize());
+    EXPECT_TRUE(player.timer()->isActive()) << "a resize is still to be taken";
+    now += 1000;
+    player.timerAnim();
+    EXPECT_FALSE(player.preview()->needsResize());
+    EXPECT_FALSE(player.timer()->isActive()) << "paused with nothing left to do";
+    player.resize(player.width() + 40, player.height());
+    EXPECT_TRUE(player.timer()->isActive()) << "a new size to take";
+    now += 1000;
+    player.timerAnim();
+    EXPECT_FALSE(player.timer()->isActive());
+    player.playBox()->setChecked(true);
+    EXPECT_TRUE(player.timer()->isActive());
+}
+
 } // namespace

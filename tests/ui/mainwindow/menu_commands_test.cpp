@@ -882,9 +882,13 @@ TEST_F(MenuCommands, TimelineSettingsResampleTheDocumentOrRecordTheResolutionAlo
     EXPECT_EQ(doc.width(), 40);
     EXPECT_FALSE(history.canUndo()) << "one record";
 
+    QString status;
+    AppState::instance()->takePendingStatus(&status);
     answer([](DialogTimeline& d) { d.resolutionField()->setText(QStringLiteral("350")); });
     action("action_AnimeTimelineSettings")->trigger();
     EXPECT_EQ(doc.dpi(), 350);
+    ASSERT_TRUE(AppState::instance()->takePendingStatus(&status)) << "the status line follows the resolution";
+    EXPECT_TRUE(status.contains(QStringLiteral("350 dpi"))) << status.toStdString();
     EXPECT_EQ(doc.width(), 40);
     ASSERT_TRUE(history.canUndo());
     canvas->undo();

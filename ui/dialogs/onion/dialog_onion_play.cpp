@@ -217,13 +217,29 @@ DialogOnionPlay::DialogOnionPlay(TPlaybackSource source, QWidget* parent)
     connect(m_fps, qOverload<int>(&QComboBox::currentIndexChanged), this, &DialogOnionPlay::onCombo);
     connect(m_highQuality, &QCheckBox::clicked, this, &DialogOnionPlay::onCheckHQ);
     connect(m_timer, &QTimer::timeout, this, &DialogOnionPlay::timerAnim);
+    connect(m_play, &QCheckBox::toggled, this, &DialogOnionPlay::updateTimer);
     m_timer->setInterval(kStartIntervalMs);
 }
 
 void DialogOnionPlay::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_timer->start();
+    updateTimer();
+}
+
+void DialogOnionPlay::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    updateTimer();
+}
+
+void DialogOnionPlay::updateTimer()
+{
+    const bool work = isVisible() && (m_play->isChecked() || m_preview->needsResize());
+    if (work && !m_timer->isActive())
+        m_timer->start();
+    else if (!work)
+        m_timer->stop();
 }
 
 void DialogOnionPlay::hideEvent(QHideEvent* event)
@@ -256,8 +272,10 @@ void DialogOnionPlay::timerAnim()
     if (isHidden())
         return;
     m_preview->idleResize();
-    if (!m_play->isChecked())
+    if (!m_play->isChecked()) {
+        updateTimer();
         return;
+    }
     if (m_preview->renderNext(m_highQuality->isChecked()))
         m_preview->advance();
     m_preview->update();
@@ -279,6 +297,8 @@ void DialogOnionPlay::timerAnim()
 void DialogOnionPlay::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMaximized())
+    if (event->type() == QEvent::WindowStateChange && isMaximized()) {
         m_preview->markResized();
+        updateTimer();
+    }
 }

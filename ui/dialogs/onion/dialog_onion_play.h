@@ -59,6 +59,7 @@ public:
     void advance() { ++m_playCounter; }
     // A resize waits until the size has stayed for 250 ms.
     void markResized();
+    bool needsResize() const { return m_needsResize; }
     void idleResize();
 
     bool shownFromCache() const { return m_fromCache; }
@@ -107,6 +108,7 @@ public:
     WidgetOnionFrame* preview() const { return m_preview; }
     QComboBox* fpsBox() const { return m_fps; }
     QTimer* timer() const { return m_timer; }
+    QCheckBox* playBox() const { return m_play; }
 
 public Q_SLOTS:
     void onCombo(int index);
@@ -119,8 +121,13 @@ protected:
     // has nothing to draw and must not wake the idle program.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Paused, the ticks run only until a pending resize of the preview is
+    // taken: nothing else is left for them to do.
+    void updateTimer();
+
     TPlaybackSource m_source;
     WidgetOnionFrame* m_preview;
     QComboBox* m_fps;

@@ -164,13 +164,13 @@ void DialogTimeline::showEvent(QShowEvent* event)
 
 namespace vemo {
 
-bool applyTimelineSettings(QWidget* parent, CMangaDoc& doc, CMangaUndo& history)
+TTimelineChange applyTimelineSettings(QWidget* parent, CMangaDoc& doc, CMangaUndo& history)
 {
     DialogTimeline dialog(parent);
     if (doc.width() > 0 && doc.height() > 0)
         dialog.setDocumentSize(doc.width(), doc.height(), doc.dpi());
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return kTimelineUnchanged;
     const int width = dialog.widthPixels(), height = dialog.heightPixels(), dpi = dialog.resolution();
     const bool resize = width != doc.width() || height != doc.height();
     const TCursorHandle cursor = beginWaitCursor();
@@ -183,7 +183,9 @@ bool applyTimelineSettings(QWidget* parent, CMangaDoc& doc, CMangaUndo& history)
     restoreCursor(cursor);
     if (r.refused)
         (void)execMessageBox(parent, QMessageBox::Warning, saveMessageTexts(kSaveTextNoMemory));
-    return resize && r.changed;
+    if (!r.changed)
+        return kTimelineUnchanged;
+    return resize ? kTimelineResized : kTimelineResolution;
 }
 
 } // namespace vemo

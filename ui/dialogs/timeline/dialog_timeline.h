@@ -62,7 +62,8 @@ private:
 namespace vemo {
 // Runs the dialog over the document and applies it: the same size with a
 // new resolution is a resolution record; a new size resamples the document
-// as one record. True when the size changed (the canvas is then to be
-// centred and every panel refreshed).
-bool applyTimelineSettings(QWidget* parent, CMangaDoc& doc, CMangaUndo& history);
+// as one record. A new size means the canvas is to be centred and every
+// panel refreshed; any change, that the status text is to be renewed.
+enum TTimelineChange { kTimelineUnchanged, kTimelineResolution, kTimelineResized };
+TTimelineChange applyTimelineSettings(QWidget* parent, CMangaDoc& doc, CMangaUndo& history);
 } // namespace vemo
