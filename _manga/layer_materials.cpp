@@ -2,6 +2,7 @@
 
 #include "blend/blend_param.h"
 #include "blend/pixel_color.h"
+#include "core/ui_utils.h"
 #include "draw/polygon_fill.h"
 #include "image/region_blend.h"
 #include "image/tile_memory.h"
@@ -456,6 +457,80 @@ void CMaterialList::copyFrom(const CMaterialList& other)
             (void)add(m.placement, m.kind == kMaterialFrameRect, false);
     }
     resize(other.composite.width, other.composite.height);
+    render();
+}
+
+void CMaterialList::translate(double dx, double dy, int width, int height)
+{
+    for (int i = 0; i < items.count(); ++i) {
+        CMaterial* m = items.at(i);
+        if (!m)
+            continue;
+        TMaterialPlacement& p = m->placement;
+        switch (m->kind) {
+        case kMaterialBitmap:
+            p.x += dx;
+            p.y += dy;
+            break;
+        case kMaterialFrameRect:
+            p.x0 += dx;
+            p.x1 += dx;
+            p.y0 += dy;
+            p.y1 += dy;
+            break;
+        default:
+            for (TPointD& q : p.points)
+                q = {q.x + dx, q.y + dy};
+            break;
+        }
+    }
+    resize(width, height);
+    render();
+}
+
+namespace {
+
+// A composite side scaled, halves away from zero, kept in 1..32760; what is
+// not a number keeps the side.
+int scaledSide(int side, double factor)
+{
+    const double v = std::round(double(side) * factor);
+    if (!std::isfinite(v))
+        return side;
+    return int(std::clamp(v, 1.0, double(kMaxCanvasSide)));
+}
+
+} // namespace
+
+void CMaterialList::scale(double sx, double sy)
+{
+    for (int i = 0; i < items.count(); ++i) {
+        CMaterial* m = items.at(i);
+        if (!m)
+            continue;
+        TMaterialPlacement& p = m->placement;
+        switch (m->kind) {
+        case kMaterialBitmap:
+            p.x *= sx;
+            p.mulx *= sx;
+            p.y *= sy;
+            p.muly *= sy;
+            break;
+        case kMaterialFrameRect:
+            p.x0 *= sx;
+            p.x1 *= sx;
+            p.y0 *= sy;
+            p.y1 *= sy;
+            break;
+        default:
+            for (TPointD& q : p.points)
+                q = {q.x * sx, q.y * sy};
+            break;
+        }
+    }
+    int w = scaledSide(composite.width, sx), h = scaledSide(composite.height, sy);
+    clampImageSize(w, h);
+    resize(w, h);
     render();
 }
 

@@ -153,6 +153,13 @@ public:
     // This list becomes a copy of other: independent pictures, the same
     // placements, the composite sized like other's, redrawn.
     void copyFrom(const CMaterialList& other);
+    // Every material moved by (dx, dy) canvas pixels with its layer, then
+    // the composite sized width by height and redrawn.
+    void translate(double dx, double dy, int width, int height);
+    // Every material's place and scale multiplied by (sx, sy) with its layer
+    // (pictures keep their pixels), the composite scaled with them (sides
+    // rounded, kept in 1..32760) and redrawn.
+    void scale(double sx, double sy);
     // Redraws the composite and its levels from the materials (see the note
     // at the top of the file for what is drawn).
     void render();

@@ -836,6 +836,58 @@ TEST(MangaLayerMaterials, TurnedPicturesAreCompositedAndDrawnForTheZoom)
     EXPECT_EQ(list.composite.getPixel(101, 140), 0xFF000000u);
 }
 
+// Moving or scaling the layer carries every kind of material with it, and
+// the composite follows the canvas.
+TEST(MangaLayerMaterials, MaterialsFollowTheLayersMovesAndScales)
+{
+    CMaterialList list;
+    list.resize(101, 60);
+    CImage32 pic(4, 4);
+    pic.fill(0xFF0000FFu);
+    TMaterialPlacement p;
+    p.setTransform(10, 10, 1, 1, 0);
+    CMaterial* bitmap = list.addImage(pic, p, false);
+    TMaterialPlacement r;
+    r.setFrameRect(20, 20, 40, 50, 2);
+    CMaterial* frame = list.add(r, true, false);
+    TMaterialPlacement q;
+    q.setPolygon({{1, 2}, {30, 2}, {10, 40}}, 1);
+    CMaterial* poly = list.add(q, false, false);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(poly, nullptr);
+
+    list.translate(5, -3, 80, 70);
+    EXPECT_EQ(bitmap->placement.x, 15.0);
+    EXPECT_EQ(bitmap->placement.y, 7.0);
+    const TMaterialPlacement& f = frame->placement;
+    EXPECT_EQ((std::vector<double>{f.x0, f.y0, f.x1, f.y1}),
+              (std::vector<double>{25, 17, 45, 47}));
+    EXPECT_EQ(poly->placement.points[2].x, 15.0);
+    EXPECT_EQ(poly->placement.points[2].y, 37.0);
+    EXPECT_EQ(list.composite.width, 80);
+    EXPECT_EQ(list.composite.height, 70);
+    EXPECT_EQ(list.composite.getPixel(15, 7), 0xFF0000FFu); // redrawn at the new place
+    EXPECT_EQ(list.composite.getPixel(9, 9) >> 24, 0u);
+
+    list.resize(101, 60);
+    list.scale(0.5, 2);
+    EXPECT_EQ(bitmap->placement.x, 7.5);
+    EXPECT_EQ(bitmap->placement.mulx, 0.5);
+    EXPECT_EQ(bitmap->placement.y, 14.0);
+    EXPECT_EQ(bitmap->placement.muly, 2.0);
+    EXPECT_EQ(bitmap->pixels.width, 4); // the picture keeps its pixels
+    EXPECT_EQ((std::vector<double>{f.x0, f.y0, f.x1, f.y1}),
+              (std::vector<double>{12.5, 34, 22.5, 94}));
+    EXPECT_EQ(poly->placement.points[1].x, 17.5);
+    EXPECT_EQ(poly->placement.points[1].y, -2.0);
+    EXPECT_EQ(list.composite.width, 51); // 50.5 rounded away from zero
+    EXPECT_EQ(list.composite.height, 120);
+    list.scale(0, 1000);
+    EXPECT_EQ(list.composite.width, 1);
+    EXPECT_EQ(list.composite.height, 32760);
+}
+
 TEST(MangaLayerVector, ListNumbersSelectsAndCentres)
 {
     CVectorList list;
