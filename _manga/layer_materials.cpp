@@ -492,7 +492,7 @@ namespace {
 
 // A composite side scaled, halves away from zero, kept in 1..32760; what is
 // not a number keeps the side.
-int scaledSide(int side, double factor)
+int materialCompositeSide(int side, double factor)
 {
     const double v = std::round(double(side) * factor);
     if (!std::isfinite(v))
@@ -528,7 +528,7 @@ void CMaterialList::scale(double sx, double sy)
             break;
         }
     }
-    int w = scaledSide(composite.width, sx), h = scaledSide(composite.height, sy);
+    int w = materialCompositeSide(composite.width, sx), h = materialCompositeSide(composite.height, sy);
     clampImageSize(w, h);
     resize(w, h);
     render();
