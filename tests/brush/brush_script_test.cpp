@@ -428,6 +428,25 @@ TEST(BrushScriptHost, DebugSampleLogsItsCalls)
     EXPECT_EQ(rig.log()[3], "sx: 3 sy: 4 sp: 512");
 }
 
+// The interval sample says nothing while the pen moves and, at the end,
+// how often main ran beside how long the stroke was.
+TEST(BrushScriptHost, IntervalSampleReportsCountAndLengthAtTheEnd)
+{
+    TScriptRig rig(brushScriptSample(6));
+    rig.drawStroke();
+    EXPECT_TRUE(rig.engine.scriptError().empty()) << rig.engine.scriptError();
+    EXPECT_TRUE(rig.log().empty());
+    ASSERT_TRUE(rig.engine.runScriptLast(rig.stroke, rig.colours, 56.0, 32.0, 0.8));
+    ASSERT_EQ(rig.log().size(), 2u);
+    const std::string countPrefix = "count -> ", lengthPrefix = "stroke length -> ";
+    ASSERT_EQ(rig.log()[0].compare(0, countPrefix.size(), countPrefix), 0) << rig.log()[0];
+    ASSERT_EQ(rig.log()[1].compare(0, lengthPrefix.size(), lengthPrefix), 0) << rig.log()[1];
+    const double count = std::stod(rig.log()[0].substr(countPrefix.size()));
+    const double length = std::stod(rig.log()[1].substr(lengthPrefix.size()));
+    EXPECT_GT(length, 24.0);
+    EXPECT_GE(count, 9.0); // at least once for each point of the stroke
+}
+
 // ---- Safety: a script is outside input.
 
 TEST(BrushScriptSafety, ScriptsReachNoFilesNorCodeLoaders)

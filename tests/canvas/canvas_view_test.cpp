@@ -6,6 +6,7 @@
 #include "canvas/screen_tile_cache.h"
 #include "canvas/view_transform.h"
 #include "core/parallel_for.h"
+#include "objects/vector_object.h"
 #include "history/history_refresh.h"
 #include "render/view_cache.h"
 #include "support/unity_id.h"
@@ -570,6 +571,61 @@ TEST(CanvasViewOverlay, PanelsAndImagesOnTheScreenDoNotPileUp)
     EXPECT_EQ(v.view.screenImage().getPixel(105, 55), v.view.backBuffer().getPixel(105, 55));
     EXPECT_EQ(v.view.screenImage().getPixel(3, 3), 0xFFFFFFFFu);
     EXPECT_EQ(v.view.takeScreenDirtyBounds(), TRect(0, 0, 300, 200));
+}
+
+// An object's outline shows the layer's pending move only when the object
+// moves with it: the object is selected, several layers move, or the moving
+// folder holds its layer. A hidden layer keeps no outlines.
+TEST(CanvasViewObjects, OutlinesFollowThePendingMoveOfWhatMoves)
+{
+    using test::kCurrent;
+    using test::kFolder;
+    using test::kHidden;
+    using test::kSelected;
+    using test::kVector;
+    struct TCase {
+        const char* name;
+        std::vector<test::TLayerSpec> stack;
+        int vectorLayer;
+        bool firstMoves; // the unselected object
+        bool hidden;
+    };
+    const TCase cases[] = {
+        {"alone", {{kVector, kTopLevel, kCurrent}, {k32, kTopLevel, 0}}, 0, false, false},
+        {"two layers", {{kVector, kTopLevel, kCurrent}, {k32, kTopLevel, kSelected}}, 0, true, false},
+        {"in the folder", {{kVector, 1, 0}, {kFolder, kTopLevel, kCurrent}}, 0, true, false},
+        {"hidden", {{kVector, kTopLevel, kCurrent | kHidden}, {k32, kTopLevel, 0}}, 0, false, true},
+    };
+    for (const TCase& c : cases) {
+        CTestDoc doc(c.stack, 128, 128);
+        CMangaLayer& layer = doc.layer(c.vectorLayer);
+        TPtrArray<CVectorObject>& objects = layer.vectorObjects().objects();
+        for (int i = 0; i < 2; ++i) {
+            CVectorObject* o = objects.insertNew(objects.count());
+            ASSERT_NE(o, nullptr);
+            o->document = doc.doc.get();
+            o->setRect(10 + 40 * i, 20, 30, 30);
+        }
+        ASSERT_FALSE(objects.isSelected(0)) << c.name;
+        ASSERT_TRUE(objects.isSelected(1)) << c.name;
+        layer.addMoveDelta(7, 5);
+        CCanvasView view(doc.doc.get());
+        view.refreshAllObjectLayers();
+        for (int i = 0; i < 2; ++i) {
+            const TObjectOutline& outline = objects.at(i)->outline;
+            if (c.hidden) {
+                EXPECT_TRUE(outline.outline.empty()) << c.name;
+                continue;
+            }
+            TObjectOutline still;
+            objects.at(i)->buildOutline(still, TObjectTransform());
+            ASSERT_FALSE(outline.outline.empty()) << c.name;
+            ASSERT_EQ(outline.outline.size(), still.outline.size()) << c.name;
+            const bool moves = i == 1 || c.firstMoves;
+            EXPECT_EQ(outline.outline[0].x, still.outline[0].x + (moves ? 7 : 0)) << c.name << i;
+            EXPECT_EQ(outline.outline[0].y, still.outline[0].y + (moves ? 5 : 0)) << c.name << i;
+        }
+    }
 }
 
 TEST(CanvasViewOverlay, SelectionOverlayParameter)

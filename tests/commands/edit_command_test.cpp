@@ -8,6 +8,7 @@
 #include "commands/edit_command.h"
 #include "commands/layer_property_commands.h"
 #include "image/image_base.h"
+#include "render/view_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,26 @@ TEST(EditCommandTest, UnrecordableLiquifyIsDropped)
     EXPECT_EQ(b.history.count(), 0);
     EXPECT_FALSE(b->strokeBuffers().displacement64.hasContent());
     EXPECT_FALSE(b->isLiquifyPending()) << "nothing is left to commit";
+}
+
+// Object rectangles are canvas rectangles already: the layer's offset is not
+// added to what the view is told to draw again.
+TEST(EditCommandTest, ObjectRectRefreshInvalidatesTheCanvasRectAsGiven)
+{
+    TCommandBench b({{kVector, kTopLevel, kCurrent | kContent}});
+    CMangaLayer& layer = *b->currentLayer();
+    layer.setOffset(30, 40);
+    ASSERT_NE(b->viewCache(), nullptr);
+    const uint64_t seen = b->viewCache()->changeSerial();
+    b->clearModified();
+    refreshVectorObjectRect(&b.controller, &layer, nullptr, 5, 6, 7, 8);
+    TViewChanges changes;
+    (void)b->viewCache()->changesSince(seen, changes);
+    EXPECT_FALSE(changes.all);
+    ASSERT_FALSE(changes.rects.empty());
+    for (const TRect& r : changes.rects)
+        EXPECT_EQ(show(r), show(TRect(5, 6, 7, 8)));
+    EXPECT_TRUE(b->isModified());
 }
 
 TEST(EditCommandTest, CommandRunningFlagIsHeldByItsScope)
